@@ -1,0 +1,56 @@
+# Compiler settings shared by every target of the project, and the helpers
+# that declare libraries, programs and tests.
+
+add_library(pondra_options INTERFACE)
+target_compile_options(pondra_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+
+if(WIN32)
+  # Formats follow Microsoft printf rules (in a wide format %s is a wide
+  # string, %S a narrow one); see msvcrt_printf.h for why a define alone
+  # does not hold in C++.
+  target_compile_options(pondra_options INTERFACE -include ${CMAKE_SOURCE_DIR}/cmake/msvcrt_printf.h)
+  target_compile_definitions(pondra_options INTERFACE
+    UNICODE _UNICODE NOMINMAX
+    _WIN32_WINNT=0x0601 WINVER=0x0601 _CRT_SECURE_NO_WARNINGS)
+  # No MinGW runtime DLL has to sit beside a program.
+  target_link_options(pondra_options INTERFACE -static -static-libgcc -static-libstdc++)
+else()
+  if(PONDRA_SANITIZE)
+    target_compile_options(pondra_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(pondra_options INTERFACE -fsanitize=address,undefined)
+  endif()
+  find_package(Threads REQUIRED)
+  target_link_libraries(pondra_options INTERFACE Threads::Threads)
+endif()
+
+# pondra_library(<name> SOURCES ... [WIN32_SOURCES ...] [POSIX_SOURCES ...] [LIBS ...])
+# The platform split lives in the source lists: one file per side.
+function(pondra_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;WIN32_SOURCES;POSIX_SOURCES;LIBS" ${ARGN})
+  set(srcs ${A_SOURCES})
+  if(WIN32)
+    list(APPEND srcs ${A_WIN32_SOURCES})
+  else()
+    list(APPEND srcs ${A_POSIX_SOURCES})
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC pondra_options ${A_LIBS})
+endfunction()
+
+# pondra_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
+# One test program is one ctest entry; under cross-compilation ctest runs
+# it through Wine (CMAKE_CROSSCOMPILING_EMULATOR).
+function(pondra_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE pondra_options pondra_testmain ${A_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+  if(A_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
+  endif()
+endfunction()

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Installs what the builds and tests need on a Debian 12 machine and fetches
+# the sources of the libraries that Debian ships only for Linux (cJSON,
+# libqrencode, minizip), so they can be cross-built for Windows.
+#
+# Safe to run again: packages already present are skipped, and the unpacked
+# sources are cached in $PONDRA_DEPS (default: <repo>/.deps).
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+deps=${PONDRA_DEPS:-$repo/.deps}
+
+packages=(
+  g++ cmake make googletest python3 dpkg-dev
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 xvfb
+  libz-mingw-w64-dev zlib1g-dev libstb-dev fonts-wqy-microhei
+  mosquitto libpaho-mqtt-dev libcjson-dev libqrencode-dev zbar-tools
+  clang libclang-rt-14-dev openssl xdotool x11-apps
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+
+as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+
+src_list=/etc/apt/sources.list.d/pondra-src.sources
+need_src=0
+for pkg in cjson qrencode minizip; do
+  [ -f "$deps/$pkg.ok" ] || need_src=1
+done
+
+if [ ${#missing[@]} -gt 0 ] || { [ $need_src = 1 ] && [ ! -f "$src_list" ]; }; then
+  # Source packages need a deb-src twin of the machine's own Debian sources.
+  if [ ! -f "$src_list" ] && [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+      | as_root tee "$src_list" >/dev/null
+  fi
+  echo "setup: apt-get update" >&2
+  as_root apt-get update -q >/dev/null
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}" >&2
+  # wine64 recommends the 32-bit wine, which cannot run on these kernels.
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Source packages. `apt-get source` can exit non-zero when one of Debian's
+# patch tarballs is missing from the mirror while the original tarball
+# arrives, so the tarball itself is what we check for.
+mkdir -p "$deps"
+fetch_source() { # <source package> <unpacked folder glob>
+  local pkg=$1
+  [ -f "$deps/$pkg.ok" ] && return 0
+  local work="$deps/$pkg.download"
+  rm -rf "$work" && mkdir -p "$work"
+  (cd "$work" && apt-get source --download-only "$pkg" >/dev/null 2>&1) || true
+  local orig
+  orig=$(ls "$work"/*.orig.tar.* 2>/dev/null | head -n 1 || true)
+  if [ -z "$orig" ]; then
+    echo "setup: could not download the source of $pkg" >&2
+    return 1
+  fi
+  rm -rf "$deps/$pkg" && mkdir -p "$deps/$pkg"
+  tar -xf "$orig" -C "$deps/$pkg" --strip-components=1
+  # Debian's own patches (security fixes among them), when they arrived.
+  local debian
+  debian=$(ls "$work"/*.debian.tar.* 2>/dev/null | head -n 1 || true)
+  if [ -n "$debian" ]; then
+    tar -xf "$debian" -C "$work"
+    if [ -f "$work/debian/patches/series" ]; then
+      while read -r patch _; do
+        case "$patch" in ''|'#'*) continue ;; esac
+        patch -d "$deps/$pkg" -p1 -s -N < "$work/debian/patches/$patch" >/dev/null \
+          || echo "setup: $pkg: patch $patch did not apply" >&2
+      done < "$work/debian/patches/series"
+    fi
+  fi
+  rm -rf "$work"
+  touch "$deps/$pkg.ok"
+}
+fetch_source cjson
+fetch_source qrencode
+fetch_source minizip
+
+echo "setup: ready (dependency sources in $deps)" >&2

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test:
+#   1. native Linux build (AddressSanitizer + UndefinedBehaviorSanitizer) and its tests
+#   2. x86_64 Windows build, its tests under Wine on a virtual display
+#   3. i686 Windows build (the shipping target), compiled and linked only
+# Installs what it needs first (scripts/setup.sh). Build folders: build/<kind>.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+cd "$repo"
+"$repo/scripts/setup.sh"
+
+jobs=$(nproc)
+status=0
+summary=()
+
+configure_and_build() { # <folder> [cmake args...]
+  local dir=$1; shift
+  cmake -S "$repo" -B "$repo/build/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null 2>&1 || cmake -S "$repo" -B "$repo/build/$dir" "$@"
+  local log rc=0
+  log=$(mktemp)
+  cmake --build "$repo/build/$dir" -j"$jobs" >"$log" 2>&1 || rc=$?
+  # Warnings and errors only; the whole log when the build failed.
+  if [ $rc = 0 ]; then grep -E 'warning:' "$log" || true; else cat "$log"; fi
+  rm -f "$log"
+  return $rc
+}
+
+run_ctest() { # <folder> <label>
+  local dir=$1 label=$2 log
+  log=$(mktemp)
+  if (cd "$repo/build/$dir" && ctest --output-on-failure -j"$jobs" 2>&1 | tee "$log"); then
+    summary+=("$label: $(grep -E 'tests passed' "$log" | tail -n 1)")
+  else
+    summary+=("$label: FAILED: $(grep -E 'tests passed' "$log" | tail -n 1)")
+    status=1
+  fi
+  rm -f "$log"
+}
+
+echo "== native build (sanitizers)"
+if configure_and_build native -DCMAKE_BUILD_TYPE=Debug -DPONDRA_SANITIZE=ON; then
+  run_ctest native "native"
+else
+  summary+=("native: BUILD FAILED"); status=1
+fi
+
+echo "== Windows x86_64 build"
+if configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake"; then
+  . "$repo/scripts/wine-env.sh"
+  wine_env_start
+  trap wine_env_stop EXIT
+  run_ctest win64 "Windows x86_64 under Wine"
+  wine_env_stop
+  trap - EXIT
+else
+  summary+=("Windows x86_64: BUILD FAILED"); status=1
+fi
+
+echo "== Windows i686 build (compile and link only)"
+if configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake"; then
+  summary+=("Windows i686: built")
+else
+  summary+=("Windows i686: BUILD FAILED"); status=1
+fi
+
+echo
+echo "== summary"
+printf '%s\n' "${summary[@]}"
+exit $status

@@ -1,0 +1,22 @@
+#pragma once
+// Small helpers shared by the test programs.
+#include <string>
+#include <vector>
+
+// Keeps a crashing test from waiting on an error dialog or a debugger.
+void PrepareTestProcess();
+
+void SetLastSystemError(unsigned long error);
+unsigned long CurrentProcessId();
+
+std::string ReadFileBytes(const std::string& path);
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+void RemoveFile(const std::string& path);
+void MakeDirectories(const std::string& path);
+
+// Splits a text at every occurrence of `separator`.
+std::vector<std::string> Split(const std::string& text, const std::string& separator);
+
+// A name that no other test program running at the same time uses.
+std::string UniqueName(const std::string& prefix);
