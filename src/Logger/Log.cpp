@@ -3,15 +3,26 @@
 #include "LogPlatform.h"
 #include "LogWriter.h"
 #include "StringConvert.h"
+#include "SystemError.h"
 
 #include <cstdarg>
 
 namespace {
 constexpr size_t kMessageChars = 2048;
 
-// The last error is taken before anything else runs, so formatting and
-// conversion cannot replace the error the caller asked to report.
-unsigned long CallerError(int addLastError) { return addLastError == 1 ? LogPlatform::LastError() : 0; }
+// Logging leaves the caller's last error as it found it: callers set an
+// error, log the failure and return, and their callers read the error.
+// It is taken before anything else runs, so formatting and conversion
+// cannot replace the error the caller asked to report.
+class PreservedError {
+public:
+    PreservedError() : m_error(GetSystemError()) {}
+    ~PreservedError() { SetSystemError(m_error); }
+    unsigned long For(int addLastError) const { return addLastError == 1 ? m_error : 0; }
+
+private:
+    unsigned long m_error;
+};
 
 void WriteW(int kind, int level, const std::wstring& modName, const std::string& codeFile, int codeLine,
             unsigned long error, const wchar_t* fmt, va_list args)
@@ -38,7 +49,8 @@ void WriteA(int kind, int level, const std::string& modName, const std::string& 
 void LogW(int level, const std::wstring& modName, const std::string& codeFile, int codeLine, int addLastError,
           const wchar_t* fmt, ...)
 {
-    const unsigned long error = CallerError(addLastError);
+    const PreservedError preserved;
+    const unsigned long error = preserved.For(addLastError);
     va_list args;
     va_start(args, fmt);
     WriteW(0, level, modName, codeFile, codeLine, error, fmt, args);
@@ -48,7 +60,8 @@ void LogW(int level, const std::wstring& modName, const std::string& codeFile, i
 void LogA(int level, const std::string& modName, const std::string& codeFile, int codeLine, int addLastError,
           const char* fmt, ...)
 {
-    const unsigned long error = CallerError(addLastError);
+    const PreservedError preserved;
+    const unsigned long error = preserved.For(addLastError);
     va_list args;
     va_start(args, fmt);
     WriteA(0, level, modName, codeFile, codeLine, error, fmt, args);
@@ -58,7 +71,8 @@ void LogA(int level, const std::string& modName, const std::string& codeFile, in
 void KvxLogW(int kind, int level, const std::wstring& modName, const std::string& codeFile, int codeLine,
              int addLastError, const wchar_t* fmt, ...)
 {
-    const unsigned long error = CallerError(addLastError);
+    const PreservedError preserved;
+    const unsigned long error = preserved.For(addLastError);
     va_list args;
     va_start(args, fmt);
     WriteW(kind, level, modName, codeFile, codeLine, error, fmt, args);
@@ -68,7 +82,8 @@ void KvxLogW(int kind, int level, const std::wstring& modName, const std::string
 void KvxLogA(int kind, int level, const std::string& modName, const std::string& codeFile, int codeLine,
              int addLastError, const char* fmt, ...)
 {
-    const unsigned long error = CallerError(addLastError);
+    const PreservedError preserved;
+    const unsigned long error = preserved.For(addLastError);
     va_list args;
     va_start(args, fmt);
     WriteA(kind, level, modName, codeFile, codeLine, error, fmt, args);

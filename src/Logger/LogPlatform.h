@@ -17,9 +17,6 @@ LocalTime Now();
 uint32_t ProcessId();
 uint32_t ThreadId();
 
-// The calling thread's last system error (GetLastError / errno).
-unsigned long LastError();
-
 // Full path of the running executable, narrow (ANSI code page).
 std::string ExecutablePath();
 

@@ -1,4 +1,5 @@
 #include "LogPlatform.h"
+#include "SystemError.h"
 
 #include "MsFormat.h"
 
@@ -27,7 +28,6 @@ LocalTime Now()
 
 uint32_t ProcessId() { return static_cast<uint32_t>(getpid()); }
 uint32_t ThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
-unsigned long LastError() { return static_cast<unsigned long>(errno); }
 
 std::string ExecutablePath()
 {
@@ -123,3 +123,6 @@ void FormatA(char* buffer, size_t count, const char* format, va_list args)
 }
 
 } // namespace LogPlatform
+
+void SetSystemError(unsigned long error) { errno = static_cast<int>(error); }
+unsigned long GetSystemError() { return static_cast<unsigned long>(errno); }

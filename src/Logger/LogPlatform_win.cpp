@@ -1,4 +1,5 @@
 #include "LogPlatform.h"
+#include "SystemError.h"
 
 #include "StringConvert.h"
 
@@ -18,7 +19,6 @@ LocalTime Now()
 
 uint32_t ProcessId() { return GetCurrentProcessId(); }
 uint32_t ThreadId() { return GetCurrentThreadId(); }
-unsigned long LastError() { return GetLastError(); }
 
 std::string ExecutablePath()
 {
@@ -106,3 +106,6 @@ void FormatA(char* buffer, size_t count, const char* format, va_list args)
 }
 
 } // namespace LogPlatform
+
+void SetSystemError(unsigned long error) { SetLastError(error); }
+unsigned long GetSystemError() { return GetLastError(); }

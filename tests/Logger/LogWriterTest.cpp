@@ -1,6 +1,7 @@
 #include "Log.h"
 #include "LogWriter.h"
 #include "StringConvert.h"
+#include "SystemError.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ TEST_F(LogFileTest, LastErrorIsAppendedOnlyWhenAskedForAndNotZero)
         {0, 5, "failed"},
     };
     for (const auto& c : cases) {
-        SetLastSystemError(c.error);
+        SetSystemError(c.error);
         LogW(3, WideModule(), "f.cpp", 1, c.flag, L"failed");
     }
     const auto lines = Lines(module);
@@ -261,4 +262,14 @@ TEST_F(LogFileTest, ConcurrentWritersNeverTearALine)
         seen.insert(info.substr(0, info.find(' ', 3)));
     }
     EXPECT_EQ(static_cast<size_t>(kThreads * kPerThread), seen.size());
+}
+
+TEST_F(LogFileTest, LoggingLeavesTheCallersLastErrorAlone)
+{
+    SetSystemError(87);
+    LogW(3, WideModule(), "f.cpp", 1, 1, L"first write opens the file");
+    EXPECT_EQ(87u, GetSystemError());
+    SetSystemError(5);
+    LogA(3, module, "f.cpp", 1, 0, "later write");
+    EXPECT_EQ(5u, GetSystemError());
 }

@@ -6,7 +6,6 @@
 // Keeps a crashing test from waiting on an error dialog or a debugger.
 void PrepareTestProcess();
 
-void SetLastSystemError(unsigned long error);
 unsigned long CurrentProcessId();
 
 std::string ReadFileBytes(const std::string& path);

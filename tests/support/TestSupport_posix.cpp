@@ -5,5 +5,4 @@
 
 void PrepareTestProcess() {}
 
-void SetLastSystemError(unsigned long error) { errno = static_cast<int>(error); }
 unsigned long CurrentProcessId() { return static_cast<unsigned long>(getpid()); }

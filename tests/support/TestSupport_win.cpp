@@ -7,5 +7,4 @@ void PrepareTestProcess()
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
 }
 
-void SetLastSystemError(unsigned long error) { SetLastError(error); }
 unsigned long CurrentProcessId() { return GetCurrentProcessId(); }
