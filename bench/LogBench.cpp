@@ -42,7 +42,8 @@ void Run(int threads, int linesPerThread)
     const std::string folder = GetLogger()->LogFolder();
     const std::string module = "LogBench" + std::to_string(threads);
     const std::string path = folder + module + ".log";
-    std::filesystem::remove(path);
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
 
     const auto start = Clock::now();
     std::vector<std::thread> workers;
@@ -60,8 +61,9 @@ void Run(int threads, int linesPerThread)
     printf("%d thread(s): %8.0f lines/s logged, %10.0f lines/s plain buffered, logger %.1fx slower (%u bytes)\n",
            threads, lines / logSeconds, lines / plainSeconds, logSeconds / plainSeconds,
            static_cast<unsigned>(bytes.size()));
-    std::filesystem::remove(path);
-    std::filesystem::remove(folder + "LogBenchPlain.log");
+    // The logger keeps its file open for the life of the process; on Windows
+    // it cannot be removed until then.
+    std::filesystem::remove(folder + "LogBenchPlain.log", ignored);
 }
 } // namespace
 
