@@ -122,12 +122,16 @@ int CHttpClient::Request()
     return ok;
 }
 
+BOOL CHttpClient::QueryHeaderText(DWORD query, wchar_t* text, DWORD& bytes)
+{
+    return WinHttpQueryHeaders(m_hRequest, query, WINHTTP_HEADER_NAME_BY_INDEX, text, &bytes, WINHTTP_NO_HEADER_INDEX);
+}
+
 int CHttpClient::QueryHttpResult()
 {
     wchar_t status[32] = L"";
     DWORD size = sizeof status;
-    if (!WinHttpQueryHeaders(m_hRequest, WINHTTP_QUERY_STATUS_CODE, WINHTTP_HEADER_NAME_BY_INDEX, status, &size,
-                             WINHTTP_NO_HEADER_INDEX)) {
+    if (!QueryHeaderText(WINHTTP_QUERY_STATUS_CODE, status, size)) {
         HTTP_LOG(LOG_ERROR, 1, L"CHttpClient::QueryHttpResult call WinHttpQueryHeaders failed!");
         return -1;
     }
@@ -141,8 +145,7 @@ int64_t CHttpClient::QueryContentLength()
 {
     wchar_t length[32] = L"";
     DWORD size = sizeof length;
-    if (!WinHttpQueryHeaders(m_hRequest, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, length, &size,
-                             WINHTTP_NO_HEADER_INDEX)) {
+    if (!QueryHeaderText(WINHTTP_QUERY_CONTENT_LENGTH, length, size)) {
         if (GetLastError() == ERROR_WINHTTP_HEADER_NOT_FOUND) {
             HTTP_LOG(LOG_DEBUG, 0, L"CHttpClient::QueryContentLength found server back connect is 0!");
             return 0;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -57,18 +58,17 @@ public:
     HttpMethod m_eHttpMethod = METHOD_NONE;
     std::wstring m_wsRequestBody;
     int m_nPort = 0; // from the URL; the caller may overwrite it after SetURL
-    // Longest waits for the answer's headers and for each read of its body.
+    // Longest wait for each read of the answer, and for its headers.
     DWORD m_dwReceiveTimeoutMs = kDefaultReceiveTimeoutMs;
     DWORD m_dwReceiveResponseTimeoutMs = kDefaultReceiveResponseTimeoutMs;
 
-    const std::wstring& Host() const { return m_wsHost; }
-    const std::wstring& PathAndQuery() const { return m_wsPathAndQuery; }
-    int Scheme() const { return m_nScheme; }
-
 private:
     void CloseAll();
+    BOOL QueryHeaderText(DWORD query, wchar_t* text, DWORD& bytes);
     HINTERNET OpenRequest(const wchar_t* verb, const wchar_t* caller);
     int AddHeader(const std::wstring& header, const wchar_t* caller);
+    int SendRequestWithBody(const wchar_t* caller, const wchar_t* verb, std::initializer_list<std::wstring> headers,
+                            const std::wstring& data, const wchar_t* sendHeaders);
     int RequestGet();
     int RequestPost();
     int RequestPostMulti();

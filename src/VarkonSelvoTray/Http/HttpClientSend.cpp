@@ -66,30 +66,14 @@ int CHttpClient::WaitForAnswer(const wchar_t* caller)
 
 int CHttpClient::RequestGet()
 {
-    const wchar_t* const me = L"CHttpClient::RequestGet";
     if (!m_hConnection) {
         HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::RequestGet found [m_hConnection] is NULL!");
         return 0;
     }
-    if (!OpenRequest(L"GET", me)) return 0;
-    for (const std::wstring& header : {std::wstring(L"Accept: */*\r\n"),
-                                       std::wstring(L"Content-Type: text/plain;charset=UTF-8\r\n"),
-                                       std::wstring(L"Appname: pondra\r\n"), DateHeader(),
-                                       std::wstring(L"Platform: Win\r\n")})
-        if (!AddHeader(header, me)) return 0;
-    std::string body;
-    if (!m_wsRequestBody.empty() && !Unicode2Utf8S(m_wsRequestBody, body)) {
-        HTTP_LOG(LOG_ERROR, 1, L"CHttpClient::RequestGet call Unicode2Utf8S failed!");
-        return 0;
-    }
-    if (!WinHttpSendRequest(m_hRequest, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                            body.empty() ? WINHTTP_NO_REQUEST_DATA : &body[0], DWORD(body.size()),
-                            DWORD(body.size()), 0)) {
-        ReportTimeoutAsWinHttp();
-        HTTP_LOG(LOG_ERROR, 1, L"CHttpClient::RequestGet call WinHttpSendRequest failed");
-        return 0;
-    }
-    return WaitForAnswer(me);
+    return SendRequestWithBody(L"CHttpClient::RequestGet", L"GET",
+                               {L"Accept: */*\r\n", L"Content-Type: text/plain;charset=UTF-8\r\n",
+                                L"Appname: pondra\r\n", DateHeader(), L"Platform: Win\r\n"},
+                               m_wsRequestBody, nullptr);
 }
 
 int CHttpClient::GetPostArgData(std::wstring& data)
@@ -109,30 +93,40 @@ int CHttpClient::GetPostArgData(std::wstring& data)
 
 int CHttpClient::RequestPost()
 {
-    const wchar_t* const me = L"CHttpClient::RequestPost";
     if (!m_hConnection) {
         HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::RequestPost found [m_hConnection] is NULL!");
         return 0;
     }
-    if (!OpenRequest(L"POST", me)) return 0;
-    for (const std::wstring& header : {std::wstring(L"Accept: */*\r\n"), std::wstring(L"Appname: pondra\r\n"),
-                                       DateHeader(), std::wstring(L"Platform: Win\r\n")})
-        if (!AddHeader(header, me)) return 0;
     std::wstring data;
     if (!GetPostArgData(data)) return 0;
+    return SendRequestWithBody(L"CHttpClient::RequestPost", L"POST",
+                               {L"Accept: */*\r\n", L"Appname: pondra\r\n", DateHeader(), L"Platform: Win\r\n"},
+                               data, L"Content-Type: application/json;charset=UTF-8\r\n");
+}
+
+// Opens the request, adds `headers` one call each in their order, sends
+// `data` in UTF-8 (nothing when empty) with `sendHeaders` and waits for the
+// answer's headers.
+int CHttpClient::SendRequestWithBody(const wchar_t* caller, const wchar_t* verb,
+                                     std::initializer_list<std::wstring> headers, const std::wstring& data,
+                                     const wchar_t* sendHeaders)
+{
+    if (!OpenRequest(verb, caller)) return 0;
+    for (const std::wstring& header : headers)
+        if (!AddHeader(header, caller)) return 0;
     std::string body;
     if (!data.empty() && !Unicode2Utf8S(data, body)) {
-        HTTP_LOG(LOG_ERROR, 1, L"CHttpClient::RequestPost call Unicode2Utf8S failed!");
+        HTTP_LOG(LOG_ERROR, 1, L"%s call Unicode2Utf8S failed!", caller);
         return 0;
     }
-    if (!WinHttpSendRequest(m_hRequest, L"Content-Type: application/json;charset=UTF-8\r\n", DWORD(-1L),
-                            body.empty() ? WINHTTP_NO_REQUEST_DATA : &body[0], DWORD(body.size()),
-                            DWORD(body.size()), 0)) {
+    if (!WinHttpSendRequest(m_hRequest, sendHeaders ? sendHeaders : WINHTTP_NO_ADDITIONAL_HEADERS,
+                            sendHeaders ? DWORD(-1L) : 0, body.empty() ? WINHTTP_NO_REQUEST_DATA : &body[0],
+                            DWORD(body.size()), DWORD(body.size()), 0)) {
         ReportTimeoutAsWinHttp();
-        HTTP_LOG(LOG_ERROR, 1, L"CHttpClient::RequestPost call WinHttpSendRequest failed");
+        HTTP_LOG(LOG_ERROR, 1, L"%s call WinHttpSendRequest failed", caller);
         return 0;
     }
-    return WaitForAnswer(me);
+    return WaitForAnswer(caller);
 }
 
 int CHttpClient::RequestPostMulti()
@@ -142,7 +136,7 @@ int CHttpClient::RequestPostMulti()
         HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::RequestPostMulti found [m_hConnection] is NULL!");
         return 0;
     }
-    // Boxes answer an upload only once they have stored it.
+    // A receiver may take long to store an upload before it answers.
     DWORD wait = kMultipartResponseTimeoutMs;
     if (!WinHttpSetOption(m_hSession, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &wait, sizeof wait))
         HTTP_LOG(LOG_ERROR, 1,

@@ -72,12 +72,9 @@ TEST_F(HttpClientBodyTest, BodyIsReadByItsLengthOrToItsEndAndACutOffBodyFails)
     };
     for (const BodyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(Server().Reset());
-        ASSERT_TRUE(Server().Answer("/body", c.answer));
         PondraLogWatch watch;
-        int sent = 0;
-        auto client = Send(Server().HttpUrl("/body"), METHOD_GET, &sent, L"", 1000);
-        ASSERT_EQ(1, sent);
+        auto client = GetScripted("/body", c.answer, 1000);
+        ASSERT_TRUE(client);
         std::string out = "stale";
         const int got = client->Response(out);
         if (c.succeeds) {
@@ -116,12 +113,9 @@ TEST_F(HttpClientBodyTest, DownloadReplacesTheFileWithTheBodyAndACutOffBodyFails
         SCOPED_TRACE(c.name);
         // An older, longer download lies in the way.
         ASSERT_TRUE(WriteFileBytes(Narrow(path), std::string(body.size() * 2, 'x')));
-        ASSERT_TRUE(Server().Reset());
-        ASSERT_TRUE(Server().Answer("/Setup.msi", c.answer));
         PondraLogWatch watch;
-        int sent = 0;
-        auto client = Send(Server().HttpUrl("/Setup.msi"), METHOD_GET, &sent, L"", 1000);
-        ASSERT_EQ(1, sent);
+        auto client = GetScripted("/Setup.msi", c.answer, 1000);
+        ASSERT_TRUE(client);
         EXPECT_EQ(c.succeeds ? 1 : 0, client->ResponseDownLoadFile(path));
         if (c.succeeds) {
             EXPECT_TRUE(ReadFileBytes(Narrow(path)) == body);
@@ -136,11 +130,9 @@ TEST_F(HttpClientBodyTest, DownloadReplacesTheFileWithTheBodyAndACutOffBodyFails
 TEST_F(HttpClientBodyTest, DownloadToAFileThatCannotBeCreatedIsRefusedBeforeReading)
 {
     const std::string body = PatternBytes(4000);
-    ASSERT_TRUE(Server().Answer("/Setup.msi", ScriptedAnswer::Body(body)));
     const std::wstring path = FreshTempFolder() + L"missing\\Setup.msi";
-    int sent = 0;
-    auto client = Send(Server().HttpUrl("/Setup.msi"), METHOD_GET, &sent);
-    ASSERT_EQ(1, sent);
+    auto client = GetScripted("/Setup.msi", ScriptedAnswer::Body(body), 0);
+    ASSERT_TRUE(client);
     EXPECT_EQ(0, client->ResponseDownLoadFile(path));
     EXPECT_THAT(log->Lines(),
                 Contains("ERROR CHttpClient::ResponseDownLoadFile call CreateFileW for file[" + Narrow(path) +

@@ -32,6 +32,19 @@ std::unique_ptr<CHttpClient> HttpServerTest::Send(const std::wstring& url, HttpM
     return client;
 }
 
+std::unique_ptr<CHttpClient> HttpServerTest::GetScripted(const std::string& path, const ScriptedAnswer& answer,
+                                                         DWORD receiveTimeoutMs)
+{
+    if (!Server().Reset() || !Server().Answer(path, answer)) {
+        ADD_FAILURE() << "recording server: " << Server().Error();
+        return nullptr;
+    }
+    int sent = 0;
+    auto client = Send(Server().HttpUrl(path), METHOD_GET, &sent, L"", receiveTimeoutMs);
+    EXPECT_EQ(1, sent);
+    return sent ? std::move(client) : nullptr;
+}
+
 RecordedRequest HttpServerTest::OnlyRequest()
 {
     const auto requests = Server().Requests();

@@ -22,6 +22,10 @@ protected:
     // Request in `sent`.
     static std::unique_ptr<CHttpClient> Send(const std::wstring& url, HttpMethod method, int* sent,
                                              const std::wstring& body = L"", DWORD receiveTimeoutMs = 0);
+    // Forgets earlier rules and requests, scripts `answer` for `path` and
+    // GETs it; null when the request failed.
+    static std::unique_ptr<CHttpClient> GetScripted(const std::string& path, const ScriptedAnswer& answer,
+                                                    DWORD receiveTimeoutMs);
     // The only request the server recorded (a failure when there is not exactly one).
     static RecordedRequest OnlyRequest();
 
