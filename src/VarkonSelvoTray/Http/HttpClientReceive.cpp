@@ -1,0 +1,169 @@
+// Reading the answer's body into memory or into a file.
+#include "HttpClient.h"
+
+#include "HttpLog.h"
+#include "HttpScoped.h"
+
+namespace {
+constexpr DWORD kResponseChunk = 4096;
+constexpr DWORD kDownloadChunk = 10240;
+constexpr int kMaxEmptyReads = 3;
+constexpr int kMaxEmptyPolls = 2;
+constexpr DWORD kEmptyWaitMs = 10;
+} // namespace
+
+int CHttpClient::Response(std::string& out)
+{
+    out.clear();
+    if (!m_hRequest) {
+        HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::Response found [m_hRequest] is NULL!");
+        return -1;
+    }
+    const int64_t length = QueryContentLength();
+    const int ok = length > 0 ? ResponseForHaveContentLen(out, length) : ResponseForNoContentLen(out);
+    if (!ok) {
+        out.clear();
+        return -1;
+    }
+    return int(out.size());
+}
+
+int CHttpClient::ResponseForHaveContentLen(std::string& out, int64_t contentLength)
+{
+    return ReadKnownLength(L"CHttpClient::Response", kResponseChunk, contentLength, [&out](const char* bytes, DWORD n) {
+        out.append(bytes, n);
+        return true;
+    });
+}
+
+int CHttpClient::ResponseForNoContentLen(std::string& out)
+{
+    return ReadUntilEnd(L"CHttpClient::ResponseForNoContentLen", kResponseChunk, [&out](const char* bytes, DWORD n) {
+        out.append(bytes, n);
+        return true;
+    });
+}
+
+// Reads exactly `contentLength` bytes. The body ending early is a failure
+// however the platform shows it: a failed read, or reads that keep
+// returning nothing (Wine ends a cut-off body with empty successful reads).
+int CHttpClient::ReadKnownLength(const wchar_t* caller, DWORD chunkSize, int64_t contentLength, const BodySink& sink)
+{
+    CTrackedBuffer buffer(chunkSize);
+    if (!buffer.Get()) {
+        HTTP_LOG(LOG_ERROR, 0, L"%s call KVMEM_ALLOC failed!", caller);
+        return 0;
+    }
+    int emptyReads = 0;
+    for (int64_t left = contentLength; left > 0;) {
+        DWORD got = 0;
+        if (!WinHttpReadData(m_hRequest, buffer.Get(), chunkSize, &got)) {
+            ReportTimeoutAsWinHttp();
+            HTTP_LOG(LOG_ERROR, 1, L"%s call WinHttpReadData failed!", caller);
+            return 0;
+        }
+        if (int64_t(got) > left) {
+            HTTP_LOG(LOG_ERROR, 0, L"%s readsize big than leftsize!", caller);
+            return 0;
+        }
+        if (got == 0) {
+            if (++emptyReads >= kMaxEmptyReads) {
+                HTTP_LOG(LOG_ERROR, 0, L"%s reademptytime is 3!", caller);
+                return 0;
+            }
+            Sleep(kEmptyWaitMs);
+            continue;
+        }
+        emptyReads = 0;
+        if (!sink(buffer.Get(), got)) return 0;
+        left -= got;
+    }
+    return 1;
+}
+
+// Without a length the body ends when no more bytes are available on two
+// polls in a row.
+int CHttpClient::ReadUntilEnd(const wchar_t* caller, DWORD chunkSize, const BodySink& sink)
+{
+    CTrackedBuffer buffer(chunkSize);
+    if (!buffer.Get()) {
+        HTTP_LOG(LOG_ERROR, 0, L"%s call KVMEM_ALLOC failed!", caller);
+        return 0;
+    }
+    for (int emptyPolls = 0;;) {
+        DWORD available = 0;
+        if (!WinHttpQueryDataAvailable(m_hRequest, &available)) {
+            ReportTimeoutAsWinHttp();
+            HTTP_LOG(LOG_ERROR, 1, L"%s call WinHttpQueryDataAvailable failed!", caller);
+            return 0;
+        }
+        if (available == 0) {
+            if (++emptyPolls >= kMaxEmptyPolls) {
+                HTTP_LOG(LOG_ERROR, 0, L"%s found dwEmptyDataTimes is 2!", caller);
+                return 1;
+            }
+            Sleep(kEmptyWaitMs);
+            continue;
+        }
+        emptyPolls = 0;
+        DWORD got = 0;
+        if (!WinHttpReadData(m_hRequest, buffer.Get(), available < chunkSize ? available : chunkSize, &got)) {
+            ReportTimeoutAsWinHttp();
+            HTTP_LOG(LOG_ERROR, 1, L"%s call WinHttpReadData failed!", caller);
+            return 0;
+        }
+        if (got && !sink(buffer.Get(), got)) return 0;
+    }
+}
+
+int CHttpClient::ResponseDownLoadFile(const std::wstring& path)
+{
+    if (!m_hRequest) {
+        HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::ResponseDownLoadFile found [m_hRequest] is NULL!");
+        return 0;
+    }
+    CScopedFile file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) {
+        HTTP_LOG(LOG_ERROR, 1, L"CHttpClient::ResponseDownLoadFile call CreateFileW for file[%s] failed!", path.c_str());
+        return 0;
+    }
+    const int64_t length = QueryContentLength();
+    if (length > 0) {
+        if (!SaveFileContent(file.Get(), length)) {
+            HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::ResponseDownLoadFile call SaveFileContent failed!");
+            return 0;
+        }
+    } else if (!SaveFileContent(file.Get())) {
+        HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::ResponseDownLoadFile call SaveFileContent(nocontentsize) failed!");
+        return 0;
+    }
+    SetEndOfFile(file.Get());
+    file.Close();
+    HTTP_LOG(LOG_DEBUG, 0, L"CHttpClient::ResponseDownLoadFile save file[%s] success", path.c_str());
+    return 1;
+}
+
+namespace {
+bool WriteAll(HANDLE file, const char* bytes, DWORD count)
+{
+    DWORD written = 0;
+    if (!WriteFile(file, bytes, count, &written, nullptr) || written != count) {
+        HTTP_LOG(LOG_ERROR, 1, L"CHttpClient::SaveFileContent call WriteFile failed!");
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+int CHttpClient::SaveFileContent(HANDLE file, int64_t contentLength)
+{
+    return ReadKnownLength(L"CHttpClient::SaveFileContent", kDownloadChunk, contentLength,
+                           [file](const char* bytes, DWORD n) { return WriteAll(file, bytes, n); });
+}
+
+int CHttpClient::SaveFileContent(HANDLE file)
+{
+    return ReadUntilEnd(L"CHttpClient::SaveFileContent", kDownloadChunk,
+                        [file](const char* bytes, DWORD n) { return WriteAll(file, bytes, n); });
+}

@@ -1,0 +1,60 @@
+#pragma once
+// One call of a service operation: the operation's path from a fixed table,
+// the query in the order of the parameter names, the box port for the box
+// operations, and only HTTP 200 accepted as an answer. Beside it, the strict
+// readers of the JSON answers (the member must exist and have the JSON type
+// asked for).
+#include "HttpClient.h"
+
+#include <cJSON.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+enum HttpApi {
+    HTTP_API_TPCODE = 0,        // "/devices/tpcode/"
+    HTTP_API_MQTT_CLIENT = 1,   // "/mqtt/client/"
+    HTTP_API_SCREEN_RECORD = 2, // "/tumvale/screen-record/" (box)
+    HTTP_API_MOUSE = 3,         // "/tumvale/mouse" (box)
+    HTTP_API_VERSIONS = 4,      // "/versions"
+};
+
+class CHttpMgr {
+public:
+    static constexpr int kBoxPort = 50102;
+
+    CHttpMgr(int api, int method, const std::wstring& baseUrl);
+    CHttpMgr(const CHttpMgr&) = delete;
+    CHttpMgr& operator=(const CHttpMgr&) = delete;
+    ~CHttpMgr();
+
+    int AddAdditionalParam(const std::wstring& name, const std::wstring& value);
+    int SetRequestBody(const wchar_t* pRequestBody);
+    int Request();
+    int GetResponseBody(std::string* psResponse);
+    int DumpParmToURl(std::wstring& urlAndParams);
+
+    // The caller owns the root and frees it with cJSON_Delete.
+    static int InitJsonData(cJSON** ppRoot, const std::string& jsonStr);
+    static cJSON* GetObjectItem(const cJSON* object, const char* name);
+    static int GetJsonItemNumber(const cJSON* object, const char* name, int32_t* out);
+    // The member's text as received (UTF-8).
+    static int GetJsonItemString(const cJSON* object, const char* name, std::string* out);
+    // The member's text decoded from UTF-8.
+    static int GetJsonItemString(const cJSON* object, const char* name, std::wstring* out);
+
+private:
+    static const cJSON* FindTypedItem(const wchar_t* caller, const cJSON* object, const char* name, const void* out,
+                                      bool (*hasType)(const cJSON*), const wchar_t* typeName);
+
+    int m_api;
+    int m_method;
+    std::map<std::wstring, std::wstring> m_params;
+    std::wstring m_wsRequestBody;
+    std::wstring m_wsUploadFile;
+    std::wstring m_wsRequestUrl;
+    int m_nForcedPort;
+    std::unique_ptr<CHttpClient> m_pHttpClient;
+};

@@ -1,0 +1,365 @@
+#include "RecordingServer.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <windows.h>
+
+#include <cJSON.h>
+
+#include <memory>
+
+#ifndef PONDRA_SOURCE_DIR
+#error PONDRA_SOURCE_DIR must name the source tree (a Linux path)
+#endif
+
+namespace {
+
+constexpr int kStartTimeoutMs = 30000;
+constexpr int kReplyTimeoutMs = 60000;
+
+using JsonPtr = std::unique_ptr<cJSON, decltype(&cJSON_Delete)>;
+
+JsonPtr Json(cJSON* node) { return JsonPtr(node, cJSON_Delete); }
+
+std::string Base64Encode(const std::string& bytes)
+{
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
+        out += {digits[v >> 18], digits[(v >> 12) & 63], digits[(v >> 6) & 63], digits[v & 63]};
+    }
+    if (i + 1 == bytes.size()) {
+        const unsigned v = (unsigned char)bytes[i] << 16;
+        out += {digits[v >> 18], digits[(v >> 12) & 63], '=', '='};
+    } else if (i + 2 == bytes.size()) {
+        const unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8;
+        out += {digits[v >> 18], digits[(v >> 12) & 63], digits[(v >> 6) & 63], '='};
+    }
+    return out;
+}
+
+std::string Base64Decode(const char* text)
+{
+    std::string out;
+    unsigned v = 0;
+    int bits = 0;
+    for (const char* p = text ? text : ""; *p && *p != '='; ++p) {
+        const char c = *p;
+        int d = c >= 'A' && c <= 'Z' ? c - 'A' : c >= 'a' && c <= 'z' ? c - 'a' + 26
+              : c >= '0' && c <= '9' ? c - '0' + 52 : c == '+' ? 62 : c == '/' ? 63 : -1;
+        if (d < 0) continue;
+        v = v << 6 | unsigned(d);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += char((v >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
+std::string Text(const cJSON* node) { return cJSON_IsString(node) ? node->valuestring : ""; }
+
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), int(a.size()),
+                                                  b.data(), int(b.size())) == CSTR_EQUAL;
+}
+
+// The DOS name Wine gives a Linux path (Z:\usr\bin\python3).
+std::wstring DosPathOf(const char* unixPath)
+{
+    using ToDos = wchar_t* (CDECL*)(const char*);
+    auto toDos = reinterpret_cast<ToDos>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+    if (toDos) {
+        if (wchar_t* dos = toDos(unixPath)) {
+            std::wstring result(dos);
+            HeapFree(GetProcessHeap(), 0, dos);
+            return result;
+        }
+    }
+    std::wstring result = L"Z:";
+    for (const char* p = unixPath; *p; ++p) result += *p == '/' ? L'\\' : wchar_t(*p);
+    return result;
+}
+
+bool WaitReadable(SOCKET s, int timeoutMs)
+{
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(s, &set);
+    timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    return select(0, &set, nullptr, nullptr, &tv) == 1;
+}
+
+bool ReadLine(SOCKET s, std::string& pending, std::string& line, int timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + ULONGLONG(timeoutMs);
+    for (;;) {
+        const size_t end = pending.find('\n');
+        if (end != std::string::npos) {
+            line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            return true;
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline || !WaitReadable(s, int(deadline - now))) return false;
+        char buffer[65536];
+        const int got = recv(s, buffer, sizeof buffer, 0);
+        if (got <= 0) return false;
+        pending.append(buffer, size_t(got));
+    }
+}
+
+void AddHeaders(cJSON* object, const HeaderList& headers)
+{
+    cJSON* list = cJSON_AddArrayToObject(object, "headers");
+    for (const auto& h : headers) {
+        cJSON* pair = cJSON_CreateArray();
+        cJSON_AddItemToArray(pair, cJSON_CreateString(h.first.c_str()));
+        cJSON_AddItemToArray(pair, cJSON_CreateString(h.second.c_str()));
+        cJSON_AddItemToArray(list, pair);
+    }
+}
+
+} // namespace
+
+std::string RecordedRequest::Header(const std::string& name) const
+{
+    for (const auto& h : headers)
+        if (EqualNoCase(h.first, name)) return h.second;
+    return {};
+}
+
+bool RecordedRequest::HasHeader(const std::string& name) const
+{
+    for (const auto& h : headers)
+        if (EqualNoCase(h.first, name)) return true;
+    return false;
+}
+
+ScriptedAnswer ScriptedAnswer::Body(const std::string& body, int status)
+{
+    ScriptedAnswer answer;
+    answer.status = status;
+    answer.body = body;
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::Redirect(int status, const std::string& location)
+{
+    ScriptedAnswer answer;
+    answer.status = status;
+    answer.headers.emplace_back("Location", location);
+    answer.body = "moved\n";
+    return answer;
+}
+
+RecordingServer::~RecordingServer()
+{
+    Stop();
+    if (m_winsock) WSACleanup();
+}
+
+bool RecordingServer::Start(bool https)
+{
+    Stop();
+    WSADATA wsa;
+    if (!m_winsock && WSAStartup(MAKEWORD(2, 2), &wsa) != 0) {
+        m_error = "WSAStartup failed";
+        return false;
+    }
+    m_winsock = true;
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    if (listener == INVALID_SOCKET || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener, 1) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        m_error = "cannot listen for the server's control connection";
+        if (listener != INVALID_SOCKET) closesocket(listener);
+        return false;
+    }
+
+    const std::string script = PONDRA_SOURCE_DIR "/standins/recording_http_server.py";
+    std::wstring commandLine = L"python3 \"" + std::wstring(script.begin(), script.end()) + L"\"";
+    commandLine += L" --control-connect " + std::to_wstring(ntohs(address.sin_port));
+    if (https) commandLine += L" --https";
+    const std::wstring python = DosPathOf("/usr/bin/python3");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(python.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        m_error = "CreateProcess of /usr/bin/python3 failed: " + std::to_string(GetLastError());
+        closesocket(listener);
+        return false;
+    }
+    // For a Linux program Wine returns no handles; close any it did return.
+    if (process.hThread) CloseHandle(process.hThread);
+    if (process.hProcess) CloseHandle(process.hProcess);
+
+    SOCKET control = INVALID_SOCKET;
+    if (WaitReadable(listener, kStartTimeoutMs)) control = accept(listener, nullptr, nullptr);
+    closesocket(listener);
+    if (control == INVALID_SOCKET) {
+        m_error = "the server did not connect back";
+        return false;
+    }
+    m_control = uintptr_t(control);
+    std::string ready;
+    if (!ReadLine(control, m_pending, ready, kStartTimeoutMs) || ready.compare(0, 6, "READY ") != 0) {
+        m_error = "no ready line from the server: " + ready;
+        Stop();
+        return false;
+    }
+    for (const std::string& field : {std::string("http="), std::string("https=")}) {
+        const size_t at = ready.find(" " + field);
+        if (at != std::string::npos) (field == "http=" ? m_httpPort : m_httpsPort) = atoi(ready.c_str() + at + 1 + field.size());
+    }
+    return m_httpPort != 0 && (!https || m_httpsPort != 0);
+}
+
+void RecordingServer::Stop()
+{
+    if (m_control == ~uintptr_t(0)) return;
+    const SOCKET control = SOCKET(m_control);
+    const char quit[] = "{\"cmd\":\"quit\"}\n";
+    send(control, quit, int(sizeof quit - 1), 0);
+    closesocket(control);
+    m_control = ~uintptr_t(0);
+    m_pending.clear();
+    m_httpPort = m_httpsPort = 0;
+}
+
+std::wstring RecordingServer::HttpUrl(const std::string& path) const
+{
+    return L"http://127.0.0.1:" + std::to_wstring(m_httpPort) + std::wstring(path.begin(), path.end());
+}
+
+std::wstring RecordingServer::HttpsUrl(const std::string& path) const
+{
+    return L"https://127.0.0.1:" + std::to_wstring(m_httpsPort) + std::wstring(path.begin(), path.end());
+}
+
+bool RecordingServer::Command(const std::string& json, std::string& reply)
+{
+    if (m_control == ~uintptr_t(0)) {
+        m_error = "the server is not running";
+        return false;
+    }
+    const SOCKET control = SOCKET(m_control);
+    const std::string line = json + "\n";
+    for (size_t sent = 0; sent < line.size();) {
+        const int n = send(control, line.data() + sent, int(line.size() - sent), 0);
+        if (n <= 0) {
+            m_error = "control connection lost";
+            return false;
+        }
+        sent += size_t(n);
+    }
+    if (!ReadLine(control, m_pending, reply, kReplyTimeoutMs)) {
+        m_error = "no reply from the server";
+        return false;
+    }
+    return true;
+}
+
+bool RecordingServer::CommandOk(const std::string& json)
+{
+    std::string reply;
+    if (!Command(json, reply)) return false;
+    JsonPtr root = Json(cJSON_Parse(reply.c_str()));
+    if (cJSON_IsTrue(cJSON_GetObjectItemCaseSensitive(root.get(), "ok"))) return true;
+    m_error = reply;
+    return false;
+}
+
+bool RecordingServer::Answer(const RequestMatch& match, const ScriptedAnswer& answer)
+{
+    JsonPtr rule = Json(cJSON_CreateObject());
+    cJSON* r = rule.get();
+    cJSON_AddStringToObject(r, "cmd", "answer");
+    cJSON_AddStringToObject(r, "path", match.path.c_str());
+    if (match.prefix) cJSON_AddTrueToObject(r, "prefix");
+    if (!match.method.empty()) cJSON_AddStringToObject(r, "method", match.method.c_str());
+    if (match.tls >= 0) cJSON_AddBoolToObject(r, "tls", match.tls == 1);
+    if (match.port) cJSON_AddNumberToObject(r, "port", match.port);
+    if (match.times >= 0) cJSON_AddNumberToObject(r, "times", match.times);
+
+    cJSON_AddNumberToObject(r, "status", answer.status);
+    if (!answer.reason.empty()) cJSON_AddStringToObject(r, "reason", answer.reason.c_str());
+    AddHeaders(r, answer.headers);
+    cJSON_AddStringToObject(r, "body_b64", Base64Encode(answer.body).c_str());
+    if (answer.length == -2) cJSON_AddStringToObject(r, "length", "none");
+    else if (answer.length >= 0) cJSON_AddNumberToObject(r, "length", double(answer.length));
+    if (answer.chunked) {
+        cJSON_AddTrueToObject(r, "chunked");
+        cJSON_AddNumberToObject(r, "chunk_size", answer.chunkSize);
+        cJSON_AddBoolToObject(r, "final_chunk", answer.finalChunk);
+    }
+    static const char* const afterNames[] = {nullptr, "keep", "close", "hold"};
+    if (answer.after != ScriptedAnswer::After::Default)
+        cJSON_AddStringToObject(r, "after", afterNames[int(answer.after)]);
+    if (answer.silent) cJSON_AddTrueToObject(r, "silent");
+    if (answer.delayMs) cJSON_AddNumberToObject(r, "delay_ms", answer.delayMs);
+
+    char* text = cJSON_PrintUnformatted(r);
+    const bool ok = text && CommandOk(text);
+    cJSON_free(text);
+    return ok;
+}
+
+int RecordingServer::Listen(int port, bool tls)
+{
+    std::string reply;
+    const std::string json = "{\"cmd\":\"listen\",\"port\":" + std::to_string(port) + ",\"tls\":" + (tls ? "true" : "false") + "}";
+    if (!Command(json, reply)) return 0;
+    JsonPtr root = Json(cJSON_Parse(reply.c_str()));
+    const cJSON* got = cJSON_GetObjectItemCaseSensitive(root.get(), "port");
+    if (!cJSON_IsTrue(cJSON_GetObjectItemCaseSensitive(root.get(), "ok")) || !cJSON_IsNumber(got)) {
+        m_error = reply;
+        return 0;
+    }
+    return got->valueint;
+}
+
+std::vector<RecordedRequest> RecordingServer::Requests()
+{
+    std::vector<RecordedRequest> requests;
+    std::string reply;
+    if (!Command("{\"cmd\":\"requests\"}", reply)) return requests;
+    JsonPtr root = Json(cJSON_Parse(reply.c_str()));
+    const cJSON* item = nullptr;
+    cJSON_ArrayForEach(item, cJSON_GetObjectItemCaseSensitive(root.get(), "requests"))
+    {
+        RecordedRequest r;
+        r.index = cJSON_GetObjectItemCaseSensitive(item, "index")->valueint;
+        r.port = cJSON_GetObjectItemCaseSensitive(item, "port")->valueint;
+        r.tls = cJSON_IsTrue(cJSON_GetObjectItemCaseSensitive(item, "tls"));
+        r.complete = cJSON_IsTrue(cJSON_GetObjectItemCaseSensitive(item, "complete"));
+        r.method = Text(cJSON_GetObjectItemCaseSensitive(item, "method"));
+        r.target = Text(cJSON_GetObjectItemCaseSensitive(item, "target"));
+        r.version = Text(cJSON_GetObjectItemCaseSensitive(item, "version"));
+        const cJSON* pair = nullptr;
+        cJSON_ArrayForEach(pair, cJSON_GetObjectItemCaseSensitive(item, "headers"))
+            r.headers.emplace_back(Text(cJSON_GetArrayItem(pair, 0)), Text(cJSON_GetArrayItem(pair, 1)));
+        r.head = Base64Decode(Text(cJSON_GetObjectItemCaseSensitive(item, "head_b64")).c_str());
+        r.body = Base64Decode(Text(cJSON_GetObjectItemCaseSensitive(item, "body_b64")).c_str());
+        requests.push_back(std::move(r));
+    }
+    return requests;
+}
+
+bool RecordingServer::WaitForRequests(int count, int timeoutMs)
+{
+    return CommandOk("{\"cmd\":\"wait\",\"count\":" + std::to_string(count) + ",\"timeout_ms\":" +
+                     std::to_string(timeoutMs) + "}");
+}
+
+bool RecordingServer::Clear() { return CommandOk("{\"cmd\":\"clear\"}"); }
+bool RecordingServer::Reset() { return CommandOk("{\"cmd\":\"reset\"}"); }

@@ -1,0 +1,108 @@
+#pragma once
+// Test-side handle on standins/recording_http_server.py: starts the server
+// from a program running under Wine, scripts its answers and reads back the
+// requests it received, byte for byte.
+//
+// Wine starts a Linux program when CreateProcess is given one (here
+// Z:\usr\bin\python3), but hands back no process handle and no pipes. So the
+// server is told to connect back to a port this class listens on; that
+// connection carries the ready line and the control protocol, and the server
+// exits as soon as it closes, also when the test program dies.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// One request as the server received it.
+struct RecordedRequest {
+    int index = 0;
+    int port = 0;
+    bool tls = false;
+    bool complete = false; // the whole declared body arrived
+    std::string method, target, version;
+    HeaderList headers;    // in the order received
+    std::string head;      // request line and headers, raw, up to the blank line
+    std::string body;
+
+    // The first value of a header (names compared without case), or "".
+    std::string Header(const std::string& name) const;
+    bool HasHeader(const std::string& name) const;
+};
+
+// How the server answers a matching request.
+struct ScriptedAnswer {
+    enum class After { Default, Keep, Close, Hold };
+
+    int status = 200;
+    std::string reason;     // empty: the standard phrase
+    HeaderList headers;
+    std::string body;       // bytes
+    // Content-Length: -1 the body's length, -2 none (the body ends with the
+    // connection), else this declared value (may exceed the body).
+    long long length = -1;
+    bool chunked = false;
+    int chunkSize = 1024;
+    bool finalChunk = true;
+    After after = After::Default; // default: keep when the body is complete
+    bool silent = false;          // read the request, never answer
+    int delayMs = 0;
+
+    static ScriptedAnswer Body(const std::string& body, int status = 200);
+    static ScriptedAnswer Redirect(int status, const std::string& location);
+};
+
+// Which requests a rule answers.
+struct RequestMatch {
+    std::string path = "*"; // path without the query, or "*"
+    bool prefix = false;
+    std::string method;     // empty: any
+    int tls = -1;           // -1 either, 0 plain, 1 TLS
+    int port = 0;           // 0: any listener
+    int times = -1;         // uses; -1 unlimited
+
+    static RequestMatch Path(const std::string& path) { RequestMatch m; m.path = path; return m; }
+};
+
+class RecordingServer {
+public:
+    RecordingServer() = default;
+    RecordingServer(const RecordingServer&) = delete;
+    RecordingServer& operator=(const RecordingServer&) = delete;
+    ~RecordingServer();
+
+    // Starts the server (with an HTTPS listener and a fresh self-signed
+    // certificate when `https`) and waits for its ready line.
+    bool Start(bool https = false);
+    void Stop();
+
+    int HttpPort() const { return m_httpPort; }
+    int HttpsPort() const { return m_httpsPort; }
+    std::wstring HttpUrl(const std::string& path) const;
+    std::wstring HttpsUrl(const std::string& path) const;
+
+    bool Answer(const RequestMatch& match, const ScriptedAnswer& answer);
+    bool Answer(const std::string& path, const ScriptedAnswer& answer) { return Answer(RequestMatch::Path(path), answer); }
+    // Opens one more plain (or TLS) listener on `port`; returns the port, 0 on failure.
+    int Listen(int port, bool tls = false);
+    std::vector<RecordedRequest> Requests();
+    // Waits until at least `count` requests were recorded.
+    bool WaitForRequests(int count, int timeoutMs);
+    bool Clear(); // forgets the requests
+    bool Reset(); // forgets the requests and the rules
+
+    // The last error of the control channel or the start, for test messages.
+    const std::string& Error() const { return m_error; }
+
+private:
+    bool Command(const std::string& json, std::string& reply);
+    bool CommandOk(const std::string& json);
+
+    bool m_winsock = false;
+    uintptr_t m_control = ~uintptr_t(0);
+    int m_httpPort = 0;
+    int m_httpsPort = 0;
+    std::string m_pending;
+    std::string m_error;
+};

@@ -1,0 +1,144 @@
+// Reading answers: with and without Content-Length, chunked, cut short,
+// stalled; into memory and into a file.
+#include "HttpServerFixture.h"
+
+#include "TestSupport.h"
+
+#include <gmock/gmock.h>
+
+using testing::Contains;
+using testing::HasSubstr;
+using testing::IsSupersetOf;
+using testing::Not;
+
+namespace {
+
+using HttpClientBodyTest = HttpServerTest;
+
+ScriptedAnswer WithLength(const std::string& body, long long length)
+{
+    ScriptedAnswer a = ScriptedAnswer::Body(body);
+    a.length = length;
+    return a;
+}
+
+ScriptedAnswer Chunked(const std::string& body, int chunkSize)
+{
+    ScriptedAnswer a = ScriptedAnswer::Body(body);
+    a.chunked = true;
+    a.chunkSize = chunkSize;
+    return a;
+}
+
+ScriptedAnswer Stalling(ScriptedAnswer a)
+{
+    a.after = ScriptedAnswer::After::Hold;
+    return a;
+}
+
+constexpr long long kNoLength = -2;
+
+struct BodyCase {
+    const char* name;
+    ScriptedAnswer answer;
+    bool succeeds;
+    std::vector<std::string> logged;    // lines that must appear
+    std::vector<std::string> notLogged; // texts that must not
+};
+
+const std::string kNoLengthLine = "DEBUG CHttpClient::QueryContentLength found server back connect is 0!";
+
+} // namespace
+
+TEST_F(HttpClientBodyTest, BodyIsReadByItsLengthOrToItsEndAndACutOffBodyFails)
+{
+    const std::string small = PatternBytes(1024), large = PatternBytes(300 * 1024);
+    const BodyCase cases[] = {
+        {"length, 1 KB", ScriptedAnswer::Body(small), true, {}, {"dwEmptyDataTimes", "server back connect is 0"}},
+        {"length, 300 KB", ScriptedAnswer::Body(large), true, {}, {"dwEmptyDataTimes"}},
+        {"length 0", ScriptedAnswer::Body(""), true,
+         {"ERROR CHttpClient::ResponseForNoContentLen found dwEmptyDataTimes is 2!"}, {"server back connect is 0"}},
+        {"no length, ends with the connection", WithLength(large, kNoLength), true,
+         {kNoLengthLine, "ERROR CHttpClient::ResponseForNoContentLen found dwEmptyDataTimes is 2!"}, {}},
+        {"chunked", Chunked(large, 7000), true,
+         {kNoLengthLine, "ERROR CHttpClient::ResponseForNoContentLen found dwEmptyDataTimes is 2!"}, {}},
+        {"length 1000, 10 bytes, closed", WithLength(small.substr(0, 10), 1000), false,
+         {"ERROR CHttpClient::Response reademptytime is 3!"}, {}},
+        {"length 1000, 10 bytes, then silence", Stalling(WithLength(small.substr(0, 10), 1000)), false,
+         {"ERROR CHttpClient::Response call WinHttpReadData failed!%09[Err:12002]"}, {}},
+        {"no length, silence after 1 KB", Stalling(WithLength(small, kNoLength)), false,
+         {kNoLengthLine, "ERROR CHttpClient::ResponseForNoContentLen call WinHttpQueryDataAvailable failed!%09[Err:12002]"},
+         {}},
+    };
+    for (const BodyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PondraLogWatch watch;
+        auto client = GetScripted("/body", c.answer, 1000);
+        ASSERT_TRUE(client);
+        std::string out = "stale";
+        const int got = client->Response(out);
+        if (c.succeeds) {
+            EXPECT_EQ(int(c.answer.body.size()), got);
+            EXPECT_TRUE(out == c.answer.body) << out.size() << " bytes";
+        } else {
+            EXPECT_EQ(-1, got);
+            EXPECT_EQ("", out);
+        }
+        const auto lines = watch.Lines();
+        EXPECT_THAT(lines, IsSupersetOf(c.logged));
+        for (const std::string& text : c.notLogged) EXPECT_THAT(lines, Not(Contains(HasSubstr(text))));
+    }
+}
+
+TEST_F(HttpClientBodyTest, DownloadReplacesTheFileWithTheBodyAndACutOffBodyFails)
+{
+    const std::string body = PatternBytes(50 * 1024 + 7);
+    const BodyCase cases[] = {
+        {"length", ScriptedAnswer::Body(body), true, {}, {"dwEmptyDataTimes"}},
+        {"no length", WithLength(body, kNoLength), true,
+         {kNoLengthLine, "ERROR CHttpClient::SaveFileContent found dwEmptyDataTimes is 2!"}, {}},
+        {"chunked", Chunked(body, 3000), true, {kNoLengthLine}, {}},
+        {"cut off", WithLength(body.substr(0, 20000), 50 * 1024 + 7), false,
+         {"ERROR CHttpClient::SaveFileContent reademptytime is 3!",
+          "ERROR CHttpClient::ResponseDownLoadFile call SaveFileContent failed!"},
+         {"success"}},
+        {"no length, then silence", Stalling(WithLength(body, kNoLength)), false,
+         {"ERROR CHttpClient::SaveFileContent call WinHttpQueryDataAvailable failed!%09[Err:12002]",
+          "ERROR CHttpClient::ResponseDownLoadFile call SaveFileContent(nocontentsize) failed!"},
+         {"success"}},
+    };
+    const std::wstring folder = FreshTempFolder();
+    const std::wstring path = folder + L"Setup.msi";
+    for (const BodyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An older, longer download lies in the way.
+        ASSERT_TRUE(WriteFileBytes(Narrow(path), std::string(body.size() * 2, 'x')));
+        PondraLogWatch watch;
+        auto client = GetScripted("/Setup.msi", c.answer, 1000);
+        ASSERT_TRUE(client);
+        EXPECT_EQ(c.succeeds ? 1 : 0, client->ResponseDownLoadFile(path));
+        if (c.succeeds) {
+            EXPECT_TRUE(ReadFileBytes(Narrow(path)) == body);
+            EXPECT_THAT(watch.Lines(),
+                        Contains("DEBUG CHttpClient::ResponseDownLoadFile save file[" + Narrow(path) + "] success"));
+        }
+        EXPECT_THAT(watch.Lines(), IsSupersetOf(c.logged));
+        for (const std::string& text : c.notLogged) EXPECT_THAT(watch.Lines(), Not(Contains(HasSubstr(text))));
+    }
+}
+
+TEST_F(HttpClientBodyTest, DownloadToAFileThatCannotBeCreatedIsRefusedBeforeReading)
+{
+    const std::string body = PatternBytes(4000);
+    const std::wstring path = FreshTempFolder() + L"missing\\Setup.msi";
+    auto client = GetScripted("/Setup.msi", ScriptedAnswer::Body(body), 0);
+    ASSERT_TRUE(client);
+    EXPECT_EQ(0, client->ResponseDownLoadFile(path));
+    EXPECT_THAT(log->Lines(),
+                Contains("ERROR CHttpClient::ResponseDownLoadFile call CreateFileW for file[" + Narrow(path) +
+                         "] failed!%09[Err:00003]"));
+    // Nothing of the body was consumed: all of it is still there to read.
+    std::string out;
+    EXPECT_EQ(int(body.size()), client->Response(out));
+    EXPECT_TRUE(out == body);
+}
