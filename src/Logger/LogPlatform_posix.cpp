@@ -54,7 +54,9 @@ bool File::IsOpen() const { return m_handle >= 0; }
 
 bool File::Open(const std::string& path, uint64_t& size, unsigned long& error)
 {
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // O_APPEND: several processes logging to one file append instead of
+    // overwriting each other's lines from their own stale positions.
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = static_cast<unsigned long>(errno);
         return false;

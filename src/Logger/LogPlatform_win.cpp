@@ -79,8 +79,14 @@ bool File::Truncate()
 
 bool File::Write(const char* data, size_t length, unsigned long& error)
 {
+    // Offset 0xFFFFFFFF:0xFFFFFFFF writes at the file's current end, so
+    // several processes logging to one file append instead of overwriting
+    // each other's lines from their own stale positions.
+    OVERLAPPED atEnd = {};
+    atEnd.Offset = 0xFFFFFFFF;
+    atEnd.OffsetHigh = 0xFFFFFFFF;
     DWORD written = 0;
-    if (!WriteFile(reinterpret_cast<HANDLE>(m_handle), data, static_cast<DWORD>(length), &written, nullptr)) {
+    if (!WriteFile(reinterpret_cast<HANDLE>(m_handle), data, static_cast<DWORD>(length), &written, &atEnd)) {
         error = GetLastError();
         return false;
     }

@@ -273,3 +273,44 @@ TEST_F(LogFileTest, LoggingLeavesTheCallersLastErrorAlone)
     LogA(3, module, "f.cpp", 1, 0, "later write");
     EXPECT_EQ(5u, GetSystemError());
 }
+
+namespace {
+const char* const kChildModuleVariable = "PONDRA_LOG_CHILD_MODULE";
+constexpr int kLinesPerProcess = 300;
+
+void WriteNumberedLines(const std::string& module, const char* who)
+{
+    const std::string filler(100, *who);
+    for (int i = 0; i < kLinesPerProcess; ++i) LogA(1, module, "f.cpp", 1, 0, "%s %d %s", who, i, filler.c_str());
+}
+} // namespace
+
+// Runs only as the child of the test below.
+TEST(LogChild, WriteLinesForParent)
+{
+    const std::string module = EnvironmentValue(kChildModuleVariable);
+    if (module.empty()) GTEST_SKIP() << "runs only as a child process";
+    WriteNumberedLines(module, "child");
+}
+
+TEST_F(LogFileTest, TwoProcessesLoggingToOneFileKeepEveryLine)
+{
+    LogA(1, module, "f.cpp", 1, 0, "opened first");
+    ChildProcess child;
+    ASSERT_TRUE(child.StartSelf("LogChild.WriteLinesForParent", kChildModuleVariable, module));
+    ASSERT_EQ(0, child.Wait(60000));
+    // This process opened the file before the child grew it: its lines must
+    // still land after the child's, not over them.
+    WriteNumberedLines(module, "parent");
+
+    const auto lines = Lines(module);
+    ASSERT_EQ(static_cast<size_t>(1 + 2 * kLinesPerProcess), lines.size());
+    std::set<std::string> seen;
+    const std::regex message(R"((child|parent) (\d+) ([cp])\3{99})");
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string info = Value(Parse(lines[i]), "LogInfo");
+        ASSERT_TRUE(std::regex_match(info, message)) << info;
+        seen.insert(info.substr(0, info.rfind(' ')));
+    }
+    EXPECT_EQ(static_cast<size_t>(2 * kLinesPerProcess), seen.size());
+}

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,10 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
 
 std::string UniqueName(const std::string& prefix)
 {
+    // Process ids are reused (also by Wine within one prefix), so the time
+    // keeps names apart from those of earlier runs.
     static std::atomic<int> counter{0};
-    return prefix + "_" + std::to_string(CurrentProcessId()) + "_" + std::to_string(++counter);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return prefix + "_" + std::to_string(CurrentProcessId()) + "_" + std::to_string(now % 100000000) + "_" +
+           std::to_string(++counter);
 }
