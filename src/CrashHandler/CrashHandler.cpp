@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 
 namespace {
 using MiniDumpWriteDumpFn = BOOL(WINAPI*)(HANDLE, DWORD, HANDLE, MINIDUMP_TYPE, PMINIDUMP_EXCEPTION_INFORMATION,
@@ -13,29 +14,11 @@ constexpr size_t kPathChars = 2 * MAX_PATH;
 // ERROR_UNHANDLED_EXCEPTION, which MinGW's headers do not name.
 constexpr UINT kUnhandledException = 574;
 
-class Handle {
-public:
-    Handle() = default;
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() { Close(); }
-    HANDLE* Out() { return &m_handle; }
-    HANDLE Get() const { return m_handle; }
-    bool Valid() const { return m_handle && m_handle != INVALID_HANDLE_VALUE; }
-    void Reset(HANDLE handle)
-    {
-        Close();
-        m_handle = handle;
-    }
-    void Close()
-    {
-        if (Valid()) CloseHandle(m_handle);
-        m_handle = nullptr;
-    }
-
-private:
-    HANDLE m_handle = nullptr;
+struct HandleCloser {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
+using Handle = std::unique_ptr<void, HandleCloser>;
+Handle Adopt(HANDLE handle) { return Handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle); }
 
 // A crash is not a clean exit: whoever started the process must see it.
 UINT ExitCodeFor(const EXCEPTION_POINTERS* exceptionPointers)
@@ -57,8 +40,9 @@ void EnableDebugPrivilege(HANDLE token)
 // Every step up to the dump; each failure ends the attempt with no file left.
 void WriteDump(EXCEPTION_POINTERS* exceptionPointers)
 {
-    Handle token;
-    const bool haveToken = GetImpersonationToken(token.Out()) != FALSE;
+    HANDLE tokenHandle = nullptr;
+    const bool haveToken = GetImpersonationToken(&tokenHandle) != FALSE;
+    const Handle token = Adopt(haveToken ? tokenHandle : nullptr);
     DebugPrintW(haveToken ? L"WriteMiniDump call GetImpersonationToken success!"
                           : L"WriteMiniDump call GetImpersonationToken failed! ");
 
@@ -84,24 +68,23 @@ void WriteDump(EXCEPTION_POINTERS* exceptionPointers)
     }
     DebugPrintW(L"WriteMiniDump call GetProcAddress success!");
 
-    Handle file;
-    file.Reset(CreateFileW(dumpPath, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr));
-    if (!file.Valid()) {
+    Handle file = Adopt(CreateFileW(dumpPath, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         DebugPrintW(L"WriteMiniDump call CreateFile for dump file failed! GetLastError = %d",
                     static_cast<int>(GetLastError()));
         return;
     }
-    if (haveToken) EnableDebugPrivilege(token.Get());
+    if (token) EnableDebugPrivilege(token.get());
 
     MINIDUMP_EXCEPTION_INFORMATION exception = {};
     exception.ThreadId = GetCurrentThreadId();
     exception.ExceptionPointers = exceptionPointers;
     exception.ClientPointers = FALSE;
-    const BOOL written = writeDump(GetCurrentProcess(), GetCurrentProcessId(), file.Get(), MiniDumpNormal,
+    const BOOL written = writeDump(GetCurrentProcess(), GetCurrentProcessId(), file.get(), MiniDumpNormal,
                                    exceptionPointers ? &exception : nullptr, nullptr, nullptr);
     const DWORD error = GetLastError();
-    file.Close();
+    file.reset();
     if (written) {
         DebugPrintW(L"WriteMiniDump call MiniDumpWriteDump write dump file success!");
         return;
@@ -115,8 +98,7 @@ void WriteDump(EXCEPTION_POINTERS* exceptionPointers)
 LONG WINAPI TrayunhandledExceptionHandler(EXCEPTION_POINTERS* exceptionPointers)
 {
     wchar_t programPath[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, programPath, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
+    if (!GetProgramPath(programPath)) {
         DebugPrintW(L"TrayunhandledExceptionHandler call GetModuleFileName failed!");
         return EXCEPTION_CONTINUE_SEARCH;
     }
@@ -131,11 +113,16 @@ void WriteMiniDump(EXCEPTION_POINTERS* exceptionPointers)
     TerminateProcess(GetCurrentProcess(), ExitCodeFor(exceptionPointers));
 }
 
+BOOL GetProgramPath(wchar_t (&path)[MAX_PATH])
+{
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return length != 0 && length < MAX_PATH; // MAX_PATH itself means cut short
+}
+
 BOOL LoadDbgHelpDll(HMODULE* module)
 {
     wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
+    if (!GetProgramPath(path)) {
         DebugPrintW(L"LoadDbgHelpDll call GetModuleFileName failed!");
         return FALSE;
     }

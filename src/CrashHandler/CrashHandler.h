@@ -20,6 +20,9 @@ void WriteMiniDump(EXCEPTION_POINTERS* exceptionPointers);
 
 // The steps of WriteMiniDump, each answering success.
 
+// The running program's full path; FALSE when it cannot be read whole.
+BOOL GetProgramPath(wchar_t (&path)[MAX_PATH]);
+
 // <program folder>dmpDir\<base name>_<file version>_<YYYYMMDDhhmmssmmm>.dump
 // for now; creates "dmpDir" when it is missing.
 BOOL CreateMiniDumpFileName(wchar_t* dumpPath, size_t capacity);

@@ -39,8 +39,7 @@ BOOL ComposeMiniDumpPath(const wchar_t* programPath, const wchar_t* version, con
 BOOL CreateMiniDumpFileName(wchar_t* dumpPath, size_t capacity)
 {
     wchar_t programPath[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, programPath, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
+    if (!GetProgramPath(programPath)) {
         DebugPrintW(L"CreateMiniDumpFileName call GetModuleFileName failed!");
         return FALSE;
     }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -18,21 +19,12 @@ const char kUtf16LeMark[] = "\xFF\xFE";
 const char kUtf16BeMark[] = "\xFE\xFF";
 const char kUtf8Mark[] = "\xEF\xBB\xBF";
 
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : m_handle(handle) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle()
-    {
-        if (Valid()) CloseHandle(m_handle);
-    }
-    bool Valid() const { return m_handle != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return m_handle; }
-
-private:
-    HANDLE m_handle;
+struct FileCloser {
+    void operator()(HANDLE file) const { CloseHandle(file); }
 };
+// Empty when CreateFileW failed; the last error is left as the call set it.
+using File = std::unique_ptr<void, FileCloser>;
+File Adopt(HANDLE file) { return File(file == INVALID_HANDLE_VALUE ? nullptr : file); }
 
 bool StartsWith(const std::string& bytes, const char* prefix)
 {
@@ -84,9 +76,9 @@ std::string EncodeUtf16Le(const std::wstring& text)
 
 bool CreateWithMark(const wchar_t* path)
 {
-    Handle file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) return GetLastError() == ERROR_FILE_EXISTS; // someone else was first
-    return WriteAll(file.Get(), kUtf16LeMark);
+    const File file = Adopt(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return GetLastError() == ERROR_FILE_EXISTS; // someone else was first
+    return WriteAll(file.get(), kUtf16LeMark);
 }
 
 std::wstring FolderOf(const std::wstring& path)
@@ -103,8 +95,9 @@ bool Replace(const wchar_t* path, const std::string& bytes)
     if (!GetTempFileNameW(FolderOf(path).c_str(), L"ini", 0, temporary)) return false;
     bool written;
     {
-        Handle file(CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        written = file.Valid() && WriteAll(file.Get(), bytes);
+        const File file =
+            Adopt(CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        written = file && WriteAll(file.get(), bytes);
     }
     if (written && MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
     const DWORD error = GetLastError();
@@ -118,16 +111,16 @@ bool PrepareUnicodeIniFile(const wchar_t* path)
 {
     std::string bytes;
     {
-        Handle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.Valid()) {
+        const File file = Adopt(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) {
             // A folder that does not exist is left for the write to report.
             if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
             if (CreateWithMark(path)) return true;
             KvxLogA(0, LOG_WARN, kModule, kSource, __LINE__, 1, "[PrepareUnicodeIniFile] create file failed!");
             return false;
         }
-        if (!ReadAll(file.Get(), bytes)) {
+        if (!ReadAll(file.get(), bytes)) {
             KvxLogA(0, LOG_WARN, kModule, kSource, __LINE__, 1, "[PrepareUnicodeIniFile] read file failed!");
             return false;
         }

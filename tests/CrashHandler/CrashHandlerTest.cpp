@@ -1,6 +1,7 @@
 #include "CrashHandler.h"
 
 #include "ChildProcess.h"
+#include "ScratchFolder.h"
 #include "StringConvert.h"
 #include "TestSupport.h"
 
@@ -40,22 +41,7 @@ SYSTEMTIME Time(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD se
 // without dbghelp.dll beside it.
 class CrashTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        std::wstring name;
-        Ansi2UnicodeS(UniqueName("CrashTest"), name);
-        folder = fs::path(temp) / name;
-        fs::create_directories(folder);
-        program = folder / L"CrashingProgram.exe";
-        fs::copy_file(fs::path(ProgramFolder()) / L"CrashingProgram.exe", program);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
+    void SetUp() override { fs::copy_file(fs::path(ProgramFolder()) / L"CrashingProgram.exe", program); }
 
     void AddDbgHelp() const
     {
@@ -82,8 +68,9 @@ protected:
         return found;
     }
 
-    fs::path folder;
-    fs::path program;
+    ScratchFolder scratch{"CrashTest"};
+    const fs::path folder = scratch.Path();
+    const fs::path program = folder / L"CrashingProgram.exe";
 };
 
 } // namespace

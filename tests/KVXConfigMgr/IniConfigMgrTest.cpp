@@ -2,6 +2,7 @@
 
 #include "LogLines.h"
 #include "LogWriter.h"
+#include "ScratchFolder.h"
 #include "StringConvert.h"
 #include "TestSupport.h"
 
@@ -28,22 +29,7 @@ std::string Utf8(const std::wstring& text)
 
 class IniTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        MakeDirectories(GetLogger()->LogFolder());
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        std::wstring name;
-        Ansi2UnicodeS(UniqueName("IniTest"), name);
-        folder = std::wstring(temp) + name;
-        CreateDirectoryW(folder.c_str(), nullptr);
-        ini = folder + L"\\Pondra.ini";
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(std::filesystem::path(folder), ec);
-    }
+    void SetUp() override { MakeDirectories(GetLogger()->LogFolder()); }
 
     std::string Bytes() const
     {
@@ -75,8 +61,9 @@ protected:
     }
     int Int(const wchar_t* key, int fallback = 0) const { return GetIniFileIntW(ini.c_str(), kSection, key, fallback); }
 
-    std::wstring folder;
-    std::wstring ini;
+    ScratchFolder scratch{"IniTest"};
+    const std::wstring folder = scratch.Path().wstring();
+    const std::wstring ini = scratch.At(L"Pondra.ini");
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "LogLines.h"
 #include "LogWriter.h"
+#include "ScratchFolder.h"
 #include "StringConvert.h"
 #include "TestSupport.h"
 
@@ -63,27 +64,14 @@ bool MakeFolderLink(const std::wstring& folder, const std::wstring& name, const 
 
 class FileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        MakeDirectories(GetLogger()->LogFolder());
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        std::wstring name;
-        Ansi2UnicodeS(UniqueName("FileTest"), name);
-        root = std::wstring(temp) + name;
-        MakeFolder(root);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(std::filesystem::path(root), ec);
-    }
+    void SetUp() override { MakeDirectories(GetLogger()->LogFolder()); }
 
-    std::wstring At(const std::wstring& relative) const { return root + L"\\" + relative; }
+    std::wstring At(const std::wstring& relative) const { return scratch.At(relative); }
 
     size_t Logged(const std::string& text) const { return LogLinesWith("KVXFile", text).size(); }
 
-    std::wstring root;
+    ScratchFolder scratch{"FileTest"};
+    const std::wstring root = scratch.Path().wstring();
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -20,20 +21,10 @@ std::wstring Wide(const std::string& text)
     return out;
 }
 
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : m_handle(handle) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle()
-    {
-        if (m_handle) CloseHandle(m_handle);
-    }
-    HANDLE Get() const { return m_handle; }
-
-private:
-    HANDLE m_handle;
+struct HandleCloser {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
+using Handle = std::unique_ptr<void, HandleCloser>;
 
 const unsigned long kPeerTimeoutMs = 30000;
 
@@ -86,17 +77,17 @@ TEST(ShareRestrictedSD, SecondProcessFindsTheMutexAndSetsTheEvent)
     const std::wstring eventName = L"Global\\" + Wide(UniqueName("PondraTestEvent"));
     // The event first, so a second start never finds the mutex without it.
     Handle event(CreateEventW(shared, FALSE, FALSE, eventName.c_str()));
-    ASSERT_NE(nullptr, event.Get());
+    ASSERT_NE(nullptr, event.get());
     Handle mutex(CreateMutexW(shared, FALSE, mutexName.c_str()));
-    ASSERT_NE(nullptr, mutex.Get());
+    ASSERT_NE(nullptr, mutex.get());
     ASSERT_NE(static_cast<DWORD>(ERROR_ALREADY_EXISTS), GetLastError());
-    ASSERT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(event.Get(), 0));
+    ASSERT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(event.get(), 0));
 
     unsigned long exitCode = 99;
     ASSERT_TRUE(RunProgram(ProgramFolder() + L"SharedObjectPeer.exe", mutexName + L" " + eventName, kPeerTimeoutMs,
                            exitCode));
     EXPECT_EQ(0u, exitCode);
-    EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(event.Get(), 0));
+    EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(event.get(), 0));
 }
 
 TEST(ShareRestrictedSD, SecondProcessAloneFindsNoMutex)
