@@ -2,13 +2,15 @@
 # that declare libraries, programs and tests.
 
 add_library(pondra_options INTERFACE)
-target_compile_options(pondra_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# Compiler flags only: resource scripts (RC) take none of them.
+target_compile_options(pondra_options INTERFACE "$<$<COMPILE_LANGUAGE:C,CXX>:-Wall;-Wextra;-Wno-unused-parameter>")
 
 if(WIN32)
   # Formats follow Microsoft printf rules (in a wide format %s is a wide
   # string, %S a narrow one); see msvcrt_printf.h for why a define alone
   # does not hold in C++.
-  target_compile_options(pondra_options INTERFACE -include ${CMAKE_SOURCE_DIR}/cmake/msvcrt_printf.h)
+  target_compile_options(pondra_options INTERFACE
+    "$<$<COMPILE_LANGUAGE:C,CXX>:-include;${CMAKE_SOURCE_DIR}/cmake/msvcrt_printf.h>")
   target_compile_definitions(pondra_options INTERFACE
     UNICODE _UNICODE NOMINMAX
     _WIN32_WINNT=0x0601 WINVER=0x0601 _CRT_SECURE_NO_WARNINGS)
