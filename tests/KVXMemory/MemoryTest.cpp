@@ -1,5 +1,6 @@
 #include "Memory.h"
 
+#include "LogLines.h"
 #include "LogWriter.h"
 #include "SystemError.h"
 #include "TestSupport.h"
@@ -13,16 +14,8 @@
 
 namespace {
 
-std::string LogPath() { return GetLogger()->LogFolder() + "KVXMemory.log"; }
-
 // Lines of the KVXMemory log that hold `text`.
-std::vector<std::string> LogLinesWith(const std::string& text)
-{
-    std::vector<std::string> found;
-    for (const auto& line : Split(ReadFileBytes(LogPath()), "\r\n"))
-        if (line.find(text) != std::string::npos) found.push_back(line);
-    return found;
-}
+std::vector<std::string> MemoryLogLinesWith(const std::string& text) { return LogLinesWith("KVXMemory", text); }
 
 std::string Hex(const void* p)
 {
@@ -53,11 +46,11 @@ TEST_F(MemoryTest, SizeThatIsNotPositiveIsRefusedWithError87)
 {
     const std::string message = "[KVXMemAlloc] the size must be a positive number!";
     for (int32_t size : {0, -1}) {
-        const size_t logged = LogLinesWith(message).size();
+        const size_t logged = MemoryLogLinesWith(message).size();
         SetSystemError(0);
         EXPECT_EQ(nullptr, KVMEM_ALLOC(size));
         EXPECT_EQ(87u, GetSystemError());
-        const auto lines = LogLinesWith(message);
+        const auto lines = MemoryLogLinesWith(message);
         ASSERT_EQ(logged + 1, lines.size());
         EXPECT_NE(std::string::npos, lines.back().find("LogLevel:ERROR"));
         EXPECT_NE(std::string::npos, lines.back().find("CodeFile:Memory.cpp"));
@@ -70,7 +63,7 @@ TEST_F(MemoryTest, NullFreeIsRefusedWithError87)
     SetSystemError(0);
     KVXMemFree(nullptr);
     EXPECT_EQ(87u, GetSystemError());
-    EXPECT_FALSE(LogLinesWith("[KVXMemFree] memory address is null!").empty());
+    EXPECT_FALSE(MemoryLogLinesWith("[KVXMemFree] memory address is null!").empty());
 }
 
 TEST_F(MemoryTest, SecondFreeOfABlockIsRefusedAndLogged)
@@ -79,14 +72,14 @@ TEST_F(MemoryTest, SecondFreeOfABlockIsRefusedAndLogged)
     ASSERT_NE(nullptr, block);
     const size_t live = KVXMemLiveBlocks();
     const std::string message = "[KVXMemFree] try to free " + Hex(block) + " failed!";
-    const size_t logged = LogLinesWith(message).size();
+    const size_t logged = MemoryLogLinesWith(message).size();
     KVXMemFree(block);
     EXPECT_EQ(live - 1, KVXMemLiveBlocks());
-    EXPECT_EQ(logged, LogLinesWith(message).size());
+    EXPECT_EQ(logged, MemoryLogLinesWith(message).size());
 
     KVXMemFree(block); // must not reach the heap a second time
     EXPECT_EQ(live - 1, KVXMemLiveBlocks());
-    EXPECT_EQ(logged + 1, LogLinesWith(message).size());
+    EXPECT_EQ(logged + 1, MemoryLogLinesWith(message).size());
 }
 
 TEST_F(MemoryTest, BlockFromAnotherHeapIsLeftAlone)
@@ -94,9 +87,9 @@ TEST_F(MemoryTest, BlockFromAnotherHeapIsLeftAlone)
     auto* foreign = static_cast<char*>(malloc(8));
     strcpy(foreign, "intact");
     const std::string message = "try to free " + Hex(foreign) + " failed!";
-    const size_t logged = LogLinesWith(message).size();
+    const size_t logged = MemoryLogLinesWith(message).size();
     KVXMemFree(foreign);
-    EXPECT_EQ(logged + 1, LogLinesWith(message).size());
+    EXPECT_EQ(logged + 1, MemoryLogLinesWith(message).size());
     EXPECT_STREQ("intact", foreign); // still ours: reading it is fine under ASan
     free(foreign);
 }
@@ -107,11 +100,11 @@ TEST_F(MemoryTest, LeakReportNamesEveryLiveBlockAndWhereItCameFrom)
     void* b = KVXMemAlloc(200, "leaky.cpp", 22);
     const std::string lineA = "100 bytes at " + Hex(a) + " not freed, allocated at leaky.cpp:11";
     const std::string lineB = "200 bytes at " + Hex(b) + " not freed, allocated at leaky.cpp:22";
-    const size_t loggedA = LogLinesWith(lineA).size(), loggedB = LogLinesWith(lineB).size();
+    const size_t loggedA = MemoryLogLinesWith(lineA).size(), loggedB = MemoryLogLinesWith(lineB).size();
     const size_t reported = KVXMemReportLeaks();
     EXPECT_EQ(KVXMemLiveBlocks(), reported);
-    EXPECT_EQ(loggedA + 1, LogLinesWith(lineA).size());
-    EXPECT_EQ(loggedB + 1, LogLinesWith(lineB).size());
+    EXPECT_EQ(loggedA + 1, MemoryLogLinesWith(lineA).size());
+    EXPECT_EQ(loggedB + 1, MemoryLogLinesWith(lineB).size());
     KVXMemFree(a);
     KVXMemFree(b);
 }

@@ -2,6 +2,7 @@
 #include "LogWriter.h"
 #include "StringConvert.h"
 #include "SystemError.h"
+#include "ChildProcess.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,9 @@
 #pragma once
-// Helper programs that a test starts (Windows builds only).
+// Processes that a test starts: helper programs (Windows builds only) and
+// the test program itself as a child.
 #include <string>
 
+#ifdef _WIN32
 // Folder of the running test program, ending in a backslash.
 std::wstring ProgramFolder();
 
@@ -10,3 +12,21 @@ std::wstring ProgramFolder();
 // running at the time-out is ended and false returned.
 bool RunProgram(const std::wstring& program, const std::wstring& arguments, unsigned long timeoutMs,
                 unsigned long& exitCode);
+#endif
+
+// This test program started again as a child process that runs only the
+// tests matching `gtestFilter`, with one extra environment variable.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
+
+    bool StartSelf(const std::string& gtestFilter, const std::string& envName, const std::string& envValue);
+    // The child's exit code, or -1 when it did not end within the time.
+    int Wait(int timeoutMs);
+
+private:
+    long long m_handle = -1;
+};

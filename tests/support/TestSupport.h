@@ -20,22 +20,5 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
 // A name that no other test program running at the same time uses.
 std::string UniqueName(const std::string& prefix);
 
-// This test program started again as a child process that runs only the
-// tests matching `gtestFilter`, with one extra environment variable.
-class ChildProcess {
-public:
-    ChildProcess() = default;
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-    ~ChildProcess();
-
-    bool StartSelf(const std::string& gtestFilter, const std::string& envName, const std::string& envValue);
-    // The child's exit code, or -1 when it did not end within the time.
-    int Wait(int timeoutMs);
-
-private:
-    long long m_handle = -1;
-};
-
 // The value of an environment variable, empty when it is not set.
 std::string EnvironmentValue(const std::string& name);
