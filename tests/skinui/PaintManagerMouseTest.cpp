@@ -94,6 +94,14 @@ TEST_F(PaintManagerTest, WheelScrollsTheControlUnderThePointer)
     EXPECT_EQ(0u, tree.b->events[3].wParam);  // up
 }
 
+BOOL CALLBACK FindTooltip(HWND h, LPARAM found)
+{
+    wchar_t cls[64] = {0};
+    GetClassNameW(h, cls, 64);
+    if (wcscmp(cls, TOOLTIPS_CLASSW) == 0) *reinterpret_cast<HWND*>(found) = h;
+    return TRUE;
+}
+
 TEST_F(PaintManagerTest, HoverShowsTheControlsTooltip)
 {
     tree.b->SetToolTip(L"开始投屏");
@@ -103,15 +111,7 @@ TEST_F(PaintManagerTest, HoverShowsTheControlsTooltip)
     EXPECT_EQ((Log{L"hover:B"}), TakeLog());
 
     HWND tooltip = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND h, LPARAM found) {
-            wchar_t cls[64] = {0};
-            GetClassNameW(h, cls, 64);
-            if (wcscmp(cls, TOOLTIPS_CLASSW) == 0) *reinterpret_cast<HWND*>(found) = h;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&tooltip));
+    EnumThreadWindows(GetCurrentThreadId(), FindTooltip, reinterpret_cast<LPARAM>(&tooltip));
     ASSERT_NE(nullptr, tooltip);
     EXPECT_EQ(wnd.GetHWND(), GetWindow(tooltip, GW_OWNER));
     EXPECT_EQ(1, SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0));
