@@ -4,6 +4,23 @@
 
 namespace SkinUI {
 
+namespace {
+
+// A fixed offset of 0 or more counts from the parent's start edge; a negative
+// one from its end edge (the child hangs from the right or the bottom).
+void PlaceOnAxis(LONG offset, LONG size, LONG parentStart, LONG parentEnd, LONG& start, LONG& end)
+{
+    if (offset >= 0) {
+        start = parentStart + offset;
+        end = start + size;
+    } else {
+        end = parentEnd + offset;
+        start = end - size;
+    }
+}
+
+} // namespace
+
 CContainerUI::CContainerUI() : m_bAutoDestroy(true), m_bDelayedDestroy(true), m_bMouseChildEnabled(true) {}
 
 CContainerUI::~CContainerUI()
@@ -126,20 +143,8 @@ void CContainerUI::SetFloatPos(int index)
     const int w = child->GetFixedWidth();
     const int h = child->GetFixedHeight();
     RECT rc;
-    if (xy.cx >= 0) {
-        rc.left = m_rcItem.left + xy.cx;
-        rc.right = rc.left + w;
-    } else {
-        rc.right = m_rcItem.right + xy.cx;
-        rc.left = rc.right - w;
-    }
-    if (xy.cy >= 0) {
-        rc.top = m_rcItem.top + xy.cy;
-        rc.bottom = rc.top + h;
-    } else {
-        rc.bottom = m_rcItem.bottom + xy.cy;
-        rc.top = rc.bottom - h;
-    }
+    PlaceOnAxis(xy.cx, w, m_rcItem.left, m_rcItem.right, rc.left, rc.right);
+    PlaceOnAxis(xy.cy, h, m_rcItem.top, m_rcItem.bottom, rc.top, rc.bottom);
     const SIZE parentNow = {m_rcItem.GetWidth(), m_rcItem.GetHeight()};
     if (child->IsRelativePos()) {
         const TRelativePos rel = child->GetRelativePos();
@@ -156,17 +161,22 @@ void CContainerUI::SetFloatPos(int index)
     child->SetPos(rc);
 }
 
+void CContainerUI::PassVisibilityOn()
+{
+    for (int i = 0; i < m_items.GetSize(); ++i) GetItemAt(i)->SetInternVisible(IsVisible());
+}
+
 void CContainerUI::SetVisible(bool visible)
 {
     if (m_bVisible == visible) return;
     CControlUI::SetVisible(visible);
-    for (int i = 0; i < m_items.GetSize(); ++i) GetItemAt(i)->SetInternVisible(IsVisible());
+    PassVisibilityOn();
 }
 
 void CContainerUI::SetInternVisible(bool visible)
 {
     CControlUI::SetInternVisible(visible);
-    for (int i = 0; i < m_items.GetSize(); ++i) GetItemAt(i)->SetInternVisible(IsVisible());
+    PassVisibilityOn();
 }
 
 CControlUI* CContainerUI::FindControl(FindControlProc proc, void* data, UINT flags)

@@ -55,6 +55,8 @@ protected:
 
 private:
     bool Attach(CControlUI* control);
+    // Children are visible only while this container is.
+    void PassVisibilityOn();
     void DestroyChild(CControlUI* control);
 };
 

@@ -46,12 +46,7 @@ void CControlUI::Init()
     if (!OnInit.IsEmpty()) OnInit.Invoke(this);
 }
 
-void CControlUI::SetText(const wchar_t* text)
-{
-    if (m_sText == text) return;
-    m_sText = text;
-    Invalidate();
-}
+void CControlUI::SetText(const wchar_t* text) { SetAndInvalidate(m_sText, text); }
 
 void CControlUI::SetFocus()
 {
@@ -74,47 +69,17 @@ void CControlUI::SetInternVisible(bool visible)
     if (!visible && m_pManager && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
 }
 
-void CControlUI::SetEnabled(bool enabled)
-{
-    if (m_bEnabled == enabled) return;
-    m_bEnabled = enabled;
-    Invalidate();
-}
+void CControlUI::SetEnabled(bool enabled) { SetAndInvalidate(m_bEnabled, enabled); }
 
-void CControlUI::SetRandom(bool random)
-{
-    if (m_bRandom == random) return;
-    m_bRandom = random;
-    Invalidate();
-}
+void CControlUI::SetRandom(bool random) { SetAndInvalidate(m_bRandom, random); }
 
-void CControlUI::SetBkColor(DWORD color)
-{
-    if (m_dwBackColor == color) return;
-    m_dwBackColor = color;
-    Invalidate();
-}
+void CControlUI::SetBkColor(DWORD color) { SetAndInvalidate(m_dwBackColor, color); }
 
-void CControlUI::SetBkImage(const wchar_t* image)
-{
-    if (m_sBkImage == image) return;
-    m_sBkImage = image;
-    Invalidate();
-}
+void CControlUI::SetBkImage(const wchar_t* image) { SetAndInvalidate(m_sBkImage, image); }
 
-void CControlUI::SetBorderColor(DWORD color)
-{
-    if (m_dwBorderColor == color) return;
-    m_dwBorderColor = color;
-    Invalidate();
-}
+void CControlUI::SetBorderColor(DWORD color) { SetAndInvalidate(m_dwBorderColor, color); }
 
-void CControlUI::SetBorderSize(int size)
-{
-    if (m_nBorderSize == size) return;
-    m_nBorderSize = size;
-    Invalidate();
-}
+void CControlUI::SetBorderSize(int size) { SetAndInvalidate(m_nBorderSize, size); }
 
 void CControlUI::SetBorderRound(SIZE cxy)
 {

@@ -273,8 +273,19 @@ protected:
     static void ParseFullEffects(const wchar_t* text, TEffectRecord* record);
     static void ParseSimpleEffects(const wchar_t* text, TEffectRecord* record);
 
+    // Stores a visual field and repaints, only when the value changed.
+    template <typename Field, typename Value>
+    void SetAndInvalidate(Field& field, const Value& value)
+    {
+        if (field == value) return;
+        field = value;
+        Invalidate();
+    }
+
 private:
     void LayoutChanged();
+    // Stores a size limit; negative and unchanged values are ignored.
+    void SetLimit(int& field, int value);
 };
 
 } // namespace SkinUI

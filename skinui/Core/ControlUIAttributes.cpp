@@ -53,14 +53,6 @@ RECT ParseRect(const wchar_t* value)
     return rc;
 }
 
-// Sets a colour field; repaints only when it changed.
-void StoreColor(CControlUI* control, DWORD& field, DWORD color)
-{
-    if (field == color) return;
-    field = color;
-    control->Invalidate();
-}
-
 // Side sizes and the border style ignore negative and unchanged values.
 template <typename Field>
 void StoreBorderNumber(CControlUI* control, Field& field, int value)
@@ -90,23 +82,19 @@ void CControlUI::SetAttribute(const wchar_t* name, const wchar_t* value)
     } else if (Is(name, L"padding")) {
         SetPadding(ParseRect(value));
     } else if (Is(name, L"bkcolor") || Is(name, L"bkcolor1")) {
-        StoreColor(this, m_dwBackColor, ParseColor(value, true));
+        SetAndInvalidate(m_dwBackColor, ParseColor(value, true));
     } else if (Is(name, L"bkcolor2")) {
-        StoreColor(this, m_dwBackColor2, ParseColor(value, true));
+        SetAndInvalidate(m_dwBackColor2, ParseColor(value, true));
     } else if (Is(name, L"bkcolor3")) {
-        StoreColor(this, m_dwBackColor3, ParseColor(value, true));
+        SetAndInvalidate(m_dwBackColor3, ParseColor(value, true));
     } else if (Is(name, L"disabledbkcolor")) {
-        StoreColor(this, m_dwDisabledBkColor, ParseColor(value, false));
+        SetAndInvalidate(m_dwDisabledBkColor, ParseColor(value, false));
     } else if (Is(name, L"bordercolor")) {
         SetBorderColor(ParseColor(value, false));
     } else if (Is(name, L"focusbordercolor")) {
-        StoreColor(this, m_dwFocusBorderColor, ParseColor(value, false));
+        SetAndInvalidate(m_dwFocusBorderColor, ParseColor(value, false));
     } else if (Is(name, L"colorhsl")) {
-        const bool hsl = ParseBool(value);
-        if (m_bColorHSL != hsl) {
-            m_bColorHSL = hsl;
-            Invalidate();
-        }
+        SetAndInvalidate(m_bColorHSL, ParseBool(value));
     } else if (Is(name, L"bordersize")) {
         if (wcschr(value, L',')) {
             m_rcBorderSize = ParseRect(value);

@@ -15,6 +15,13 @@ void CControlUI::LayoutChanged()
         NeedParentUpdate();
 }
 
+void CControlUI::SetLimit(int& field, int value)
+{
+    if (value < 0 || field == value) return;
+    field = value;
+    LayoutChanged();
+}
+
 void CControlUI::SetPos(RECT rc)
 {
     if (rc.right < rc.left) rc.right = rc.left;
@@ -74,33 +81,13 @@ void CControlUI::SetFixedHeight(int cy)
     LayoutChanged();
 }
 
-void CControlUI::SetMinWidth(int cx)
-{
-    if (cx < 0 || m_cxMin == cx) return;
-    m_cxMin = cx;
-    LayoutChanged();
-}
+void CControlUI::SetMinWidth(int cx) { SetLimit(m_cxMin, cx); }
 
-void CControlUI::SetMaxWidth(int cx)
-{
-    if (cx < 0 || m_cxMax == cx) return;
-    m_cxMax = cx;
-    LayoutChanged();
-}
+void CControlUI::SetMaxWidth(int cx) { SetLimit(m_cxMax, cx); }
 
-void CControlUI::SetMinHeight(int cy)
-{
-    if (cy < 0 || m_cyMin == cy) return;
-    m_cyMin = cy;
-    LayoutChanged();
-}
+void CControlUI::SetMinHeight(int cy) { SetLimit(m_cyMin, cy); }
 
-void CControlUI::SetMaxHeight(int cy)
-{
-    if (cy < 0 || m_cyMax == cy) return;
-    m_cyMax = cy;
-    LayoutChanged();
-}
+void CControlUI::SetMaxHeight(int cy) { SetLimit(m_cyMax, cy); }
 
 void CControlUI::SetRelativePos(int moveX, int moveY, int zoomX, int zoomY)
 {

@@ -6,6 +6,7 @@
 // controls. The class's behaviour is spread over several source files:
 //   PaintManagerUI.cpp          lifecycle, the control tree, lists
 //   PaintManagerUIMessages.cpp  message loop and message handling
+//   PaintManagerUIMouse.cpp     mouse dispatch, capture and tooltips
 //   PaintManagerUIPaint.cpp     painting
 //   PaintManagerUINotify.cpp    notifications, timers and focus
 #include <windows.h>
@@ -150,19 +151,24 @@ private:
     // PaintManagerUIMessages.cpp
     bool HandleTabKey();
     bool HandleShortcut(wchar_t ch);
+    void HandleTimer(WPARAM wParam, LPARAM lParam);
+    void DestroyDelayedCleanup();
+    // An event stamped with the time and the last mouse position.
+    TControlEvent NewEvent(int type, CControlUI* sender) const;
+    TControlEvent NewKeyEvent(int type, WPARAM key) const;
+
+    // PaintManagerUIMouse.cpp
     void HandleMouseMove(POINT pt);
     bool HandleMouseHoverAt(POINT pt);
     void HandleButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam);
     void HandleButtonUp(WPARAM wParam, LPARAM lParam);
     void HandleContextMenu(WPARAM wParam, LPARAM lParam);
+    // The pressed control gets its closing event; the capture ends.
+    void EndClick(int type, WPARAM wParam, LPARAM eventLParam);
     void HandleWheel(WPARAM wParam, LPARAM lParam);
     bool HandleSetCursor(WPARAM wParam, LPARAM lParam);
-    void HandleTimer(WPARAM wParam, LPARAM lParam);
     void ShowToolTip(CControlUI* control);
     void HideToolTip();
-    void DestroyDelayedCleanup();
-    // An event stamped with the time and the last mouse position.
-    TControlEvent NewEvent(int type, CControlUI* sender) const;
 
     // PaintManagerUIPaint.cpp
     void HandlePaint();

@@ -60,7 +60,7 @@ LRESULT CWindowWnd::FinalMessage(CWindowWnd* wnd, HWND hWnd, UINT uMsg, WPARAM w
     return result;
 }
 
-LRESULT CALLBACK CWindowWnd::StaticWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+LRESULT CWindowWnd::RouteMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, bool inProperty)
 {
     CWindowWnd* wnd = nullptr;
     if (uMsg == WM_NCCREATE) {
@@ -68,36 +68,33 @@ LRESULT CALLBACK CWindowWnd::StaticWindowProc(HWND hWnd, UINT uMsg, WPARAM wPara
         wnd = static_cast<CWindowWnd*>(cs->lpCreateParams);
         if (wnd) {
             wnd->m_hWnd = hWnd;
-            ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(wnd));
+            if (inProperty)
+                ::SetPropW(hWnd, kObjectProperty, wnd);
+            else
+                ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(wnd));
         }
     } else {
-        wnd = reinterpret_cast<CWindowWnd*>(::GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+        wnd = inProperty ? static_cast<CWindowWnd*>(::GetPropW(hWnd, kObjectProperty))
+                         : reinterpret_cast<CWindowWnd*>(::GetWindowLongPtrW(hWnd, GWLP_USERDATA));
         if (uMsg == WM_NCDESTROY && wnd) {
-            ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
+            if (inProperty)
+                ::RemovePropW(hWnd, kObjectProperty);
+            else
+                ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
             return FinalMessage(wnd, hWnd, uMsg, wParam, lParam);
         }
     }
     return wnd ? wnd->HandleMessage(uMsg, wParam, lParam) : ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }
 
+LRESULT CALLBACK CWindowWnd::StaticWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    return RouteMessage(hWnd, uMsg, wParam, lParam, false);
+}
+
 LRESULT CALLBACK CWindowWnd::StaticControlProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    CWindowWnd* wnd = nullptr;
-    if (uMsg == WM_NCCREATE) {
-        const CREATESTRUCTW* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        wnd = static_cast<CWindowWnd*>(cs->lpCreateParams);
-        if (wnd) {
-            wnd->m_hWnd = hWnd;
-            ::SetPropW(hWnd, kObjectProperty, wnd);
-        }
-    } else {
-        wnd = static_cast<CWindowWnd*>(::GetPropW(hWnd, kObjectProperty));
-        if (uMsg == WM_NCDESTROY && wnd) {
-            ::RemovePropW(hWnd, kObjectProperty);
-            return FinalMessage(wnd, hWnd, uMsg, wParam, lParam);
-        }
-    }
-    return wnd ? wnd->HandleMessage(uMsg, wParam, lParam) : ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    return RouteMessage(hWnd, uMsg, wParam, lParam, true);
 }
 
 HWND CWindowWnd::Subclass(HWND hWnd)

@@ -49,6 +49,9 @@ protected:
     bool m_bSubclassed;
 
 private:
+    // The object lives in the window's user data (own classes) or in a window
+    // property (superclassed and subclassed windows).
+    static LRESULT RouteMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, bool inProperty);
     static LRESULT FinalMessage(CWindowWnd* wnd, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 };
 

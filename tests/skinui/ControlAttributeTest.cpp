@@ -54,6 +54,17 @@ Reading EffectRecord(const TEffectRecord& e)
                     static_cast<long long>(e.fRotation * 10), e.iNeedTimer});
 }
 
+Reading CurEffects(CControlUI& c) { return EffectRecord(*c.GetCurEffects()); }
+Reading MouseInEffects(CControlUI& c) { return EffectRecord(*c.GetMouseInEffect()); }
+Reading MouseOutEffects(CControlUI& c) { return EffectRecord(*c.GetMouseOutEffect()); }
+Reading MouseClickEffects(CControlUI& c) { return EffectRecord(*c.GetMouseClickEffect()); }
+
+Reading Borders(CControlUI& c)
+{
+    const CUIRect& s = c.GetBorderSides();
+    return Numbers({c.GetBorderSize(), s.left, s.top, s.right, s.bottom});
+}
+
 struct AttributeCase {
     const wchar_t* name;
     const wchar_t* value;
@@ -90,16 +101,10 @@ TEST(ControlAttributes, EveryNameSetsItsField)
         {L"focusbordercolor", L"#FFABCDEF", AttrOf(L"focusbordercolor"), Numbers({0xFFABCDEF})},
         {L"colorhsl", L"true", AttrOf(L"colorhsl"), Numbers({1})},
         {L"bordersize", L"2",
-         [](CControlUI& c) {
-             const CUIRect& s = c.GetBorderSides();
-             return Numbers({c.GetBorderSize(), s.left, s.top, s.right, s.bottom});
-         },
+         Borders,
          Numbers({2, 0, 0, 0, 0})},
         {L"bordersize", L"1,2,3,4",
-         [](CControlUI& c) {
-             const CUIRect& s = c.GetBorderSides();
-             return Numbers({c.GetBorderSize(), s.left, s.top, s.right, s.bottom});
-         },
+         Borders,
          Numbers({0, 1, 2, 3, 4})},
         {L"leftbordersize", L"3", AttrOf(L"leftbordersize"), Numbers({3})},
         {L"leftbordersize", L"-1", AttrOf(L"leftbordersize"), Numbers({3}), {{L"leftbordersize", L"3"}}},
@@ -135,25 +140,25 @@ TEST(ControlAttributes, EveryNameSetsItsField)
         {L"shortcut", L"Fx", [](CControlUI& c) { return Numbers({c.GetShortcut()}); }, Numbers({L'F'})},
         {L"animeffects", L"true", [](CControlUI& c) { return Numbers({c.GetAnimEffects()}); }, Numbers({1})},
         {L"virtualwnd", L"page1", [](CControlUI& c) { return Text(c.GetVirtualWnd()); }, Text(L"page1")},
-        {L"easyeffects", L"anim='zoom+'", [](CControlUI& c) { return EffectRecord(*c.GetCurEffects()); },
+        {L"easyeffects", L"anim='zoom+'", CurEffects,
          Numbers({1, -1, 0xFFFFFFFF, 0, 0, -255, 0, 350})},
-        {L"easyeffects", L"anim='zoom-' needtimer='200'", [](CControlUI& c) { return EffectRecord(*c.GetCurEffects()); },
+        {L"easyeffects", L"anim='zoom-' needtimer='200'", CurEffects,
          Numbers({1, 1, 0xFFFFFFFF, 0, 0, 255, 0, 200})},
         {L"easyeffects", L"anim='left2right' offset='20'",
-         [](CControlUI& c) { return EffectRecord(*c.GetCurEffects()); }, Numbers({1, 0, 0xFFFFFFFF, -20, 0, 255, 0, 350})},
+         CurEffects, Numbers({1, 0, 0xFFFFFFFF, -20, 0, 255, 0, 350})},
         {L"easyeffects", L"offset='20' anim='bottom2top'",
-         [](CControlUI& c) { return EffectRecord(*c.GetCurEffects()); }, Numbers({1, 0, 0xFFFFFFFF, 0, 0, 255, 0, 350})},
+         CurEffects, Numbers({1, 0, 0xFFFFFFFF, 0, 0, 255, 0, 350})},
         {L"easyeffects", L"anim='top2bottom' offset='-15'",
-         [](CControlUI& c) { return EffectRecord(*c.GetCurEffects()); }, Numbers({1, 0, 0xFFFFFFFF, 0, -15, 255, 0, 350})},
+         CurEffects, Numbers({1, 0, 0xFFFFFFFF, 0, -15, 255, 0, 350})},
         {L"adveffects", L"zoom='5' fillingbk='#FF00FF00' offsetx='3' offsety = '-4' alpha='100' rotation='1.5' needtimer='200'",
-         [](CControlUI& c) { return EffectRecord(*c.GetCurEffects()); }, Numbers({1, 5, 0xFF00FF00, 3, -4, 100, 15, 200})},
-        {L"effectstyle", L"zoom=\"5\"", [](CControlUI& c) { return EffectRecord(*c.GetCurEffects()); },
+         CurEffects, Numbers({1, 5, 0xFF00FF00, 3, -4, 100, 15, 200})},
+        {L"effectstyle", L"zoom=\"5\"", CurEffects,
          Numbers({1, -1, 0xFFFFFFFF, 0, 0, -255, 0, 350})},
         {L"mouseineffects", L"anim='right2left' offset='8'",
-         [](CControlUI& c) { return EffectRecord(*c.GetMouseInEffect()); }, Numbers({1, 0, 0xFFFFFFFF, 8, 0, 255, 0, 350})},
-        {L"mouseoutstyle", L"zoom='2'", [](CControlUI& c) { return EffectRecord(*c.GetMouseOutEffect()); },
+         MouseInEffects, Numbers({1, 0, 0xFFFFFFFF, 8, 0, 255, 0, 350})},
+        {L"mouseoutstyle", L"zoom='2'", MouseOutEffects,
          Numbers({1, 2, 0xFFFFFFFF, 0, 0, -255, 0, 350})},
-        {L"mouseclickeffects", L"alpha='9'", [](CControlUI& c) { return EffectRecord(*c.GetMouseClickEffect()); },
+        {L"mouseclickeffects", L"alpha='9'", MouseClickEffects,
          Numbers({1, -1, 0xFFFFFFFF, 0, 0, 9, 0, 350})},
     };
     for (const auto& c : cases) {
@@ -185,13 +190,13 @@ TEST(ControlAttributes, MalformedValuesReadAsZeroWithoutReadingPastTheEnd)
         {L"usernum", L"", AttrOf(L"usernum"), Numbers({0})},
         {L"shortcut", L"", [](CControlUI& c) { return Numbers({c.GetShortcut()}); }, Numbers({0})},
         {L"visible", L"True", AttrOf(L"visible"), Numbers({0})},
-        {L"adveffects", L"zoom='5", [](CControlUI& c) { return EffectRecord(*c.GetCurEffects()); },
+        {L"adveffects", L"zoom='5", CurEffects,
          Numbers({1, -1, 0xFFFFFFFF, 0, 0, -255, 0, 350})},
-        {L"adveffects", L"zoom=", [](CControlUI& c) { return EffectRecord(*c.GetCurEffects()); },
+        {L"adveffects", L"zoom=", CurEffects,
          Numbers({1, -1, 0xFFFFFFFF, 0, 0, -255, 0, 350})},
-        {L"adveffects", L"zoom=''", [](CControlUI& c) { return EffectRecord(*c.GetCurEffects()); },
+        {L"adveffects", L"zoom=''", CurEffects,
          Numbers({1, -1, 0xFFFFFFFF, 0, 0, -255, 0, 350})},
-        {L"easyeffects", L"anim='spin'", [](CControlUI& c) { return EffectRecord(*c.GetCurEffects()); },
+        {L"easyeffects", L"anim='spin'", CurEffects,
          Numbers({1, -1, 0xFFFFFFFF, 0, 0, -255, 0, 350})},
     };
     for (const auto& c : cases) {
