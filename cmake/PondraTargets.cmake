@@ -40,11 +40,13 @@ function(pondra_library name)
   target_link_libraries(${name} PUBLIC pondra_options ${A_LIBS})
 endfunction()
 
-# pondra_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
+# pondra_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK name])
 # One test program is one ctest entry; under cross-compilation ctest runs
-# it through Wine (CMAKE_CROSSCOMPILING_EMULATOR).
+# it through Wine (CMAKE_CROSSCOMPILING_EMULATOR). Programs that share a
+# RESOURCE_LOCK never run at the same time (GUI tests lock "display": they
+# share one X display and the mouse pointer on it).
 function(pondra_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE pondra_options pondra_testmain ${A_LIBS})
   add_test(NAME ${name} COMMAND ${name})
@@ -58,5 +60,8 @@ function(pondra_test name)
   endif()
   if(A_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
+  endif()
+  if(A_RESOURCE_LOCK)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCE_LOCK}")
   endif()
 endfunction()

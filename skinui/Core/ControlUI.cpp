@@ -1,0 +1,196 @@
+#include "Core/ControlUI.h"
+
+#include "Core/PaintManagerUI.h"
+
+namespace SkinUI {
+
+CControlUI::CControlUI()
+    : m_bAnimEffects(false), m_pCurAction(nullptr), m_mActionRecords(CUIStringMap::kDefaultBuckets),
+      m_pManager(nullptr), m_pParent(nullptr), m_bUpdateNeeded(true), m_bMenuUsed(false), m_cXY{0, 0},
+      m_cxFixed(0), m_cyFixed(0), m_cxMin(0), m_cyMin(0), m_cxMax(9999), m_cyMax(9999), m_bVisible(true),
+      m_bInternVisible(true), m_bEnabled(true), m_bRandom(false), m_bMouseEnabled(true), m_bKeyboardEnabled(true),
+      m_bFocused(false), m_bFloat(false), m_bSetPos(false), m_chShortcut(L'\0'), m_iUserNum(0), m_pTag(0),
+      m_dwBackColor(0), m_dwBackColor2(0), m_dwBackColor3(0), m_dwDisabledBkColor(0xFFF0F0F0), m_dwBorderColor(0),
+      m_dwFocusBorderColor(0), m_bColorHSL(false), m_nBorderSize(0), m_nBorderStyle(0), m_cxyBorderRound{0, 0}
+{
+    m_tMouseInEffects = m_tCurEffects;
+    m_tMouseOutEffects = m_tCurEffects;
+    m_tMouseClickEffects = m_tCurEffects;
+}
+
+CControlUI::~CControlUI()
+{
+    if (!OnDestroy.IsEmpty()) OnDestroy.Invoke(this);
+    if (m_pManager) m_pManager->ReleaseControl(this);
+    // The animation timers go before anything they could still point at.
+    m_aTimers.DestroyAll();
+}
+
+CControlUI* CControlUI::CreateControl() { return new CControlUI; }
+
+void* CControlUI::GetInterface(const wchar_t* name)
+{
+    return name && wcscmp(name, L"Control") == 0 ? this : nullptr;
+}
+
+void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init)
+{
+    m_pManager = manager;
+    m_pParent = parent;
+    if (init && m_pParent) Init();
+}
+
+void CControlUI::Init()
+{
+    DoInit();
+    if (!OnInit.IsEmpty()) OnInit.Invoke(this);
+}
+
+void CControlUI::SetText(const wchar_t* text) { SetAndInvalidate(m_sText, text); }
+
+void CControlUI::SetFocus()
+{
+    if (m_pManager) m_pManager->SetFocus(this);
+}
+
+void CControlUI::SetVisible(bool visible)
+{
+    if (m_bVisible == visible) return;
+    const bool wasVisible = IsVisible();
+    m_bVisible = visible;
+    m_bFocused = false;
+    if (!visible && m_pManager && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
+    if (IsVisible() != wasVisible) NeedParentUpdate();
+}
+
+void CControlUI::SetInternVisible(bool visible)
+{
+    m_bInternVisible = visible;
+    if (!visible && m_pManager && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
+}
+
+void CControlUI::SetEnabled(bool enabled) { SetAndInvalidate(m_bEnabled, enabled); }
+
+void CControlUI::SetRandom(bool random) { SetAndInvalidate(m_bRandom, random); }
+
+void CControlUI::SetBkColor(DWORD color) { SetAndInvalidate(m_dwBackColor, color); }
+
+void CControlUI::SetBkImage(const wchar_t* image) { SetAndInvalidate(m_sBkImage, image); }
+
+void CControlUI::SetBorderColor(DWORD color) { SetAndInvalidate(m_dwBorderColor, color); }
+
+void CControlUI::SetBorderSize(int size) { SetAndInvalidate(m_nBorderSize, size); }
+
+void CControlUI::SetBorderRound(SIZE cxy)
+{
+    m_cxyBorderRound = cxy;
+    Invalidate();
+}
+
+DWORD CControlUI::GetAdjustColor(DWORD color) const
+{
+    // The HSL shift belongs to the render engine; until it is there colours
+    // pass unchanged.
+    return color;
+}
+
+void CControlUI::SetVirtualWnd(const wchar_t* name)
+{
+    m_sVirtualWnd = name;
+    if (m_pManager) m_pManager->UsedVirtualWnd(true);
+}
+
+CUIString CControlUI::GetVirtualWnd() const
+{
+    for (const CControlUI* c = this; c; c = c->GetParent())
+        if (!c->m_sVirtualWnd.IsEmpty()) return c->m_sVirtualWnd;
+    return CUIString();
+}
+
+void CControlUI::ApplyStyle(const wchar_t* styleName, CPaintManagerUI* manager)
+{
+    // Styles live in the paint manager's style sheets, which hold none yet:
+    // every style is absent, and an absent style changes nothing.
+    (void)styleName;
+    (void)manager;
+}
+
+void CControlUI::SetAction(const wchar_t* groups, CPaintManagerUI* manager)
+{
+    // Action groups live in the paint manager, which holds none yet: every
+    // named group is missing, and missing groups are skipped.
+    (void)groups;
+    (void)manager;
+}
+
+CControlUI* CControlUI::FindControl(FindControlProc proc, void* data, UINT flags)
+{
+    if ((flags & UIFIND_VISIBLE) && !IsVisible()) return nullptr;
+    if ((flags & UIFIND_ENABLED) && !IsEnabled()) return nullptr;
+    if (flags & UIFIND_HITTEST) {
+        if (!m_bMouseEnabled || m_bRandom) return nullptr;
+        if (!data || !PtInRect(&m_rcItem, *static_cast<const POINT*>(data))) return nullptr;
+    }
+    return proc ? proc(this, data) : nullptr;
+}
+
+void CControlUI::Event(TControlEvent& event)
+{
+    if (OnEvent.InvokeTyped(&event)) DoEvent(event);
+}
+
+void CControlUI::DoEvent(TControlEvent& event)
+{
+    switch (event.Type) {
+    case UIEVT_SETCURSOR:
+        ::SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        return;
+    case UIEVT_SETFOCUS:
+        m_bFocused = true;
+        Invalidate();
+        return;
+    case UIEVT_KILLFOCUS:
+        m_bFocused = false;
+        Invalidate();
+        return;
+    case UIEVT_TIMER:
+        if (m_pManager) m_pManager->SendNotify(this, L"timer", event.wParam, event.lParam);
+        return;
+    case UIEVT_CONTEXTMENU:
+        if (IsContextMenuUsed()) {
+            if (m_pManager) m_pManager->SendNotify(this, L"menu", event.wParam, event.lParam);
+            return;
+        }
+        break;
+    case UIEVT_MOUSEENTER:
+        TriggerEffects(&m_tMouseInEffects);
+        Invalidate();
+        break;
+    case UIEVT_MOUSELEAVE:
+        TriggerEffects(&m_tMouseOutEffects);
+        Invalidate();
+        break;
+    case UIEVT_STYLESHEET:
+        if (!m_sStyleName.IsEmpty()) ApplyStyle(m_sStyleName, nullptr);
+        break;
+    default:
+        break;
+    }
+    if (m_pParent) m_pParent->DoEvent(event);
+}
+
+SIZE CControlUI::EstimateSize(SIZE)
+{
+    SIZE sz = {m_cxFixed, m_cyFixed};
+    return sz;
+}
+
+void CControlUI::TriggerEffects(TEffectRecord* record)
+{
+    if (!record) record = &m_tCurEffects;
+    if (!m_pManager || !m_bAnimEffects || !record->bEnabled) return;
+    // Playing needs the paint manager's queue of animation jobs and the
+    // effect player, which this toolkit does not have yet.
+}
+
+} // namespace SkinUI

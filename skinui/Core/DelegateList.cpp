@@ -1,0 +1,43 @@
+#include "Core/DelegateList.h"
+
+namespace SkinUI {
+
+CDelegateList::~CDelegateList() { RemoveAll(); }
+
+bool CDelegateList::Add(const CDelegateBase& d)
+{
+    for (int i = 0; i < m_aDelegates.GetSize(); ++i)
+        if (At(i)->IsSameAs(d)) return false;
+    CDelegateBase* copy = d.Copy();
+    if (!copy) return false;
+    if (!m_aDelegates.Add(copy)) {
+        delete copy;
+        return false;
+    }
+    return true;
+}
+
+void CDelegateList::RemoveAll()
+{
+    for (int i = 0; i < m_aDelegates.GetSize(); ++i) delete At(i);
+    m_aDelegates.Empty();
+}
+
+bool CDelegateList::InvokeWith(bool (IDelegate::*form)(void*, UINT_PTR, UINT_PTR), void* param)
+{
+    // Read the slot again each round: a handler may add delegates, which can
+    // move the array.
+    for (int i = 0; i < m_aDelegates.GetSize(); ++i) {
+        CDelegateBase* d = At(i);
+        if (!(d->*form)(param, d->GetValue1(), d->GetValue2())) return false;
+    }
+    return true;
+}
+
+bool CDelegateList::Invoke(void* param) { return InvokeWith(&IDelegate::Invoke, param); }
+
+bool CDelegateList::InvokeTyped(void* param) { return InvokeWith(&IDelegate::InvokeTyped, param); }
+
+bool CDelegateList::InvokeNamed(void* param) { return InvokeWith(&IDelegate::InvokeNamed, param); }
+
+} // namespace SkinUI

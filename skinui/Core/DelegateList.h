@@ -1,0 +1,37 @@
+#pragma once
+// An ordered list of owned delegate copies. Invoking it calls each delegate
+// until one answers false; the list then answers false, otherwise true (an
+// empty list answers true).
+#include "Core/Delegate.h"
+#include "Utils/UIPtrArray.h"
+
+namespace SkinUI {
+
+class CDelegateList {
+public:
+    CDelegateList() = default;
+    ~CDelegateList();
+    CDelegateList(const CDelegateList&) = delete;
+    CDelegateList& operator=(const CDelegateList&) = delete;
+
+    // Appends a copy unless an equal delegate (same object, function, type
+    // and name) is in the list already. False when nothing was added.
+    bool Add(const CDelegateBase& d);
+    void RemoveAll();
+
+    bool IsEmpty() const { return m_aDelegates.IsEmpty(); }
+    int GetCount() const { return m_aDelegates.GetSize(); }
+    int GetCapacity() const { return m_aDelegates.GetCapacity(); }
+
+    bool Invoke(void* param);
+    bool InvokeTyped(void* param);
+    bool InvokeNamed(void* param);
+
+private:
+    bool InvokeWith(bool (IDelegate::*form)(void*, UINT_PTR, UINT_PTR), void* param);
+    CDelegateBase* At(int i) const { return static_cast<CDelegateBase*>(m_aDelegates.GetAt(i)); }
+
+    CUIPtrArray m_aDelegates;
+};
+
+} // namespace SkinUI

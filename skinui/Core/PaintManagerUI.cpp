@@ -1,0 +1,227 @@
+// CPaintManagerUI: lifecycle, the control tree and the manager's lists.
+#include "Core/PaintManagerUI.h"
+
+#include "Core/ControlUI.h"
+#include "Core/IContainerUI.h"
+#include "Core/PaintManagerUIState.h"
+#include "Core/UIThreadSink.h"
+
+namespace SkinUI {
+
+namespace {
+
+HINSTANCE g_instance = nullptr;
+const WORD kKeyStateAlt = 0x20;
+
+CControlUI* CALLBACK HitTestProc(CControlUI* control, void*) { return control; }
+
+} // namespace
+
+CUIPtrArray& PaintManagers()
+{
+    static CUIPtrArray managers;
+    return managers;
+}
+
+HPEN UpdateRectPen()
+{
+    static HPEN pen = CreatePen(PS_SOLID, 1, RGB(220, 0, 0));
+    return pen;
+}
+
+CPaintManagerUI::CPaintManagerUI()
+    : m_hWndPaint(nullptr), m_dwPaintThread(0), m_hThreadSink(nullptr), m_nOpacity(255), m_hDcPaint(nullptr),
+      m_hDcOffscreen(nullptr), m_hDcBackground(nullptr), m_hbmpOffscreen(nullptr), m_hbmpBackground(nullptr),
+      m_hbmpOffscreenOld(nullptr), m_hbmpBackgroundOld(nullptr), m_hwndTooltip(nullptr), m_ToolTip(),
+      m_bShowUpdateRect(false), m_pRoot(nullptr), m_pFocus(nullptr), m_pEventHover(nullptr),
+      m_pEventClick(nullptr), m_pEventKey(nullptr), m_ptLastMousePos{-1, -1}, m_szMinWindow{0, 0},
+      m_szMaxWindow{0, 0}, m_uTimerID(0x1000), m_bFirstLayout(true), m_bUpdateNeeded(false),
+      m_bFocusNeeded(false), m_bOffscreenPaint(true), m_bBackgroundCopy(false), m_bMouseTracking(false),
+      m_bMouseCapture(false), m_bUsedVirtualWnd(false), m_mNameHash(CUIStringMap::kDefaultBuckets)
+{
+    InitializeCriticalSection(&m_lockAsyncNotify);
+    static const bool commonControls = [] {
+        INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
+        return InitCommonControlsEx(&icc) != FALSE;
+    }();
+    (void)commonControls;
+    UpdateRectPen();
+}
+
+CPaintManagerUI::~CPaintManagerUI()
+{
+    DestroyDelayedCleanup();
+    EnterCriticalSection(&m_lockAsyncNotify);
+    for (int i = 0; i < m_aAsyncNotify.GetSize(); ++i) delete static_cast<TNotifyMsg*>(m_aAsyncNotify.GetAt(i));
+    m_aAsyncNotify.Empty();
+    LeaveCriticalSection(&m_lockAsyncNotify);
+
+    m_mNameHash.RemoveAll(0);
+    CControlUI* root = m_pRoot;
+    m_pRoot = nullptr;
+    delete root;
+    RemoveAllTimers();
+
+    if (m_hwndTooltip) DestroyWindow(m_hwndTooltip);
+    DeleteOffscreen();
+    if (m_hDcPaint) ReleaseDC(m_hWndPaint, m_hDcPaint);
+    PaintManagers().Remove(PaintManagers().Find(this));
+    DeleteCriticalSection(&m_lockAsyncNotify);
+}
+
+void CPaintManagerUI::SetInstance(HINSTANCE instance) { g_instance = instance; }
+
+HINSTANCE CPaintManagerUI::GetInstance() { return g_instance; }
+
+CUIString CPaintManagerUI::GetInstancePath()
+{
+    if (!g_instance) return CUIString();
+    wchar_t path[MAX_PATH + 1] = {0};
+    const DWORD n = GetModuleFileNameW(g_instance, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return CUIString();
+    wchar_t* slash = wcsrchr(path, L'\\');
+    if (slash) slash[1] = L'\0';
+    return CUIString(path);
+}
+
+void CPaintManagerUI::Init(HWND hWnd)
+{
+    if (!hWnd) return;
+    m_hWndPaint = hWnd;
+    m_dwPaintThread = GetWindowThreadProcessId(hWnd, nullptr);
+    // The window's thread is where notifications sent from other threads run.
+    if (m_dwPaintThread == GetCurrentThreadId()) m_hThreadSink = CUIThreadSink::ForCurrentThread();
+    if (!m_hDcPaint) m_hDcPaint = GetDC(hWnd);
+    if (PaintManagers().Find(this) < 0) PaintManagers().Add(this);
+}
+
+void CPaintManagerUI::Invalidate(const RECT& rc)
+{
+    if (m_hWndPaint) InvalidateRect(m_hWndPaint, &rc, FALSE);
+}
+
+void CPaintManagerUI::SetMinInfo(int cx, int cy)
+{
+    m_szMinWindow.cx = cx;
+    m_szMinWindow.cy = cy;
+}
+
+void CPaintManagerUI::SetMaxInfo(int cx, int cy)
+{
+    m_szMaxWindow.cx = cx;
+    m_szMaxWindow.cy = cy;
+}
+
+void CPaintManagerUI::SetTransparent(int alpha)
+{
+    m_nOpacity = static_cast<BYTE>(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
+    if (!m_hWndPaint) return;
+    typedef BOOL(WINAPI * SetLayeredFn)(HWND, COLORREF, BYTE, DWORD);
+    // Looked up at run time so the toolkit still loads where it is missing.
+    SetLayeredFn setLayered = reinterpret_cast<SetLayeredFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"User32.dll"), "SetLayeredWindowAttributes")));
+    if (!setLayered) return;
+    const LONG style = GetWindowLongW(m_hWndPaint, GWL_EXSTYLE);
+    const LONG wanted = alpha >= 0 && alpha <= 255 ? (style | WS_EX_LAYERED) : (style & ~WS_EX_LAYERED);
+    if (wanted != style) SetWindowLongW(m_hWndPaint, GWL_EXSTYLE, wanted);
+    setLayered(m_hWndPaint, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
+}
+
+bool CPaintManagerUI::AttachDialog(CControlUI* root)
+{
+    SetFocus(nullptr);
+    m_pEventKey = nullptr;
+    m_pEventHover = nullptr;
+    m_pEventClick = nullptr;
+    if (m_pRoot) {
+        m_aPostPaintControls.Empty();
+        m_pRoot->SetManager(this, nullptr, false);
+        AddDelayedCleanup(m_pRoot);
+    }
+    m_pRoot = root;
+    m_bFirstLayout = true;
+    m_bUpdateNeeded = true;
+    m_bFocusNeeded = true;
+    if (!root) return false;
+    m_mNameHash.RemoveAll(m_mNameHash.GetBucketCount());
+    root->SetManager(this, nullptr, true);
+    root->FindControl(RegisterControlName, this, UIFIND_ALL);
+    return true;
+}
+
+CControlUI* CALLBACK CPaintManagerUI::RegisterControlName(CControlUI* control, void* data)
+{
+    CPaintManagerUI* manager = static_cast<CPaintManagerUI*>(data);
+    const CUIString name = control->GetName();
+    if (!name.IsEmpty()) manager->m_mNameHash.Set(name, control);
+    return nullptr;
+}
+
+bool CPaintManagerUI::AddDelayedCleanup(CControlUI* control)
+{
+    if (!control || !m_aDelayedCleanup.Add(control)) return false;
+    if (m_hWndPaint) PostMessageW(m_hWndPaint, WM_SKINUI_CLEANUP, 0, 0);
+    return true;
+}
+
+void CPaintManagerUI::ReleaseControl(CControlUI* control)
+{
+    if (!control) return;
+    if (m_pEventKey == control) m_pEventKey = nullptr;
+    if (m_pEventHover == control) m_pEventHover = nullptr;
+    if (m_pEventClick == control) m_pEventClick = nullptr;
+    if (m_pFocus == control) m_pFocus = nullptr;
+    KillControlTimers(control);
+    const CUIString name = control->GetName();
+    if (!name.IsEmpty() && m_mNameHash.Find(name, false) == control) m_mNameHash.Remove(name);
+    // A control that goes away must not be painted after its end.
+    RemovePostPaint(control);
+    EnterCriticalSection(&m_lockAsyncNotify);
+    for (int i = 0; i < m_aAsyncNotify.GetSize(); ++i) {
+        TNotifyMsg* msg = static_cast<TNotifyMsg*>(m_aAsyncNotify.GetAt(i));
+        if (msg->pSender == control) msg->pSender = nullptr;
+    }
+    LeaveCriticalSection(&m_lockAsyncNotify);
+}
+
+CControlUI* CPaintManagerUI::FindControl(const wchar_t* name)
+{
+    return static_cast<CControlUI*>(m_mNameHash.Find(name));
+}
+
+CControlUI* CPaintManagerUI::FindControlAt(POINT pt) const
+{
+    return m_pRoot ? m_pRoot->FindControl(HitTestProc, &pt, UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST)
+                   : nullptr;
+}
+
+void CPaintManagerUI::BroadcastEvent(TControlEvent& event, CControlUI* control)
+{
+    if (!control) return;
+    IContainerUI* container = static_cast<IContainerUI*>(control->GetInterface(L"IContainer"));
+    if (!container) return;
+    for (int i = 0; i < container->GetCount(); ++i) {
+        CControlUI* child = container->GetItemAt(i);
+        child->Event(event);
+        BroadcastEvent(event, child);
+    }
+}
+
+bool CPaintManagerUI::RemoveFrom(CUIPtrArray& list, void* p)
+{
+    const int index = list.Find(p);
+    return index >= 0 && list.Remove(index);
+}
+
+WORD CPaintManagerUI::MapKeyState()
+{
+    WORD state = 0;
+    if (GetKeyState(VK_CONTROL) < 0) state |= MK_CONTROL;
+    if (GetKeyState(VK_RBUTTON) < 0) state |= MK_RBUTTON;
+    if (GetKeyState(VK_LBUTTON) < 0) state |= MK_LBUTTON;
+    if (GetKeyState(VK_SHIFT) < 0) state |= MK_SHIFT;
+    if (GetKeyState(VK_MENU) < 0) state |= kKeyStateAlt;
+    return state;
+}
+
+} // namespace SkinUI

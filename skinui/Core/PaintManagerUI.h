@@ -1,0 +1,239 @@
+#pragma once
+// One paint manager per skinned window. It owns the window's control tree,
+// turns the window's messages into control events, paints the tree through
+// an off-screen bitmap, delivers notifications to the window, multiplexes
+// control timers onto the window and keeps the keyboard focus among the
+// controls. The class's behaviour is spread over several source files:
+//   PaintManagerUI.cpp          lifecycle, the control tree, lists
+//   PaintManagerUIMessages.cpp  message loop and message handling
+//   PaintManagerUIMouse.cpp     mouse dispatch, capture and tooltips
+//   PaintManagerUIPaint.cpp     painting
+//   PaintManagerUINotify.cpp    notifications, timers and focus
+#include <windows.h>
+#include <commctrl.h>
+
+#include "Core/NotifyMsg.h"
+#include "Core/UIEvent.h"
+#include "Core/UIInterfaces.h"
+#include "Utils/UIPtrArray.h"
+#include "Utils/UIRect.h"
+#include "Utils/UIString.h"
+#include "Utils/UIStringMap.h"
+
+namespace SkinUI {
+
+class CControlUI;
+
+// Private window messages of the toolkit.
+const UINT WM_SKINUI_CLEANUP = WM_APP + 1;  // destroy the controls queued for delayed destruction
+const UINT WM_SKINUI_EFFECT = 0xA90;        // drives the effect player frame by frame
+const UINT WM_SKINUI_STYLESHEET = 0xA91;    // broadcasts a style-sheet switch
+
+class CPaintManagerUI {
+public:
+    CPaintManagerUI();
+    ~CPaintManagerUI();
+    CPaintManagerUI(const CPaintManagerUI&) = delete;
+    CPaintManagerUI& operator=(const CPaintManagerUI&) = delete;
+
+    // The module that toolkit windows are registered and created with.
+    static void SetInstance(HINSTANCE instance);
+    static HINSTANCE GetInstance();
+    // The folder of the program file with its trailing backslash; empty
+    // while no instance is set.
+    static CUIString GetInstancePath();
+
+    // The process's message loop: runs until WM_QUIT.
+    static void MessageLoop();
+    // Offers a queued message to the managers' accelerators and
+    // pre-translation; true when one of them consumed it.
+    static bool TranslateMessage(const MSG* pMsg);
+    // MK_ bits of the current mouse buttons and modifier keys.
+    static WORD MapKeyState();
+
+    // Binds the manager to its window and joins the process-wide list that
+    // the message loop consults.
+    void Init(HWND hWnd);
+    HWND GetPaintWindow() const { return m_hWndPaint; }
+    HDC GetPaintDC() const { return m_hDcPaint; }
+    HDC GetOffscreenDC() const { return m_hDcOffscreen; }
+    POINT GetMousePos() const { return m_ptLastMousePos; }
+    bool IsCaptured() const { return m_bMouseCapture; }
+
+    bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
+    void NeedUpdate() { m_bUpdateNeeded = true; }
+    void Invalidate(const RECT& rc);
+
+    SIZE GetMinInfo() const { return m_szMinWindow; }
+    void SetMinInfo(int cx, int cy);
+    SIZE GetMaxInfo() const { return m_szMaxWindow; }
+    void SetMaxInfo(int cx, int cy);
+    bool IsShowUpdateRect() const { return m_bShowUpdateRect; }
+    void SetShowUpdateRect(bool show) { m_bShowUpdateRect = show; }
+    bool IsOffscreenPaint() const { return m_bOffscreenPaint; }
+    void SetOffscreenPaint(bool offscreen) { m_bOffscreenPaint = offscreen; }
+    // The window's own pixels under the first paint become the background
+    // of every later paint.
+    bool IsBackgroundCopy() const { return m_bBackgroundCopy; }
+    void SetBackgroundCopy(bool copy) { m_bBackgroundCopy = copy; }
+    BYTE GetTransparent() const { return m_nOpacity; }
+    void SetTransparent(int alpha);
+
+    bool AttachDialog(CControlUI* root);
+    CControlUI* GetRoot() const { return m_pRoot; }
+    // Forgets a control that is going away.
+    void ReleaseControl(CControlUI* control);
+    // The control registered under a name (AttachDialog, containers' Add).
+    CControlUI* FindControl(const wchar_t* name);
+    // The topmost visible, hit-testable control under a client point.
+    CControlUI* FindControlAt(POINT pt) const;
+    // Sends the event to every control below `control`, depth first.
+    void BroadcastEvent(TControlEvent& event, CControlUI* control);
+    // FindControl callback that enters each named control in the manager's
+    // name table (data: the manager).
+    static CControlUI* CALLBACK RegisterControlName(CControlUI* control, void* data);
+    // Queues a detached control for destruction on WM_SKINUI_CLEANUP.
+    bool AddDelayedCleanup(CControlUI* control);
+
+    CControlUI* GetFocus() const { return m_pFocus; }
+    void SetFocus(CControlUI* control);
+    void SetFocusNeeded(CControlUI* control);
+    bool SetNextTabControl(bool forward = true);
+
+    bool SetTimer(CControlUI* control, UINT localId, UINT elapse);
+    bool KillTimer(CControlUI* control, UINT localId);
+    void KillControlTimers(CControlUI* control);
+    void RemoveAllTimers();
+
+    // Synchronous notifications run before the call returns, on this
+    // manager's window thread (a call from another thread waits for it).
+    // Asynchronous ones are queued and go out with the window's next message.
+    void SendNotify(CControlUI* sender, const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0,
+                    bool async = false);
+    void SendNotify(TNotifyMsg& msg, bool async = false);
+    bool IsUsedVirtualWnd() const { return m_bUsedVirtualWnd; }
+    void UsedVirtualWnd(bool used) { m_bUsedVirtualWnd = used; }
+
+    bool AddNotifier(INotifyUI* notifier) { return m_aNotifiers.Add(notifier); }
+    bool RemoveNotifier(INotifyUI* notifier) { return RemoveFrom(m_aNotifiers, notifier); }
+    bool AddPreMessageFilter(IMessageFilterUI* filter) { return m_aPreMessageFilters.Add(filter); }
+    bool RemovePreMessageFilter(IMessageFilterUI* filter) { return RemoveFrom(m_aPreMessageFilters, filter); }
+    bool AddMessageFilter(IMessageFilterUI* filter) { return m_aMessageFilters.Add(filter); }
+    bool RemoveMessageFilter(IMessageFilterUI* filter) { return RemoveFrom(m_aMessageFilters, filter); }
+    bool AddPostPaint(CControlUI* control) { return m_aPostPaintControls.Add(control); }
+    bool RemovePostPaint(CControlUI* control) { return RemoveFrom(m_aPostPaintControls, control); }
+    bool AddTranslateAccelerator(ITranslateAccelerator* accelerator) { return m_aTranslateAccelerators.Add(accelerator); }
+    bool RemoveTranslateAccelerator(ITranslateAccelerator* accelerator)
+    {
+        return RemoveFrom(m_aTranslateAccelerators, accelerator);
+    }
+
+    // Offered every queued message of the window by the message loop.
+    bool PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    // The window's message processing; true when the message was handled and
+    // lRes is the answer.
+    bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+
+private:
+    // One control timer, multiplexed onto the window. A killed record stays
+    // so that the same control and id re-arm with the same Win32 id.
+    struct TTimerRecord {
+        CControlUI* pSender;
+        UINT nLocalID;
+        HWND hWnd;
+        UINT uWinTimer;
+        bool bKilled;
+    };
+
+    static bool RemoveFrom(CUIPtrArray& list, void* p);
+    bool TranslateAcceleratorFirst(MSG* pMsg);
+
+    // PaintManagerUIMessages.cpp
+    bool HandleTabKey();
+    bool HandleShortcut(wchar_t ch);
+    void HandleTimer(WPARAM wParam, LPARAM lParam);
+    void DestroyDelayedCleanup();
+    // An event stamped with the time and the last mouse position.
+    TControlEvent NewEvent(int type, CControlUI* sender) const;
+    TControlEvent NewKeyEvent(int type, WPARAM key) const;
+
+    // PaintManagerUIMouse.cpp
+    void HandleMouseMove(POINT pt);
+    bool HandleMouseHoverAt(POINT pt);
+    void HandleButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    void HandleButtonUp(WPARAM wParam, LPARAM lParam);
+    void HandleContextMenu(WPARAM wParam, LPARAM lParam);
+    // The pressed control gets its closing event; the capture ends.
+    void EndClick(int type, WPARAM wParam, LPARAM eventLParam);
+    void HandleWheel(WPARAM wParam, LPARAM lParam);
+    bool HandleSetCursor(WPARAM wParam, LPARAM lParam);
+    void ShowToolTip(CControlUI* control);
+    void HideToolTip();
+
+    // PaintManagerUIPaint.cpp
+    void HandlePaint();
+    void LayoutIfNeeded();
+    void PaintOffscreen(const RECT& rcPaint, HDC hDcPaint);
+    void PrintClient(HDC hDC, LPARAM flags);
+    void DeleteOffscreen();
+
+    // PaintManagerUINotify.cpp
+    void DeliverNotify(TNotifyMsg& msg);
+    void DrainNotifyQueue();
+    CControlUI* FindTabStop(CControlUI* focus, bool forward);
+    // The focus control loses the focus to `next` (events and "killfocus").
+    void ClearFocus(CControlUI* next);
+    static void DeliverNotifyOnUIThread(void* call);
+    UINT NextWin32TimerId();
+
+    HWND m_hWndPaint;
+    DWORD m_dwPaintThread;
+    HWND m_hThreadSink;
+    BYTE m_nOpacity;
+    HDC m_hDcPaint;
+    HDC m_hDcOffscreen;
+    HDC m_hDcBackground;
+    HBITMAP m_hbmpOffscreen;
+    HBITMAP m_hbmpBackground;
+    HBITMAP m_hbmpOffscreenOld;
+    HBITMAP m_hbmpBackgroundOld;
+    HWND m_hwndTooltip;
+    TOOLINFOW m_ToolTip;
+    CUIString m_sToolTipText;
+    bool m_bShowUpdateRect;
+
+    CControlUI* m_pRoot;
+    CControlUI* m_pFocus;
+    CControlUI* m_pEventHover;
+    CControlUI* m_pEventClick;
+    CControlUI* m_pEventKey;
+    POINT m_ptLastMousePos;
+
+    SIZE m_szMinWindow;
+    SIZE m_szMaxWindow;
+
+    UINT m_uTimerID;
+    bool m_bFirstLayout;
+    bool m_bUpdateNeeded;
+    bool m_bFocusNeeded;
+    bool m_bOffscreenPaint;
+    bool m_bBackgroundCopy;
+    bool m_bMouseTracking;
+    bool m_bMouseCapture;
+    bool m_bUsedVirtualWnd;
+
+    CUIPtrArray m_aNotifiers;
+    CUIPtrArray m_aTimers;
+    CUIPtrArray m_aPreMessageFilters;
+    CUIPtrArray m_aMessageFilters;
+    CUIPtrArray m_aPostPaintControls;
+    CUIPtrArray m_aDelayedCleanup;
+    CUIPtrArray m_aAsyncNotify;
+    CUIPtrArray m_aTranslateAccelerators;
+    // The queue of notifications may be filled from any thread.
+    CRITICAL_SECTION m_lockAsyncNotify;
+
+    CUIStringMap m_mNameHash;
+};
+
+} // namespace SkinUI

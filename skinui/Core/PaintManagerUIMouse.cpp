@@ -1,0 +1,190 @@
+// CPaintManagerUI: mouse dispatch: hover tracking, capture during a drag,
+// the wheel, the cursor and tooltips.
+#include "Core/PaintManagerUI.h"
+
+#include <windowsx.h>
+
+#include "Core/ControlUI.h"
+
+namespace SkinUI {
+
+namespace {
+
+const UINT kDefaultHoverTime = 400;
+
+POINT PointOf(LPARAM lParam)
+{
+    POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    return pt;
+}
+
+} // namespace
+
+bool CPaintManagerUI::HandleSetCursor(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(lParam) != HTCLIENT) return false;
+    // While dragging, the control that holds the mouse chose its cursor.
+    if (m_bMouseCapture) return true;
+    POINT pt;
+    GetCursorPos(&pt);
+    ScreenToClient(m_hWndPaint, &pt);
+    CControlUI* control = FindControlAt(pt);
+    if (!control || (control->GetControlFlags() & UIFLAG_SETCURSOR) == 0) return false;
+    TControlEvent event = NewEvent(UIEVT_SETCURSOR, control);
+    event.ptMouse = pt;
+    event.wParam = wParam;
+    event.lParam = lParam;
+    event.wKeyState = MapKeyState();
+    control->Event(event);
+    return true;
+}
+
+void CPaintManagerUI::HandleMouseMove(POINT pt)
+{
+    if (!m_bMouseTracking) {
+        TRACKMOUSEEVENT tme = {};
+        tme.cbSize = sizeof(tme);
+        tme.dwFlags = TME_HOVER | TME_LEAVE;
+        tme.hwndTrack = m_hWndPaint;
+        tme.dwHoverTime = m_hwndTooltip
+                              ? static_cast<DWORD>(::SendMessageW(m_hwndTooltip, TTM_GETDELAYTIME, TTDT_INITIAL, 0))
+                              : kDefaultHoverTime;
+        TrackMouseEvent(&tme);
+        m_bMouseTracking = true;
+    }
+    m_ptLastMousePos = pt;
+    CControlUI* control = FindControlAt(pt);
+    if (control && control->GetManager() != this) return;
+
+    if (control != m_pEventHover && m_pEventHover) {
+        CControlUI* leaving = m_pEventHover;
+        m_pEventHover = nullptr;
+        TControlEvent event = NewEvent(UIEVT_MOUSELEAVE, leaving);
+        leaving->Event(event);
+        HideToolTip();
+    }
+    if (control != m_pEventHover && control) {
+        m_pEventHover = control;
+        TControlEvent event = NewEvent(UIEVT_MOUSEENTER, control);
+        control->Event(event);
+    }
+    // A drag keeps going to the control the button went down on.
+    CControlUI* target = m_pEventClick ? m_pEventClick : control;
+    if (target) {
+        TControlEvent event = NewEvent(UIEVT_MOUSEMOVE, target);
+        target->Event(event);
+    }
+}
+
+bool CPaintManagerUI::HandleMouseHoverAt(POINT pt)
+{
+    m_bMouseTracking = false;
+    CControlUI* control = FindControlAt(pt);
+    if (!control) return false;
+    if (m_pEventHover) {
+        TControlEvent event = NewEvent(UIEVT_MOUSEHOVER, m_pEventHover);
+        event.ptMouse = pt;
+        m_pEventHover->Event(event);
+    }
+    ShowToolTip(control);
+    return true;
+}
+
+void CPaintManagerUI::ShowToolTip(CControlUI* control)
+{
+    m_sToolTipText = control->GetToolTip();
+    if (m_sToolTipText.IsEmpty()) return;
+    m_ToolTip = TOOLINFOW();
+    // The version-2 record size is understood by every comctl32.
+    m_ToolTip.cbSize = TTTOOLINFOW_V2_SIZE;
+    m_ToolTip.uFlags = TTF_IDISHWND;
+    m_ToolTip.hwnd = m_hWndPaint;
+    m_ToolTip.uId = reinterpret_cast<UINT_PTR>(m_hWndPaint);
+    m_ToolTip.hinst = GetInstance();
+    m_ToolTip.lpszText = const_cast<LPWSTR>(m_sToolTipText.GetData());
+    m_ToolTip.rect = control->GetPos();
+    if (!m_hwndTooltip) {
+        m_hwndTooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWndPaint,
+                                        nullptr, GetInstance(), nullptr);
+        if (!m_hwndTooltip) return;
+        ::SendMessageW(m_hwndTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&m_ToolTip));
+    }
+    ::SendMessageW(m_hwndTooltip, TTM_SETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&m_ToolTip));
+    ::SendMessageW(m_hwndTooltip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&m_ToolTip));
+}
+
+void CPaintManagerUI::HideToolTip()
+{
+    if (m_hwndTooltip) ::SendMessageW(m_hwndTooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&m_ToolTip));
+}
+
+void CPaintManagerUI::HandleButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    ::SetFocus(m_hWndPaint);
+    const POINT pt = PointOf(lParam);
+    m_ptLastMousePos = pt;
+    CControlUI* control = FindControlAt(pt);
+    if (!control || control->GetManager() != this) return;
+    m_pEventClick = control;
+    if (uMsg != WM_LBUTTONDBLCLK) control->SetFocus();
+    SetCapture(m_hWndPaint);
+    m_bMouseCapture = true;
+    const int type = uMsg == WM_LBUTTONDOWN ? UIEVT_BUTTONDOWN
+                                            : (uMsg == WM_RBUTTONDOWN ? UIEVT_RBUTTONDOWN : UIEVT_DBLCLICK);
+    TControlEvent event = NewEvent(type, control);
+    event.wKeyState = LOWORD(wParam);
+    if (uMsg != WM_LBUTTONDBLCLK) {
+        event.wParam = wParam;
+        event.lParam = lParam;
+    }
+    control->Event(event);
+}
+
+void CPaintManagerUI::EndClick(int type, WPARAM wParam, LPARAM eventLParam)
+{
+    if (!m_pEventClick) return;
+    CControlUI* control = m_pEventClick;
+    ReleaseCapture();
+    m_bMouseCapture = false;
+    TControlEvent event = NewEvent(type, control);
+    event.wKeyState = LOWORD(wParam);
+    event.wParam = wParam;
+    event.lParam = eventLParam;
+    control->Event(event);
+    m_pEventClick = nullptr;
+}
+
+void CPaintManagerUI::HandleButtonUp(WPARAM wParam, LPARAM lParam)
+{
+    m_ptLastMousePos = PointOf(lParam);
+    EndClick(UIEVT_BUTTONUP, wParam, lParam);
+}
+
+void CPaintManagerUI::HandleContextMenu(WPARAM wParam, LPARAM lParam)
+{
+    POINT pt = PointOf(lParam);
+    ScreenToClient(m_hWndPaint, &pt);
+    m_ptLastMousePos = pt;
+    // The event names the pressed control in its lParam.
+    EndClick(UIEVT_CONTEXTMENU, wParam, reinterpret_cast<LPARAM>(m_pEventClick));
+}
+
+void CPaintManagerUI::HandleWheel(WPARAM wParam, LPARAM lParam)
+{
+    POINT pt = PointOf(lParam);
+    ScreenToClient(m_hWndPaint, &pt);
+    m_ptLastMousePos = pt;
+    CControlUI* control = FindControlAt(pt);
+    if (control && control->GetManager() == this) {
+        TControlEvent event = NewEvent(UIEVT_SCROLLWHEEL, control);
+        event.wParam = GET_WHEEL_DELTA_WPARAM(wParam) < 0 ? 1 : 0;
+        event.lParam = lParam;
+        event.wKeyState = MapKeyState();
+        control->Event(event);
+    }
+    // Refresh the hover state at the new position.
+    ::SendMessageW(m_hWndPaint, WM_MOUSEMOVE, 0, MAKELPARAM(m_ptLastMousePos.x, m_ptLastMousePos.y));
+}
+
+} // namespace SkinUI

@@ -1,0 +1,260 @@
+// CPaintManagerUI: notifications, control timers, focus and tab order.
+#include "Core/PaintManagerUI.h"
+
+#include <new>
+
+#include "Core/ControlUI.h"
+#include "Core/PaintManagerUIState.h"
+#include "Core/UIThreadSink.h"
+
+namespace SkinUI {
+
+namespace {
+
+// Number of distinct Win32 timer ids a window's control timers cycle through.
+const UINT kTimerIdRange = 255;
+
+struct TCrossThreadNotify {
+    CPaintManagerUI* manager;
+    TNotifyMsg* msg;
+};
+
+// The state of one walk for the next or previous tab stop.
+struct TTabWalk {
+    CControlUI* pFocus;
+    CControlUI* pLast;
+    bool bForward;
+    bool bNextIsIt;
+};
+
+CControlUI* CALLBACK TabWalkProc(CControlUI* control, void* data)
+{
+    TTabWalk* walk = static_cast<TTabWalk*>(data);
+    if (control == walk->pFocus) {
+        if (walk->bForward) walk->bNextIsIt = true;
+        return walk->bForward ? nullptr : walk->pLast;
+    }
+    if ((control->GetControlFlags() & UIFLAG_TABSTOP) == 0) return nullptr;
+    walk->pLast = control;
+    if (walk->bNextIsIt || !walk->pFocus) return control;
+    return nullptr;
+}
+
+const UINT kTabWalkFlags = UIFIND_VISIBLE | UIFIND_ENABLED | UIFIND_ME_FIRST;
+
+} // namespace
+
+void CPaintManagerUI::SendNotify(CControlUI* sender, const wchar_t* type, WPARAM wParam, LPARAM lParam, bool async)
+{
+    TNotifyMsg msg;
+    msg.sType = type;
+    msg.pSender = sender;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    SendNotify(msg, async);
+}
+
+void CPaintManagerUI::SendNotify(TNotifyMsg& msg, bool async)
+{
+    // A synchronous notification from a worker thread would run the window's
+    // handlers beside the UI thread; carry it over and wait for it instead.
+    if (!async && m_hThreadSink && GetCurrentThreadId() != m_dwPaintThread) {
+        TCrossThreadNotify call = {this, &msg};
+        CUIThreadSink::SendCall(m_hThreadSink, DeliverNotifyOnUIThread, &call);
+        return;
+    }
+
+    msg.ptMouse = m_ptLastMousePos;
+    msg.dwTimestamp = GetTickCount();
+    if (m_bUsedVirtualWnd && msg.pSender) msg.sVirtualWnd = msg.pSender->GetVirtualWnd();
+
+    if (async) {
+        TNotifyMsg* copy = new (std::nothrow) TNotifyMsg;
+        if (!copy) return;
+        copy->sType = msg.sType;
+        copy->pSender = msg.pSender;
+        copy->wParam = msg.wParam;
+        copy->lParam = msg.lParam;
+        copy->ptMouse = msg.ptMouse;
+        copy->dwTimestamp = msg.dwTimestamp;
+        EnterCriticalSection(&m_lockAsyncNotify);
+        const bool queued = m_aAsyncNotify.Add(copy);
+        LeaveCriticalSection(&m_lockAsyncNotify);
+        if (!queued) delete copy;
+        return;
+    }
+    DeliverNotify(msg);
+}
+
+void CPaintManagerUI::DeliverNotifyOnUIThread(void* context)
+{
+    TCrossThreadNotify* call = static_cast<TCrossThreadNotify*>(context);
+    // The manager may have gone while the sender waited.
+    if (PaintManagers().Find(call->manager) < 0) return;
+    call->manager->SendNotify(*call->msg, false);
+}
+
+void CPaintManagerUI::DeliverNotify(TNotifyMsg& msg)
+{
+    // The sender's own delegates come first; all of them agreeing means the
+    // notification is consumed there.
+    if (msg.pSender && !msg.pSender->OnNotify.IsEmpty() && msg.pSender->OnNotify.InvokeNamed(&msg)) return;
+    for (int i = 0; i < m_aNotifiers.GetSize(); ++i) static_cast<INotifyUI*>(m_aNotifiers.GetAt(i))->Notify(msg);
+}
+
+void CPaintManagerUI::DrainNotifyQueue()
+{
+    for (;;) {
+        EnterCriticalSection(&m_lockAsyncNotify);
+        TNotifyMsg* msg = static_cast<TNotifyMsg*>(m_aAsyncNotify.GetAt(0));
+        if (msg) m_aAsyncNotify.Remove(0);
+        LeaveCriticalSection(&m_lockAsyncNotify);
+        if (!msg) return;
+        DeliverNotify(*msg);
+        delete msg;
+    }
+}
+
+UINT CPaintManagerUI::NextWin32TimerId()
+{
+    // Ids cycle through 0..254. An id still held by a timer of this window
+    // (running, or killed and waiting to be re-armed) is passed over: taking
+    // it would replace that timer in the system.
+    for (UINT tries = 0; tries < kTimerIdRange; ++tries) {
+        m_uTimerID = (m_uTimerID + 1) % kTimerIdRange;
+        bool inUse = false;
+        for (int i = 0; i < m_aTimers.GetSize() && !inUse; ++i) {
+            const TTimerRecord* r = static_cast<TTimerRecord*>(m_aTimers.GetAt(i));
+            inUse = r->hWnd == m_hWndPaint && r->uWinTimer == m_uTimerID;
+        }
+        if (!inUse) return m_uTimerID;
+    }
+    return kTimerIdRange;
+}
+
+bool CPaintManagerUI::SetTimer(CControlUI* control, UINT localId, UINT elapse)
+{
+    if (!control || !m_hWndPaint) return false;
+    for (int i = 0; i < m_aTimers.GetSize(); ++i) {
+        TTimerRecord* r = static_cast<TTimerRecord*>(m_aTimers.GetAt(i));
+        if (r->pSender != control || r->hWnd != m_hWndPaint || r->nLocalID != localId) continue;
+        if (!r->bKilled) return false;
+        if (!::SetTimer(m_hWndPaint, r->uWinTimer, elapse, nullptr)) return false;
+        r->bKilled = false;
+        return true;
+    }
+    const UINT id = NextWin32TimerId();
+    if (id >= kTimerIdRange) return false;
+    if (!::SetTimer(m_hWndPaint, id, elapse, nullptr)) return false;
+    TTimerRecord* record = new (std::nothrow) TTimerRecord{control, localId, m_hWndPaint, id, false};
+    if (record && m_aTimers.Add(record)) return true;
+    ::KillTimer(m_hWndPaint, id);
+    delete record;
+    return false;
+}
+
+bool CPaintManagerUI::KillTimer(CControlUI* control, UINT localId)
+{
+    for (int i = 0; i < m_aTimers.GetSize(); ++i) {
+        TTimerRecord* r = static_cast<TTimerRecord*>(m_aTimers.GetAt(i));
+        if (r->pSender != control || r->hWnd != m_hWndPaint || r->nLocalID != localId || r->bKilled) continue;
+        if (IsWindow(m_hWndPaint)) ::KillTimer(r->hWnd, r->uWinTimer);
+        r->bKilled = true;
+        return true;
+    }
+    return false;
+}
+
+void CPaintManagerUI::KillControlTimers(CControlUI* control)
+{
+    for (int i = 0; i < m_aTimers.GetSize();) {
+        TTimerRecord* r = static_cast<TTimerRecord*>(m_aTimers.GetAt(i));
+        if (r->pSender != control || r->hWnd != m_hWndPaint) {
+            ++i;
+            continue;
+        }
+        if (!r->bKilled && IsWindow(m_hWndPaint)) ::KillTimer(r->hWnd, r->uWinTimer);
+        delete r;
+        m_aTimers.Remove(i);
+    }
+}
+
+void CPaintManagerUI::RemoveAllTimers()
+{
+    for (int i = 0; i < m_aTimers.GetSize(); ++i) {
+        TTimerRecord* r = static_cast<TTimerRecord*>(m_aTimers.GetAt(i));
+        if (!r->bKilled && r->hWnd && IsWindow(r->hWnd)) ::KillTimer(r->hWnd, r->uWinTimer);
+        delete r;
+    }
+    m_aTimers.Empty();
+}
+
+void CPaintManagerUI::ClearFocus(CControlUI* next)
+{
+    if (!m_pFocus) return;
+    CControlUI* losing = m_pFocus;
+    TControlEvent event = NewEvent(UIEVT_KILLFOCUS, next);
+    losing->Event(event);
+    SendNotify(losing, L"killfocus");
+    m_pFocus = nullptr;
+}
+
+void CPaintManagerUI::SetFocus(CControlUI* control)
+{
+    if (::GetFocus() != m_hWndPaint && control != m_pFocus && m_hWndPaint) ::SetFocus(m_hWndPaint);
+    if (control == m_pFocus) return;
+    ClearFocus(control);
+    if (control && control->GetManager() == this && control->IsVisible() && control->IsEnabled()) {
+        m_pFocus = control;
+        TControlEvent event = NewEvent(UIEVT_SETFOCUS, control);
+        control->Event(event);
+        SendNotify(control, L"setfocus");
+    }
+}
+
+void CPaintManagerUI::SetFocusNeeded(CControlUI* control)
+{
+    if (m_hWndPaint) ::SetFocus(m_hWndPaint);
+    if (!control) return;
+    ClearFocus(control);
+    // Park the focus on the tab stop before the control, quietly; the next
+    // paint's forward walk then lands on the control (or the stop after it).
+    m_pFocus = FindTabStop(control, false);
+    m_bFocusNeeded = true;
+    if (m_pRoot && m_pRoot->IsVisible()) m_pRoot->NeedUpdate();
+}
+
+CControlUI* CPaintManagerUI::FindTabStop(CControlUI* focus, bool forward)
+{
+    if (!m_pRoot) return nullptr;
+    TTabWalk walk = {focus, nullptr, forward, false};
+    return m_pRoot->FindControl(TabWalkProc, &walk, kTabWalkFlags);
+}
+
+bool CPaintManagerUI::SetNextTabControl(bool forward)
+{
+    if (m_bUpdateNeeded && forward) {
+        // The tree is about to be laid out; the paint moves the focus then.
+        m_bFocusNeeded = true;
+        if (m_hWndPaint) InvalidateRect(m_hWndPaint, nullptr, FALSE);
+        return true;
+    }
+    CControlUI* found = nullptr;
+    if (m_pRoot) {
+        TTabWalk walk = {m_pFocus, nullptr, forward, false};
+        found = m_pRoot->FindControl(TabWalkProc, &walk, kTabWalkFlags);
+        if (!found) {
+            if (forward) {
+                TTabWalk again = {nullptr, nullptr, true, false};
+                found = m_pRoot->FindControl(TabWalkProc, &again, kTabWalkFlags);
+            } else {
+                found = walk.pLast;
+            }
+        }
+    }
+    if (found) SetFocus(found);
+    m_bFocusNeeded = false;
+    return true;
+}
+
+} // namespace SkinUI

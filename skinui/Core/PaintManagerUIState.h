@@ -1,0 +1,14 @@
+#pragma once
+// Process-wide state shared by the source files of CPaintManagerUI.
+#include <windows.h>
+
+#include "Utils/UIPtrArray.h"
+
+namespace SkinUI {
+
+// Every live paint manager, in order of Init; the message loop walks it.
+CUIPtrArray& PaintManagers();
+// The pen that outlines update rectangles when that is switched on.
+HPEN UpdateRectPen();
+
+} // namespace SkinUI

@@ -1,0 +1,13 @@
+#pragma once
+// Message pumping for the toolkit's window tests: the same path as the
+// toolkit's message loop (the managers' pre-translation first), but bounded
+// in time so a test never waits forever.
+#include <windows.h>
+
+#include <functional>
+
+// Handles every queued message for `ms` milliseconds.
+void PumpFor(DWORD ms);
+// Handles messages until `done` answers true or `timeoutMs` pass; returns
+// the last answer of `done`.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
