@@ -61,6 +61,7 @@ std::string Base64Decode(const char* text)
 }
 
 std::string Text(const cJSON* node) { return cJSON_IsString(node) ? node->valuestring : ""; }
+int Int(const cJSON* node) { return cJSON_IsNumber(node) ? node->valueint : 0; }
 
 bool EqualNoCase(const std::string& a, const std::string& b)
 {
@@ -338,8 +339,8 @@ std::vector<RecordedRequest> RecordingServer::Requests()
     cJSON_ArrayForEach(item, cJSON_GetObjectItemCaseSensitive(root.get(), "requests"))
     {
         RecordedRequest r;
-        r.index = cJSON_GetObjectItemCaseSensitive(item, "index")->valueint;
-        r.port = cJSON_GetObjectItemCaseSensitive(item, "port")->valueint;
+        r.index = Int(cJSON_GetObjectItemCaseSensitive(item, "index"));
+        r.port = Int(cJSON_GetObjectItemCaseSensitive(item, "port"));
         r.tls = cJSON_IsTrue(cJSON_GetObjectItemCaseSensitive(item, "tls"));
         r.complete = cJSON_IsTrue(cJSON_GetObjectItemCaseSensitive(item, "complete"));
         r.method = Text(cJSON_GetObjectItemCaseSensitive(item, "method"));

@@ -102,6 +102,10 @@ TEST_F(HttpClientBodyTest, DownloadReplacesTheFileWithTheBodyAndACutOffBodyFails
          {"ERROR CHttpClient::SaveFileContent reademptytime is 3!",
           "ERROR CHttpClient::ResponseDownLoadFile call SaveFileContent failed!"},
          {"success"}},
+        {"length, then silence", Stalling(WithLength(body.substr(0, 20000), 50 * 1024 + 7)), false,
+         {"ERROR CHttpClient::SaveFileContent call WinHttpReadData failed!%09[Err:12002]",
+          "ERROR CHttpClient::ResponseDownLoadFile call SaveFileContent failed!"},
+         {"success"}},
         {"no length, then silence", Stalling(WithLength(body, kNoLength)), false,
          {"ERROR CHttpClient::SaveFileContent call WinHttpQueryDataAvailable failed!%09[Err:12002]",
           "ERROR CHttpClient::ResponseDownLoadFile call SaveFileContent(nocontentsize) failed!"},
@@ -117,10 +121,15 @@ TEST_F(HttpClientBodyTest, DownloadReplacesTheFileWithTheBodyAndACutOffBodyFails
         auto client = GetScripted("/Setup.msi", c.answer, 1000);
         ASSERT_TRUE(client);
         EXPECT_EQ(c.succeeds ? 1 : 0, client->ResponseDownLoadFile(path));
+        // The older file is gone either way; a failed download leaves as much
+        // of what arrived as was written.
+        const std::string saved = ReadFileBytes(Narrow(path));
         if (c.succeeds) {
-            EXPECT_TRUE(ReadFileBytes(Narrow(path)) == body);
+            EXPECT_TRUE(saved == body) << saved.size() << " bytes";
             EXPECT_THAT(watch.Lines(),
                         Contains("DEBUG CHttpClient::ResponseDownLoadFile save file[" + Narrow(path) + "] success"));
+        } else {
+            EXPECT_TRUE(c.answer.body.compare(0, saved.size(), saved) == 0) << saved.size() << " bytes";
         }
         EXPECT_THAT(watch.Lines(), IsSupersetOf(c.logged));
         for (const std::string& text : c.notLogged) EXPECT_THAT(watch.Lines(), Not(Contains(HasSubstr(text))));

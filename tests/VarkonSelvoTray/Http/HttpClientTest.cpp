@@ -135,27 +135,46 @@ TEST_F(HttpClientWireTest, RedirectsAreFollowedAlsoFromHttpsToHttp)
     }
 }
 
-TEST_F(HttpClientWireTest, UrlOf1040CharactersIsSentAndOneOf1041IsRefused)
+TEST_F(HttpClientWireTest, UrlsUpTo1040CharactersAreSentAndOthersRefusedBeforeConnecting)
 {
-    ASSERT_TRUE(Server().Answer(RequestMatch::Path("/long"), ScriptedAnswer::Body("ok")));
     const std::wstring start = Server().HttpUrl("/long?q=");
     const std::wstring longest = start + std::wstring(1040 - start.size(), L'a');
     ASSERT_EQ(1040u, longest.size());
-    int sent = 0;
-    auto client = Send(longest, METHOD_GET, &sent);
-    EXPECT_EQ(1, sent);
-    EXPECT_EQ(Narrow(longest.substr(longest.find(L"/long"))), OnlyRequest().target);
-
-    const std::wstring tooLong = longest + L"a";
-    CHttpClient refused;
-    EXPECT_EQ(0, refused.SetURL(tooLong));
-    refused.m_eHttpMethod = METHOD_GET;
-    EXPECT_EQ(0, refused.Connect());
-    EXPECT_THAT(log->Lines(),
-                testing::IsSupersetOf({"WARN CHttpClient::URLParase found parase url is too long, may be parase wrong!",
-                                       "ERROR CHttpClient::SetURL call URLParase failed!",
-                                       "ERROR CHttpClient::Connect found not all http param is set,please check!"}));
-    EXPECT_THAT(Server().Requests(), SizeIs(1));
+    const std::string setUrlFailed = "ERROR CHttpClient::SetURL call URLParase failed!";
+    const std::string connectRefused = "ERROR CHttpClient::Connect found not all http param is set,please check!";
+    struct Case {
+        const char* name;
+        std::wstring url;
+        std::vector<std::string> logged; // empty: the URL is sent
+    };
+    const Case cases[] = {
+        {"1040 characters", longest, {}},
+        {"1041 characters", longest + L"a",
+         {"WARN CHttpClient::URLParase found parase url is too long, may be parase wrong!", setUrlFailed,
+          connectRefused}},
+        {"a path that does not fit its 520 characters", Server().HttpUrl("/long/" + std::string(600, 'p')),
+         {"ERROR CHttpClient::URLParase call WinHttpCrackUrl failed!%09[Err:00122]", setUrlFailed, connectRefused}},
+        {"neither HTTP nor HTTPS", L"ftp://127.0.0.1:" + std::to_wstring(Server().HttpPort()) + L"/long",
+         {"ERROR CHttpClient::URLParase call WinHttpCrackUrl failed!%09[Err:12006]", setUrlFailed, connectRefused}},
+    };
+    ASSERT_TRUE(Server().Answer(RequestMatch::Path("/long"), ScriptedAnswer::Body("ok")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Server().Clear());
+        PondraLogWatch watch;
+        const int accepted = c.logged.empty() ? 1 : 0;
+        CHttpClient client;
+        EXPECT_EQ(accepted, client.SetURL(c.url));
+        client.m_eHttpMethod = METHOD_GET;
+        EXPECT_EQ(accepted, client.Connect());
+        if (accepted) {
+            EXPECT_EQ(1, client.Request());
+            EXPECT_EQ(Narrow(c.url.substr(c.url.find(L"/long"))), OnlyRequest().target);
+        } else {
+            EXPECT_THAT(Server().Requests(), IsEmpty());
+        }
+        EXPECT_THAT(watch.Lines(), testing::ElementsAreArray(c.logged));
+    }
 }
 
 TEST_F(HttpClientWireTest, SilentServerFailsTheRequestWithATimeout)
