@@ -132,6 +132,32 @@ TEST_F(PaintManagerTest, QueuedNotifyGoesOutWithTheNextMessage)
     EXPECT_EQ(2, wnd.notes[1].lParam);
 }
 
+TEST_F(PaintManagerTest, QueuedNotifyOfADestroyedControlArrivesWithoutSender)
+{
+    CProbeUI* e = new CProbeUI(L"E", &log);
+    tree.root->Add(e);
+    wnd.pm.SendNotify(e, L"later", 0, 0, true);
+    tree.root->SetDelayedDestroy(false);
+    ASSERT_TRUE(tree.root->Remove(e));  // destroyed at once, the notification still queued
+    Send(WM_NULL, 0, 0);
+    EXPECT_EQ((Log{L"later:"}), wnd.NotifyTypes());
+}
+
+TEST_F(PaintManagerTest, StyleSheetSwitchReachesEveryControlBelowTheRoot)
+{
+    CContainerUI* box = new CContainerUI;
+    box->ApplyAttributeList(L"float=\"true\" pos=\"0,100,50,150\"");
+    CProbeUI* inner = new CProbeUI(L"N", &log);
+    box->Add(inner);
+    tree.root->Add(box);
+    TakeLog();
+    Send(WM_SKINUI_STYLESHEET, 5, 6);
+    EXPECT_EQ((Log{L"stylesheet:A", L"stylesheet:B", L"stylesheet:C", L"stylesheet:D", L"stylesheet:N"}), TakeLog());
+    EXPECT_EQ(tree.root, inner->events.back().pSender);
+    EXPECT_EQ(5u, inner->events.back().wParam);
+    EXPECT_EQ(6, inner->events.back().lParam);
+}
+
 TEST_F(PaintManagerTest, QueuedNotifyFromWorkersAllArrive)
 {
     std::vector<std::thread> workers;
