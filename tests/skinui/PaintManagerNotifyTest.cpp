@@ -100,6 +100,24 @@ TEST_F(PaintManagerTest, TimerIdsWrapButNeverReplaceALiveTimer)
     wnd.pm.RemoveMessageFilter(&spy);
 }
 
+TEST_F(PaintManagerTest, ANewTimerIsRefusedWhileEveryIdIsTaken)
+{
+    // One killed timer keeps its id for re-arming; 254 live ones take the rest.
+    ASSERT_TRUE(wnd.pm.SetTimer(tree.a, 1, 15));
+    ASSERT_TRUE(wnd.pm.KillTimer(tree.a, 1));
+    for (UINT localId = 1; localId <= 254; ++localId) ASSERT_TRUE(wnd.pm.SetTimer(tree.b, localId, 60000)) << localId;
+    EXPECT_FALSE(wnd.pm.SetTimer(tree.c, 1, 15));
+
+    TimerSpy spy;
+    wnd.pm.AddMessageFilter(&spy);
+    ASSERT_TRUE(wnd.pm.SetTimer(tree.a, 1, 15));
+    EXPECT_TRUE(PumpUntil([&] { return wnd.CountNotify(L"timer", L"A") >= 2; }));
+    EXPECT_EQ((std::set<UINT>{17}), spy.ids);
+    wnd.pm.KillControlTimers(tree.b);
+    EXPECT_TRUE(wnd.pm.SetTimer(tree.c, 1, 15));
+    wnd.pm.RemoveMessageFilter(&spy);
+}
+
 TEST_F(PaintManagerTest, SynchronousNotifyFromAWorkerRunsOnTheWindowThread)
 {
     std::atomic<bool> done(false);
