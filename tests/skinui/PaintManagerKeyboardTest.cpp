@@ -74,6 +74,65 @@ TEST_F(PaintManagerTest, TabAndShiftTabWalkTheTabStops)
     for (const auto& entry : TakeLog()) EXPECT_EQ(std::wstring::npos, entry.find(L"keydown")) << entry;
 }
 
+// Stands in for a rich edit: the manager asks a focused control of this
+// class whether it takes Tab keys itself ("wanttab").
+class CRichEditProbe : public CProbeUI {
+public:
+    CRichEditProbe(const wchar_t* name, std::vector<std::wstring>* log, bool wantTab)
+        : CProbeUI(name, log, UIFLAG_TABSTOP, L"RichEditUI"), m_wantTab(wantTab)
+    {
+    }
+    TUIAttrValue GetAttribute(const wchar_t* name) const override
+    {
+        TUIAttrValue v = CProbeUI::GetAttribute(name);
+        if (name && wcscmp(name, L"wanttab") == 0) v.n[0] = m_wantTab;
+        return v;
+    }
+
+private:
+    bool m_wantTab;
+};
+
+TEST_F(PaintManagerTest, RichEditThatWantsTabKeepsTheKey)
+{
+    CRichEditProbe* wants = new CRichEditProbe(L"R1", &log, true);
+    CRichEditProbe* refuses = new CRichEditProbe(L"R2", &log, false);
+    wants->ApplyAttributeList(L"float=\"true\" pos=\"10,100,110,130\"");
+    refuses->ApplyAttributeList(L"float=\"true\" pos=\"10,140,110,170\"");
+    tree.root->Add(wants);
+    tree.root->Add(refuses);
+    const struct {
+        CControlUI* focus;
+        CControlUI* after;
+        Log seen;
+    } cases[] = {
+        {wants, wants, {L"keydown:R1", L"char:R1"}},  // the key, and its tab character, reach the rich edit
+        {refuses, tree.a, {L"killfocus:R2", L"setfocus:A"}},  // the last tab stop wraps to the first
+    };
+    for (const auto& c : cases) {
+        wnd.pm.SetFocus(c.focus);
+        TakeLog();
+        Post(WM_KEYDOWN, VK_TAB, 0);
+        PumpFor(20);
+        EXPECT_EQ(c.after, wnd.pm.GetFocus()) << c.focus->GetName().GetData();
+        EXPECT_EQ(c.seen, TakeLog()) << c.focus->GetName().GetData();
+    }
+}
+
+TEST_F(PaintManagerTest, KeysForAChildWindowAreOfferedToTheManager)
+{
+    // A native child window (an in-place edit, say) has the keyboard focus;
+    // Tab still walks the skinned window's tab stops.
+    HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, wnd.GetHWND(), nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, child);
+    wnd.pm.SetFocus(tree.a);
+    PostMessageW(child, WM_KEYDOWN, VK_TAB, 0);
+    PumpFor(20);
+    EXPECT_EQ(tree.b, wnd.pm.GetFocus());
+    DestroyWindow(child);
+}
+
 TEST_F(PaintManagerTest, AltShortcutOfALabelFocusesTheControlAfterIt)
 {
     // The shortcut walk goes from the topmost control down, so the control

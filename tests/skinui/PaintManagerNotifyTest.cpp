@@ -100,6 +100,24 @@ TEST_F(PaintManagerTest, TimerIdsWrapButNeverReplaceALiveTimer)
     wnd.pm.RemoveMessageFilter(&spy);
 }
 
+TEST_F(PaintManagerTest, ANewTimerIsRefusedWhileEveryIdIsTaken)
+{
+    // One killed timer keeps its id for re-arming; 254 live ones take the rest.
+    ASSERT_TRUE(wnd.pm.SetTimer(tree.a, 1, 15));
+    ASSERT_TRUE(wnd.pm.KillTimer(tree.a, 1));
+    for (UINT localId = 1; localId <= 254; ++localId) ASSERT_TRUE(wnd.pm.SetTimer(tree.b, localId, 60000)) << localId;
+    EXPECT_FALSE(wnd.pm.SetTimer(tree.c, 1, 15));
+
+    TimerSpy spy;
+    wnd.pm.AddMessageFilter(&spy);
+    ASSERT_TRUE(wnd.pm.SetTimer(tree.a, 1, 15));
+    EXPECT_TRUE(PumpUntil([&] { return wnd.CountNotify(L"timer", L"A") >= 2; }));
+    EXPECT_EQ((std::set<UINT>{17}), spy.ids);
+    wnd.pm.KillControlTimers(tree.b);
+    EXPECT_TRUE(wnd.pm.SetTimer(tree.c, 1, 15));
+    wnd.pm.RemoveMessageFilter(&spy);
+}
+
 TEST_F(PaintManagerTest, SynchronousNotifyFromAWorkerRunsOnTheWindowThread)
 {
     std::atomic<bool> done(false);
@@ -130,6 +148,32 @@ TEST_F(PaintManagerTest, QueuedNotifyGoesOutWithTheNextMessage)
     EXPECT_EQ(L"", wnd.notes[1].virtualWnd);  // queued copies carry no virtual window
     EXPECT_EQ(1u, wnd.notes[1].wParam);
     EXPECT_EQ(2, wnd.notes[1].lParam);
+}
+
+TEST_F(PaintManagerTest, QueuedNotifyOfADestroyedControlArrivesWithoutSender)
+{
+    CProbeUI* e = new CProbeUI(L"E", &log);
+    tree.root->Add(e);
+    wnd.pm.SendNotify(e, L"later", 0, 0, true);
+    tree.root->SetDelayedDestroy(false);
+    ASSERT_TRUE(tree.root->Remove(e));  // destroyed at once, the notification still queued
+    Send(WM_NULL, 0, 0);
+    EXPECT_EQ((Log{L"later:"}), wnd.NotifyTypes());
+}
+
+TEST_F(PaintManagerTest, StyleSheetSwitchReachesEveryControlBelowTheRoot)
+{
+    CContainerUI* box = new CContainerUI;
+    box->ApplyAttributeList(L"float=\"true\" pos=\"0,100,50,150\"");
+    CProbeUI* inner = new CProbeUI(L"N", &log);
+    box->Add(inner);
+    tree.root->Add(box);
+    TakeLog();
+    Send(WM_SKINUI_STYLESHEET, 5, 6);
+    EXPECT_EQ((Log{L"stylesheet:A", L"stylesheet:B", L"stylesheet:C", L"stylesheet:D", L"stylesheet:N"}), TakeLog());
+    EXPECT_EQ(tree.root, inner->events.back().pSender);
+    EXPECT_EQ(5u, inner->events.back().wParam);
+    EXPECT_EQ(6, inner->events.back().lParam);
 }
 
 TEST_F(PaintManagerTest, QueuedNotifyFromWorkersAllArrive)

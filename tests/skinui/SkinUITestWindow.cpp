@@ -44,7 +44,9 @@ CProbeUI::CProbeUI(const wchar_t* name, std::vector<std::wstring>* log, UINT fla
 void CProbeUI::DoEvent(TControlEvent& event)
 {
     // Only the events aimed at this control; bubbled ones are the parent's.
-    if (event.pSender == nullptr || event.pSender == this || event.Type == UIEVT_KILLFOCUS) {
+    // Focus loss names the next control, a style-sheet switch the root.
+    if (event.pSender == nullptr || event.pSender == this || event.Type == UIEVT_KILLFOCUS ||
+        event.Type == UIEVT_STYLESHEET) {
         m_log->push_back(std::wstring(EventName(event.Type)) + L":" + GetName().GetData());
         events.push_back(event);
     }
