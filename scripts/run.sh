@@ -9,7 +9,7 @@ cd "$repo"
 
 cmake -S "$repo" -B "$repo/build/win64" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$repo/build/win64" -j"$(nproc)"
+cmake --build "$repo/build/win64" -j"${PONDRA_JOBS:-$(nproc)}"
 
 exe="$repo/build/win64/bin/VarkonSelvoTray.exe"
 if [ ! -f "$exe" ]; then

@@ -25,20 +25,41 @@ done
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
-src_list=/etc/apt/sources.list.d/pondra-src.sources
 need_src=0
 for pkg in cjson qrencode minizip; do
   [ -f "$deps/$pkg.ok" ] || need_src=1
 done
 
-if [ ${#missing[@]} -gt 0 ] || { [ $need_src = 1 ] && [ ! -f "$src_list" ]; }; then
-  # Source packages need a deb-src twin of the machine's own Debian sources.
-  if [ ! -f "$src_list" ] && [ -f /etc/apt/sources.list.d/debian.sources ]; then
+# Source packages need deb-src entries. Debian 12 keeps its sources either
+# in deb822 form (debian.sources, as container images do) or as one-line
+# entries in sources.list (as the installer does); a machine with neither
+# kind of deb-src gets a twin of its own Debian sources.
+has_deb_src() {
+  grep -Eqs '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' \
+    /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources
+}
+add_deb_src() {
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
     sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-      | as_root tee "$src_list" >/dev/null
+      | as_root tee /etc/apt/sources.list.d/pondra-src.sources >/dev/null
+  elif [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list \
+      | as_root tee /etc/apt/sources.list.d/pondra-src.list >/dev/null
   fi
+}
+
+updated=0
+apt_update() {
   echo "setup: apt-get update" >&2
   as_root apt-get update -q >/dev/null
+  updated=1
+}
+
+if [ $need_src = 1 ] && ! has_deb_src; then
+  add_deb_src
+  apt_update
+elif [ ${#missing[@]} -gt 0 ]; then
+  apt_update
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}" >&2
@@ -58,6 +79,12 @@ fetch_source() { # <source package> <unpacked folder glob>
   (cd "$work" && apt-get source --download-only "$pkg" >/dev/null 2>&1) || true
   local orig
   orig=$(ls "$work"/*.orig.tar.* 2>/dev/null | head -n 1 || true)
+  if [ -z "$orig" ] && [ $updated = 0 ]; then
+    # The package lists may be older than the mirror: fetch them and retry.
+    apt_update
+    (cd "$work" && apt-get source --download-only "$pkg" >/dev/null 2>&1) || true
+    orig=$(ls "$work"/*.orig.tar.* 2>/dev/null | head -n 1 || true)
+  fi
   if [ -z "$orig" ]; then
     echo "setup: could not download the source of $pkg" >&2
     return 1

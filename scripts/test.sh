@@ -3,14 +3,17 @@
 #   1. native Linux build (AddressSanitizer + UndefinedBehaviorSanitizer) and its tests
 #   2. x86_64 Windows build, its tests under Wine on a virtual display
 #   3. i686 Windows build (the shipping target), compiled and linked only
+# and checks that every Windows program imports system DLLs only (it is
+# linked statically: no MinGW runtime DLL has to sit beside it).
 # Installs what it needs first (scripts/setup.sh). Build folders: build/<kind>.
+# PONDRA_JOBS sets the parallel build and test jobs (default: every core).
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
 "$repo/scripts/setup.sh"
 
-jobs=$(nproc)
+jobs=${PONDRA_JOBS:-$(nproc)}
 status=0
 summary=()
 
@@ -24,6 +27,27 @@ configure_and_build() { # <folder> [cmake args...]
   if [ $rc = 0 ]; then grep -E 'warning:' "$log" || true; else cat "$log"; fi
   rm -f "$log"
   return $rc
+}
+
+# Runtime DLLs of the cross toolchain and of the libraries we build in:
+# a program that imports one of them would not start on its own.
+check_static() { # <folder> <label> <objdump>
+  local dir=$1 label=$2 objdump=$3 program dll found=()
+  for program in "$repo/build/$dir/bin/"*.exe "$repo/build/$dir/bin/"*.dll; do
+    [ -e "$program" ] || continue
+    while read -r dll; do
+      case "${dll,,}" in
+        lib*.dll|zlib*.dll|*mingw*.dll|*pthread*.dll|cjson*.dll|qrencode*.dll|minizip*.dll)
+          found+=("$(basename "$program"): $dll") ;;
+      esac
+    done < <("$objdump" -p "$program" | awk '/DLL Name:/ {print $3}')
+  done
+  if [ ${#found[@]} = 0 ]; then
+    summary+=("$label: only system DLLs imported")
+  else
+    printf 'imports a runtime DLL: %s\n' "${found[@]}"
+    summary+=("$label: FAILED: runtime DLLs imported"); status=1
+  fi
 }
 
 run_ctest() { # <folder> <label>
@@ -53,6 +77,7 @@ if configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cm
   run_ctest win64 "Windows x86_64 under Wine"
   wine_env_stop
   trap - EXIT
+  check_static win64 "Windows x86_64 programs" x86_64-w64-mingw32-objdump
 else
   summary+=("Windows x86_64: BUILD FAILED"); status=1
 fi
@@ -60,6 +85,7 @@ fi
 echo "== Windows i686 build (compile and link only)"
 if configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake"; then
   summary+=("Windows i686: built")
+  check_static win32 "Windows i686 programs" i686-w64-mingw32-objdump
 else
   summary+=("Windows i686: BUILD FAILED"); status=1
 fi

@@ -3,6 +3,7 @@
 #include "IniFileEncoding.h"
 #include "Log.h"
 
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -41,7 +42,11 @@ UINT GetIniFileStringW(const wchar_t* file, const wchar_t* section, const wchar_
         value = fallback;
         return static_cast<UINT>(value.size());
     }
-    std::unique_ptr<wchar_t[]> buffer(new (std::nothrow) wchar_t[static_cast<size_t>(size) + 1]());
+    // size + 1 characters must be countable: on 32-bit targets a size near
+    // 2^32 would wrap round to a buffer of none.
+    const bool countable = size < SIZE_MAX / sizeof(wchar_t);
+    std::unique_ptr<wchar_t[]> buffer(countable ? new (std::nothrow) wchar_t[static_cast<size_t>(size) + 1]()
+                                                : nullptr);
     if (!buffer) {
         KvxLogA(0, LOG_WARN, kModule, kSource, __LINE__, 0, "[GetIniFileStringW] no memory for %u characters!", size);
         value = fallback;

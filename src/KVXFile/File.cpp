@@ -57,6 +57,8 @@ void EmptyEntry(const std::wstring& folder, const WIN32_FIND_DATAW& entry, const
     const std::wstring name = entry.cFileName;
     const std::wstring path = folder + L"\\" + name;
     const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // A file named like the keep pattern stays, whether it is a link or not.
+    if (!isFolder && keepPattern && *keepPattern && name.find(keepPattern) != std::wstring::npos) return;
     if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         RemoveLink(path, isFolder);
         return;
@@ -68,7 +70,6 @@ void EmptyEntry(const std::wstring& folder, const WIN32_FIND_DATAW& entry, const
                     path.c_str());
         return;
     }
-    if (keepPattern && *keepPattern && name.find(keepPattern) != std::wstring::npos) return;
     DeleteFileIgnoreReadOnly(path.c_str());
 }
 
@@ -152,12 +153,15 @@ BOOL DeleteFileIgnoreReadOnly(const wchar_t* path)
 
 BOOL EmptyDirectory(const wchar_t* folder, const wchar_t* keepPattern, bool removeSubfolders)
 {
-    if (!folder || !*folder) {
+    // A folder of nothing but separators would name the root of the current
+    // drive: it is refused like an empty one.
+    const std::wstring trimmed = folder ? WithoutTrailingSeparators(folder) : std::wstring();
+    if (trimmed.empty()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         KvxLogW(0, LOG_ERROR, kModule, kSource, __LINE__, 0, L"[EmptyDirectory] local directory path is null.");
         return FALSE;
     }
-    return ListAndEmpty(WithoutTrailingSeparators(folder), keepPattern, removeSubfolders) ? TRUE : FALSE;
+    return ListAndEmpty(trimmed, keepPattern, removeSubfolders) ? TRUE : FALSE;
 }
 
 BOOL FormatVersionStr(std::wstring& version)

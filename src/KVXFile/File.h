@@ -17,8 +17,9 @@ BOOL DeleteFileIgnoreReadOnly(const wchar_t* path);
 // `keepPattern` (case-sensitive; null keeps nothing) and names beginning
 // with "."; subfolders are emptied and, with `removeSubfolders`, removed.
 // A link to a folder (junction or symbolic link) is removed itself and
-// never followed. The folder itself stays. FALSE only when the folder
-// cannot be listed; single entries that resist are logged and skipped.
+// never followed. The folder itself stays. FALSE when the folder is empty
+// or nothing but separators (last error 87) or cannot be listed; single
+// entries that resist are logged and skipped.
 BOOL EmptyDirectory(const wchar_t* folder, const wchar_t* keepPattern, bool removeSubfolders);
 
 // Normalises a version text in place: digits kept, blanks dropped, "," and

@@ -1,8 +1,10 @@
 #pragma once
 // Log entry points. Formats follow Microsoft printf rules on every platform:
-// in a wide format %s is a wide string and %S a narrow one. A message is cut
-// at 2048 characters. With addLastError 1 the calling thread's last system
-// error is appended as "\t[Err:%05lu]" when it is not 0.
+// in a wide format %s is a wide string and %S a narrow one. A message is
+// formatted into 2048 characters, its terminator included, so at most 2047
+// are kept. With addLastError 1 the calling thread's last system error (as
+// it was when the entry point was called) is appended as "\t[Err:%05lu]"
+// when it is not 0. Logging leaves the caller's last error unchanged.
 #include <string>
 
 enum LogLevel { LOG_DEBUG = 0, LOG_INFO = 1, LOG_WARN = 2, LOG_ERROR = 3, LOG_FATAL = 4 };

@@ -24,6 +24,13 @@ std::string Narrow(const std::wstring& text)
     return out;
 }
 
+std::wstring Wide(const std::string& text)
+{
+    std::wstring out;
+    Ansi2UnicodeS(text, out);
+    return out;
+}
+
 SYSTEMTIME Time(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second, WORD ms)
 {
     SYSTEMTIME t = {};
@@ -36,6 +43,30 @@ SYSTEMTIME Time(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD se
     t.wMilliseconds = ms;
     return t;
 }
+
+// Wine loads its own built-in dbghelp even for a full path to another file
+// of that name; a per-program override makes it take the file. Windows
+// never reads the key.
+class NativeDbgHelpUnderWine {
+public:
+    explicit NativeDbgHelpUnderWine(const std::wstring& programName)
+        : m_key(L"Software\\Wine\\AppDefaults\\" + programName)
+    {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, (m_key + L"\\DllOverrides").c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                            nullptr, &key, nullptr) != ERROR_SUCCESS)
+            return;
+        const wchar_t native[] = L"native";
+        RegSetValueExW(key, L"dbghelp", 0, REG_SZ, reinterpret_cast<const BYTE*>(native), sizeof native);
+        RegCloseKey(key);
+    }
+    NativeDbgHelpUnderWine(const NativeDbgHelpUnderWine&) = delete;
+    NativeDbgHelpUnderWine& operator=(const NativeDbgHelpUnderWine&) = delete;
+    ~NativeDbgHelpUnderWine() { RegDeleteTreeW(HKEY_CURRENT_USER, m_key.c_str()); }
+
+private:
+    std::wstring m_key;
+};
 
 // A folder of its own holding a copy of the crashing program, with or
 // without dbghelp.dll beside it.
@@ -52,12 +83,13 @@ protected:
         fs::copy_file(fs::path(system) / L"dbghelp.dll", folder / L"dbghelp.dll");
     }
 
-    unsigned long Crash() const
+    unsigned long Crash(const fs::path& crashing) const
     {
         unsigned long exitCode = 0;
-        EXPECT_TRUE(RunProgram(program.wstring(), L"", kCrashTimeoutMs, exitCode)) << "the crashed program did not end";
+        EXPECT_TRUE(RunProgram(crashing.wstring(), L"", kCrashTimeoutMs, exitCode)) << "the crashed program did not end";
         return exitCode;
     }
+    unsigned long Crash() const { return Crash(program); }
 
     std::vector<fs::path> Dumps() const
     {
@@ -132,4 +164,16 @@ TEST_F(CrashTest, WithoutDbgHelpBesideTheProgramNoDumpAndNoEmptyFile)
     EXPECT_EQ(static_cast<unsigned long>(EXCEPTION_ACCESS_VIOLATION), Crash());
     EXPECT_TRUE(Dumps().empty());
     EXPECT_FALSE(fs::exists(folder / L"dbghelp.dll"));
+}
+
+TEST_F(CrashTest, DumpThatCannotBeWrittenLeavesNoFileBehind)
+{
+    fs::copy_file(fs::path(ProgramFolder()) / L"FailingDbgHelp.dll", folder / L"dbghelp.dll");
+    // A name of its own, so the override below touches no other test.
+    const std::wstring name = Wide(UniqueName("CrashingProgram")) + L".exe";
+    fs::rename(program, folder / name);
+    const NativeDbgHelpUnderWine takeTheFile(name);
+    EXPECT_EQ(static_cast<unsigned long>(EXCEPTION_ACCESS_VIOLATION), Crash(folder / name));
+    EXPECT_TRUE(fs::is_directory(folder / L"dmpDir")) << "the dump file was to be made there";
+    EXPECT_TRUE(Dumps().empty()) << "a dump cut short must not stay";
 }
