@@ -57,7 +57,7 @@ template <typename... Args> std::string Join(const Args&... args)
     return out.str();
 }
 
-class CStandinMirror : public mirrorsdk::IMirror {
+class CStandinMirror final : public mirrorsdk::IMirror {
 public:
     using Status = mirrorsdk::MIRROR_RETURN_TYPE_EM;
 

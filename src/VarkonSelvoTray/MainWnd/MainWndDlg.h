@@ -29,12 +29,14 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mirrorsdk {
 class IMirror;
 }
 class CHttpMgr;
+struct cJSON;
 
 // The worker tasks, in the order of their thread-handle fields.
 enum MainWndTask {
@@ -60,6 +62,14 @@ enum TPCODE_RESULT_EM {
     TPCODE_RESULT_SERVER_STATUS = 3,  // server check: "status" not 200
     TPCODE_RESULT_CODE_STATUS = 4,    // code check: "status" not 200
     TPCODE_RESULT_NO_LIST = 5,        // no usable list, or the added code does not match
+};
+
+// Results of the update check (m_nCheckUpdateResult).
+enum UPDATE_RESULT_EM {
+    UPDATE_RESULT_ANSWERED = 0,   // the service answered; m_bHaveNew tells
+    UPDATE_RESULT_NOT_ASKED = 1,  // no thread or no request manager
+    UPDATE_RESULT_NO_ANSWER = 2,  // no answer with HTTP 200
+    UPDATE_RESULT_BAD_ANSWER = 3, // "status" not 200, or no version in it
 };
 
 class CMainWndDlg {
@@ -102,6 +112,9 @@ public:
     void ApplySettings();
     // "http://" + server + "/tumvale", without a second scheme.
     static std::wstring BuildServerUrl(const std::wstring& server);
+    // The language when the settings name none: "cn" on a code-page-936
+    // system, else "en".
+    static const wchar_t* DefaultLanguage(UINT codePage);
 
     // --- system (MainWndDlgSystem.cpp) ---
     int GetFileVersion();
@@ -137,6 +150,9 @@ public:
     BOOL StartCheckTpcodeTask() { return StartTask(TASK_CHECK_TPCODE); }
     // Arms the window's update poll around the check (MainWndDlgUpdate.cpp).
     void StartCheckUpdate();
+    // True when `offered` ("%d.%d.%d", missing parts 0) is newer than `own`
+    // (a fourth part of `own` is ignored).
+    static bool IsNewerVersion(const wchar_t* own, const wchar_t* offered);
     // Ends the worker tasks: the endless ones through an event, the others
     // get kTaskExitWaitMs in all before they are ended by force (logged).
     // Safe to call more than once; the destructor calls it too.
@@ -165,13 +181,16 @@ public:
     std::atomic<int> m_bCasting{0};
     int m_eCastScreenType = -1;
     HWND m_hAppWnd = nullptr;
-    MONITORINFO m_CastMonitorInfo = {sizeof(MONITORINFO)};
-    MONITORINFO m_ExtMonitorInfo = {sizeof(MONITORINFO)};
+    MONITORINFO m_CastMonitorInfo; // size member set, the rest 0
+    MONITORINFO m_ExtMonitorInfo;
     int m_bExtMonitorKnown = 0;
     RECT m_rcAppWnd = {};
 
     // update
     int m_bHaveNew = 0;
+    // How the last update check ended (UPDATE_RESULT_EM): m_bHaveNew 0 means
+    // "up to date" only when the service answered.
+    int m_nCheckUpdateResult = 0;
     SkinUI::CUIString m_strNewVersion;
     int m_nNewFileSize = 0;
     SkinUI::CUIString m_strRemark;
@@ -259,6 +278,8 @@ public:
 private:
     struct TaskInfo;
     static const TaskInfo& Task(MainWndTask task);
+    enum StartResult { TASK_STARTED, TASK_REFUSED, TASK_NO_THREAD };
+    StartResult StartTaskThread(MainWndTask task);
     DWORD RunTask(MainWndTask task);
     void FinishTask(MainWndTask task);
     bool TasksStopping();
@@ -272,7 +293,7 @@ private:
 
     // Cast-code check (MainWndDlgTpcode.cpp).
     int CheckTpcodeAnswer(const std::string& body);
-    void ReceiveBox(ScreenInfo* screen, const struct cJSON* box);
+    void ReceiveBox(ScreenInfo* screen, const cJSON* box);
 
     IMainWndView* m_pView = nullptr;
     DWORD m_dwUIThreadId = 0;
@@ -283,7 +304,7 @@ private:
     CRITICAL_SECTION m_csTasks;
     // Handles of earlier runs that a newer run of the same task replaced in
     // its field while they still ran.
-    std::vector<HANDLE> m_detachedThreads;
+    std::vector<std::pair<MainWndTask, HANDLE>> m_detachedThreads;
     bool m_bTasksStopping = false;
     // Set when quitting: the endless tasks end.
     HANDLE m_hStopTasksEvent = nullptr;
