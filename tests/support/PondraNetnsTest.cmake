@@ -1,0 +1,15 @@
+# pondra_netns_test(<test name> TARGET <test program> [IFACES <iface> ...] [ARGS <arg> ...] [TIMEOUT s])
+# One ctest entry that runs a Windows test program under Wine inside a
+# network namespace of its own holding exactly the interfaces given (syntax
+# at the top of tests/support/netns-run.sh; no IFACES: loopback only). The
+# program is not run outside the namespace, so give it with add_executable,
+# not pondra_test. Needs root; without it the entry fails.
+function(pondra_netns_test name)
+  cmake_parse_arguments(A "" "TARGET;TIMEOUT" "IFACES;ARGS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  add_test(NAME ${name}
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/netns-run.sh ${A_IFACES} -- $<TARGET_FILE:${A_TARGET}> ${A_ARGS})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS netns)
+endfunction()

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Runs a command inside a Linux network namespace of its own that holds
+# only the network interfaces you describe, with a Wine environment (Xvfb,
+# wineserver, prefix) started inside that namespace. Wine works out the
+# adapter list in its own service processes (winedevice.exe holds the nsi
+# proxy), so they must run in the namespace too: a Windows program started
+# in a namespace but served by a wineserver outside it still sees the
+# host's interfaces.
+#
+#   netns-run.sh [IFACE ...] -- COMMAND [ARG ...]
+#
+#   IFACE    NAME[,mac=MAC][,ip=ADDR/LEN ...][,gw=ADDR][,down]
+#            One Ethernet-like interface (a dummy link, or a bridge without
+#            ports where the kernel has no dummy links). Addresses are added
+#            in the order given; gw adds a default route through ADDR;
+#            "down" leaves the link down. An IFACE of "" adds nothing.
+#   COMMAND  A Windows program (a name ending in .exe runs under wine64)
+#            or any Linux command (it sees WINEPREFIX, DISPLAY, ...).
+#
+# The loopback interface is up, so test servers on 127.0.0.1 work. Nothing
+# inside the namespace is connected to anything outside it: no traffic
+# leaves it. The command gets PONDRA_NETNS set to the IFACE list (joined by
+# " ; ") and PONDRA_NETNS_NAME to the namespace's name, so a test can
+# check that it runs where it expects to.
+#
+# Exit status: the command's; 2 when the namespace or an interface could not
+# be made (needs root or CAP_NET_ADMIN + CAP_SYS_ADMIN, and iproute2) - a
+# loud failure, never a silent pass. The namespace, the Wine environment and
+# every process left in the namespace are removed on exit, also on failure.
+#
+# Example (as ctest runs it, see tests/support/PondraNetnsTest.cmake):
+#   tests/support/netns-run.sh "eth5,mac=00:1a:2b:3c:4d:5e,ip=192.168.50.20/24,gw=192.168.50.1" \
+#       "virtual0,ip=10.77.0.5/24" -- build/win64/bin/NetCardsNetnsTest.exe --gtest_filter='NetnsAdapters.*'
+set -uo pipefail
+
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+prog=$(basename "$0")
+
+die() { echo "$prog: $*" >&2; exit 2; }
+
+ifaces=()
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do ifaces+=("$1"); shift; done
+[ "${1:-}" = "--" ] || die "usage: $prog [IFACE ...] -- COMMAND [ARG ...]"
+shift
+[ $# -gt 0 ] || die "no command given"
+
+command -v ip >/dev/null 2>&1 || die "the 'ip' command (iproute2) is missing"
+
+# Namespaces of earlier runs whose script was killed (a ctest time-out ends
+# it without running its traps): their owner pid is part of the name.
+for stale in $(ip netns list 2>/dev/null | awk '{print $1}' | grep -E '^pondra-[0-9]+-[0-9]+$'); do
+  owner=${stale#pondra-}; owner=${owner%-*}
+  if [ ! -d "/proc/$owner" ]; then
+    for pid in $(ip netns pids "$stale" 2>/dev/null); do kill -9 "$pid" 2>/dev/null; done
+    ip netns del "$stale" 2>/dev/null
+  fi
+done
+
+ns="pondra-$$-$RANDOM"
+
+cleanup() {
+  local pid left
+  # The Wine environment was stopped inside; whatever still runs in the
+  # namespace was started by this run.
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    left=$(ip netns pids "$ns" 2>/dev/null)
+    [ -z "$left" ] && break
+    for pid in $left; do kill "$pid" 2>/dev/null; done
+    sleep 0.2
+  done
+  for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -9 "$pid" 2>/dev/null; done
+  ip netns del "$ns" 2>/dev/null
+}
+
+err=$(ip netns add "$ns" 2>&1) || die "cannot create a network namespace ($err); run as root with iproute2"
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+run_ip() { # ip command inside the namespace; any failure ends the run
+  local out
+  out=$(ip -n "$ns" "$@" 2>&1) || die "ip $*: $out"
+}
+
+run_ip link set lo up
+
+# Dummy links where the kernel has them, else bridges without ports: both
+# are Ethernet to Wine, carry no traffic and reach nothing.
+link_kind=dummy
+if ! ip -n "$ns" link add pondra-probe type dummy >/dev/null 2>&1; then
+  link_kind=bridge
+else
+  ip -n "$ns" link del pondra-probe >/dev/null 2>&1
+fi
+
+metric=0
+for spec in "${ifaces[@]}"; do
+  [ -n "$spec" ] || continue
+  IFS=',' read -r -a fields <<<"$spec"
+  name=${fields[0]}
+  [ -n "$name" ] || die "interface without a name: '$spec'"
+  run_ip link add "$name" type "$link_kind"
+  up=1 gateways=()
+  for field in "${fields[@]:1}"; do
+    case "$field" in
+      mac=*) run_ip link set "$name" address "${field#mac=}" ;;
+      ip=*) run_ip addr add "${field#ip=}" dev "$name" ;;
+      gw=*) gateways+=("${field#gw=}") ;;
+      down) up=0 ;;
+      *) die "unknown field '$field' in '$spec'" ;;
+    esac
+  done
+  [ $up = 1 ] && run_ip link set "$name" up
+  for gw in "${gateways[@]}"; do
+    metric=$((metric + 1))
+    run_ip route add default via "$gw" dev "$name" metric "$metric" onlink
+  done
+done
+
+joined=""
+for spec in "${ifaces[@]}"; do joined+="${joined:+ ; }$spec"; done
+
+ip netns exec "$ns" env PONDRA_NETNS="$joined" PONDRA_NETNS_NAME="$ns" PONDRA_REPO="$repo" bash -c '
+  . "$PONDRA_REPO/scripts/wine-env.sh"
+  wine_env_start
+  trap wine_env_stop EXIT
+  case "$1" in
+    *.exe|*.EXE) "$WINE64" "$@" ;;
+    *) "$@" ;;
+  esac
+' netns-run "$@"
