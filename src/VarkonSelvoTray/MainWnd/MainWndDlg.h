@@ -22,6 +22,7 @@
 #include <windows.h>
 
 #include "MainWndView.h"
+#include "Resource.h"
 #include "MirrorReceiver.h"
 #include "ScreenInfo.h"
 #include "ScreenTypes.h"
@@ -75,16 +76,16 @@ enum UPDATE_RESULT_EM {
 class CMainWndDlg {
 public:
     // Timers of the window half that the engine arms or kills.
-    static const UINT kTimerStartup = 18;     // one-shot, on "closebtn"
-    static const UINT kTimerCheckUpdate = 19; // polls the update check, on "configupdatebtn"
-    static const UINT kTimerElapseMs = 100;
-    static const int kScreenCount = 6;   // main screen, four sub-screens, one never selected
-    static const int kReceiverCount = 4;
-    static const UINT kAppIconId = 128;
+    static constexpr UINT kTimerStartup = 18;     // one-shot, on "closebtn"
+    static constexpr UINT kTimerCheckUpdate = 19; // polls the update check, on "configupdatebtn"
+    static constexpr UINT kTimerElapseMs = 100;
+    static constexpr int kScreenCount = 6;   // main screen, four sub-screens, one never selected
+    static constexpr int kReceiverCount = 4;
+    static constexpr UINT kAppIconId = IDI_APP_ICON;
     // How long quitting waits for running tasks before it ends them by force.
-    static const DWORD kTaskExitWaitMs = 5000;
+    static constexpr DWORD kTaskExitWaitMs = 5000;
     // Text colour of a code edit whose code repeats another one.
-    static const DWORD kErrorTextColor = 0xFFFF4962;
+    static constexpr DWORD kErrorTextColor = 0xFFFF4962;
 
     CMainWndDlg();
     virtual ~CMainWndDlg();

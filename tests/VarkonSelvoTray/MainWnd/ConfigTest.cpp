@@ -270,3 +270,11 @@ TEST_F(ApplySettingsTest, RefusedCodecCallsAreLoggedWithTheirStatus)
     EXPECT_EQ(1u, log->With("ERROR Call IMirror::SetCodecMethod failed return [4099]").size());
     EXPECT_EQ(1u, log->With("ERROR Call IMirror::SetCodecOption failed return [4099]").size());
 }
+
+// This program carries no version resource.
+TEST_F(ConfigTest, UnreadableFileVersionFallsBack)
+{
+    EXPECT_EQ(0, dlg->GetFileVersion());
+    EXPECT_EQ(SkinUI::CUIString(L"1.0.0.x"), dlg->m_strFileVersion);
+    EXPECT_EQ(1u, log->With("WARN Get file version failed!").size());
+}

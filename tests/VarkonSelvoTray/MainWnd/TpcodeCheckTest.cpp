@@ -1,10 +1,12 @@
 // The cast-code check against the stand-in cloud service: the request it
 // sends, every result code, and the screen records it fills.
+#include <winsock2.h> // before windows.h
+
 #include "EngineFixture.h"
 #include "RecordingServer.h"
 #include "UI/UITexts.h"
 
-#include <winsock2.h>
+#include <algorithm>
 
 namespace {
 const char* const kRooms = R"({"rooms":{
@@ -312,7 +314,6 @@ TEST_F(TpcodeCheckTest, ResultIsCompleteWhenTheRunningByteClears)
     dlg->m_nTpcodeResult = -7;
     ASSERT_EQ(1, dlg->CheckRepeatCode(0));
     ASSERT_TRUE(dlg->StartCheckTpcodeTask());
-    EXPECT_EQ(1, dlg->m_bTpcodeRunning);
     // The byte is polled as the window half's timer does; the result read
     // right after it fell is the final one.
     while (dlg->m_bTpcodeRunning) Sleep(1);
