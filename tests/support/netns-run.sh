@@ -28,7 +28,19 @@
 # loud failure, never a silent pass. The namespace, the Wine environment and
 # every process left in the namespace are removed on exit, also on failure.
 #
-# Example (as ctest runs it, see tests/support/PondraNetnsTest.cmake):
+# What a Windows program then sees through GetAdaptersInfo (Wine 8): one
+# adapter per interface except loopback, in creation order; the Description
+# is the interface name, Type is 6 (Ethernet) for every Ethernet-like link, the
+# MAC is the link's, the IPv4 addresses come in the order added ("0.0.0.0"
+# when there is none), the gateway is the default route's ("0.0.0.0" when
+# none goes through the interface). Links that are down are listed too.
+# With loopback only, GetAdaptersInfo answers ERROR_NO_DATA. The SetupAPI
+# device walk finds no devices of class "Net" under Wine at all.
+#
+# In CMake (tests/support/PondraNetnsTest.cmake):
+#   pondra_netns_test(<ctest name> TARGET <test program> IFACES "<iface>" ... ARGS --gtest_filter=<group>.*)
+#
+# Example (as ctest runs it):
 #   tests/support/netns-run.sh "eth5,mac=00:1a:2b:3c:4d:5e,ip=192.168.50.20/24,gw=192.168.50.1" \
 #       "virtual0,ip=10.77.0.5/24" -- build/win64/bin/NetCardsNetnsTest.exe --gtest_filter='NetnsAdapters.*'
 set -uo pipefail

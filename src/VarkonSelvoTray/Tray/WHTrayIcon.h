@@ -11,6 +11,10 @@
 // and changes nothing, because a window of a thread without a message loop
 // would leave the icon dead and stall broadcasts. Once the window exists,
 // AddIcon and ModifyIcon may be called from any thread.
+//
+// "TaskbarCreated" re-adds the icon with the values of the last successful
+// add and sends the stored tip again; before any add succeeded it does
+// nothing (the icon retry task adds the icon while the added flag is clear).
 #include "HiddenWindowImpl.h"
 
 #include <windows.h>
@@ -54,7 +58,7 @@ public:
     BOOL IsAdded() const { return m_added.load(); }
     BOOL IsIconSet() const { return m_iconSet.load(); }
     const std::wstring& GetTip() const { return m_tip; }
-    HWND GetHwnd() const { return m_hWnd; }
+    // GetHwnd() (from the base): the hidden window, or null.
 
 protected:
     BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -66,6 +70,8 @@ private:
     std::atomic<HWND> m_owner;
     std::atomic<UINT> m_id;
     std::atomic<UINT> m_icon;
+    // owner, id and icon hold the values of a successful add.
+    std::atomic<bool> m_stored;
     std::wstring m_tip;
     std::atomic<BOOL> m_added;
     std::atomic<BOOL> m_iconSet;
