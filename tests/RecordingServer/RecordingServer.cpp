@@ -174,7 +174,11 @@ bool RecordingServer::StartCloud(const std::string& roomsFile)
 
 bool RecordingServer::SetRooms(const std::string& tableJson)
 {
-    return CommandOk("{\"cmd\":\"rooms\",\"table\":" + tableJson + "}");
+    // One command is one line; line breaks between JSON tokens are blanks.
+    std::string line = tableJson;
+    for (char& ch : line)
+        if (ch == '\r' || ch == '\n') ch = ' ';
+    return CommandOk("{\"cmd\":\"rooms\",\"table\":" + line + "}");
 }
 
 bool RecordingServer::Launch(const std::wstring& arguments, bool https)

@@ -14,7 +14,7 @@ void ExpectOwnNamespace()
 }
 } // namespace
 
-// Loopback0, Teredo0 and linklocal0 come before eth8 and eth9.
+// Virtual0, Loopback0, Teredo0 and linklocal0 come before eth8 and eth9.
 class NetnsAddress : public EngineTest {};
 
 TEST_F(NetnsAddress, FirstAcceptableAdapterGivesAddressAndMac)
@@ -35,6 +35,7 @@ TEST_F(NetnsAddress, AdapterWordsDecideValidity)
         const char* address;
         int valid;
     } cases[] = {
+        {"10.4.0.5", 0},      // Virtual0 (the adapter list leaves it out anyway)
         {"10.1.0.5", 0},      // Loopback0
         {"10.2.0.5", 0},      // Teredo0
         {"169.254.3.4", 1},   // linklocal0: only the address choice skips 169.

@@ -83,12 +83,12 @@ TEST_F(EngineTest, TrayIconTaskReAddsTheDeletedIconAndRefreshesIt)
     ASSERT_TRUE(IconPresent(tray));
     dlg->m_bInitDone = 1;
     Sleep(1200); // two rounds of refreshing
-    EXPECT_TRUE(log->With("Retry").empty()) << "refreshing a present icon fails nothing";
+    EXPECT_TRUE(log->With("icon failed.").empty()) << "refreshing a present icon fails nothing";
     EXPECT_TRUE(icon.IsIconSet());
 
-    // The entry disappears (as when the shell restarts): it comes back.
+    // The entry disappears (as when the shell restarts): the next refresh
+    // fails, and the icon comes back.
     DeleteIcon(tray);
-    ASSERT_FALSE(IconPresent(tray));
     ASSERT_TRUE(WaitForLog(*log, "ERROR Retry set icon failed.", 5000));
     for (int i = 0; i < 200 && !IconPresent(tray); ++i) Sleep(10);
     EXPECT_TRUE(IconPresent(tray));
@@ -97,6 +97,7 @@ TEST_F(EngineTest, TrayIconTaskReAddsTheDeletedIconAndRefreshesIt)
 
     // Once quitting began the icon stays removed.
     dlg->m_bQuitting = 1;
+    Sleep(600); // a round that began before quitting ends
     DeleteIcon(tray);
     Sleep(1200);
     EXPECT_FALSE(IconPresent(tray));

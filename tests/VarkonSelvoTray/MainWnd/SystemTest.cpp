@@ -49,7 +49,7 @@ TEST_F(EngineTest, MissingVirtualMonitorDriverStartsItsInstaller)
     const std::wstring marker = ExeDir() + L"installer-ran.txt";
     WriteText(ExeDir() + L"PCCastDriver.bat", "@echo off\r\necho installed> \"%~dp0installer-ran.txt\"\r\n");
     dlg->CheckVirtualMonitorDriver();
-    for (int i = 0; i < 1000 && GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(20);
+    for (int i = 0; i < 1000 && ReadText(marker) != "installed\r\n"; ++i) Sleep(20);
     EXPECT_EQ("installed\r\n", ReadText(marker));
 }
 
