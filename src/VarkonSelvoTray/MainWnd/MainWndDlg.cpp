@@ -110,6 +110,12 @@ BOOL CMainWndDlg::QuitTray()
 void CMainWndDlg::QuitTrayCall(void* context)
 {
     QuitCall* call = static_cast<QuitCall*>(context);
+    // It may arrive while the UI thread waits for the tasks to end.
+    if (call->self->TasksStopping()) {
+        ENGINE_LOG(LOG_WARN, 0, L"QuitTray called while the tasks are being stopped, ignored.");
+        call->result = FALSE;
+        return;
+    }
     call->result = call->self->QuitTrayOnUIThread();
 }
 

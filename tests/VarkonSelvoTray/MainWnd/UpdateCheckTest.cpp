@@ -120,3 +120,19 @@ TEST_F(UpdateCheckTest, CheckAskedAgainWhileRunningKeepsPolling)
               view->Texts());
     EXPECT_EQ(0, view->Count("SendNotify newest 0 0"));
 }
+
+// This program's version resource reads "1,0,0,12".
+TEST_F(UpdateCheckTest, OwnVersionFromTheResourceIsCompared)
+{
+    ASSERT_EQ(1, dlg->GetFileVersion());
+    EXPECT_EQ(SkinUI::CUIString(L"1.0.0.12"), dlg->m_strFileVersion);
+    const struct {
+        const char* offered;
+        int haveNew;
+    } cases[] = {{"1.0.0", 0}, {"1.0.1", 1}, {"0.9.12", 0}, {"1.1", 1}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Service().SetRooms(VersionTable(c.offered)));
+        Run();
+        EXPECT_EQ(c.haveNew, dlg->m_bHaveNew) << c.offered;
+    }
+}
