@@ -92,7 +92,8 @@ public:
     CMainWndDlg(const CMainWndDlg&) = delete;
     CMainWndDlg& operator=(const CMainWndDlg&) = delete;
 
-    // The window half's services; null while there is no window.
+    // The window half's services; null while there is no window. Set it
+    // before the first task starts: the tasks read it without a lock.
     void SetView(IMainWndView* view) { m_pView = view; }
     IMainWndView* GetView() const { return m_pView; }
 
