@@ -5,10 +5,13 @@ It records every request byte for byte (request line, headers in order, body)
 and answers as the caller scripts it over a control channel. Start:
 
   recording_http_server.py [--https] [--control-connect PORT] [--max-seconds S]
+                           [--rooms FILE] [--port P]
 
-It listens on free ports of 127.0.0.1 only: plain HTTP, HTTPS with a
-self-signed certificate made by openssl at start (--https), and a control
-port. When ready it writes one line, "READY http=<p> https=<p> control=<p>"
+It listens on 127.0.0.1 only: plain HTTP (port P, or a free one), HTTPS with
+a self-signed certificate made by openssl at start (--https), and a control
+port. With --rooms it is also the stand-in cloud and version service
+(cloud_service.py): requests that no scripted rule matches are answered
+from that room table. SIGTERM or Ctrl-C ends it. When ready it writes one line, "READY http=<p> https=<p> control=<p>"
 (https only with --https): to stdout, or, with --control-connect, as the
 first line on a connection it makes to 127.0.0.1:PORT, which then serves as
 a control connection; the server exits when that connection closes, so a
@@ -36,6 +39,8 @@ JSON object per line in, one per line out ({"ok": true, ...} or
       and headers, raw, up to the blank line), "body_b64", "complete"}]
   {"cmd":"wait", "count": n, "timeout_ms": t}  -> "count": recorded so far
   {"cmd":"listen", "port": p, "tls": bool}  another listener (port 0: any)
+  {"cmd":"rooms", "table": {...}}  serve the cloud endpoints from this
+      room table (the layout of rooms.json) from now on
   {"cmd":"clear"} forget requests; {"cmd":"reset"} forget rules too;
   {"cmd":"quit"}
 """
@@ -45,6 +50,7 @@ import http
 import json
 import os
 import shutil
+import signal
 import socket
 import ssl
 import subprocess
@@ -52,6 +58,8 @@ import sys
 import tempfile
 import threading
 import time
+
+from cloud_service import CloudService
 
 HOST = "127.0.0.1"
 
@@ -63,6 +71,7 @@ class State:
         self.requests = []
         self.tls_context = None
         self.ports = {}
+        self.cloud = None
 
 
 STATE = State()
@@ -137,7 +146,7 @@ def header(headers, name):
     return None
 
 
-def find_rule(method, target, tls, port):
+def find_rule(method, target, tls, port, body=b""):
     path = target.split("?", 1)[0]
     with STATE.lock:
         for rule in STATE.rules:
@@ -155,7 +164,9 @@ def find_rule(method, target, tls, port):
             if rule.get("times", -1) > 0:
                 rule["times"] -= 1
             return rule
-    return {"status": 404, "body": "no rule for %s %s\n" % (method, path)}
+        cloud = STATE.cloud
+    answer = cloud.answer(method, target, body) if cloud else None
+    return answer or {"status": 404, "body": "no rule for %s %s\n" % (method, path)}
 
 
 def wait_for_close(conn):
@@ -237,7 +248,7 @@ def serve_connection(conn, port, tls):
             elif header(headers, "Content-Length"):
                 body, pending, complete = read_exact(conn, pending, int(header(headers, "Content-Length")))
             record(port, tls, head, body, complete, (method, target, version, headers))
-            if not complete or not send_answer(conn, find_rule(method, target, tls, port), method):
+            if not complete or not send_answer(conn, find_rule(method, target, tls, port, body), method):
                 return
     except (OSError, ssl.SSLError, ValueError):
         pass
@@ -297,6 +308,11 @@ def control_command(message):
         if tls and STATE.tls_context is None:
             return {"ok": False, "error": "started without --https"}
         return {"ok": True, "port": listen(int(message.get("port", 0)), tls)}
+    if cmd == "rooms":
+        cloud = CloudService(message["table"])
+        with STATE.lock:
+            STATE.cloud = cloud
+        return {"ok": True}
     if cmd in ("clear", "reset"):
         with STATE.lock:
             STATE.requests = []
@@ -332,11 +348,17 @@ def main():
     parser.add_argument("--https", action="store_true")
     parser.add_argument("--control-connect", type=int, default=0)
     parser.add_argument("--max-seconds", type=float, default=900)
+    parser.add_argument("--rooms", help="room table: also serve the cloud endpoints")
+    parser.add_argument("--port", type=int, default=0, help="plain HTTP port (default: a free one)")
     args = parser.parse_args()
 
+    signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
+    signal.signal(signal.SIGINT, lambda *_: os._exit(0))
+    if args.rooms:
+        STATE.cloud = CloudService.from_file(args.rooms)
     if args.https:
         STATE.tls_context = make_tls_context()
-    ready = "READY http=%d" % listen(0, False)
+    ready = "READY http=%d" % listen(args.port, False)
     if args.https:
         ready += " https=%d" % listen(0, True)
 

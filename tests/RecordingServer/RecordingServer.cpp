@@ -165,7 +165,24 @@ RecordingServer::~RecordingServer()
     if (m_winsock) WSACleanup();
 }
 
-bool RecordingServer::Start(bool https)
+bool RecordingServer::Start(bool https) { return Launch(https ? L" --https" : L"", https); }
+
+bool RecordingServer::StartCloud(const std::string& roomsFile)
+{
+    const std::string rooms = roomsFile.empty() ? PONDRA_SOURCE_DIR "/standins/rooms.json" : roomsFile;
+    return Launch(L" --rooms \"" + std::wstring(rooms.begin(), rooms.end()) + L"\"", false);
+}
+
+bool RecordingServer::SetRooms(const std::string& tableJson)
+{
+    // One command is one line; line breaks between JSON tokens are blanks.
+    std::string line = tableJson;
+    for (char& ch : line)
+        if (ch == '\r' || ch == '\n') ch = ' ';
+    return CommandOk("{\"cmd\":\"rooms\",\"table\":" + line + "}");
+}
+
+bool RecordingServer::Launch(const std::wstring& arguments, bool https)
 {
     Stop();
     WSADATA wsa;
@@ -188,8 +205,7 @@ bool RecordingServer::Start(bool https)
 
     const std::string script = PONDRA_SOURCE_DIR "/standins/recording_http_server.py";
     std::wstring commandLine = L"python3 \"" + std::wstring(script.begin(), script.end()) + L"\"";
-    commandLine += L" --control-connect " + std::to_wstring(ntohs(address.sin_port));
-    if (https) commandLine += L" --https";
+    commandLine += L" --control-connect " + std::to_wstring(ntohs(address.sin_port)) + arguments;
     const std::wstring python = DosPathOf("/usr/bin/python3");
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

@@ -75,6 +75,12 @@ public:
     // Starts the server (with an HTTPS listener and a fresh self-signed
     // certificate when `https`) and waits for its ready line.
     bool Start(bool https = false);
+    // Starts it as the stand-in cloud and version service too: requests
+    // that no rule answers are answered from the room table (a Linux path;
+    // empty: standins/rooms.json).
+    bool StartCloud(const std::string& roomsFile = "");
+    // Replaces the room table with `tableJson` (the layout of rooms.json).
+    bool SetRooms(const std::string& tableJson);
     void Stop();
 
     int HttpPort() const { return m_httpPort; }
@@ -96,6 +102,7 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
+    bool Launch(const std::wstring& arguments, bool https);
     bool Command(const std::string& json, std::string& reply);
     bool CommandOk(const std::string& json);
 

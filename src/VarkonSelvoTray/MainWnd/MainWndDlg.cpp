@@ -1,0 +1,141 @@
+// Construction, paths, the view and quitting.
+#include "MainWndDlg.h"
+
+#include "EngineLog.h"
+#include "File.h"
+#include "Http/HttpMgr.h"
+#include "Core/UIThreadSink.h"
+#include "Tray/WHTrayIcon.h"
+
+#include <shellapi.h>
+
+#include <new>
+
+namespace {
+CHttpMgr* MakeHttpMgr(int api, int method, const std::wstring& baseUrl)
+{
+    return new (std::nothrow) CHttpMgr(api, method, baseUrl);
+}
+
+// The program's folder, ending in a backslash.
+std::wstring ProgramFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length < MAX_PATH ? length : 0);
+    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+// The version service of the product. The deployment names its own host
+// here; by default it is the local stand-in that the run command starts.
+const wchar_t* const kVersionServiceUrl = L"http://127.0.0.1:50180/ps";
+
+// A quit carried over to the UI thread.
+struct QuitCall {
+    CMainWndDlg* self;
+    BOOL result;
+};
+} // namespace
+
+CMainWndDlg::CMainWndDlg() : m_pfnMakeHttpMgr(MakeHttpMgr)
+{
+    InitializeCriticalSection(&m_csConfig);
+    InitializeCriticalSection(&m_csTasks);
+    m_hStopTasksEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_dwUIThreadId = GetCurrentThreadId();
+    m_hUISink = SkinUI::CUIThreadSink::ForCurrentThread();
+    m_CastMonitorInfo = MONITORINFO{};
+    m_CastMonitorInfo.cbSize = sizeof(MONITORINFO);
+    m_ExtMonitorInfo = m_CastMonitorInfo;
+    m_strLanguage = L"cn";
+    m_strVersionServiceUrl = kVersionServiceUrl;
+    for (ScreenInfo& screen : m_Screens) ResetScreenInfo(&screen);
+    ResetScreenInfo(&m_SpareScreen);
+    ResetScreenInfo(&m_RemovedScreen);
+
+    std::wstring dataDir;
+    GetAppDataPath(dataDir);
+    InitPaths(ProgramFolder(), dataDir);
+}
+
+CMainWndDlg::~CMainWndDlg()
+{
+    StopTasks();
+    if (m_hStopTasksEvent) CloseHandle(m_hStopTasksEvent);
+    DeleteCriticalSection(&m_csTasks);
+    DeleteCriticalSection(&m_csConfig);
+}
+
+void CMainWndDlg::InitPaths(const std::wstring& exeDir, const std::wstring& dataDir)
+{
+    m_strExeDir = exeDir.c_str();
+    m_strDefaultIni = exeDir + L"config\\Pondra.ini";
+    m_strDataDir = dataDir;
+    m_strUserIni = dataDir + L"config\\Pondra.ini";
+    m_strTempDir = dataDir + L"temp\\";
+    m_strLogDir = dataDir + L"log\\";
+    // An existing folder is the usual case; a folder that cannot be made
+    // shows up with the first file written into it.
+    CreateDirectoryW(m_strDataDir.c_str(), nullptr);
+    CreateDirectoryW((dataDir + L"config\\").c_str(), nullptr);
+    CreateDirectoryW(m_strTempDir.c_str(), nullptr);
+    CreateDirectoryW(m_strLogDir.c_str(), nullptr);
+}
+
+void CMainWndDlg::CopyDefaultConfig()
+{
+    if (IsFileExist(m_strUserIni.c_str())) return;
+    if (!CopyFileW(m_strDefaultIni.c_str(), m_strUserIni.c_str(), FALSE))
+        ENGINE_LOG(LOG_WARN, 1, L"Copy default config [%s] to [%s] failed.", m_strDefaultIni.c_str(),
+                   m_strUserIni.c_str());
+}
+
+BOOL CMainWndDlg::QuitTray()
+{
+    if (GetCurrentThreadId() == m_dwUIThreadId) return QuitTrayOnUIThread();
+    // The window half's handlers (the stop click) and the window calls below
+    // belong on the UI thread: carry the quit over and wait for it there.
+    if (TasksStopping()) {
+        ENGINE_LOG(LOG_WARN, 0, L"QuitTray called while the tasks are being stopped, ignored.");
+        return FALSE;
+    }
+    QuitCall call = {this, FALSE};
+    if (!SkinUI::CUIThreadSink::SendCall(m_hUISink, QuitTrayCall, &call)) {
+        ENGINE_LOG(LOG_ERROR, 0, L"QuitTray cannot reach the UI thread, quit not done.");
+        return FALSE;
+    }
+    return call.result;
+}
+
+void CMainWndDlg::QuitTrayCall(void* context)
+{
+    QuitCall* call = static_cast<QuitCall*>(context);
+    // It may arrive while the UI thread waits for the tasks to end.
+    if (call->self->TasksStopping()) {
+        ENGINE_LOG(LOG_WARN, 0, L"QuitTray called while the tasks are being stopped, ignored.");
+        call->result = FALSE;
+        return;
+    }
+    call->result = call->self->QuitTrayOnUIThread();
+}
+
+BOOL CMainWndDlg::QuitTrayOnUIThread()
+{
+    m_bQuitting = 1;
+    if (m_bCasting && m_pView) m_pView->SendClick(L"stopscreenbtn");
+
+    if (m_pView && m_pView->GetTrayIcon().GetHwnd()) {
+        NOTIFYICONDATAW icon = {};
+        icon.cbSize = sizeof icon;
+        icon.hWnd = m_pView->GetTrayIcon().GetHwnd();
+        icon.uID = 0;
+        Shell_NotifyIconW(NIM_DELETE, &icon);
+    }
+    // A downloaded installer waits there for its start.
+    if (!m_bUpdateLaunched) EmptyDirectory(m_strTempDir.c_str(), nullptr, true);
+
+    ENGINE_LOG(LOG_INFO, 0, L"Quit tray and good bye!");
+    const HWND window = m_pView ? m_pView->GetMainWindow() : nullptr;
+    if (!window || !IsWindow(window)) return FALSE;
+    return PostMessageW(window, WM_CLOSE, 1, 0);
+}

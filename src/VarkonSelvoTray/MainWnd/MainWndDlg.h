@@ -1,0 +1,317 @@
+#pragma once
+// CMainWndDlg, engine half: the state that casting needs and the operations
+// on it, without a window. The window half reaches the engine through the
+// public fields and operations below; the engine reaches the window only
+// through IMainWndView (MainWndView.h).
+//
+// Sources, by concern:
+//   MainWndDlg.cpp         construction, paths, the view, quitting
+//   MainWndDlgSystem.cpp   own file version, data folder, Windows version,
+//                          virtual monitor driver, master volume
+//   MainWndDlgConfig.cpp   "Pondra.ini", the server URL, the start-up settings
+//   MainWndDlgScreens.cpp  screen records: selection, duplicate codes, query
+//   MainWndDlgAddress.cpp  local address and the screen-record body
+//   MainWndDlgTasks.cpp    the worker-task framework and the endless tasks
+//   MainWndDlgTpcode.cpp   the cast-code check
+//   MainWndDlgUpdate.cpp   the update check
+//
+// Threads: construct the object on the UI thread (the thread that runs the
+// message loop); QuitTray called from another thread is carried over to it.
+// Worker tasks write result fields and clear their running byte last; the
+// window half reads a result only after the running byte went back to 0.
+#include <windows.h>
+
+#include "MainWndView.h"
+#include "Resource.h"
+#include "MirrorReceiver.h"
+#include "ScreenInfo.h"
+#include "ScreenTypes.h"
+#include "Utils/UIString.h"
+
+#include <atomic>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mirrorsdk {
+class IMirror;
+}
+class CHttpMgr;
+struct cJSON;
+
+// The worker tasks, in the order of their thread-handle fields.
+enum MainWndTask {
+    TASK_CHECK_SINGLETON,
+    TASK_RETRY_SET_ICON,
+    TASK_CHECK_TPCODE,
+    TASK_START_CAST,
+    TASK_STOP_CAST,
+    TASK_GET_QRCODE,
+    TASK_UPLOAD_SCREEN_RECORD,
+    TASK_CHECK_UPDATE,
+    TASK_DOWNLOAD_UPDATE,
+    TASK_CAPTURE_MOUSE,
+    TASK_UPLOAD_CAST_RECT,
+    TASK_COUNT
+};
+
+// Results of the cast-code check (m_nTpcodeResult).
+enum TPCODE_RESULT_EM {
+    TPCODE_RESULT_DONE = 0,
+    TPCODE_RESULT_NO_REQUEST = 1,     // the request manager could not be made
+    TPCODE_RESULT_REQUEST_FAILED = 2, // no answer with HTTP 200
+    TPCODE_RESULT_SERVER_STATUS = 3,  // server check: "status" not 200
+    TPCODE_RESULT_CODE_STATUS = 4,    // code check: "status" not 200
+    TPCODE_RESULT_NO_LIST = 5,        // no usable list, or the added code does not match
+};
+
+// Results of the update check (m_nCheckUpdateResult).
+enum UPDATE_RESULT_EM {
+    UPDATE_RESULT_ANSWERED = 0,   // the service answered; m_bHaveNew tells
+    UPDATE_RESULT_NOT_ASKED = 1,  // no thread or no request manager
+    UPDATE_RESULT_NO_ANSWER = 2,  // no answer with HTTP 200
+    UPDATE_RESULT_BAD_ANSWER = 3, // "status" not 200, or no version in it
+};
+
+class CMainWndDlg {
+public:
+    // Timers of the window half that the engine arms or kills.
+    static constexpr UINT kTimerStartup = 18;     // one-shot, on "closebtn"
+    static constexpr UINT kTimerCheckUpdate = 19; // polls the update check, on "configupdatebtn"
+    static constexpr UINT kTimerElapseMs = 100;
+    static constexpr int kScreenCount = 6;   // main screen, four sub-screens, one never selected
+    static constexpr int kReceiverCount = 4;
+    static constexpr UINT kAppIconId = IDI_APP_ICON;
+    // How long quitting waits for running tasks before it ends them by force.
+    static constexpr DWORD kTaskExitWaitMs = 5000;
+    // Text colour of a code edit whose code repeats another one.
+    static constexpr DWORD kErrorTextColor = 0xFFFF4962;
+
+    CMainWndDlg();
+    virtual ~CMainWndDlg();
+    CMainWndDlg(const CMainWndDlg&) = delete;
+    CMainWndDlg& operator=(const CMainWndDlg&) = delete;
+
+    // The window half's services; null while there is no window. Set it
+    // before the first task starts: the tasks read it without a lock.
+    void SetView(IMainWndView* view) { m_pView = view; }
+    IMainWndView* GetView() const { return m_pView; }
+
+    // --- paths (MainWndDlg.cpp) ---
+    // Program folder and data folder, each ending in a backslash; fills the
+    // other paths from them and creates the data folder and its subfolders.
+    void InitPaths(const std::wstring& exeDir, const std::wstring& dataDir);
+    // The user's settings file made from the default copy beside the program
+    // when it is missing; an existing one is left alone. The window half
+    // calls it while it is created, before LoadConfig.
+    void CopyDefaultConfig();
+
+    // --- settings (MainWndDlgConfig.cpp) ---
+    void LoadConfig();
+    // 1 "username", 2 "server", 3 "autostart", 4 "language", 0 all four;
+    // any other value writes nothing.
+    void SaveConfig(int which);
+    void ApplySettings();
+    // "http://" + server + "/tumvale", without a second scheme.
+    static std::wstring BuildServerUrl(const std::wstring& server);
+    // The language when the settings name none: "cn" on a code-page-936
+    // system, else "en".
+    static const wchar_t* DefaultLanguage(UINT codePage);
+
+    // --- system (MainWndDlgSystem.cpp) ---
+    int GetFileVersion();
+    static void GetAppDataPath(std::wstring& path);
+    static int GetWindowsVersionName(std::wstring& name);
+    // The name of a version code of GetWindowsVersion; codes above 12 leave it.
+    static void WindowsVersionName(int code, std::wstring& name);
+    void CheckVirtualMonitorDriver();
+
+    // --- quitting (MainWndDlg.cpp) ---
+    BOOL QuitTray();
+
+    // --- screen records (MainWndDlgScreens.cpp) ---
+    // m_Screens[index] for 0 to 4, m_SpareScreen for 5 and more (and for a
+    // negative index, which selects no real screen).
+    ScreenInfo* SelectScreen(int index);
+    int IsScreenCodeUnique(int index);
+    int CheckRepeatCode(int index);
+
+    // --- local address and bodies (MainWndDlgAddress.cpp) ---
+    static int GetIPAndMacParam(std::wstring& ip, std::wstring& mac);
+    static int IsValidIP(const std::string& ip);
+    void BuildScreenRecordJson(int isMain, int multiRoom, SkinUI::CUIString code, std::wstring& out);
+
+    // --- worker tasks (MainWndDlgTasks.cpp) ---
+    // Starts a task on a thread of its own. FALSE when the thread cannot be
+    // made, when a task with a running byte still runs, when an endless task
+    // already runs, and once quitting began; the running byte is set before
+    // the thread starts.
+    BOOL StartTask(MainWndTask task);
+    BOOL StartCheckSingletonTask() { return StartTask(TASK_CHECK_SINGLETON); }
+    BOOL StartRetrySetIconTask() { return StartTask(TASK_RETRY_SET_ICON); }
+    BOOL StartCheckTpcodeTask() { return StartTask(TASK_CHECK_TPCODE); }
+    // Arms the window's update poll around the check (MainWndDlgUpdate.cpp).
+    void StartCheckUpdate();
+    // True when `offered` ("%d.%d.%d", missing parts 0) is newer than `own`
+    // (a fourth part of `own` is ignored).
+    static bool IsNewerVersion(const wchar_t* own, const wchar_t* offered);
+    // Ends the worker tasks: the endless ones through an event, the others
+    // get kTaskExitWaitMs in all before they are ended by force (logged).
+    // Safe to call more than once; the destructor calls it too.
+    void StopTasks();
+    static const wchar_t* TaskName(MainWndTask task);
+
+    // Thread procedures (parameter: the object) and their bodies.
+    static DWORD WINAPI CheckSingletonTask(LPVOID param);
+    static DWORD WINAPI RetrySetIconTask(LPVOID param);
+    static DWORD WINAPI CheckTpcodeTask(LPVOID param);
+    static DWORD WINAPI CheckUpdateTask(LPVOID param);
+    void CheckSingletonTaskProc();
+    void RetrySetIconTaskProc();
+    void CheckTpcodeTaskProc();
+    void CheckUpdateTaskProc();
+
+    // ===== fields shared with the window half =====
+
+    // SDK
+    mirrorsdk::IMirror* m_pMirror = nullptr;
+    MirrorReceiver m_Receivers[kReceiverCount];
+    int m_nReceiverCount = 0;
+    BYTE m_bReceiverFlag = 0;
+
+    // cast
+    std::atomic<int> m_bCasting{0};
+    int m_eCastScreenType = -1;
+    HWND m_hAppWnd = nullptr;
+    MONITORINFO m_CastMonitorInfo; // size member set, the rest 0
+    MONITORINFO m_ExtMonitorInfo;
+    int m_bExtMonitorKnown = 0;
+    RECT m_rcAppWnd = {};
+
+    // update
+    int m_bHaveNew = 0;
+    // How the last update check ended (UPDATE_RESULT_EM): m_bHaveNew 0 means
+    // "up to date" only when the service answered.
+    int m_nCheckUpdateResult = 0;
+    SkinUI::CUIString m_strNewVersion;
+    int m_nNewFileSize = 0;
+    SkinUI::CUIString m_strRemark;
+    std::string m_strUpdateUrl;
+    // Base of the version service ("/versions" is appended).
+    std::wstring m_strVersionServiceUrl;
+
+    // flags
+    int m_bUserCheckUpdate = 0;
+    std::atomic<int> m_bInitDone{0};
+    std::atomic<int> m_bQuitting{0};
+    int m_bUpdateLaunched = 0;
+
+    // paths
+    std::wstring m_strDefaultIni;
+    std::wstring m_strDataDir;
+    std::wstring m_strUserIni;
+    std::wstring m_strTempDir;
+    std::wstring m_strLogDir;
+    CRITICAL_SECTION m_csConfig;
+    SkinUI::CUIString m_strExeDir;
+    SkinUI::CUIString m_strFileVersion;
+
+    // settings
+    SkinUI::CUIString m_strUserName;
+    SkinUI::CUIString m_strServer;
+    SkinUI::CUIString m_strServerUrl;
+    SkinUI::CUIString m_strLanguage;
+    SkinUI::CUIString m_strCodecMethod;
+    SkinUI::CUIString m_strEnterpriseCode;
+    SkinUI::CUIString m_strEnterpriseName;
+    int m_nAutoStart = 0;
+    int m_nPrivate = 0;
+    int m_bRegistered = 0;
+    int m_bInterrupt = 0;
+
+    // screens
+    int m_nSubscreenCount = 0;
+    int m_nAddIndex = 0;
+    int m_nRemoveIndex = 0;
+    ScreenInfo m_Screens[kScreenCount];
+    ScreenInfo m_SpareScreen;
+    ScreenInfo m_RemovedScreen;
+
+    // results
+    int m_nTpcodeResult = 0;
+    int m_nStartCastResult = 0;
+    int m_nQrcodeResult = 0;
+    int m_nQrcodeStatus = 0;
+
+    // pairing
+    std::string m_strMqttServer;
+    std::string m_strMqttClientId;
+    std::string m_strMqttUserName;
+    std::string m_strMqttPassword;
+    std::string m_strSubTopic;
+    std::string m_strPubTopic;
+    std::string m_strQrText;
+
+    // the "tp_code" query value
+    std::wstring m_strTpcodeQuery;
+
+    // tasks
+    HANDLE m_hSingletonEvent = nullptr;
+    HANDLE m_hCheckSingletonThread = nullptr;
+    HANDLE m_hRetrySetIconThread = nullptr;
+    HANDLE m_hCheckTpcodeThread = nullptr;
+    HANDLE m_hStartCastThread = nullptr;
+    HANDLE m_hStopCastThread = nullptr;
+    HANDLE m_hGetQrcodeThread = nullptr;
+    HANDLE m_hUploadScreenRecordThread = nullptr;
+    HANDLE m_hCheckUpdateThread = nullptr;
+    HANDLE m_hDownloadUpdateThread = nullptr;
+    HANDLE m_hCaptureMouseThread = nullptr;
+    HANDLE m_hUploadCastRectThread = nullptr;
+    std::atomic<BYTE> m_bTpcodeRunning{0};
+    std::atomic<BYTE> m_bStartCastRunning{0};
+    std::atomic<BYTE> m_bQrcodeRunning{0};
+    std::atomic<BYTE> m_bUpdateRunning{0};
+
+    // Makes the request manager of a task; null when it cannot be made.
+    // Tests replace it to see the tasks' answer to that.
+    CHttpMgr* (*m_pfnMakeHttpMgr)(int api, int method, const std::wstring& baseUrl);
+
+private:
+    struct TaskInfo;
+    static const TaskInfo& Task(MainWndTask task);
+    enum StartResult { TASK_STARTED, TASK_REFUSED, TASK_NO_THREAD };
+    StartResult StartTaskThread(MainWndTask task);
+    DWORD RunTask(MainWndTask task);
+    void FinishTask(MainWndTask task);
+    bool TasksStopping();
+
+    BOOL QuitTrayOnUIThread();
+    static void QuitTrayCall(void* context);
+
+    // False, with a log line, while there is no SDK handle.
+    bool MirrorAvailable(const wchar_t* operation) const;
+    void ApplyCodecSettings();
+
+    // Cast-code check (MainWndDlgTpcode.cpp).
+    int CheckTpcodeAnswer(const std::string& body);
+    void ReceiveBox(ScreenInfo* screen, const cJSON* box);
+
+    IMainWndView* m_pView = nullptr;
+    DWORD m_dwUIThreadId = 0;
+    HWND m_hUISink = nullptr;
+
+    // Guards the thread-handle fields, the detached handles and the
+    // stopping flag.
+    CRITICAL_SECTION m_csTasks;
+    // Handles of earlier runs that a newer run of the same task replaced in
+    // its field while they still ran.
+    std::vector<std::pair<MainWndTask, HANDLE>> m_detachedThreads;
+    bool m_bTasksStopping = false;
+    // Set when quitting: the endless tasks end.
+    HANDLE m_hStopTasksEvent = nullptr;
+};
+
+// Sets the master volume of the default audio output to zero; failures are
+// silent.
+void MuteSystemVolume();

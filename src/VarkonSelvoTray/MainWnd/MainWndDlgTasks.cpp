@@ -1,0 +1,269 @@
+// The worker-task framework and the two endless tasks (singleton event and
+// tray icon).
+//
+// Every task runs on a thread of its own and reports only through result
+// fields. Its thread handle lives in the task's field; a run that ends
+// closes its own handle (never that of a newer run) and then clears its
+// running byte, so the window half that polls the byte finds the results
+// complete. Quitting (StopTasks) takes every handle over, wakes the endless
+// tasks through an event and gives the others a bounded wait.
+#include "MainWndDlg.h"
+
+#include "EngineLog.h"
+#include "ShareRestrictedSD.h"
+#include "Tray/WHTrayIcon.h"
+
+#include <cwctype>
+
+struct CMainWndDlg::TaskInfo {
+    const wchar_t* name;
+    LPTHREAD_START_ROUTINE wrapper; // null for a task not built yet
+    void (CMainWndDlg::*body)();
+    HANDLE CMainWndDlg::*handle;
+    std::atomic<BYTE> CMainWndDlg::*running; // null: the window waits for no result
+    bool closesOwnHandle;                    // else the handle is closed when quitting
+    bool endless;                            // ends only when quitting
+    bool logsEnd;
+};
+
+namespace {
+const wchar_t* const kSingletonEventName = L"Global\\DESKORA_{68D86F44-167E-403b-967A-074E39AD8B33}";
+const DWORD kRetryIconPeriodMs = 500;
+
+// Waits for a thread while letting messages sent to this thread through, so
+// a task that sends to the UI thread can finish.
+bool WaitForThread(HANDLE thread, ULONGLONG deadline)
+{
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        const DWORD remaining = now < deadline ? DWORD(deadline - now) : 0;
+        const DWORD result = MsgWaitForMultipleObjects(1, &thread, FALSE, remaining, QS_SENDMESSAGE);
+        if (result == WAIT_OBJECT_0) return true;
+        if (result != WAIT_OBJECT_0 + 1) return false;
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+} // namespace
+
+const CMainWndDlg::TaskInfo& CMainWndDlg::Task(MainWndTask task)
+{
+    static const TaskInfo kTasks[TASK_COUNT] = {
+        {L"Check singleton", CheckSingletonTask, &CMainWndDlg::CheckSingletonTaskProc,
+         &CMainWndDlg::m_hCheckSingletonThread, nullptr, false, true, true},
+        {L"Retry set icon", RetrySetIconTask, &CMainWndDlg::RetrySetIconTaskProc, &CMainWndDlg::m_hRetrySetIconThread,
+         nullptr, false, true, false},
+        {L"Check tpcode", CheckTpcodeTask, &CMainWndDlg::CheckTpcodeTaskProc, &CMainWndDlg::m_hCheckTpcodeThread,
+         &CMainWndDlg::m_bTpcodeRunning, true, false, true},
+        {L"Start cast", nullptr, nullptr, &CMainWndDlg::m_hStartCastThread, &CMainWndDlg::m_bStartCastRunning, true,
+         false, true},
+        {L"Stop cast", nullptr, nullptr, &CMainWndDlg::m_hStopCastThread, nullptr, true, false, true},
+        {L"Get qrcode", nullptr, nullptr, &CMainWndDlg::m_hGetQrcodeThread, &CMainWndDlg::m_bQrcodeRunning, true,
+         false, true},
+        {L"Upload screen record", nullptr, nullptr, &CMainWndDlg::m_hUploadScreenRecordThread, nullptr, true, false,
+         true},
+        {L"Check update", CheckUpdateTask, &CMainWndDlg::CheckUpdateTaskProc, &CMainWndDlg::m_hCheckUpdateThread,
+         &CMainWndDlg::m_bUpdateRunning, true, false, true},
+        {L"Download update", nullptr, nullptr, &CMainWndDlg::m_hDownloadUpdateThread, nullptr, false, false, false},
+        {L"Capture mouse", nullptr, nullptr, &CMainWndDlg::m_hCaptureMouseThread, nullptr, true, false, true},
+        {L"Upload cast rect", nullptr, nullptr, &CMainWndDlg::m_hUploadCastRectThread, nullptr, true, false, true},
+    };
+    return kTasks[task];
+}
+
+const wchar_t* CMainWndDlg::TaskName(MainWndTask task)
+{
+    return task >= 0 && task < TASK_COUNT ? Task(task).name : L"";
+}
+
+bool CMainWndDlg::TasksStopping()
+{
+    EnterCriticalSection(&m_csTasks);
+    const bool stopping = m_bTasksStopping;
+    LeaveCriticalSection(&m_csTasks);
+    return stopping;
+}
+
+BOOL CMainWndDlg::StartTask(MainWndTask task) { return StartTaskThread(task) == TASK_STARTED; }
+
+CMainWndDlg::StartResult CMainWndDlg::StartTaskThread(MainWndTask task)
+{
+    if (task < 0 || task >= TASK_COUNT) return TASK_REFUSED;
+    const TaskInfo& info = Task(task);
+    if (!info.wrapper) {
+        ENGINE_LOG(LOG_ERROR, 0, L"%s task is not available.", info.name);
+        return TASK_REFUSED;
+    }
+    if (info.running && (this->*info.running).exchange(1)) {
+        ENGINE_LOG(LOG_WARN, 0, L"%s task is still running, not started again.", info.name);
+        return TASK_REFUSED;
+    }
+    EnterCriticalSection(&m_csTasks);
+    HANDLE& field = this->*info.handle;
+    const char* refusal = m_bTasksStopping ? "quitting" : info.endless && field ? "running" : nullptr;
+    HANDLE thread = nullptr;
+    if (!refusal) {
+        // Suspended until its handle is in the field, so that its end always
+        // finds it there.
+        thread = CreateThread(nullptr, 0, info.wrapper, this, CREATE_SUSPENDED, nullptr);
+        if (thread) {
+            if (field) m_detachedThreads.emplace_back(task, field); // an earlier run still going
+            field = thread;
+            ResumeThread(thread);
+        }
+    }
+    LeaveCriticalSection(&m_csTasks);
+
+    if (refusal) {
+        if (info.running) (this->*info.running) = 0;
+        ENGINE_LOG(LOG_WARN, 0, L"%s task not started: %S.", info.name, refusal);
+        return TASK_REFUSED;
+    }
+    if (!thread) {
+        if (info.running) (this->*info.running) = 0;
+        std::wstring lower = info.name;
+        for (wchar_t& ch : lower) ch = wchar_t(towlower(ch));
+        ENGINE_LOG(LOG_ERROR, 1, L"Create %s thread failed!", lower.c_str());
+        return TASK_NO_THREAD;
+    }
+    return TASK_STARTED;
+}
+
+DWORD CMainWndDlg::RunTask(MainWndTask task)
+{
+    const TaskInfo& info = Task(task);
+    ENGINE_LOG(LOG_INFO, 0, L"%s task start.", info.name);
+    (this->*info.body)();
+    FinishTask(task);
+    if (info.logsEnd) ENGINE_LOG(LOG_INFO, 0, L"%s task end.", info.name);
+    return 0;
+}
+
+void CMainWndDlg::FinishTask(MainWndTask task)
+{
+    const TaskInfo& info = Task(task);
+    const DWORD self = GetCurrentThreadId();
+    EnterCriticalSection(&m_csTasks);
+    if (info.closesOwnHandle) {
+        HANDLE& field = this->*info.handle;
+        if (field && GetThreadId(field) == self) {
+            CloseHandle(field);
+            field = nullptr;
+        } else {
+            // Replaced by a newer run; once quitting began, StopTasks owns it.
+            for (auto it = m_detachedThreads.begin(); it != m_detachedThreads.end(); ++it) {
+                if (GetThreadId(it->second) != self) continue;
+                CloseHandle(it->second);
+                m_detachedThreads.erase(it);
+                break;
+            }
+        }
+    }
+    if (info.running) (this->*info.running) = 0; // last: the results are complete
+    LeaveCriticalSection(&m_csTasks);
+}
+
+void CMainWndDlg::StopTasks()
+{
+    std::vector<std::pair<MainWndTask, HANDLE>> runs;
+    EnterCriticalSection(&m_csTasks);
+    if (m_bTasksStopping) {
+        LeaveCriticalSection(&m_csTasks);
+        return;
+    }
+    m_bTasksStopping = true;
+    for (int t = 0; t < TASK_COUNT; ++t) {
+        HANDLE& field = this->*Task(MainWndTask(t)).handle;
+        if (field) runs.emplace_back(MainWndTask(t), field);
+        field = nullptr;
+    }
+    runs.insert(runs.end(), m_detachedThreads.begin(), m_detachedThreads.end());
+    m_detachedThreads.clear();
+    LeaveCriticalSection(&m_csTasks);
+
+    if (m_hStopTasksEvent) SetEvent(m_hStopTasksEvent);
+    const ULONGLONG deadline = GetTickCount64() + kTaskExitWaitMs;
+    std::vector<std::pair<MainWndTask, HANDLE>> late;
+    for (const auto& run : runs) {
+        if (WaitForThread(run.second, deadline)) CloseHandle(run.second);
+        else late.push_back(run);
+    }
+    // Last resort. Every line is written before the first thread is ended,
+    // since an ended thread may have held the log's lock.
+    for (const auto& run : late)
+        ENGINE_LOG(LOG_ERROR, 0, L"%s task did not end in %u ms, terminate it.", TaskName(run.first),
+                   unsigned(kTaskExitWaitMs));
+    for (const auto& run : late) {
+        TerminateThread(run.second, 1);
+        CloseHandle(run.second);
+    }
+    if (m_hSingletonEvent) {
+        CloseHandle(m_hSingletonEvent);
+        m_hSingletonEvent = nullptr;
+    }
+}
+
+DWORD WINAPI CMainWndDlg::CheckSingletonTask(LPVOID param)
+{
+    return static_cast<CMainWndDlg*>(param)->RunTask(TASK_CHECK_SINGLETON);
+}
+
+DWORD WINAPI CMainWndDlg::RetrySetIconTask(LPVOID param)
+{
+    return static_cast<CMainWndDlg*>(param)->RunTask(TASK_RETRY_SET_ICON);
+}
+
+void CMainWndDlg::CheckSingletonTaskProc()
+{
+    SECURITY_ATTRIBUTES* attributes = deskora::GetSharedSA();
+    if (!attributes) {
+        ENGINE_LOG(LOG_ERROR, 0, L"Call GetSharedSA failed!");
+        return;
+    }
+    const HANDLE event = CreateEventW(attributes, FALSE, FALSE, kSingletonEventName);
+    if (!event) {
+        ENGINE_LOG(LOG_ERROR, 1, L"Create check singleton event failed!");
+        return;
+    }
+    m_hSingletonEvent = event;
+    ENGINE_LOG(LOG_INFO, 0, L"Create check singleton event success, wait for single object.");
+
+    const HANDLE waits[2] = {m_hStopTasksEvent, event};
+    for (;;) {
+        const DWORD result = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+        if (result == WAIT_OBJECT_0) return; // quitting
+        if (result == WAIT_FAILED) {
+            ENGINE_LOG(LOG_ERROR, 1, L"Wait for singleton event failed!");
+            return;
+        }
+        if (result != WAIT_OBJECT_0 + 1) continue;
+        if (!m_bInitDone) {
+            // A second start before the window is ready: nothing to show yet.
+            ENGINE_LOG(LOG_INFO, 0, L"Singleton event set before done init.");
+        } else {
+            ENGINE_LOG(LOG_INFO, 0, L"Singleton event set, show main windown.");
+            if (m_pView) m_pView->ShowTrayWindow();
+        }
+        ResetEvent(event);
+    }
+}
+
+void CMainWndDlg::RetrySetIconTaskProc()
+{
+    while (WaitForSingleObject(m_hStopTasksEvent, kRetryIconPeriodMs) == WAIT_TIMEOUT) {
+        if (!m_bInitDone) {
+            ENGINE_LOG(LOG_INFO, 0, L"MainWnd is not done init, SetIconTask sleep and wait.");
+            continue;
+        }
+        // Quitting removed the icon on purpose; no view, no icon.
+        if (m_bQuitting || !m_pView) continue;
+        CWHTrayIcon& icon = m_pView->GetTrayIcon();
+        if (icon.IsAdded()) {
+            if (icon.ModifyIcon()) continue;
+            ENGINE_LOG(LOG_ERROR, 1, L"Retry set icon failed.");
+            // The entry is gone (deleted, or the shell restarted): add it anew.
+        }
+        if (!icon.AddIcon(m_pView->GetMainWindow(), 0, kAppIconId))
+            ENGINE_LOG(LOG_ERROR, 1, L"Retry create icon failed.");
+    }
+}

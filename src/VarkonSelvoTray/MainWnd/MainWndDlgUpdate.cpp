@@ -1,0 +1,91 @@
+// The update check: whether the version service offers a newer release.
+// The download of the installer belongs to its own task.
+#include "MainWndDlg.h"
+
+#include "EngineLog.h"
+#include "Http/HttpMgr.h"
+
+#include <cstdlib>
+#include <cwchar>
+#include <memory>
+
+namespace {
+struct JsonDeleter {
+    void operator()(cJSON* root) const { cJSON_Delete(root); }
+};
+
+void ReadVersion(const wchar_t* text, int parts[3])
+{
+    parts[0] = parts[1] = parts[2] = 0;
+    swscanf(text ? text : L"", L"%d.%d.%d", &parts[0], &parts[1], &parts[2]);
+}
+} // namespace
+
+bool CMainWndDlg::IsNewerVersion(const wchar_t* own, const wchar_t* offered)
+{
+    int mine[3], theirs[3];
+    ReadVersion(own, mine);
+    ReadVersion(offered, theirs);
+    for (int i = 0; i < 3; ++i)
+        if (theirs[i] != mine[i]) return theirs[i] > mine[i];
+    return false;
+}
+
+void CMainWndDlg::StartCheckUpdate()
+{
+    if (m_pView) m_pView->KillControlTimer(L"configupdatebtn", kTimerCheckUpdate);
+    const StartResult started = StartTaskThread(TASK_CHECK_UPDATE);
+    if (started == TASK_NO_THREAD) {
+        m_nCheckUpdateResult = UPDATE_RESULT_NOT_ASKED;
+        if (m_pView) m_pView->SendNotify(L"newest", 0, 0);
+        return;
+    }
+    // A check that still runs is reported by the same poll.
+    if (started == TASK_STARTED || m_bUpdateRunning)
+        if (m_pView) m_pView->SetControlTimer(L"configupdatebtn", kTimerCheckUpdate, kTimerElapseMs);
+}
+
+DWORD WINAPI CMainWndDlg::CheckUpdateTask(LPVOID param)
+{
+    return static_cast<CMainWndDlg*>(param)->RunTask(TASK_CHECK_UPDATE);
+}
+
+void CMainWndDlg::CheckUpdateTaskProc()
+{
+    m_bHaveNew = 0;
+    m_nCheckUpdateResult = UPDATE_RESULT_NOT_ASKED;
+    std::unique_ptr<CHttpMgr> http(m_pfnMakeHttpMgr(HTTP_API_VERSIONS, METHOD_GET, m_strVersionServiceUrl));
+    if (!http) {
+        ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::CheckUpdateTaskProc construct CHttpMgr object failed!");
+        return;
+    }
+    http->AddAdditionalParam(L"os", L"3");
+    http->AddAdditionalParam(L"enterprise", m_strEnterpriseCode.GetData());
+    std::string body;
+    if (!http->Request() || !http->GetResponseBody(&body)) {
+        ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::CheckUpdateTaskProc HTTP Request failed!");
+        m_nCheckUpdateResult = UPDATE_RESULT_NO_ANSWER;
+        return;
+    }
+
+    m_nCheckUpdateResult = UPDATE_RESULT_BAD_ANSWER;
+    cJSON* parsed = nullptr;
+    int32_t status = 0;
+    const bool answered = CHttpMgr::InitJsonData(&parsed, body) != 0;
+    std::unique_ptr<cJSON, JsonDeleter> root(parsed);
+    if (!answered || !CHttpMgr::GetJsonItemNumber(root.get(), "status", &status) || status != 200) {
+        ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::CheckUpdateTaskProc HTTP response status is not 200.");
+        return;
+    }
+    const cJSON* result = CHttpMgr::GetObjectItem(root.get(), "result");
+    std::wstring version, remark;
+    std::string fileSize, url;
+    if (!result || !CHttpMgr::GetJsonItemString(result, "versioncode", &version)) return;
+    m_strNewVersion = version.c_str();
+    if (CHttpMgr::GetJsonItemString(result, "remark", &remark)) m_strRemark = remark.c_str();
+    if (CHttpMgr::GetJsonItemString(result, "filesize", &fileSize)) m_nNewFileSize = atoi(fileSize.c_str());
+    if (CHttpMgr::GetJsonItemString(result, "url", &url)) m_strUpdateUrl = url;
+
+    m_bHaveNew = IsNewerVersion(m_strFileVersion, m_strNewVersion) ? 1 : 0;
+    m_nCheckUpdateResult = UPDATE_RESULT_ANSWERED;
+}

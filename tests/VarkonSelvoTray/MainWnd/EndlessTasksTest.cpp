@@ -1,0 +1,124 @@
+// The two endless tasks: the singleton task shows the window when a second
+// start sets the global event, and the tray-icon task re-adds the icon.
+// Quitting ends both through an event.
+#include "ChildProcess.h"
+#include "EngineFixture.h"
+
+#include <shellapi.h>
+
+namespace {
+// Runs the helper that plays a second program start; its exit code.
+unsigned long SecondStart()
+{
+    unsigned long code = 99;
+    EXPECT_TRUE(RunProgram(ProgramFolder() + L"SetSingletonEvent.exe", L"", 20000, code));
+    return code;
+}
+
+// True while the shell has an entry for the icon of `window`, id 0.
+bool IconPresent(HWND window)
+{
+    NOTIFYICONDATAW icon = {};
+    icon.cbSize = sizeof icon;
+    icon.hWnd = window;
+    icon.uID = 0;
+    icon.uFlags = NIF_TIP;
+    return Shell_NotifyIconW(NIM_MODIFY, &icon) != FALSE;
+}
+
+void DeleteIcon(HWND window)
+{
+    NOTIFYICONDATAW icon = {};
+    icon.cbSize = sizeof icon;
+    icon.hWnd = window;
+    icon.uID = 0;
+    Shell_NotifyIconW(NIM_DELETE, &icon);
+}
+} // namespace
+
+TEST_F(EngineTest, SingletonTaskShowsTheWindowOnlyAfterInitialisation)
+{
+    ASSERT_TRUE(dlg->StartCheckSingletonTask());
+    ASSERT_TRUE(WaitForLog(*log, "INFO Create check singleton event success, wait for single object.", 10000));
+    EXPECT_FALSE(dlg->StartCheckSingletonTask()); // runs already
+    EXPECT_FALSE(log->With("WARN Check singleton task not started: running.").empty());
+
+    // A second start before the window is ready is swallowed.
+    EXPECT_EQ(0ul, SecondStart());
+    ASSERT_TRUE(WaitForLog(*log, "INFO Singleton event set before done init.", 10000));
+    Sleep(200);
+    dlg->m_bInitDone = 1;
+    Sleep(300);
+    EXPECT_EQ(0, view->Count("ShowTrayWindow"));
+
+    EXPECT_EQ(0ul, SecondStart());
+    ASSERT_TRUE(view->WaitFor("ShowTrayWindow", 10000));
+    EXPECT_FALSE(log->With("INFO Singleton event set, show main windown.").empty());
+    EXPECT_EQ(0ul, SecondStart());
+    for (int i = 0; i < 500 && view->Count("ShowTrayWindow") < 2; ++i) Sleep(10);
+    EXPECT_EQ(2, view->Count("ShowTrayWindow"));
+    for (const auto& call : view->Calls()) EXPECT_NE(GetCurrentThreadId(), call.thread) << "runs on the task's thread";
+
+    // Quitting ends the task at once and closes the event.
+    const ULONGLONG before = GetTickCount64();
+    dlg->StopTasks();
+    EXPECT_LT(GetTickCount64() - before, 3000u);
+    EXPECT_EQ(nullptr, dlg->m_hCheckSingletonThread);
+    EXPECT_EQ(nullptr, dlg->m_hSingletonEvent);
+    EXPECT_TRUE(WaitForLog(*log, "INFO Check singleton task end.", 5000));
+    EXPECT_TRUE(log->With("terminate").empty());
+    EXPECT_EQ(1ul, SecondStart()); // no instance holds the event any more
+}
+
+TEST_F(EngineTest, TrayIconTaskReAddsTheDeletedIconAndRefreshesIt)
+{
+    CWHTrayIcon& icon = view->GetTrayIcon();
+    ASSERT_TRUE(dlg->StartRetrySetIconTask());
+    ASSERT_TRUE(WaitForLog(*log, "INFO MainWnd is not done init, SetIconTask sleep and wait.", 5000));
+    EXPECT_FALSE(log->With("INFO Retry set icon task start.").empty());
+
+    // The window's initialisation adds the icon on the UI thread.
+    ASSERT_TRUE(icon.AddIcon(view->GetMainWindow(), 0, CMainWndDlg::kAppIconId));
+    const HWND tray = icon.GetHwnd();
+    ASSERT_TRUE(IconPresent(tray));
+    dlg->m_bInitDone = 1;
+    Sleep(1200); // two rounds of refreshing
+    EXPECT_TRUE(log->With("icon failed.").empty()) << "refreshing a present icon fails nothing";
+    EXPECT_TRUE(icon.IsIconSet());
+
+    // The entry disappears (as when the shell restarts): the next refresh
+    // fails, and the icon comes back.
+    DeleteIcon(tray);
+    ASSERT_TRUE(WaitForLog(*log, "ERROR Retry set icon failed.", 5000));
+    for (int i = 0; i < 200 && !IconPresent(tray); ++i) Sleep(10);
+    EXPECT_TRUE(IconPresent(tray));
+    EXPECT_TRUE(icon.IsAdded());
+    EXPECT_TRUE(log->With("Retry create icon failed.").empty());
+
+    // Once quitting began the icon stays removed.
+    dlg->m_bQuitting = 1;
+    Sleep(600); // a round that began before quitting ends
+    DeleteIcon(tray);
+    Sleep(1200);
+    EXPECT_FALSE(IconPresent(tray));
+
+    dlg->StopTasks();
+    EXPECT_EQ(nullptr, dlg->m_hRetrySetIconThread);
+    EXPECT_TRUE(log->With("INFO Retry set icon task end.").empty()); // the task writes its start line only
+    EXPECT_TRUE(log->With("terminate").empty());
+}
+
+TEST_F(EngineTest, StartingAfterQuittingBeganIsRefused)
+{
+    dlg->StopTasks();
+    EXPECT_FALSE(dlg->StartCheckTpcodeTask());
+    EXPECT_EQ(0, dlg->m_bTpcodeRunning);
+    EXPECT_FALSE(log->With("WARN Check tpcode task not started: quitting.").empty());
+}
+
+TEST_F(EngineTest, TasksOfLaterWorkAreNotStarted)
+{
+    EXPECT_FALSE(dlg->StartTask(TASK_START_CAST));
+    EXPECT_EQ(0, dlg->m_bStartCastRunning);
+    EXPECT_FALSE(log->With("ERROR Start cast task is not available.").empty());
+}

@@ -1,0 +1,59 @@
+#include "EngineFixture.h"
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+void EngineTest::SetUp()
+{
+    m_folder = std::make_unique<ScratchFolder>("engine");
+    CreateDirectoryW(ExeDir().c_str(), nullptr);
+    CreateDirectoryW((ExeDir() + L"config").c_str(), nullptr);
+    view = std::make_unique<CRecordingView>();
+    dlg = std::make_unique<CMainWndDlg>();
+    dlg->InitPaths(ExeDir(), DataDir());
+    dlg->SetView(view.get());
+    log = std::make_unique<PondraLogWatch>();
+}
+
+void EngineTest::TearDown()
+{
+    if (dlg) dlg->StopTasks();
+    dlg.reset();
+    view.reset();
+    m_folder.reset();
+}
+
+bool WaitForZero(const std::atomic<BYTE>& running, int timeoutMs)
+{
+    for (int waited = 0; running != 0; waited += 5) {
+        if (waited >= timeoutMs) return false;
+        Sleep(5);
+    }
+    return true;
+}
+
+bool WaitForLog(const PondraLogWatch& log, const std::string& text, int timeoutMs)
+{
+    for (int waited = 0; log.With(text).empty(); waited += 20) {
+        if (waited >= timeoutMs) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+void WriteText(const std::wstring& path, const std::string& bytes)
+{
+    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string ReadText(const std::wstring& path)
+{
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}

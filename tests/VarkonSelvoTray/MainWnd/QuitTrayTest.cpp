@@ -1,0 +1,118 @@
+// Quitting: the stop click only while casting, the tray icon removed, the
+// temp folder emptied unless an update was launched, the good-bye line and
+// WM_CLOSE with wParam 1, on the UI thread whichever thread asks.
+#include "EngineFixture.h"
+
+#include <shellapi.h>
+
+#include <thread>
+
+class QuitTrayTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        WriteText(dlg->m_strTempDir + L"Setup.msi", "installer");
+        WriteText(dlg->m_strTempDir + L"3.bmp", "qr");
+        CreateDirectoryW((dlg->m_strTempDir + L"thumbs").c_str(), nullptr);
+        WriteText(dlg->m_strTempDir + L"thumbs\\Notepad.bmp", "thumb");
+    }
+
+    // The WM_CLOSE waiting in the main window's queue: wParam, or -1.
+    long long TakeClose()
+    {
+        MSG msg;
+        if (!PeekMessageW(&msg, view->GetMainWindow(), WM_CLOSE, WM_CLOSE, PM_REMOVE)) return -1;
+        EXPECT_EQ(0, msg.lParam);
+        return static_cast<long long>(msg.wParam);
+    }
+
+    bool TempHas(const wchar_t* name) const
+    {
+        return GetFileAttributesW((dlg->m_strTempDir + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+};
+
+TEST_F(QuitTrayTest, QuitWithoutCast)
+{
+    EXPECT_TRUE(dlg->QuitTray());
+    EXPECT_EQ(1, dlg->m_bQuitting);
+    EXPECT_EQ(0, view->Count("SendClick stopscreenbtn"));
+    EXPECT_EQ(1, TakeClose());
+    EXPECT_EQ(-1, TakeClose());
+    EXPECT_FALSE(TempHas(L"Setup.msi"));
+    EXPECT_FALSE(TempHas(L"3.bmp"));
+    EXPECT_FALSE(TempHas(L"thumbs"));
+    EXPECT_TRUE(TempHas(L"")); // the folder itself stays
+    EXPECT_EQ(1u, log->With("INFO Quit tray and good bye!").size());
+}
+
+TEST_F(QuitTrayTest, QuitWhileCastingClicksStopFirst)
+{
+    dlg->m_bCasting = 1;
+    EXPECT_TRUE(dlg->QuitTray());
+    const auto calls = view->Calls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ("SendClick stopscreenbtn", calls[0].text);
+    EXPECT_EQ(GetCurrentThreadId(), calls[0].thread);
+    EXPECT_EQ(1, TakeClose());
+}
+
+TEST_F(QuitTrayTest, QuitAfterAnUpdateKeepsTheInstaller)
+{
+    dlg->m_bUpdateLaunched = 1;
+    EXPECT_TRUE(dlg->QuitTray());
+    EXPECT_TRUE(TempHas(L"Setup.msi"));
+    EXPECT_TRUE(TempHas(L"thumbs\\Notepad.bmp"));
+    EXPECT_EQ(1, TakeClose());
+}
+
+TEST_F(QuitTrayTest, TheTrayIconIsRemoved)
+{
+    CWHTrayIcon& icon = view->GetTrayIcon();
+    ASSERT_TRUE(icon.AddIcon(view->GetMainWindow(), 0, CMainWndDlg::kAppIconId));
+    NOTIFYICONDATAW probe = {};
+    probe.cbSize = sizeof probe;
+    probe.hWnd = icon.GetHwnd();
+    probe.uFlags = NIF_TIP;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe));
+    EXPECT_TRUE(dlg->QuitTray());
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe));
+}
+
+TEST_F(QuitTrayTest, QuitFromAnotherThreadRunsOnTheUIThread)
+{
+    dlg->m_bCasting = 1;
+    BOOL result = FALSE;
+    DWORD worker = 0;
+    std::atomic<bool> done{false};
+    std::thread quitter([&] {
+        worker = GetCurrentThreadId();
+        result = dlg->QuitTray();
+        done = true;
+    });
+    // The UI thread keeps its message loop going meanwhile.
+    while (!done) {
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE); // runs messages sent to this thread
+        Sleep(5);
+    }
+    quitter.join();
+    EXPECT_TRUE(result);
+    const auto calls = view->Calls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ("SendClick stopscreenbtn", calls[0].text);
+    EXPECT_EQ(GetCurrentThreadId(), calls[0].thread);
+    EXPECT_NE(worker, calls[0].thread);
+    EXPECT_EQ(1, TakeClose());
+    EXPECT_FALSE(TempHas(L"Setup.msi"));
+    EXPECT_EQ(1u, log->With("INFO Quit tray and good bye!").size());
+}
+
+TEST_F(QuitTrayTest, QuitWithTheWindowGoneStillCleansUp)
+{
+    DestroyWindow(view->GetMainWindow());
+    EXPECT_FALSE(dlg->QuitTray());
+    EXPECT_FALSE(TempHas(L"Setup.msi"));
+    EXPECT_EQ(1u, log->With("INFO Quit tray and good bye!").size());
+}
