@@ -126,6 +126,22 @@ void Pump(int ms)
     PumpUntil([] { return false; }, ms);
 }
 
+// The icon window that Wine's tray shows for an entry added after `before`
+// was taken; null when none appears within 2 s.
+HWND NewTrayIconWindow(const std::vector<HWND>& before)
+{
+    HWND added = nullptr;
+    PumpUntil(
+        [&] {
+            for (HWND icon : TrayIconWindows())
+                if (std::find(before.begin(), before.end(), icon) == before.end())
+                    added = icon;
+            return added != nullptr;
+        },
+        2000);
+    return added;
+}
+
 // What the owner window received as WM_NOTIFY.
 struct Forwarded {
     WPARAM wParam;
@@ -268,15 +284,8 @@ TEST_F(TrayIcon, TheShellShowsTheProgramsIcon)
     const std::vector<HWND> before = TrayIconWindows();
     CWHTrayIcon tray;
     ASSERT_TRUE(tray.AddIcon(m_owner, 0, IDI_APP_ICON));
-    HWND mine = nullptr;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            for (HWND icon : TrayIconWindows())
-                if (std::find(before.begin(), before.end(), icon) == before.end())
-                    mine = icon;
-            return mine != nullptr;
-        },
-        2000));
+    const HWND mine = NewTrayIconWindow(before);
+    ASSERT_TRUE(mine);
     RECT r;
     GetWindowRect(mine, &r);
     // The icon's teal (#00C7B0) and white, read back from the screen.
@@ -413,15 +422,8 @@ TEST_F(TrayIcon, ClickOnTheTrayIconReachesTheOwner)
     const std::vector<HWND> before = TrayIconWindows();
     CWHTrayIcon tray;
     ASSERT_TRUE(tray.AddIcon(m_owner, 0, IDI_APP_ICON));
-    HWND mine = nullptr;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            for (HWND icon : TrayIconWindows())
-                if (std::find(before.begin(), before.end(), icon) == before.end())
-                    mine = icon;
-            return mine != nullptr;
-        },
-        2000));
+    const HWND mine = NewTrayIconWindow(before);
+    ASSERT_TRUE(mine);
     RECT r;
     GetWindowRect(mine, &r);
     SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
