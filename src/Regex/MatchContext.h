@@ -3,12 +3,13 @@
 // push to in TryMatch and pop in TryNext (strictly last in, first out), the
 // captures of the groups, the current position and the text.
 //
-// Two things keep a hostile pattern or text from taking the process down:
-// the stacks refuse to grow past kMaxStackSize integers, and recursion into
-// groups ((?R), (?1)) stops at kMaxDepth nested elements or when it comes back
-// into a group at the position where that group's open call began. Either
-// way the run ends as "no match"; an exhausted stack also aborts the run, so
-// every element answers 0 at once from then on.
+// Two things keep a hostile pattern or text from taking the process down.
+// Recursion into groups ((?R), (?1)) fails, like any element that does not
+// match, when calls are already nested kMaxDepth element levels deep or when
+// it would come back into a group at the position where that group's open
+// call began. And the stacks refuse to grow past kMaxStackSize integers: that
+// aborts the run, every element answers 0 at once from then on, and the whole
+// match is "no match".
 #include "BufferT.h"
 #include "ElxInterface.h"
 

@@ -46,7 +46,7 @@ private:
     ElxInterface* BuildFlags(bool& keepFlags);
     void SkipSpaceBeforeRecursion();
 
-    // Resolution of numbers, names and targets.
+    // Resolution of numbers, names and targets (PatternBuilderTResolve.cpp).
     void Resolve(ElxInterface* top);
     int FindNamedNumber(const Name& name) const;
     ElxInterface* FindGroup(int number) const;
