@@ -25,8 +25,8 @@ public:
         CAPTURE_ENTRY_SIZE = 5
     };
 
-    static const int kMaxStackSize = 1 << 24;
-    static const int kMaxDepth = 2000;
+    static constexpr int kMaxStackSize = 1 << 24;
+    static constexpr int kMaxDepth = 2000;
 
     // Counts the element levels that a TryMatch or TryNext call is nested in.
     class CDepth {

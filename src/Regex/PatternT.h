@@ -26,10 +26,10 @@ template <class CHART> class CPatternBuilderT;
 template <class CHART>
 class CPatternT {
 public:
-    static const int kMaxNesting = 250;
-    static const int kMaxGroupNumber = 65535;
+    static constexpr int kMaxNesting = 250;
+    static constexpr int kMaxGroupNumber = 65535;
     // A text longer than this is never matched.
-    static const int kMaxTextLength = 0x3FFFFFFF;
+    static constexpr int kMaxTextLength = 0x3FFFFFFF;
 
     // A null pattern gives an object that matches nothing.
     explicit CPatternT(const CHART* pattern);

@@ -228,6 +228,9 @@ TEST(RegexSyntax, CountedGreedyAndLazyRepeats)
         {u"(a?" u"?)a", u"a", "0,1 0,0"},   // split: no trigraph
         {u"(a+)(a+)", u"aaaa", "0,4 0,3 3,4"},
         {u"(a?)*", u"aa", "0,2 1,2"},         // an empty iteration ends the loop
+        {u"(b*?)?", u"", "0,0 -1,-1"},        // and is not kept: the group took no part
+        {u"(?:b?" u"?)+..a", u"bba", "0,3"},
+        {u"(?:b?" u"?)++..a", u"bba", "-"},   // empty iterations are pushed on until they move
         {u"(a*)*b", u"aab", "0,3 0,2"},
         {u"(?:a|ab)*c", u"abac", "0,4"},      // a changed iteration is followed by more
         {u"(?:ab|a)*?c", u"abac", "0,4"},
