@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test:
-#   1. native Linux build (AddressSanitizer + UndefinedBehaviorSanitizer) and its tests
+#   1. native Linux build (AddressSanitizer + UndefinedBehaviorSanitizer) and its tests,
+#      then 60 s of fuzzing the regex engine (scripts/fuzz-regex.sh)
 #   2. x86_64 Windows build, its tests under Wine on a virtual display
 #   3. i686 Windows build (the shipping target), compiled and linked only
 # and checks that every Windows program imports system DLLs only (it is
@@ -68,6 +69,15 @@ if configure_and_build native -DCMAKE_BUILD_TYPE=Debug -DPONDRA_SANITIZE=ON; the
 else
   summary+=("native: BUILD FAILED"); status=1
 fi
+
+echo "== regex engine fuzzing (clang, libFuzzer, ASan, UBSan; 60 s)"
+fuzzlog=$(mktemp)
+if "$repo/scripts/fuzz-regex.sh" 60 2>&1 | tee "$fuzzlog"; then
+  summary+=("regex $(tail -n 1 "$fuzzlog")")
+else
+  summary+=("regex $(tail -n 1 "$fuzzlog")"); status=1
+fi
+rm -f "$fuzzlog"
 
 echo "== Windows x86_64 build"
 if configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake"; then
