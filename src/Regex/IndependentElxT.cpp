@@ -18,9 +18,7 @@ int CIndependentElxT<x>::TryMatch(CMatchContext& context) const
     const int start = context.m_nCurrentPos;
     if (!m_pelx->TryMatch(context))
         return 0;
-    context.RestoreStack(stackSize);
-    context.Push(start);
-    return context.Push(captureSize) ? 1 : 0;
+    return context.CommitAtomic(stackSize, captureSize, start);
 }
 
 template <int x>
@@ -28,11 +26,7 @@ int CIndependentElxT<x>::TryNext(CMatchContext& context) const
 {
     if (context.m_bAborted)
         return 0;
-    const int captureSize = context.Pop();
-    const int start = context.Pop();
-    context.RestoreCaptures(captureSize);
-    context.m_nCurrentPos = start;
-    return 0;
+    return context.UndoAtomic();
 }
 
 template class CIndependentElxT<0>;

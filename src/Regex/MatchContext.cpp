@@ -66,6 +66,22 @@ bool CMatchContext::OpenCapture(int group, int start, int end, int sequence)
     return true;
 }
 
+int CMatchContext::CommitAtomic(int stackSize, int captureSize, int startPos)
+{
+    RestoreStack(stackSize);
+    Push(startPos);
+    return Push(captureSize) ? 1 : 0;
+}
+
+int CMatchContext::UndoAtomic()
+{
+    const int captureSize = Pop();
+    const int startPos = Pop();
+    RestoreCaptures(captureSize);
+    m_nCurrentPos = startPos;
+    return 0;
+}
+
 void CMatchContext::RestoreCaptures(int size)
 {
     if (size < 0)

@@ -54,6 +54,13 @@ public:
     int StackSize() const { return m_stack.GetSize(); }
     void RestoreStack(int size) { m_stack.Restore(size); }
 
+    // Atomic elements (independent groups, possessive repeats): once their
+    // element matched, the ways back into it are dropped, and only what undoes
+    // the whole match is kept. CommitAtomic takes the sizes and position taken
+    // before the element ran; UndoAtomic restores them and always fails.
+    int CommitAtomic(int stackSize, int captureSize, int startPos);
+    int UndoAtomic();
+
     // Captures. An entry index is the position of its first integer.
     int NewestCapture(int group) const;
     bool HasCapture(int group) const { return NewestCapture(group) >= 0; }
