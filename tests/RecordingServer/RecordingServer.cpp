@@ -380,3 +380,19 @@ bool RecordingServer::WaitForRequests(int count, int timeoutMs)
 
 bool RecordingServer::Clear() { return CommandOk("{\"cmd\":\"clear\"}"); }
 bool RecordingServer::Reset() { return CommandOk("{\"cmd\":\"reset\"}"); }
+
+int ClosedLoopbackPort()
+{
+    WSADATA wsa;
+    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return 0;
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+    closesocket(s);
+    WSACleanup();
+    return ntohs(address.sin_port);
+}

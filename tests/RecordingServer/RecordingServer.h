@@ -65,6 +65,10 @@ struct RequestMatch {
     static RequestMatch Path(const std::string& path) { RequestMatch m; m.path = path; return m; }
 };
 
+// A port of 127.0.0.1 that nothing listens on (taken from the system and
+// released at once), for tests of a service that is not there.
+int ClosedLoopbackPort();
+
 class RecordingServer {
 public:
     RecordingServer() = default;

@@ -1,7 +1,5 @@
 // CHttpMgr: the operation table, the sorted query, the box port and the
 // rule that only HTTP 200 is an answer.
-#include <winsock2.h>
-
 #include "HttpMgr.h"
 #include "HttpServerFixture.h"
 
@@ -131,19 +129,7 @@ TEST_F(HttpMgrTest, AnswerOf200HandsBackTheRawUtf8Body)
 
 TEST_F(HttpMgrTest, FailuresOnTheWayAreLoggedAndRefused)
 {
-    // A port nobody listens on.
-    WSADATA wsa;
-    WSAStartup(MAKEWORD(2, 2), &wsa);
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
-    closesocket(s);
-    WSACleanup();
-    const std::wstring closed = L"http://127.0.0.1:" + std::to_wstring(ntohs(address.sin_port));
+    const std::wstring closed = L"http://127.0.0.1:" + std::to_wstring(ClosedLoopbackPort());
 
     CHttpMgr refused(HTTP_API_VERSIONS, METHOD_GET, closed);
     EXPECT_EQ(0, refused.Request());

@@ -1,7 +1,5 @@
 // The cast-code check against the stand-in cloud service: the request it
 // sends, every result code, and the screen records it fills.
-#include <winsock2.h> // before windows.h
-
 #include "EngineFixture.h"
 #include "RecordingServer.h"
 #include "UI/UITexts.h"
@@ -22,22 +20,6 @@ RecordingServer& Cloud()
     static const bool started = server.StartCloud();
     if (!started) ADD_FAILURE() << "stand-in cloud: " << server.Error();
     return server;
-}
-
-// A port of 127.0.0.1 with no listener.
-int ClosedPort()
-{
-    WSADATA wsa;
-    WSAStartup(MAKEWORD(2, 2), &wsa);
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
-    closesocket(s);
-    return ntohs(address.sin_port);
 }
 } // namespace
 
@@ -271,7 +253,7 @@ TEST_F(TpcodeCheckTest, AnswerCutShortIsAFailedRequest)
 
 TEST_F(TpcodeCheckTest, NoListenerIsAFailedRequest)
 {
-    dlg->m_strServerUrl = CMainWndDlg::BuildServerUrl(L"127.0.0.1:" + std::to_wstring(ClosedPort())).c_str();
+    dlg->m_strServerUrl = CMainWndDlg::BuildServerUrl(L"127.0.0.1:" + std::to_wstring(ClosedLoopbackPort())).c_str();
     Codes({L"123 456"});
     EXPECT_EQ(2, Check(0));
     EXPECT_EQ(2, Check(-1));
