@@ -23,7 +23,7 @@ trap 'rm -rf "$work" "$log"' EXIT
 
 if ! { cmake -S "$repo" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
          -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPONDRA_SANITIZE=ON -DPONDRA_FUZZ=ON &&
-       cmake --build "$build" --target RegexFuzz -j4; } >"$log" 2>&1; then
+       cmake --build "$build" --target RegexFuzz -j"${PONDRA_JOBS:-$(nproc)}"; } >"$log" 2>&1; then
   cat "$log"
   echo "fuzz: BUILD FAILED"
   exit 1

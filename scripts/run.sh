@@ -18,3 +18,5 @@ if [ ! -f "$exe" ]; then
   ls "$repo/build/win64/bin"
   exit 0
 fi
+echo "run.sh: $exe exists, but starting it with the stand-ins is not written yet" >&2
+exit 1

@@ -14,8 +14,7 @@ packages=(
   g++ cmake make googletest python3 dpkg-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 xvfb
   libz-mingw-w64-dev zlib1g-dev libstb-dev fonts-wqy-microhei
-  mosquitto libpaho-mqtt-dev libcjson-dev libqrencode-dev zbar-tools
-  clang libclang-rt-14-dev openssl xdotool x11-apps iproute2
+  clang libclang-rt-14-dev openssl iproute2
 )
 
 missing=()

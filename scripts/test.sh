@@ -20,9 +20,12 @@ summary=()
 
 configure_and_build() { # <folder> [cmake args...]
   local dir=$1; shift
-  cmake -S "$repo" -B "$repo/build/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null 2>&1 || cmake -S "$repo" -B "$repo/build/$dir" "$@"
   local log rc=0
   log=$(mktemp)
+  if ! cmake -S "$repo" -B "$repo/build/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$log" 2>&1; then
+    cat "$log"; rm -f "$log"
+    return 1
+  fi
   cmake --build "$repo/build/$dir" -j"$jobs" >"$log" 2>&1 || rc=$?
   # Warnings and errors only; the whole log when the build failed.
   if [ $rc = 0 ]; then grep -E 'warning:' "$log" || true; else cat "$log"; fi
@@ -44,7 +47,7 @@ check_static() { # <folder> <label> <objdump>
     done < <("$objdump" -p "$program" | awk '/DLL Name:/ {print $3}')
   done
   if [ ${#found[@]} = 0 ]; then
-    summary+=("$label: only system DLLs imported")
+    summary+=("$label: no toolchain runtime DLL imported")
   else
     printf 'imports a runtime DLL: %s\n' "${found[@]}"
     summary+=("$label: FAILED: runtime DLLs imported"); status=1

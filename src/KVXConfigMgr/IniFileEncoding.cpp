@@ -120,12 +120,19 @@ bool PrepareUnicodeIniFile(const wchar_t* path)
             KvxLogA(0, LOG_WARN, kModule, kSource, __LINE__, 1, "[PrepareUnicodeIniFile] create file failed!");
             return false;
         }
-        if (!ReadAll(file.get(), bytes)) {
+        // Most writes find a file made Unicode earlier: its mark alone decides.
+        char head[2];
+        DWORD headSize = 0;
+        if (ReadFile(file.get(), head, sizeof head, &headSize, nullptr)) {
+            const std::string mark(head, headSize);
+            if (mark == kUtf16LeMark || mark == kUtf16BeMark) return true;
+        }
+        LARGE_INTEGER start = {};
+        if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) || !ReadAll(file.get(), bytes)) {
             KvxLogA(0, LOG_WARN, kModule, kSource, __LINE__, 1, "[PrepareUnicodeIniFile] read file failed!");
             return false;
         }
     }
-    if (StartsWith(bytes, kUtf16LeMark) || StartsWith(bytes, kUtf16BeMark)) return true;
     std::wstring text;
     if (!DecodeHandWritten(bytes, text)) {
         KvxLogA(0, LOG_WARN, kModule, kSource, __LINE__, 0, "[PrepareUnicodeIniFile] file is not text, left as it is!");

@@ -17,20 +17,6 @@ namespace {
 
 const unsigned long kCrashTimeoutMs = 60000;
 
-std::string Narrow(const std::wstring& text)
-{
-    std::string out;
-    Unicode2AnsiS(text, out);
-    return out;
-}
-
-std::wstring Wide(const std::string& text)
-{
-    std::wstring out;
-    Ansi2UnicodeS(text, out);
-    return out;
-}
-
 SYSTEMTIME Time(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second, WORD ms)
 {
     SYSTEMTIME t = {};

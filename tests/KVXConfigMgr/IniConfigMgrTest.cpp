@@ -19,14 +19,6 @@ const wchar_t* const kSection = L"main";
 const std::wstring kChineseName = L"张三@例子.中国";
 const std::wstring kChineseRoom = L"无线投屏会议室";
 
-// Wide texts are compared as UTF-8, so a failure prints readably.
-std::string Utf8(const std::wstring& text)
-{
-    std::string out;
-    Unicode2Utf8S(text, out);
-    return out;
-}
-
 class IniTest : public testing::Test {
 protected:
     void SetUp() override { MakeDirectories(GetLogger()->LogFolder()); }

@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string Narrow(const std::wstring& text)
-{
-    std::string out;
-    Unicode2AnsiS(text, out);
-    return out;
-}
-
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 void MakeFile(const std::wstring& path, DWORD attributes = FILE_ATTRIBUTE_NORMAL)

@@ -23,13 +23,6 @@ protected:
     static bool UserIsGerman() { return PRIMARYLANGID(GetUserDefaultLangID()) == LANG_GERMAN; }
 };
 
-std::string Narrow(const std::wstring& text)
-{
-    std::string out;
-    Unicode2AnsiS(text, out);
-    return out;
-}
-
 } // namespace
 
 TEST_F(FileVersionTest, RawQueryReadsTheUsersTableAsWritten)

@@ -14,13 +14,6 @@
 
 namespace {
 
-std::wstring Wide(const std::string& text)
-{
-    std::wstring out;
-    Ansi2UnicodeS(text, out);
-    return out;
-}
-
 struct HandleCloser {
     void operator()(HANDLE handle) const { CloseHandle(handle); }
 };

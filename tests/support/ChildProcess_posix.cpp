@@ -3,9 +3,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 ChildProcess::~ChildProcess()
 {
@@ -18,11 +22,20 @@ ChildProcess::~ChildProcess()
 bool ChildProcess::StartSelf(const std::string& gtestFilter, const std::string& envName, const std::string& envValue)
 {
     const std::string filter = "--gtest_filter=" + gtestFilter;
+    // Everything the child needs is made before fork: between fork and exec
+    // only async-signal-safe calls are allowed.
+    const std::string assignment = envName + "=" + envValue;
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, assignment.c_str(), envName.size() + 1) != 0) environment.push_back(*entry);
+    environment.push_back(const_cast<char*>(assignment.c_str()));
+    environment.push_back(nullptr);
+    char* const argv[] = {const_cast<char*>("child"), const_cast<char*>(filter.c_str()), nullptr};
+
     const pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
-        setenv(envName.c_str(), envValue.c_str(), 1);
-        execl("/proc/self/exe", "child", filter.c_str(), static_cast<char*>(nullptr));
+        execve("/proc/self/exe", argv, environment.data());
         _exit(127);
     }
     m_handle = pid;

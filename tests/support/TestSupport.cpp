@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "StringConvert.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -63,4 +65,25 @@ std::string UniqueName(const std::string& prefix)
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     return prefix + "_" + std::to_string(CurrentProcessId()) + "_" + std::to_string(now % 100000000) + "_" +
            std::to_string(++counter);
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    std::string out;
+    Unicode2AnsiS(text, out);
+    return out;
+}
+
+std::wstring Wide(const std::string& text)
+{
+    std::wstring out;
+    Ansi2UnicodeS(text, out);
+    return out;
+}
+
+std::string Utf8(const std::wstring& text)
+{
+    std::string out;
+    Unicode2Utf8S(text, out);
+    return out;
 }

@@ -14,6 +14,13 @@ bool FileExists(const std::string& path);
 void RemoveFile(const std::string& path);
 void MakeDirectories(const std::string& path);
 
+// Conversions through the system ANSI code page (UTF-8 natively); ASCII
+// text comes through unchanged everywhere.
+std::string Narrow(const std::wstring& text);
+std::wstring Wide(const std::string& text);
+// The UTF-8 bytes of a text.
+std::string Utf8(const std::wstring& text);
+
 // Splits a text at every occurrence of `separator`.
 std::vector<std::string> Split(const std::string& text, const std::string& separator);
 

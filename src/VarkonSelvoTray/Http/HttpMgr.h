@@ -38,6 +38,13 @@ public:
 
     // The caller owns the root and frees it with cJSON_Delete.
     static int InitJsonData(cJSON** ppRoot, const std::string& jsonStr);
+    struct JsonDeleter {
+        void operator()(cJSON* root) const { cJSON_Delete(root); }
+    };
+    using JsonPtr = std::unique_ptr<cJSON, JsonDeleter>;
+    // A service answer: the parsed body (null when it is no JSON) and its
+    // number "status" in *status (0 when there is none).
+    static JsonPtr ParseAnswer(const std::string& body, int32_t* status);
     static cJSON* GetObjectItem(const cJSON* object, const char* name);
     static int GetJsonItemNumber(const cJSON* object, const char* name, int32_t* out);
     // The member's text as received (UTF-8).

@@ -101,3 +101,13 @@ int CHttpMgr::GetJsonItemString(const cJSON* object, const char* name, std::wstr
     *out = wide;
     return 1;
 }
+
+CHttpMgr::JsonPtr CHttpMgr::ParseAnswer(const std::string& body, int32_t* status)
+{
+    *status = 0;
+    cJSON* parsed = nullptr;
+    if (!InitJsonData(&parsed, body)) return JsonPtr();
+    JsonPtr root(parsed);
+    if (!GetJsonItemNumber(root.get(), "status", status)) *status = 0;
+    return root;
+}

@@ -124,13 +124,7 @@ BOOL CMainWndDlg::QuitTrayOnUIThread()
     m_bQuitting = 1;
     if (m_bCasting && m_pView) m_pView->SendClick(L"stopscreenbtn");
 
-    if (m_pView && m_pView->GetTrayIcon().GetHwnd()) {
-        NOTIFYICONDATAW icon = {};
-        icon.cbSize = sizeof icon;
-        icon.hWnd = m_pView->GetTrayIcon().GetHwnd();
-        icon.uID = 0;
-        Shell_NotifyIconW(NIM_DELETE, &icon);
-    }
+    if (m_pView) m_pView->GetTrayIcon().RemoveIcon();
     // A downloaded installer waits there for its start.
     if (!m_bUpdateLaunched) EmptyDirectory(m_strTempDir.c_str(), nullptr, true);
 

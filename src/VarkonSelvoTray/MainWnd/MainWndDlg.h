@@ -278,6 +278,10 @@ public:
     CHttpMgr* (*m_pfnMakeHttpMgr)(int api, int method, const std::wstring& baseUrl);
 
 private:
+    // The last screen record in use: m_nSubscreenCount, never past the fourth
+    // sub-screen.
+    int LastScreenIndex() const { return m_nSubscreenCount < 4 ? m_nSubscreenCount : 4; }
+
     struct TaskInfo;
     static const TaskInfo& Task(MainWndTask task);
     enum StartResult { TASK_STARTED, TASK_REFUSED, TASK_NO_THREAD };

@@ -38,8 +38,11 @@ int CMainWndDlg::GetIPAndMacParam(std::wstring& ip, std::wstring& mac)
 {
     ip.clear();
     mac.clear();
+    // The adapters with IP configuration, in the order of the whole adapter
+    // list: the devices that only the device walk adds carry no address, so
+    // that walk is not needed here.
     std::vector<NetCardInfo> cards;
-    GetPhysicalNetCards(cards);
+    GetNetCard(cards);
     for (const NetCardInfo& card : cards) {
         for (const std::string& address : card.addresses) {
             if (StartsWith(address, "127.0.0.1") || StartsWith(address, "0.") || StartsWith(address, "169.")) continue;

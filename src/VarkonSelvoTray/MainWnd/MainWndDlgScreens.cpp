@@ -18,7 +18,7 @@ ScreenInfo* CMainWndDlg::SelectScreen(int index)
 
 int CMainWndDlg::IsScreenCodeUnique(int index)
 {
-    const int last = m_nSubscreenCount < 4 ? m_nSubscreenCount : 4;
+    const int last = LastScreenIndex();
     if (index != 0) {
         // One room added to a running cast: it must not be a room of the cast.
         const ScreenInfo* added = SelectScreen(index);
@@ -55,7 +55,7 @@ int CMainWndDlg::CheckRepeatCode(int index)
     }
     if (index == 0) {
         m_strTpcodeQuery = CodeWithoutBlanks(m_Screens[0].szCode);
-        for (int i = 1; i <= m_nSubscreenCount && i <= 4; ++i)
+        for (int i = 1; i <= LastScreenIndex(); ++i)
             m_strTpcodeQuery += L"," + CodeWithoutBlanks(m_Screens[i].szCode);
     } else {
         m_strTpcodeQuery = CodeWithoutBlanks(SelectScreen(index)->szCode);

@@ -258,12 +258,16 @@ void CMainWndDlg::RetrySetIconTaskProc()
         // Quitting removed the icon on purpose; no view, no icon.
         if (m_bQuitting || !m_pView) continue;
         CWHTrayIcon& icon = m_pView->GetTrayIcon();
-        if (icon.IsAdded()) {
+        // Also refresh an entry that only a refresh found there (see below).
+        if (icon.IsAdded() || icon.IsIconSet()) {
             if (icon.ModifyIcon()) continue;
             ENGINE_LOG(LOG_ERROR, 1, L"Retry set icon failed.");
             // The entry is gone (deleted, or the shell restarted): add it anew.
         }
-        if (!icon.AddIcon(m_pView->GetMainWindow(), 0, kAppIconId))
+        // An add that finds the entry already there (the taskbar handler of
+        // the UI thread re-added it meanwhile) fails and clears the added
+        // flag: refreshing the entry then tells whether it really is there.
+        if (!icon.AddIcon(m_pView->GetMainWindow(), 0, kAppIconId) && !icon.ModifyIcon())
             ENGINE_LOG(LOG_ERROR, 1, L"Retry create icon failed.");
     }
 }

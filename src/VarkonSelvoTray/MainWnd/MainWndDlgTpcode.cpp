@@ -14,10 +14,6 @@
 #include <memory>
 
 namespace {
-struct JsonDeleter {
-    void operator()(cJSON* root) const { cJSON_Delete(root); }
-};
-
 // The first array below `node`, depth first in document order.
 const cJSON* FirstArray(const cJSON* node)
 {
@@ -48,7 +44,7 @@ void CMainWndDlg::CheckTpcodeTaskProc()
     // The records being checked start unmatched and not busy: only this
     // answer may set them.
     if (m_nAddIndex == 0) {
-        for (int i = 0; i <= m_nSubscreenCount && i <= 4; ++i) m_Screens[i].bIpMatched = m_Screens[i].bBusy = false;
+        for (int i = 0; i <= LastScreenIndex(); ++i) m_Screens[i].bIpMatched = m_Screens[i].bBusy = false;
     } else if (m_nAddIndex > 0) {
         ScreenInfo* screen = SelectScreen(m_nAddIndex);
         screen->bIpMatched = screen->bBusy = false;
@@ -72,11 +68,9 @@ void CMainWndDlg::CheckTpcodeTaskProc()
 
 int CMainWndDlg::CheckTpcodeAnswer(const std::string& body)
 {
-    cJSON* parsed = nullptr;
     int32_t status = 0;
-    const bool answered = CHttpMgr::InitJsonData(&parsed, body) != 0;
-    std::unique_ptr<cJSON, JsonDeleter> root(parsed);
-    if (!answered || !CHttpMgr::GetJsonItemNumber(root.get(), "status", &status) || status != 200) {
+    const CHttpMgr::JsonPtr root = CHttpMgr::ParseAnswer(body, &status);
+    if (status != 200) {
         ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::CheckTpcodeTaskProc response status [%d] is not 200.", int(status));
         return m_nAddIndex == -1 ? TPCODE_RESULT_SERVER_STATUS : TPCODE_RESULT_CODE_STATUS;
     }
@@ -98,7 +92,7 @@ int CMainWndDlg::CheckTpcodeAnswer(const std::string& body)
         for (const cJSON* box = list->child; box; box = box->next) {
             std::wstring code;
             if (!cJSON_IsObject(box) || !CHttpMgr::GetJsonItemString(box, "tp_code", &code)) continue;
-            for (int i = 0; i <= m_nSubscreenCount && i <= 4; ++i) {
+            for (int i = 0; i <= LastScreenIndex(); ++i) {
                 if (CodeWithoutBlanks(m_Screens[i].szCode) != code) continue;
                 ReceiveBox(&m_Screens[i], box);
                 break;

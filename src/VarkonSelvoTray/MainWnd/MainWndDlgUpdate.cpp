@@ -10,10 +10,6 @@
 #include <memory>
 
 namespace {
-struct JsonDeleter {
-    void operator()(cJSON* root) const { cJSON_Delete(root); }
-};
-
 void ReadVersion(const wchar_t* text, int parts[3])
 {
     parts[0] = parts[1] = parts[2] = 0;
@@ -69,11 +65,9 @@ void CMainWndDlg::CheckUpdateTaskProc()
     }
 
     m_nCheckUpdateResult = UPDATE_RESULT_BAD_ANSWER;
-    cJSON* parsed = nullptr;
     int32_t status = 0;
-    const bool answered = CHttpMgr::InitJsonData(&parsed, body) != 0;
-    std::unique_ptr<cJSON, JsonDeleter> root(parsed);
-    if (!answered || !CHttpMgr::GetJsonItemNumber(root.get(), "status", &status) || status != 200) {
+    const CHttpMgr::JsonPtr root = CHttpMgr::ParseAnswer(body, &status);
+    if (status != 200) {
         ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::CheckUpdateTaskProc HTTP response status is not 200.");
         return;
     }

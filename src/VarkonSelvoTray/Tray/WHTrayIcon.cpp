@@ -110,6 +110,16 @@ BOOL CWHTrayIcon::ModifyIcon()
     return ok;
 }
 
+void CWHTrayIcon::RemoveIcon()
+{
+    m_stored = false;
+    m_added = FALSE;
+    m_iconSet = FALSE;
+    if (!m_hWnd) return;
+    NOTIFYICONDATAW data = ShellRecord(m_hWnd);
+    Shell_NotifyIconW(NIM_DELETE, &data);
+}
+
 void CWHTrayIcon::SetTip(const std::wstring& tip)
 {
     NOTIFYICONDATAW data = ShellRecord(m_hWnd);

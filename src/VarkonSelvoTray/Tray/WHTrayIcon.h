@@ -49,6 +49,10 @@ public:
     // Sets the entry's icon to the application icon again; sets or clears
     // the icon flag.
     BOOL ModifyIcon();
+    // Removes the entry for good (quitting): clears both flags and forgets
+    // the stored values, so neither a taskbar restart nor a retry brings it
+    // back.
+    void RemoveIcon();
     // Stores the whole tip and gives the shell its first 62 characters.
     void SetTip(const std::wstring& tip);
     // Forwards one shell callback to the owner (nothing when the owner is

@@ -12,6 +12,7 @@
 #include "Utils/UIString.h"
 
 #include "../Net/NetCardWords.h"
+#include "EmailCheck.h"
 
 #include <string>
 
@@ -35,10 +36,9 @@ inline const std::wstring g_strConfigPrivate = L"private";
 // auto-run value.
 inline const std::wstring g_strAutoRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-// ---- The account check of the registration page. No end anchor: only the
-// start of the entered text has to match.
-inline const SkinUI::CUIString g_strEmailPattern(
-    L"^([A-Z]|[a-z]|[0-9])([A-Z]|[a-z]|[0-9]|[-_.])*@([A-Z]|[a-z]|[0-9]|[-_.])+\\.([A-Z]|[a-z]|[0-9]){2,4}");
+// ---- The account check of the registration page: the e-mail pattern that
+// IsValidEmail matches against the whole entered text.
+inline const SkinUI::CUIString g_strEmailPattern(kEmailPattern);
 
 // ---- The application key of the mirroring SDK (16 decimal digits), passed
 // to its start call. Configuration supplied with the SDK: replace it with

@@ -72,7 +72,7 @@ TEST_F(HttpClientBodyTest, BodyIsReadByItsLengthOrToItsEndAndACutOffBodyFails)
     };
     for (const BodyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        PondraLogWatch watch;
+        LogWatch watch;
         auto client = GetScripted("/body", c.answer, 1000);
         ASSERT_TRUE(client);
         std::string out = "stale";
@@ -117,7 +117,7 @@ TEST_F(HttpClientBodyTest, DownloadReplacesTheFileWithTheBodyAndACutOffBodyFails
         SCOPED_TRACE(c.name);
         // An older, longer download lies in the way.
         ASSERT_TRUE(WriteFileBytes(Narrow(path), std::string(body.size() * 2, 'x')));
-        PondraLogWatch watch;
+        LogWatch watch;
         auto client = GetScripted("/Setup.msi", c.answer, 1000);
         ASSERT_TRUE(client);
         EXPECT_EQ(c.succeeds ? 1 : 0, client->ResponseDownLoadFile(path));

@@ -89,7 +89,7 @@ TEST_F(HttpClientWireTest, StatusIsReportedAsReceivedAndNotJudged)
         SCOPED_TRACE(status);
         ASSERT_TRUE(Server().Reset());
         ASSERT_TRUE(Server().Answer("/status", ScriptedAnswer::Body("body", status)));
-        PondraLogWatch watch;
+        LogWatch watch;
         int sent = 0;
         auto client = Send(Server().HttpUrl("/status"), METHOD_GET, &sent);
         ASSERT_EQ(1, sent);
@@ -161,7 +161,7 @@ TEST_F(HttpClientWireTest, UrlsUpTo1040CharactersAreSentAndOthersRefusedBeforeCo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Server().Clear());
-        PondraLogWatch watch;
+        LogWatch watch;
         const int accepted = c.logged.empty() ? 1 : 0;
         CHttpClient client;
         EXPECT_EQ(accepted, client.SetURL(c.url));
@@ -187,7 +187,7 @@ TEST_F(HttpClientWireTest, SilentServerFailsTheRequestWithATimeout)
     for (HttpMethod method : {METHOD_GET, METHOD_POST}) {
         const std::string name = method == METHOD_GET ? "RequestGet" : "RequestPost";
         SCOPED_TRACE(name);
-        PondraLogWatch watch;
+        LogWatch watch;
         int sent = 1;
         auto client = Send(Server().HttpUrl("/silent"), method, &sent, L"{}", 1000);
         EXPECT_EQ(0, sent);

@@ -1,6 +1,6 @@
 // The JSON readers: each case with its result and the log line it leaves.
 #include "HttpMgr.h"
-#include "PondraLogWatch.h"
+#include "LogLines.h"
 
 #include <gmock/gmock.h>
 
@@ -65,7 +65,7 @@ TEST(HttpJsonTest, TypedReadersAcceptOnlyTheTypeAskedFor)
         cJSON* root = nullptr;
         ASSERT_EQ(1, CHttpMgr::InitJsonData(&root, c.json));
         JsonPtr owner(root, cJSON_Delete);
-        PondraLogWatch log;
+        LogWatch log;
         int32_t number = -12345;
         std::string text = "unchanged";
         std::wstring wide = L"unchanged";
@@ -111,7 +111,7 @@ TEST(HttpJsonTest, ParsingRefusesEmptyAndInvalidAnswersAndLeavesNoTree)
         SCOPED_TRACE(c.name);
         // A tree left from an earlier answer is freed first.
         cJSON* root = cJSON_Parse("{\"old\":1}");
-        PondraLogWatch log;
+        LogWatch log;
         EXPECT_EQ(c.ok, CHttpMgr::InitJsonData(&root, c.json));
         EXPECT_EQ(c.ok == 1, root != nullptr);
         if (root) {
@@ -130,7 +130,7 @@ TEST(HttpJsonTest, NullArgumentsAreRefused)
     cJSON* root = nullptr;
     ASSERT_EQ(1, CHttpMgr::InitJsonData(&root, "{\"status\":200}"));
     JsonPtr owner(root, cJSON_Delete);
-    PondraLogWatch log;
+    LogWatch log;
     int32_t number = 0;
     std::string text;
     EXPECT_EQ(0, CHttpMgr::GetJsonItemNumber(nullptr, "status", &number));

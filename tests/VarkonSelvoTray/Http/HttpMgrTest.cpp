@@ -99,7 +99,7 @@ TEST_F(HttpMgrTest, AnswersOtherThan200AreRefusedWithoutReadingTheBody)
         ASSERT_TRUE(Server().Reset());
         const std::string body = "{\"status\":" + std::to_string(status) + "}";
         ASSERT_TRUE(Server().Answer("/tumvale/mqtt/client/", ScriptedAnswer::Body(body, status)));
-        PondraLogWatch watch;
+        LogWatch watch;
         CHttpMgr mgr(HTTP_API_MQTT_CLIENT, METHOD_POST, BaseUrl() + L"/tumvale");
         mgr.SetRequestBody(L"{\"lan_ip\":\"127.0.0.1\",\"client_mac\":\"00-11-22-33-44-55\",\"is_box\":0}");
         EXPECT_EQ(0, mgr.Request());

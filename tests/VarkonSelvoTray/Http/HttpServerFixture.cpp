@@ -16,7 +16,7 @@ RecordingServer& HttpServerTest::Server()
 void HttpServerTest::SetUp()
 {
     ASSERT_TRUE(Server().Reset()) << Server().Error();
-    log = std::make_unique<PondraLogWatch>();
+    log = std::make_unique<LogWatch>();
 }
 
 std::unique_ptr<CHttpClient> HttpServerTest::Send(const std::wstring& url, HttpMethod method, int* sent,
@@ -52,14 +52,7 @@ RecordedRequest HttpServerTest::OnlyRequest()
     return requests.empty() ? RecordedRequest() : requests.front();
 }
 
-std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
 
-std::string Utf8(const std::wstring& text)
-{
-    std::string out;
-    Unicode2Utf8S(text, out);
-    return out;
-}
 
 std::string PatternBytes(size_t size)
 {

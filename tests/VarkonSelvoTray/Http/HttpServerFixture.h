@@ -3,8 +3,9 @@
 // and HTTPS), emptied of rules and requests before each test, and a watch
 // on the application's log.
 #include "HttpClient.h"
-#include "PondraLogWatch.h"
+#include "LogLines.h"
 #include "RecordingServer.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,9 @@ protected:
     // The only request the server recorded (a failure when there is not exactly one).
     static RecordedRequest OnlyRequest();
 
-    std::unique_ptr<PondraLogWatch> log;
+    std::unique_ptr<LogWatch> log;
 };
 
-std::string Narrow(const std::wstring& ascii);
-std::string Utf8(const std::wstring& text);
 // 0, 1, 2, ... 255, 0, 1, ...: every byte value, in a recognisable order.
 std::string PatternBytes(size_t size);
 // A fresh folder under the temp folder (wide path ending in a backslash).

@@ -51,7 +51,7 @@ TEST_F(NetnsAddress, BodiesCarryTheChosenAddress)
     ASSERT_NO_FATAL_FAILURE(ExpectOwnNamespace());
     std::wstring body;
     dlg->BuildScreenRecordJson(1, 0, L"123 456", body);
-    EXPECT_NE(std::wstring::npos, body.find(L",\"client_ip\":\"192.168.80.20\",\"is_main\":\"1\",")) << Utf8Of(body);
+    EXPECT_NE(std::wstring::npos, body.find(L",\"client_ip\":\"192.168.80.20\",\"is_main\":\"1\",")) << Utf8(body);
 
     std::wstring ip, mac;
     ASSERT_EQ(1, CMainWndDlg::GetIPAndMacParam(ip, mac));
@@ -59,8 +59,8 @@ TEST_F(NetnsAddress, BodiesCarryTheChosenAddress)
     EXPECT_EQ(L"{\"lan_ip\":\"192.168.80.20\",\"client_mac\":\"001A2B3C4D5E\",\"is_box\":0}", body);
 }
 
-// Only adapters the choice refuses: Bluetooth wireless-like names pass the
-// adapter list but not the address check, a link-local address is skipped.
+// Only adapters the choice refuses: an "ISATAP" name passes the adapter list
+// but not the address check, a link-local address is skipped.
 class NetnsNoAddress : public EngineTest {};
 
 TEST_F(NetnsNoAddress, NothingAcceptableLeavesBothEmpty)
@@ -74,5 +74,5 @@ TEST_F(NetnsNoAddress, NothingAcceptableLeavesBothEmpty)
 
     std::wstring body;
     dlg->BuildScreenRecordJson(0, 1, L"123 456", body);
-    EXPECT_NE(std::wstring::npos, body.find(L",\"client_ip\":\"\",\"is_main\":\"0\",")) << Utf8Of(body);
+    EXPECT_NE(std::wstring::npos, body.find(L",\"client_ip\":\"\",\"is_main\":\"0\",")) << Utf8(body);
 }

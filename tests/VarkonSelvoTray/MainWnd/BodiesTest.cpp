@@ -45,7 +45,7 @@ TEST(JsonBodiesTest, StringValuesAreEscaped)
         {L"a\nb\rc\td\be\ff", L"a\\nb\\rc\\td\\be\\ff"},
         {L"\x01\x1f\x7f/", L"\\u0001\\u001f\x7f/"},
     };
-    for (const auto& c : cases) EXPECT_EQ(std::wstring(c.escaped), JsonEscape(c.text)) << Utf8Of(c.text);
+    for (const auto& c : cases) EXPECT_EQ(std::wstring(c.escaped), JsonEscape(c.text)) << Utf8(c.text);
     std::wstring body;
     BuildClientInfoJson(L"1.2.3.4\"", L"AB\\", body);
     EXPECT_EQ(L"{\"lan_ip\":\"1.2.3.4\\\"\",\"client_mac\":\"AB\\\\\",\"is_box\":0}", body);
@@ -60,7 +60,7 @@ TEST(JsonBodiesTest, RecordIdsHaveElevenDigitsAndRepeatWithinASecond)
         MakeRecordId(second);
         if (time(nullptr) != before) continue; // a second boundary fell in between
         ASSERT_EQ(11u, first.size());
-        for (wchar_t ch : first) EXPECT_TRUE(iswdigit(ch)) << Utf8Of(first);
+        for (wchar_t ch : first) EXPECT_TRUE(iswdigit(ch)) << Utf8(first);
         EXPECT_EQ(first, second);
         return;
     }
@@ -81,7 +81,7 @@ TEST(JsonBodiesTest, TimeText)
         swprintf(expected[i], 32, L"%04u-%02u-%02u %02u:%02u:%02u", unsigned(t.wYear), unsigned(t.wMonth),
                  unsigned(t.wDay), unsigned(t.wHour), unsigned(t.wMinute), unsigned(t.wSecond));
     }
-    EXPECT_TRUE(text == expected[0] || text == expected[1]) << Utf8Of(text);
+    EXPECT_TRUE(text == expected[0] || text == expected[1]) << Utf8(text);
 }
 
 // The screen record as it goes to a box: every member in its order.
@@ -146,9 +146,9 @@ TEST_F(EngineTest, LocalAddressAsWineReportsThisMachine)
     // twelve upper-case hexadecimal digits.
     EXPECT_EQ(1, CMainWndDlg::IsValidIP(std::string(ip.begin(), ip.end())));
     EXPECT_NE(0u, ip.find(L'.'));
-    ASSERT_EQ(12u, mac.size()) << Utf8Of(mac);
-    for (wchar_t ch : mac) EXPECT_TRUE(iswxdigit(ch) && !iswlower(ch)) << Utf8Of(mac);
-    EXPECT_EQ(1u, log->With("INFO CMainWndDlg::GetIPAndMacParam find valid IP [" + Utf8Of(ip) + "]").size());
+    ASSERT_EQ(12u, mac.size()) << Utf8(mac);
+    for (wchar_t ch : mac) EXPECT_TRUE(iswxdigit(ch) && !iswlower(ch)) << Utf8(mac);
+    EXPECT_EQ(1u, log->With("INFO CMainWndDlg::GetIPAndMacParam find valid IP [" + Utf8(ip) + "]").size());
 }
 
 TEST_F(EngineTest, AnAddressNoAdapterHasIsNotValid)

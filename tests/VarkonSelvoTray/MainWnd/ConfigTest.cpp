@@ -14,7 +14,7 @@ std::vector<std::string> SectionLines(const std::wstring& file)
     wchar_t buffer[4096] = {};
     const DWORD length = GetPrivateProfileSectionW(L"main", buffer, 4096, file.c_str());
     std::vector<std::string> lines;
-    for (const wchar_t* p = buffer; p < buffer + length && *p; p += wcslen(p) + 1) lines.push_back(Utf8Of(p));
+    for (const wchar_t* p = buffer; p < buffer + length && *p; p += wcslen(p) + 1) lines.push_back(Utf8(p));
     return lines;
 }
 } // namespace
@@ -38,10 +38,10 @@ TEST_F(ConfigTest, ServerUrlRule)
         {L"ftp://cloud.example", L"http://ftp://cloud.example/tumvale"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(std::wstring(c.url), CMainWndDlg::BuildServerUrl(c.server)) << Utf8Of(c.server);
-        WriteText(UserIni(), "[main]\r\nserver=" + Utf8Of(c.server) + "\r\nlanguage=en\r\n");
+        EXPECT_EQ(std::wstring(c.url), CMainWndDlg::BuildServerUrl(c.server)) << Utf8(c.server);
+        WriteText(UserIni(), "[main]\r\nserver=" + Utf8(c.server) + "\r\nlanguage=en\r\n");
         dlg->LoadConfig();
-        EXPECT_EQ(SkinUI::CUIString(c.url), dlg->m_strServerUrl) << Utf8Of(c.server);
+        EXPECT_EQ(SkinUI::CUIString(c.url), dlg->m_strServerUrl) << Utf8(c.server);
         EXPECT_EQ(SkinUI::CUIString(c.server), dlg->m_strServer);
     }
 }
@@ -166,7 +166,7 @@ TEST_F(ConfigTest, PathsFollowTheTwoFolders)
     EXPECT_EQ(DataDir() + L"log\\", dlg->m_strLogDir);
     EXPECT_EQ(SkinUI::CUIString(ExeDir().c_str()), dlg->m_strExeDir);
     for (const wchar_t* folder : {L"", L"config", L"temp", L"log"})
-        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((DataDir() + folder).c_str())) << Utf8Of(folder);
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((DataDir() + folder).c_str())) << Utf8(folder);
 }
 
 class ApplySettingsTest : public ConfigTest {
@@ -214,7 +214,7 @@ TEST_F(ApplySettingsTest, CodecSettingReachesTheSdk)
         WriteText(m_record, "");
         dlg->m_strCodecMethod = c.method;
         dlg->ApplySettings();
-        EXPECT_EQ(c.calls, ReadText(m_record)) << Utf8Of(c.method);
+        EXPECT_EQ(c.calls, ReadText(m_record)) << Utf8(c.method);
         ASSERT_TRUE(WaitForZero(dlg->m_bUpdateRunning, 10000));
     }
 }

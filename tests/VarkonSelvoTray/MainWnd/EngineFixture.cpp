@@ -15,7 +15,7 @@ void EngineTest::SetUp()
     dlg = std::make_unique<CMainWndDlg>();
     dlg->InitPaths(ExeDir(), DataDir());
     dlg->SetView(view.get());
-    log = std::make_unique<PondraLogWatch>();
+    log = std::make_unique<LogWatch>();
 }
 
 void EngineTest::TearDown()
@@ -35,7 +35,7 @@ bool WaitForZero(const std::atomic<BYTE>& running, int timeoutMs)
     return true;
 }
 
-bool WaitForLog(const PondraLogWatch& log, const std::string& text, int timeoutMs)
+bool WaitForLog(const LogWatch& log, const std::string& text, int timeoutMs)
 {
     for (int waited = 0; log.With(text).empty(); waited += 20) {
         if (waited >= timeoutMs) return false;

@@ -3,9 +3,10 @@
 // folder are fresh scratch folders, wired to a recording view, with a watch
 // on the application's log.
 #include "MainWndDlg.h"
-#include "PondraLogWatch.h"
+#include "LogLines.h"
 #include "RecordingView.h"
 #include "ScratchFolder.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,17 @@ protected:
     // Program folder and data folder, each ending in a backslash.
     std::wstring ExeDir() const { return m_folder->At(L"exe") + L"\\"; }
     std::wstring DataDir() const { return m_folder->At(L"data") + L"\\"; }
-    std::string Narrow(const std::wstring& path) const { return std::string(path.begin(), path.end()); }
 
     std::unique_ptr<ScratchFolder> m_folder;
     std::unique_ptr<CRecordingView> view;
     std::unique_ptr<CMainWndDlg> dlg;
-    std::unique_ptr<PondraLogWatch> log;
+    std::unique_ptr<LogWatch> log;
 };
 
 // Waits until the byte is 0; false after the time-out.
 bool WaitForZero(const std::atomic<BYTE>& running, int timeoutMs);
 // Waits until the log of this process has a line with `text`.
-bool WaitForLog(const PondraLogWatch& log, const std::string& text, int timeoutMs);
+bool WaitForLog(const LogWatch& log, const std::string& text, int timeoutMs);
 // Writes a small text file (UTF-8 bytes).
 void WriteText(const std::wstring& path, const std::string& bytes);
 std::string ReadText(const std::wstring& path);

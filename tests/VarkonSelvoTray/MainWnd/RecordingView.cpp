@@ -1,16 +1,11 @@
 #include "RecordingView.h"
 
+#include "TestSupport.h"
+
 #include "StringConvert.h"
 
 #include <chrono>
 #include <cstdio>
-
-std::string Utf8Of(const std::wstring& text)
-{
-    std::string out;
-    Unicode2Utf8S(text, out);
-    return out;
-}
 
 CRecordingView::CRecordingView()
 {
@@ -41,7 +36,7 @@ void CRecordingView::ShowTrayWindow() { Record("ShowTrayWindow"); }
 
 void CRecordingView::ShowTipText(const SkinUI::CUIString& text, const SkinUI::CUIString& prefix)
 {
-    Record("ShowTipText " + Utf8Of(prefix.GetData()) + "|" + Utf8Of(text.GetData()));
+    Record("ShowTipText " + Utf8(prefix.GetData()) + "|" + Utf8(text.GetData()));
 }
 
 void CRecordingView::SwitchPage(int page) { Record("SwitchPage " + std::to_string(page)); }
@@ -52,39 +47,39 @@ void CRecordingView::SetControlTextColor(const wchar_t* name, DWORD argb)
     snprintf(color, sizeof color, "%08lX", static_cast<unsigned long>(argb));
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        m_colors[Utf8Of(name)] = argb;
+        m_colors[Utf8(name)] = argb;
     }
-    Record("SetControlTextColor " + Utf8Of(name) + " " + color);
+    Record("SetControlTextColor " + Utf8(name) + " " + color);
 }
 
 void CRecordingView::SetControlVisible(const wchar_t* name, bool visible)
 {
-    Record("SetControlVisible " + Utf8Of(name) + " " + (visible ? "1" : "0"));
+    Record("SetControlVisible " + Utf8(name) + " " + (visible ? "1" : "0"));
 }
 
 bool CRecordingView::IsControlSelected(const wchar_t* name)
 {
-    Record("IsControlSelected " + Utf8Of(name));
+    Record("IsControlSelected " + Utf8(name));
     std::lock_guard<std::mutex> lock(m_lock);
-    const auto found = m_selected.find(Utf8Of(name));
+    const auto found = m_selected.find(Utf8(name));
     return found != m_selected.end() && found->second;
 }
 
 void CRecordingView::SetControlTimer(const wchar_t* name, UINT timerId, UINT elapseMs)
 {
-    Record("SetControlTimer " + Utf8Of(name) + " " + std::to_string(timerId) + " " + std::to_string(elapseMs));
+    Record("SetControlTimer " + Utf8(name) + " " + std::to_string(timerId) + " " + std::to_string(elapseMs));
 }
 
 void CRecordingView::KillControlTimer(const wchar_t* name, UINT timerId)
 {
-    Record("KillControlTimer " + Utf8Of(name) + " " + std::to_string(timerId));
+    Record("KillControlTimer " + Utf8(name) + " " + std::to_string(timerId));
 }
 
-void CRecordingView::SendClick(const wchar_t* name) { Record("SendClick " + Utf8Of(name)); }
+void CRecordingView::SendClick(const wchar_t* name) { Record("SendClick " + Utf8(name)); }
 
 void CRecordingView::SendNotify(const wchar_t* type, WPARAM wParam, LPARAM lParam)
 {
-    Record("SendNotify " + Utf8Of(type) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
+    Record("SendNotify " + Utf8(type) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
 }
 
 std::vector<CRecordingView::Call> CRecordingView::Calls() const

@@ -59,6 +59,3 @@ private:
     std::map<std::string, DWORD> m_colors;
     std::map<std::string, bool> m_selected;
 };
-
-// UTF-8 of a wide text.
-std::string Utf8Of(const std::wstring& text);

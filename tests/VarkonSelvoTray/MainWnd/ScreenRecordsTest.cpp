@@ -64,7 +64,7 @@ TEST(ScreenInfoTest, DisplayNameIsTheRoomOnlyWhenShownAndKnown)
         screen.szCode = L"123 456";
         screen.szRoomName = c.room;
         screen.bShowRoomName = c.show;
-        EXPECT_EQ(SkinUI::CUIString(c.expected), GetScreenDisplayName(&screen)) << c.show << " " << Utf8Of(c.room);
+        EXPECT_EQ(SkinUI::CUIString(c.expected), GetScreenDisplayName(&screen)) << c.show << " " << Utf8(c.room);
     }
 }
 

@@ -49,7 +49,7 @@ TEST(VersionCompareTest, OnlyTheFirstThreePartsCount)
         {L"", L"0.0.1", true},         {L"1.0.0", L"", false},        {L"1.0.0", L"x.y", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.newer, CMainWndDlg::IsNewerVersion(c.own, c.offered)) << Utf8Of(c.own) << " " << Utf8Of(c.offered);
+        EXPECT_EQ(c.newer, CMainWndDlg::IsNewerVersion(c.own, c.offered)) << Utf8(c.own) << " " << Utf8(c.offered);
 }
 
 TEST_F(UpdateCheckTest, NewerVersionOffered)

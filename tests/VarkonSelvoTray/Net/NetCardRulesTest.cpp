@@ -3,6 +3,7 @@
 #include "FakeAdapterList.h"
 #include "NetCardRules.h"
 #include "NetCards.h"
+#include "TestSupport.h"
 
 #include <cfgmgr32.h>
 
@@ -27,7 +28,6 @@ std::wstring FromAnsi(const char* text)
     return wide;
 }
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 NetCardInfo Card(const wchar_t* name, int kind, const wchar_t* mac, const wchar_t* status,
                  std::vector<std::string> addresses = {}, const char* gateway = "")
