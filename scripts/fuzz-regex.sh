@@ -57,7 +57,7 @@ rc=0
 
 slow=$(find "$work/artifacts" -name 'timeout-*' | wc -l)
 found=$(find "$work/artifacts" -type f ! -name 'timeout-*' ! -name 'slow-unit-*' | sort)
-runs=$(grep -oE '^#[0-9]+' "$log" | tail -n 1 | tr -d '#')
+runs=$(grep -oE '^#[0-9]+' "$log" | tail -n 1 | tr -d '#' || true)
 # Fork mode ends with the timeout exit code when slow inputs were skipped.
 if [ "$rc" = 70 ] && [ "$slow" -gt 0 ]; then
   rc=0

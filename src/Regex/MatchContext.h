@@ -25,7 +25,8 @@ public:
         CAPTURE_ENTRY_SIZE = 5
     };
 
-    static constexpr int kMaxStackSize = 1 << 24;
+    // One below a power of two: the buffer then never doubles past 1 << 24.
+    static constexpr int kMaxStackSize = (1 << 24) - 1;
     static constexpr int kMaxDepth = 2000;
 
     // Counts the element levels that a TryMatch or TryNext call is nested in.

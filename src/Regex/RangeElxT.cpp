@@ -3,6 +3,8 @@
 #include "AsciiCType.h"
 #include "MatchContext.h"
 
+#include <new>
+
 namespace {
 template <class CHART>
 unsigned int Unit(CHART c) { return CBufferRefT<CHART>::UnitOf(c); }
@@ -74,8 +76,8 @@ void CRangeElxT<CHART>::WidenForIgnoreCase()
             const unsigned int mappedTo = band[0] == 'A' ? AsciiToLower(to) : AsciiToUpper(to);
             if (mappedFrom >= low && mappedTo <= high)
                 continue;
-            m_ranges.Push(static_cast<CHART>(mappedFrom));
-            m_ranges.Push(static_cast<CHART>(mappedTo));
+            if (!m_ranges.Push(static_cast<CHART>(mappedFrom)) || !m_ranges.Push(static_cast<CHART>(mappedTo)))
+                throw std::bad_alloc();
         }
     }
     const int singles = m_chars.GetSize();
@@ -86,8 +88,8 @@ void CRangeElxT<CHART>::WidenForIgnoreCase()
             other = AsciiToLower(c);
         else if (AsciiIsLower(c))
             other = AsciiToUpper(c);
-        if (other != c && !Covers(other))
-            m_chars.Push(static_cast<CHART>(other));
+        if (other != c && !Covers(other) && !m_chars.Push(static_cast<CHART>(other)))
+            throw std::bad_alloc();
     }
 }
 

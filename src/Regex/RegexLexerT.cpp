@@ -3,10 +3,6 @@
 #include "AsciiCType.h"
 #include "BufferRefT.h"
 
-namespace {
-bool IsPatternSpace(unsigned int c) { return c == ' ' || (c >= 9 && c <= 13); }
-} // namespace
-
 template <class CHART>
 CRegexLexerT<CHART>::CRegexLexerT()
     : m_pattern(nullptr), m_nLength(0), m_pFlags(nullptr), m_window(), m_nScan(0), m_nClassDepth(0),
@@ -177,7 +173,7 @@ RegexToken CRegexLexerT<CHART>::Scan()
         m_nScan = start + 1;
         if (c > '}')
             return Make(c, 0, start, 1);
-        if (IsPatternSpace(c)) {
+        if (AsciiIsSpace(c)) {
             if (extended)
                 continue;
             return Make(c, 0, start, 1);

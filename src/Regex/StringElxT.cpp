@@ -2,10 +2,15 @@
 
 #include "MatchContext.h"
 
+#include <new>
+
 template <class CHART>
 CStringElxT<CHART>::CStringElxT(const CHART* text, int length, int righttoleft, int ignorecase)
     : m_szPattern(text, length), m_brighttoleft(righttoleft), m_bignorecase(ignorecase)
 {
+    // An emptied literal would match where it must not: refuse the pattern.
+    if (m_szPattern.GetSize() != length)
+        throw std::bad_alloc();
 }
 
 template <class CHART>

@@ -26,9 +26,15 @@ std::string Printable(const std::wstring& text)
 }
 } // namespace
 
+// The account pattern as the product documents it, written out here so that
+// a slip in the program's copy shows.
+const wchar_t kDocumentedPattern[] =
+    L"^([A-Z]|[a-z]|[0-9])([A-Z]|[a-z]|[0-9]|[-_.])*@([A-Z]|[a-z]|[0-9]|[-_.])+\\.([A-Z]|[a-z]|[0-9]){2,4}";
+
 TEST(EmailCheck, PatternIsTheProgramsNinetyNineCharacters)
 {
     EXPECT_EQ(99u, std::wstring(kEmailPattern).size());
+    EXPECT_EQ(std::wstring(kDocumentedPattern), kEmailPattern);
 }
 
 TEST(EmailCheck, AcceptsAddressesOfTheExpectedForm)
@@ -130,7 +136,7 @@ TEST(EmailCheck, LongTextsAnswerWithoutCrashing)
 // with the same pattern and whole-text matching.
 TEST(EmailCheck, AgreesWithStdRegexOnGeneratedTexts)
 {
-    const std::wregex reference(kEmailPattern, std::regex::ECMAScript);
+    const std::wregex reference(kDocumentedPattern, std::regex::ECMAScript);
     const wchar_t alphabet[] = L"aZ9.-_@ +\u00e9";
     const int letters = static_cast<int>(sizeof alphabet / sizeof alphabet[0]) - 1;
     uint32_t seed = 12345;
