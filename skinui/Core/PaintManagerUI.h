@@ -106,8 +106,11 @@ public:
     void RemoveAllTimers();
 
     // Synchronous notifications run before the call returns, on this
-    // manager's window thread (a call from another thread waits for it).
-    // Asynchronous ones are queued and go out with the window's next message.
+    // manager's window thread (a call from another thread waits for it, so
+    // the window thread must never wait for such a thread without letting
+    // sent messages through, e.g. MsgWaitForMultipleObjects with
+    // QS_SENDMESSAGE). Asynchronous ones are queued and go out with the
+    // window's next message.
     void SendNotify(CControlUI* sender, const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0,
                     bool async = false);
     void SendNotify(TNotifyMsg& msg, bool async = false);

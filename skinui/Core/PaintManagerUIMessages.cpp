@@ -39,12 +39,6 @@ CControlUI* CALLBACK ShortcutProc(CControlUI* control, void* data)
     return control;
 }
 
-POINT PointOf(LPARAM lParam)
-{
-    POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    return pt;
-}
-
 // Each filter in order; the first that sets its handled flag ends the walk.
 bool OfferToFilters(const CUIPtrArray& filters, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes)
 {

@@ -5,18 +5,13 @@
 #include <windowsx.h>
 
 #include "Core/ControlUI.h"
+#include "Core/PaintManagerUIState.h"
 
 namespace SkinUI {
 
 namespace {
 
 const UINT kDefaultHoverTime = 400;
-
-POINT PointOf(LPARAM lParam)
-{
-    POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    return pt;
-}
 
 } // namespace
 

@@ -66,23 +66,21 @@ void CPaintManagerUI::SendNotify(TNotifyMsg& msg, bool async)
 
     msg.ptMouse = m_ptLastMousePos;
     msg.dwTimestamp = GetTickCount();
-    if (m_bUsedVirtualWnd && msg.pSender) msg.sVirtualWnd = msg.pSender->GetVirtualWnd();
 
     if (async) {
-        TNotifyMsg* copy = new (std::nothrow) TNotifyMsg;
+        // A queued notification goes out without a virtual-window name; the
+        // sender's parents are not walked here, since a worker may queue it
+        // while the UI thread changes the tree.
+        TNotifyMsg* copy = new (std::nothrow) TNotifyMsg(msg);
         if (!copy) return;
-        copy->sType = msg.sType;
-        copy->pSender = msg.pSender;
-        copy->wParam = msg.wParam;
-        copy->lParam = msg.lParam;
-        copy->ptMouse = msg.ptMouse;
-        copy->dwTimestamp = msg.dwTimestamp;
+        copy->sVirtualWnd.Empty();
         EnterCriticalSection(&m_lockAsyncNotify);
         const bool queued = m_aAsyncNotify.Add(copy);
         LeaveCriticalSection(&m_lockAsyncNotify);
         if (!queued) delete copy;
         return;
     }
+    if (m_bUsedVirtualWnd && msg.pSender) msg.sVirtualWnd = msg.pSender->GetVirtualWnd();
     DeliverNotify(msg);
 }
 
@@ -243,14 +241,8 @@ bool CPaintManagerUI::SetNextTabControl(bool forward)
     if (m_pRoot) {
         TTabWalk walk = {m_pFocus, nullptr, forward, false};
         found = m_pRoot->FindControl(TabWalkProc, &walk, kTabWalkFlags);
-        if (!found) {
-            if (forward) {
-                TTabWalk again = {nullptr, nullptr, true, false};
-                found = m_pRoot->FindControl(TabWalkProc, &again, kTabWalkFlags);
-            } else {
-                found = walk.pLast;
-            }
-        }
+        // Past the last tab stop: forward wraps to the first, backward to the last.
+        if (!found) found = forward ? FindTabStop(nullptr, true) : walk.pLast;
     }
     if (found) SetFocus(found);
     m_bFocusNeeded = false;

@@ -13,6 +13,12 @@ CControlUI* CALLBACK NeedsUpdateProc(CControlUI* control, void*)
     return control->IsUpdateNeeded() ? control : nullptr;
 }
 
+CControlUI* CALLBACK CountProc(CControlUI*, void* count)
+{
+    ++*static_cast<int*>(count);
+    return nullptr;
+}
+
 } // namespace
 
 void CPaintManagerUI::DeleteOffscreen()
@@ -44,12 +50,13 @@ void CPaintManagerUI::LayoutIfNeeded()
         // The buffers follow the client size; they are made again below.
         DeleteOffscreen();
     } else {
-        CControlUI* previous = nullptr;
+        // Controls whose SetPos leaves their flag set (or sets each other's)
+        // would loop forever: a tree gets at most one round per control.
+        int rounds = 0, maxRounds = 0;
+        m_pRoot->FindControl(CountProc, &maxRounds, UIFIND_VISIBLE);
         while (CControlUI* control = m_pRoot->FindControl(NeedsUpdateProc, nullptr, UIFIND_VISIBLE | UIFIND_ME_FIRST)) {
-            // A control whose SetPos leaves its flag set would loop forever.
-            if (control == previous) break;
+            if (++rounds > maxRounds) break;
             control->SetPos(control->GetPos());
-            previous = control;
         }
     }
     if (m_bFirstLayout) {

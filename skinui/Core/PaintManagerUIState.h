@@ -11,4 +11,11 @@ CUIPtrArray& PaintManagers();
 // The pen that outlines update rectangles when that is switched on.
 HPEN UpdateRectPen();
 
+// The client point of a mouse message's lParam (signed, for multiple monitors).
+inline POINT PointOf(LPARAM lParam)
+{
+    POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    return pt;
+}
+
 } // namespace SkinUI

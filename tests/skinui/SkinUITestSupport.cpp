@@ -19,12 +19,7 @@ void PumpQueued()
 
 void PumpFor(DWORD ms)
 {
-    const DWORD start = GetTickCount();
-    do {
-        PumpQueued();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-    } while (GetTickCount() - start < ms);
-    PumpQueued();
+    PumpUntil([] { return false; }, ms);
 }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)

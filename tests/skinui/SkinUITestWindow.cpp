@@ -65,7 +65,6 @@ CTestWindow::~CTestWindow() { Close(); }
 
 LRESULT CTestWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    messages.push_back(uMsg);
     if (uMsg == WM_CREATE) {
         pm.Init(m_hWnd);
         pm.AddNotifier(this);

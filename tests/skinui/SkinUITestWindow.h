@@ -67,7 +67,6 @@ public:
 
     SkinUI::CPaintManagerUI pm;
     std::vector<TRecordedNotify> notes;
-    std::vector<UINT> messages;
 };
 
 // The standard tree: a root container (#FF336699) with floating probes
