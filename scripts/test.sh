@@ -17,6 +17,15 @@ cd "$repo"
 jobs=${PONDRA_JOBS:-$(nproc)}
 status=0
 summary=()
+run_start=$SECONDS
+step_start=$SECONDS
+
+# Each step's summary lines carry the time the step took.
+step() { # <title>
+  step_start=$SECONDS
+  echo "== $1"
+}
+took() { echo "($((SECONDS - step_start)) s)"; }
 
 configure_and_build() { # <folder> [cmake args...]
   local dir=$1; shift
@@ -66,44 +75,58 @@ run_ctest() { # <folder> <label>
   rm -f "$log"
 }
 
-echo "== native build (sanitizers)"
+step "native build (sanitizers)"
 if configure_and_build native -DCMAKE_BUILD_TYPE=Debug -DPONDRA_SANITIZE=ON; then
+  summary+=("native build $(took)")
+  step "native tests"
   run_ctest native "native"
+  summary+=("native tests $(took)")
 else
-  summary+=("native: BUILD FAILED"); status=1
+  summary+=("native: BUILD FAILED $(took)"); status=1
 fi
 
-echo "== regex engine fuzzing (clang, libFuzzer, ASan, UBSan; 60 s)"
+step "regex engine fuzzing (clang, libFuzzer, ASan, UBSan; 60 s)"
 fuzzlog=$(mktemp)
 if "$repo/scripts/fuzz-regex.sh" 60 2>&1 | tee "$fuzzlog"; then
-  summary+=("regex $(tail -n 1 "$fuzzlog")")
+  summary+=("regex $(tail -n 1 "$fuzzlog") $(took)")
 else
-  summary+=("regex $(tail -n 1 "$fuzzlog")"); status=1
+  summary+=("regex $(tail -n 1 "$fuzzlog") $(took)"); status=1
 fi
 rm -f "$fuzzlog"
 
-echo "== Windows x86_64 build"
+step "Windows x86_64 build"
 if configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake"; then
+  summary+=("Windows x86_64 build $(took)")
+  step "Windows x86_64 tests under Wine"
   . "$repo/scripts/wine-env.sh"
-  wine_env_start
-  trap wine_env_stop EXIT
-  run_ctest win64 "Windows x86_64 under Wine"
-  wine_env_stop
-  trap - EXIT
+  if wine_env_start; then
+    trap wine_env_stop EXIT
+    run_ctest win64 "Windows x86_64 under Wine"
+    # The environment must have lasted the whole run, not only its start.
+    if ! wine_env_check; then
+      summary+=("Windows x86_64 under Wine: FAILED: the Wine environment did not last the run"); status=1
+    fi
+    wine_env_stop
+    trap - EXIT
+  else
+    summary+=("Windows x86_64 under Wine: FAILED: no Wine environment"); status=1
+  fi
+  summary+=("Windows x86_64 tests $(took)")
   check_static win64 "Windows x86_64 programs" x86_64-w64-mingw32-objdump
 else
-  summary+=("Windows x86_64: BUILD FAILED"); status=1
+  summary+=("Windows x86_64: BUILD FAILED $(took)"); status=1
 fi
 
-echo "== Windows i686 build (compile and link only)"
+step "Windows i686 build (compile and link only)"
 if configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake"; then
-  summary+=("Windows i686: built")
+  summary+=("Windows i686: built $(took)")
   check_static win32 "Windows i686 programs" i686-w64-mingw32-objdump
 else
-  summary+=("Windows i686: BUILD FAILED"); status=1
+  summary+=("Windows i686: BUILD FAILED $(took)"); status=1
 fi
 
 echo
 echo "== summary"
 printf '%s\n' "${summary[@]}"
+echo "total $((SECONDS - run_start)) s"
 exit $status

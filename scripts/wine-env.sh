@@ -1,6 +1,10 @@
 # Sourced by the scripts that run Windows programs: a throw-away Wine prefix
 # with a persistent wineserver and a virtual X display of its own.
-#   wine_env_start   sets WINEPREFIX, DISPLAY and friends, boots the prefix
+#   wine_env_start   sets WINEPREFIX, DISPLAY and friends, boots the prefix;
+#                    fails when the persistent wineserver did not stay up
+#   wine_env_check   checks that the server serving WINEPREFIX is the
+#                    persistent one wine_env_start started and that its
+#                    display still runs (prints why not)
 #   wine_env_stop    stops the wineserver and Xvfb and deletes the prefix
 
 WINE64=/usr/lib/wine/wine64
@@ -16,17 +20,24 @@ wine_env_start() {
   # Wine's WinHTTP honours these even for 127.0.0.1.
   unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY no_proxy NO_PROXY
 
-  # A display of our own; -displayfd picks a free number.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$PONDRA_WINE_DIR/display" >/dev/null 2>&1 &
-  PONDRA_XVFB_PID=$!
-  for _ in $(seq 100); do [ -s "$PONDRA_WINE_DIR/display" ] && break; sleep 0.1; done
-  export DISPLAY=:$(tr -d '\n' < "$PONDRA_WINE_DIR/display")
+  # A display of our own.
+  wine_env_start_xvfb || { echo "wine: no virtual display could be started" >&2; return 1; }
 
   # Started detached: a wineserver holding the shell's output would keep
-  # the caller waiting. -p keeps it alive between programs.
-  setsid "$WINESERVER" -f -p </dev/null >/dev/null 2>&1 &
-  PONDRA_WINESERVER_PID=$!
+  # the caller waiting. -p keeps it alive between programs. It changes into
+  # the prefix folder at start and quits at once when that is missing; the
+  # warm-up would then get a server of Wine's own that quits whenever no
+  # Windows program runs, and a program starting in that gap dies.
+  mkdir -p "$WINEPREFIX"
+  setsid "$WINESERVER" -f -p </dev/null >"$PONDRA_WINE_DIR/wineserver.log" 2>&1 &
+  export PONDRA_WINESERVER_PID=$!
   timeout 120 "$WINE64" wineboot </dev/null >/dev/null 2>&1 || true
+  if ! wine_env_check; then
+    echo "wine: the persistent wineserver did not stay up; its output:" >&2
+    cat "$PONDRA_WINE_DIR/wineserver.log" >&2 || true
+    wine_env_stop
+    return 1
+  fi
 
   # Chinese text: Wine uses a face only when that exact face exists.
   local face="WenQuanYi Micro Hei" key
@@ -40,12 +51,104 @@ wine_env_start() {
   echo "wine: prefix $WINEPREFIX, display $DISPLAY" >&2
 }
 
+# Display numbers are reserved by an atomic mkdir, because Xvfb's own
+# choice (-displayfd) only sees the X servers of its network namespace: one
+# started inside a test namespace took the number of the run's display
+# outside it and removed that display's socket file when it ended.
+PONDRA_DISPLAY_LOCKS=/tmp/.pondra-display
+wine_env_reserve_display() { # prints the number reserved
+  local n lock owner
+  mkdir -p "$PONDRA_DISPLAY_LOCKS" 2>/dev/null && chmod 1777 "$PONDRA_DISPLAY_LOCKS" 2>/dev/null
+  for n in $(seq 100 999); do
+    lock=$PONDRA_DISPLAY_LOCKS/$n
+    if ! mkdir "$lock" 2>/dev/null; then
+      # Held: reclaim it only when its owner has gone (a killed run).
+      owner=$(cat "$lock/owner" 2>/dev/null || true)
+      [ -n "$owner" ] && ! kill -0 "$owner" 2>/dev/null || continue
+      mv "$lock" "$lock.stale.$$" 2>/dev/null || continue
+      rm -rf "$lock.stale.$$"
+      mkdir "$lock" 2>/dev/null || continue
+    fi
+    # An X server that is not ours may hold the number.
+    if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then
+      rm -rf "$lock"; continue
+    fi
+    echo "$$" >"$lock/owner"
+    echo "$n"
+    return 0
+  done
+  return 1
+}
+
+wine_env_start_xvfb() {
+  local n try
+  for try in 1 2 3 4 5; do
+    n=$(wine_env_reserve_display) || return 1
+    rm -f "$PONDRA_WINE_DIR/display"
+    Xvfb ":$n" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$PONDRA_WINE_DIR/display" \
+      >"$PONDRA_WINE_DIR/xvfb.log" 2>&1 &
+    PONDRA_XVFB_PID=$!
+    for _ in $(seq 100); do
+      [ -s "$PONDRA_WINE_DIR/display" ] && break
+      kill -0 "$PONDRA_XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [ -s "$PONDRA_WINE_DIR/display" ]; then
+      export PONDRA_XVFB_PID
+      PONDRA_DISPLAY_LOCK=$PONDRA_DISPLAY_LOCKS/$n
+      export DISPLAY=:$n
+      return 0
+    fi
+    kill "$PONDRA_XVFB_PID" 2>/dev/null; wait "$PONDRA_XVFB_PID" 2>/dev/null
+    PONDRA_XVFB_PID=
+    rm -rf "${PONDRA_DISPLAY_LOCKS:?}/$n"
+  done
+  return 1
+}
+
+# The server that serves $WINEPREFIX must be the process started above:
+# alive, a wineserver, for this prefix, and the only one for it.
+wine_env_check() {
+  local pid=${PONDRA_WINESERVER_PID:-} p others=()
+  if [ -z "$pid" ] || [ -z "${WINEPREFIX:-}" ]; then
+    echo "wine: no Wine environment started here" >&2; return 1
+  fi
+  if ! kill -0 "$pid" 2>/dev/null; then
+    echo "wine: the persistent wineserver (pid $pid) is not running" >&2; return 1
+  fi
+  case "$(cat "/proc/$pid/comm" 2>/dev/null)" in
+    wineserver*) ;;
+    *) echo "wine: pid $pid is not a wineserver" >&2; return 1 ;;
+  esac
+  if ! tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+    echo "wine: the wineserver (pid $pid) serves another prefix" >&2; return 1
+  fi
+  for p in /proc/[0-9]*; do
+    p=${p#/proc/}
+    [ "$p" = "$pid" ] && continue
+    case "$(cat "/proc/$p/comm" 2>/dev/null)" in wineserver*) ;; *) continue ;; esac
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && others+=("$p")
+  done
+  if [ ${#others[@]} -gt 0 ]; then
+    echo "wine: another wineserver (pid ${others[*]}) serves $WINEPREFIX" >&2; return 1
+  fi
+  # The display too: its server alive and its socket file in place.
+  if [ -n "${PONDRA_XVFB_PID:-}" ] && ! kill -0 "$PONDRA_XVFB_PID" 2>/dev/null; then
+    echo "wine: the virtual display $DISPLAY (pid $PONDRA_XVFB_PID) is not running" >&2; return 1
+  fi
+  if [ ! -S "/tmp/.X11-unix/X${DISPLAY#:}" ]; then
+    echo "wine: the socket of display $DISPLAY is missing" >&2; return 1
+  fi
+  return 0
+}
+
 wine_env_stop() {
   [ -n "${PONDRA_WINE_DIR:-}" ] || return 0
   "$WINESERVER" -k >/dev/null 2>&1 || true
   if [ -n "${PONDRA_WINESERVER_PID:-}" ]; then kill "$PONDRA_WINESERVER_PID" 2>/dev/null || true; fi
   if [ -n "${PONDRA_XVFB_PID:-}" ]; then kill "$PONDRA_XVFB_PID" 2>/dev/null || true; fi
   wait 2>/dev/null || true
+  if [ -n "${PONDRA_DISPLAY_LOCK:-}" ]; then rm -rf "$PONDRA_DISPLAY_LOCK"; PONDRA_DISPLAY_LOCK=; fi
   rm -rf "$PONDRA_WINE_DIR"
   PONDRA_WINE_DIR=
 }

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Checks the Wine environment the Windows tests run in: the wineserver that
+# serves WINEPREFIX is the persistent one scripts/wine-env.sh started (a
+# server of Wine's own quits whenever no Windows program runs, and programs
+# starting in that gap die) and the display is up, and the check itself
+# refuses a dead server, a process that is not a wineserver, a server of
+# another prefix and a display that has gone.
+set -u
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+. "$repo/scripts/wine-env.sh"
+fail=0
+expect() { # <what> <0|1 wanted status> <command...>
+  local what=$1 want=$2; shift 2
+  "$@" 2>/dev/null
+  local got=$?; [ $got = 0 ] || got=1
+  if [ $got = "$want" ]; then echo "ok: $what"; else echo "FAIL: $what (status $got, wanted $want)"; fail=1; fi
+}
+
+if [ -z "${WINEPREFIX:-}" ] || [ -z "${PONDRA_WINESERVER_PID:-}" ]; then
+  echo "FAIL: not run inside the test run's Wine environment (WINEPREFIX, PONDRA_WINESERVER_PID unset)"
+  exit 1
+fi
+wine_env_check || { echo "FAIL: the run's wineserver is not the persistent one it started"; exit 1; }
+echo "ok: the persistent wineserver (pid $PONDRA_WINESERVER_PID) serves $WINEPREFIX"
+
+# A Windows program started now finds the same server, which is still there after it ends.
+timeout 60 "$WINE64" cmd /c exit 0 </dev/null >/dev/null 2>&1
+expect "the server outlives a program" 0 wine_env_check
+
+sleep 300 & other=$!
+expect "a process that is not a wineserver is refused" 1 env PONDRA_WINESERVER_PID=$other bash -c ". '$repo/scripts/wine-env.sh'; wine_env_check"
+kill $other; wait $other 2>/dev/null
+expect "a pid that has ended is refused" 1 env PONDRA_WINESERVER_PID=$other bash -c ". '$repo/scripts/wine-env.sh'; wine_env_check"
+expect "a server of another prefix is refused" 1 env WINEPREFIX=/nonexistent/prefix bash -c ". '$repo/scripts/wine-env.sh'; wine_env_check"
+expect "a display whose socket is gone is refused" 1 env DISPLAY=:99999 bash -c ". '$repo/scripts/wine-env.sh'; wine_env_check"
+exit $fail
