@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test:
 #   1. native Linux build (AddressSanitizer + UndefinedBehaviorSanitizer) and its tests,
-#      then 60 s of fuzzing the regex engine (scripts/fuzz-regex.sh)
+#      then 90 s of fuzzing every libFuzzer target side by side (scripts/fuzz.sh)
 #   2. x86_64 Windows build, its tests under Wine on a virtual display
 #   3. i686 Windows build (the shipping target), its programs compiled and linked only
 # and checks that every Windows program imports system DLLs only (it is
@@ -93,12 +93,12 @@ else
   summary+=("native: BUILD FAILED $(took)"); status=1
 fi
 
-step "regex engine fuzzing (clang, libFuzzer, ASan, UBSan; 60 s)"
+step "fuzzing (clang, libFuzzer, ASan, UBSan; all targets at once, 90 s)"
 fuzzlog=$(mktemp)
-if "$repo/scripts/fuzz-regex.sh" 60 2>&1 | tee "$fuzzlog"; then
-  summary+=("regex $(tail -n 1 "$fuzzlog") $(took)")
+if "$repo/scripts/fuzz.sh" 90 2>&1 | tee "$fuzzlog"; then
+  summary+=("$(tail -n 1 "$fuzzlog") $(took)")
 else
-  summary+=("regex $(tail -n 1 "$fuzzlog") $(took)"); status=1
+  summary+=("$(tail -n 1 "$fuzzlog") $(took)"); status=1
 fi
 rm -f "$fuzzlog"
 
