@@ -250,8 +250,10 @@ def serve_connection(conn, port, tls):
             elif header(headers, "Content-Length"):
                 body, pending, complete = read_exact(conn, pending, int(header(headers, "Content-Length")))
             record(port, tls, head, body, complete, (method, target, version, headers))
-            rule = find_rule(method, target, tls, port, body, header(headers, "Host") or "%s:%d" % (HOST, port))
-            if not complete or not send_answer(conn, rule, method):
+            if not complete:
+                return
+            host = header(headers, "Host") or "%s:%d" % (HOST, port)
+            if not send_answer(conn, find_rule(method, target, tls, port, body, host), method):
                 return
     except (OSError, ssl.SSLError, ValueError):
         pass
