@@ -1,6 +1,7 @@
 // Layout rectangles of the vertical, horizontal and tab layouts, and the
 // container's scrolling and hit tests, without a window.
 #include "Controls/ScrollBarUI.h"
+#include "Core/ClipRegion.h"
 #include "Core/ContainerUI.h"
 #include "Core/HorizontalLayoutUI.h"
 #include "Core/TabLayoutUI.h"
@@ -393,6 +394,109 @@ TEST(TabLayout, PagesAddedRemovedAndSelected)
     EXPECT_EQ(std::wstring(L"TabLayoutUI"), tabs.GetClass());
     EXPECT_EQ(&tabs, tabs.GetInterface(L"TabLayout"));
     EXPECT_NE(nullptr, tabs.GetInterface(L"IContainer"));
+}
+
+// A 100 x 100 memory bitmap to paint into and read back.
+struct TCanvas {
+    TCanvas()
+    {
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = 100;
+        bi.bmiHeader.biHeight = -100;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        dc = CreateCompatibleDC(nullptr);
+        dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+        old = SelectObject(dc, dib);
+    }
+    ~TCanvas()
+    {
+        SelectObject(dc, old);
+        DeleteObject(dib);
+        DeleteDC(dc);
+    }
+    void Fill(COLORREF color)
+    {
+        HBRUSH brush = CreateSolidBrush(color);
+        RECT all = {0, 0, 100, 100};
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        GdiFlush();
+    }
+    COLORREF At(int x, int y) const
+    {
+        const DWORD p = bits[y * 100 + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    HDC dc;
+    HBITMAP dib;
+    HGDIOBJ old;
+    DWORD* bits = nullptr;
+};
+
+TEST(ClipRegion, ClipsAndPutsTheOldClipBack)
+{
+    const COLORREF white = RGB(255, 255, 255), red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+    TCanvas canvas;
+    canvas.Fill(white);
+    {
+        CClipRegion outer;
+        CClipRegion::ClipRect(canvas.dc, RECT{10, 10, 90, 90}, outer);
+        EXPECT_EQ("10,10,90,90", Str(outer.GetRect()));
+        {
+            CClipRegion round;
+            CClipRegion::ClipRoundRect(canvas.dc, RECT{0, 0, 100, 100}, RECT{20, 20, 80, 80}, 30, 30, round);
+            canvas.Fill(red);
+            EXPECT_EQ(red, canvas.At(50, 50));
+            EXPECT_EQ(white, canvas.At(21, 21));  // cut by the rounded corner
+            EXPECT_EQ(white, canvas.At(15, 50));  // outside the rounded rectangle
+        }
+        // Back to the outer clip: the rectangle, not the rounded one.
+        canvas.Fill(blue);
+        EXPECT_EQ(blue, canvas.At(21, 21));
+        EXPECT_EQ(blue, canvas.At(10, 10));
+        EXPECT_EQ(white, canvas.At(5, 5));
+        EXPECT_EQ(white, canvas.At(90, 50));
+        // Nested clips only ever narrow; a reselected clip is the narrowed one.
+        CClipRegion inner;
+        CClipRegion::ClipRect(canvas.dc, RECT{0, 0, 30, 30}, inner);
+        inner.Reselect();
+        canvas.Fill(red);
+        EXPECT_EQ(red, canvas.At(15, 15));
+        EXPECT_EQ(blue, canvas.At(35, 15));
+        EXPECT_EQ(white, canvas.At(5, 5));
+    }
+    canvas.Fill(red);  // no clip left
+    EXPECT_EQ(red, canvas.At(0, 0));
+    EXPECT_EQ(red, canvas.At(99, 99));
+}
+
+TEST(Container, PaintingIsClippedToTheClientAreaExceptForFloats)
+{
+    const COLORREF white = RGB(255, 255, 255);
+    TCanvas canvas;
+    canvas.Fill(white);
+    CVerticalLayoutUI list;
+    list.ApplyAttributeList(L"inset=\"10,10,10,10\" bkcolor=\"#FF404040\"");
+    CControlUI* tall = new CControlUI;
+    tall->ApplyAttributeList(L"height=\"150\" bkcolor=\"#FFFF0000\"");
+    CControlUI* badge = new CControlUI;
+    badge->ApplyAttributeList(L"float=\"true\" pos=\"0,0,8,8\" bkcolor=\"#FF0000FF\"");
+    list.Add(tall);
+    list.Add(badge);
+    list.SetPos(RECT{0, 0, 100, 100});
+    list.DoPaint(canvas.dc, RECT{0, 0, 100, 100});
+    GdiFlush();
+    EXPECT_EQ(RGB(255, 0, 0), canvas.At(50, 89));     // the child inside the client area
+    EXPECT_EQ(RGB(0x40, 0x40, 0x40), canvas.At(50, 95));  // its overflow is cut at the inset
+    EXPECT_EQ(RGB(0, 0, 255), canvas.At(4, 4));       // a float may stand on the inset
+    // A paint rectangle outside the client area still paints the floats.
+    canvas.Fill(white);
+    list.DoPaint(canvas.dc, RECT{0, 0, 9, 9});
+    GdiFlush();
+    EXPECT_EQ(RGB(0, 0, 255), canvas.At(4, 4));
+    EXPECT_EQ(white, canvas.At(50, 50));
 }
 
 } // namespace
