@@ -3,7 +3,6 @@
 #include <stdlib.h>
 
 #include "Controls/ScrollBarUI.h"
-#include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
 
@@ -18,9 +17,7 @@ int Clamp(int value, int minimum, int maximum)
 
 } // namespace
 
-CHorizontalLayoutUI::CHorizontalLayoutUI() : m_iSepWidth(0), m_uButtonState(0), m_ptLastMouse{0, 0}, m_bImmMode(false)
-{
-}
+CHorizontalLayoutUI::CHorizontalLayoutUI() : CSeparatorLayoutUI(false) {}
 
 CControlUI* CHorizontalLayoutUI::CreateControl() { return new CHorizontalLayoutUI; }
 
@@ -28,11 +25,6 @@ void* CHorizontalLayoutUI::GetInterface(const wchar_t* name)
 {
     if (name && wcscmp(name, L"HorizontalLayout") == 0) return this;
     return CContainerUI::GetInterface(name);
-}
-
-UINT CHorizontalLayoutUI::GetControlFlags() const
-{
-    return IsEnabled() && m_iSepWidth != 0 ? UIFLAG_SETCURSOR : 0;
 }
 
 void CHorizontalLayoutUI::SetPos(RECT rcPos)
@@ -118,105 +110,12 @@ void CHorizontalLayoutUI::SetPos(RECT rcPos)
     ProcessScrollBar(rc, 0, 0);
 }
 
-void CHorizontalLayoutUI::SetSepImmMode(bool immediate)
-{
-    if (m_bImmMode == immediate) return;
-    if (IsDragging() && !m_bImmMode && m_pManager) m_pManager->RemovePostPaint(this);
-    m_bImmMode = immediate;
-}
-
-CUIRect CHorizontalLayoutUI::GetThumbRect(bool useNew) const
-{
-    const CUIRect& r = useNew && IsDragging() ? m_rcNewPos : m_rcItem;
-    const int s = m_iSepWidth;
-    if (s >= 0) return CUIRect(r.right - s, r.top, r.right, r.bottom);
-    return CUIRect(r.left, r.top, r.left - s, r.bottom);
-}
-
-void CHorizontalLayoutUI::DoEvent(TControlEvent& event)
-{
-    if (m_iSepWidth != 0) {
-        const CUIRect thumb = GetThumbRect(false);
-        switch (event.Type) {
-        case UIEVT_BUTTONDOWN:
-            if (!IsEnabled() || !PtInRect(&thumb, event.ptMouse)) break;
-            m_uButtonState |= UISTATE_CAPTURED;
-            m_ptLastMouse = event.ptMouse;
-            m_rcNewPos = m_rcItem;
-            if (!m_bImmMode && m_pManager) m_pManager->AddPostPaint(this);
-            return;
-        case UIEVT_BUTTONUP:
-            if (!IsDragging()) break;
-            m_uButtonState &= ~UISTATE_CAPTURED;
-            m_rcItem = m_rcNewPos;
-            if (!m_bImmMode && m_pManager) m_pManager->RemovePostPaint(this);
-            NeedParentUpdate();
-            return;
-        case UIEVT_MOUSEMOVE:
-            if (!IsDragging()) break;
-            DragTo(event.ptMouse);
-            return;
-        case UIEVT_SETCURSOR:
-            if (!IsEnabled() || !PtInRect(&thumb, event.ptMouse)) break;
-            ::SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
-            return;
-        default:
-            break;
-        }
-    }
-    CContainerUI::DoEvent(event);
-}
-
-void CHorizontalLayoutUI::DragTo(POINT pt)
-{
-    const LONG d = pt.x - m_ptLastMouse.x;
-    m_ptLastMouse = pt;
-    const int s = m_iSepWidth;
-    CUIRect rc = m_rcNewPos;
-    // The edge follows only a pointer that is on the separator or past it
-    // in the direction of the move.
-    if (s < 0) {
-        if ((d > 0 && pt.x < m_rcNewPos.left) || (d < 0 && pt.x > m_rcNewPos.left - s)) return;
-        rc.left += d;
-    } else {
-        if ((d > 0 && pt.x < m_rcNewPos.right - s) || (d < 0 && pt.x > m_rcNewPos.right)) return;
-        rc.right += d;
-    }
-    if (rc.GetWidth() <= m_cxMin) {
-        if (m_rcNewPos.GetWidth() <= m_cxMin) return;
-        if (s < 0)
-            rc.left = rc.right - m_cxMin;
-        else
-            rc.right = rc.left + m_cxMin;
-    }
-    if (rc.GetWidth() >= m_cxMax) {
-        if (m_rcNewPos.GetWidth() >= m_cxMax) return;
-        if (s < 0)
-            rc.left = rc.right - m_cxMax;
-        else
-            rc.right = rc.left + m_cxMax;
-    }
-
-    CUIRect dirty = GetThumbRect(true);
-    m_rcNewPos = rc;
-    // The field, not the setter: the parent lays out when the drag says so.
-    m_cxFixed = m_rcNewPos.GetWidth();
-    if (m_bImmMode) {
-        m_rcItem = m_rcNewPos;
-        NeedParentUpdate();
-    } else {
-        dirty.Join(GetThumbRect(true));
-        dirty.Join(GetThumbRect(false));
-        if (m_pManager) m_pManager->Invalidate(dirty);
-    }
-}
-
 void CHorizontalLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 {
     if (!name) return;
     const wchar_t* v = value ? value : L"";
     if (wcscmp(name, L"sepwidth") == 0)
-        m_iSepWidth = _wtoi(v);
+        m_iSepSize = _wtoi(v);
     else if (wcscmp(name, L"sepimm") == 0)
         SetSepImmMode(wcscmp(v, L"true") == 0);
     else

@@ -3,7 +3,6 @@
 #include <stdlib.h>
 
 #include "Controls/ScrollBarUI.h"
-#include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
 
@@ -18,7 +17,7 @@ int Clamp(int value, int minimum, int maximum)
 
 } // namespace
 
-CVerticalLayoutUI::CVerticalLayoutUI() : m_iSepHeight(0), m_uButtonState(0), m_ptLastMouse{0, 0}, m_bImmMode(false) {}
+CVerticalLayoutUI::CVerticalLayoutUI() : CSeparatorLayoutUI(true) {}
 
 CControlUI* CVerticalLayoutUI::CreateControl() { return new CVerticalLayoutUI; }
 
@@ -26,11 +25,6 @@ void* CVerticalLayoutUI::GetInterface(const wchar_t* name)
 {
     if (name && wcscmp(name, L"VerticalLayout") == 0) return this;
     return CContainerUI::GetInterface(name);
-}
-
-UINT CVerticalLayoutUI::GetControlFlags() const
-{
-    return IsEnabled() && m_iSepHeight != 0 ? UIFLAG_SETCURSOR : 0;
 }
 
 void CVerticalLayoutUI::SetPos(RECT rcPos)
@@ -116,105 +110,12 @@ void CVerticalLayoutUI::SetPos(RECT rcPos)
     ProcessScrollBar(rc, 0, needed + m_iChildPadding * (estimated - 1));
 }
 
-void CVerticalLayoutUI::SetSepImmMode(bool immediate)
-{
-    if (m_bImmMode == immediate) return;
-    if (IsDragging() && !m_bImmMode && m_pManager) m_pManager->RemovePostPaint(this);
-    m_bImmMode = immediate;
-}
-
-CUIRect CVerticalLayoutUI::GetThumbRect(bool useNew) const
-{
-    const CUIRect& r = useNew && IsDragging() ? m_rcNewPos : m_rcItem;
-    const int s = m_iSepHeight;
-    if (s >= 0) return CUIRect(r.left, r.bottom - s > r.top ? r.bottom - s : r.top, r.right, r.bottom);
-    return CUIRect(r.left, r.top, r.right, r.top - s < r.bottom ? r.top - s : r.bottom);
-}
-
-void CVerticalLayoutUI::DoEvent(TControlEvent& event)
-{
-    if (m_iSepHeight != 0) {
-        const CUIRect thumb = GetThumbRect(false);
-        switch (event.Type) {
-        case UIEVT_BUTTONDOWN:
-            if (!IsEnabled() || !PtInRect(&thumb, event.ptMouse)) break;
-            m_uButtonState |= UISTATE_CAPTURED;
-            m_ptLastMouse = event.ptMouse;
-            m_rcNewPos = m_rcItem;
-            if (!m_bImmMode && m_pManager) m_pManager->AddPostPaint(this);
-            return;
-        case UIEVT_BUTTONUP:
-            if (!IsDragging()) break;
-            m_uButtonState &= ~UISTATE_CAPTURED;
-            m_rcItem = m_rcNewPos;
-            if (!m_bImmMode && m_pManager) m_pManager->RemovePostPaint(this);
-            NeedParentUpdate();
-            return;
-        case UIEVT_MOUSEMOVE:
-            if (!IsDragging()) break;
-            DragTo(event.ptMouse);
-            return;
-        case UIEVT_SETCURSOR:
-            if (!IsEnabled() || !PtInRect(&thumb, event.ptMouse)) break;
-            ::SetCursor(LoadCursorW(nullptr, IDC_SIZENS));
-            return;
-        default:
-            break;
-        }
-    }
-    CContainerUI::DoEvent(event);
-}
-
-void CVerticalLayoutUI::DragTo(POINT pt)
-{
-    const LONG d = pt.y - m_ptLastMouse.y;
-    m_ptLastMouse = pt;
-    const int s = m_iSepHeight;
-    CUIRect rc = m_rcNewPos;
-    // The edge follows only a pointer that is on the separator or past it
-    // in the direction of the move.
-    if (s < 0) {
-        if ((d > 0 && pt.y < m_rcNewPos.top) || (d < 0 && pt.y > m_rcNewPos.top - s)) return;
-        rc.top += d;
-    } else {
-        if ((d > 0 && pt.y < m_rcNewPos.bottom - s) || (d < 0 && pt.y > m_rcNewPos.bottom)) return;
-        rc.bottom += d;
-    }
-    if (rc.GetHeight() <= m_cyMin) {
-        if (m_rcNewPos.GetHeight() <= m_cyMin) return;
-        if (s < 0)
-            rc.top = rc.bottom - m_cyMin;
-        else
-            rc.bottom = rc.top + m_cyMin;
-    }
-    if (rc.GetHeight() >= m_cyMax) {
-        if (m_rcNewPos.GetHeight() >= m_cyMax) return;
-        if (s < 0)
-            rc.top = rc.bottom - m_cyMax;
-        else
-            rc.bottom = rc.top + m_cyMax;
-    }
-
-    CUIRect dirty = GetThumbRect(true);
-    m_rcNewPos = rc;
-    // The field, not the setter: the parent lays out when the drag says so.
-    m_cyFixed = m_rcNewPos.GetHeight();
-    if (m_bImmMode) {
-        m_rcItem = m_rcNewPos;
-        NeedParentUpdate();
-    } else {
-        dirty.Join(GetThumbRect(true));
-        dirty.Join(GetThumbRect(false));
-        if (m_pManager) m_pManager->Invalidate(dirty);
-    }
-}
-
 void CVerticalLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 {
     if (!name) return;
     const wchar_t* v = value ? value : L"";
     if (wcscmp(name, L"sepheight") == 0)
-        m_iSepHeight = _wtoi(v);
+        m_iSepSize = _wtoi(v);
     else if (wcscmp(name, L"sepimm") == 0)
         SetSepImmMode(wcscmp(v, L"true") == 0);
     else
