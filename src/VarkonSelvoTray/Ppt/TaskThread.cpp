@@ -74,7 +74,8 @@ void CTaskThread::Run()
         // Quitting: the final task (if any) has run and nothing is left.
         if (QuitAndIdle()) return;
         // Every input, posted message, timer, paint and hot-key message wakes
-        // the thread; sent messages are delivered inside the wait anyway.
+        // the thread (sent messages do not; they are delivered by the next
+        // PeekMessage).
         const DWORD result = MsgWaitForMultipleObjects(1, &m_hEvent, FALSE, INFINITE, QS_ALLEVENTS);
         if (result == WAIT_OBJECT_0) {
             if (const unsigned task = PopTask()) m_func(m_context, task);

@@ -46,11 +46,24 @@ bool CPresentationStandin::Register(const std::wstring& progId)
     return RunProgram(Exe(), arguments, 20000, code) && code == 0;
 }
 
+// Done here rather than by the program's /UnregServer: one Wine process
+// less for every test that wants a program absent.
 bool CPresentationStandin::Unregister()
 {
-    unsigned long code = 99;
-    return RunProgram(Exe(), std::wstring(m_wps ? L"wps" : L"powerpoint") + L" /UnregServer", 20000, code) &&
-           code == 0;
+    const std::vector<std::wstring> progIds =
+        m_wps ? std::vector<std::wstring>{L"KWPP.Application", L"WPP.Application"}
+              : std::vector<std::wstring>{L"PowerPoint.Application"};
+    for (const std::wstring& progId : progIds) {
+        wchar_t id[64] = L"";
+        LONG size = sizeof id;
+        if (RegQueryValueW(HKEY_CLASSES_ROOT, (progId + L"\\CLSID").c_str(), id, &size) == ERROR_SUCCESS && id[0])
+            RegDeleteTreeW(HKEY_CLASSES_ROOT, (std::wstring(L"CLSID\\") + id).c_str());
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, progId.c_str());
+    }
+    CLSID clsid;
+    for (const std::wstring& progId : progIds)
+        if (SUCCEEDED(CLSIDFromProgID(progId.c_str(), &clsid))) return false;
+    return true;
 }
 
 bool CPresentationStandin::Start(int openSlides)
