@@ -23,7 +23,10 @@
 //                     or "KWPP.Application" for WPS; --progid picks another,
 //                     e.g. "WPP.Application") in place of any earlier
 //                     registration, with the other options as the command
-//                     COM starts, and end
+//                     COM starts, and end. It also tells Wine not to hand
+//                     this program's windows to a window manager (there is
+//                     none here, and Wine would wait 2 s for one at the end
+//                     of every show).
 //     /UnregServer    remove the registration (every ProgID of the program)
 //     --clsid <{...}> the class to register and serve (default: the
 //                     stand-in's own for the program); a test that ends the
@@ -33,7 +36,10 @@
 //                     in order: "View.Next", "Presentation.SlideShowWindow"
 //                     then "... !fail" when it failed or "... !refused" when
 //                     refused; "event 2011" / "event 2011 done" around an
-//                     event; "ConnectionPoint.Advise"; "command <text>"
+//                     event; "ConnectionPoint.Advise"; "command <text>";
+//                     and for the process "start", "registered <hr> <hr>"
+//                     (class object, running object table),
+//                     "CreateInstance", "quit"
 //     --open <n>      start with a presentation of n slides
 //     --max-seconds <s>  end after s seconds (default 600)
 //   COM adds -Embedding when it starts the program; it changes nothing.
