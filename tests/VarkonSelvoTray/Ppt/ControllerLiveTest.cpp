@@ -25,6 +25,9 @@ std::string Text(const PPTStatus& s)
     return text;
 }
 
+// The controller's waits are its own; a timer may end one a tick early.
+const long kTick = 20;
+
 // Milliseconds until the controller reports `expected` (the changed flag up
 // and that state stored), or -1 after 15 s.
 long WaitReported(CPPTController& controller, const PPTStatus& expected)
@@ -51,7 +54,7 @@ TEST_F(PresentationTest, ControllerFollowsTheProgramThroughAShowAndARestart)
     // The user opens a presentation: it settles for 2 s, then a confirming read.
     ASSERT_TRUE(powerPoint->Send(L"open 5"));
     long ms = WaitReported(controller, Status(true, false, 5, 0));
-    EXPECT_GE(ms, 2500);
+    EXPECT_GE(ms, 2500 - kTick);
     EXPECT_LE(ms, 8000);
     EXPECT_EQ(1, controller.GetState());
 
@@ -73,7 +76,7 @@ TEST_F(PresentationTest, ControllerFollowsTheProgramThroughAShowAndARestart)
         SCOPED_TRACE(step.what);
         (controller.*step.command)();
         ms = WaitReported(controller, step.expected);
-        EXPECT_GE(ms, 500); // seen by a poll, stored after the confirming read
+        EXPECT_GE(ms, 500 - kTick); // seen by a poll, stored after the confirming read
         EXPECT_LE(ms, 5000);
         EXPECT_EQ(step.state, controller.GetState());
     }
@@ -81,7 +84,7 @@ TEST_F(PresentationTest, ControllerFollowsTheProgramThroughAShowAndARestart)
     // The program dies during the show: no presentation.
     powerPoint->Kill();
     ms = WaitReported(controller, Status(false, false, 0, 0));
-    EXPECT_GE(ms, 500);
+    EXPECT_GE(ms, 500 - kTick);
     EXPECT_LE(ms, 5000);
     EXPECT_EQ(0, controller.GetState());
 
@@ -90,7 +93,7 @@ TEST_F(PresentationTest, ControllerFollowsTheProgramThroughAShowAndARestart)
     ASSERT_TRUE(powerPoint->Start(3));
     controller.StartShow();
     ms = WaitReported(controller, Status(true, true, 3, 1));
-    EXPECT_GE(ms, 2500);
+    EXPECT_GE(ms, 2500 - kTick);
     EXPECT_LE(ms, 10000);
     EXPECT_EQ(2, controller.GetState());
     controller.ExitShow();
