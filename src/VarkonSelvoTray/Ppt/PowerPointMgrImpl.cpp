@@ -177,20 +177,22 @@ bool CPowerPointMgrImpl::IsInSlideShow()
     return bool(m_pView);
 }
 
+int CPowerPointMgrImpl::ReadInt(IDispatch* object, const wchar_t* name)
+{
+    if (!object) return 0;
+    int value = 0;
+    const HRESULT hr = DispatchGetInt(object, name, value);
+    if (SUCCEEDED(hr)) return value;
+    NoteFailure(hr);
+    return 0;
+}
+
 int CPowerPointMgrImpl::GetSlideCount()
 {
     if (!m_pApplication) return 0;
     RefreshActivePresentation();
     RefreshSlides();
-    int count = 0;
-    if (m_pSlides) {
-        const HRESULT hr = DispatchGetInt(m_pSlides.Get(), L"Count", count);
-        if (FAILED(hr)) {
-            count = 0;
-            NoteFailure(hr);
-        }
-    }
-    return count;
+    return ReadInt(m_pSlides.Get(), L"Count");
 }
 
 int CPowerPointMgrImpl::GetCurrentShowPosition()
@@ -199,15 +201,7 @@ int CPowerPointMgrImpl::GetCurrentShowPosition()
     RefreshActivePresentation();
     RefreshSlideShowWindow();
     RefreshView();
-    int position = 0;
-    if (m_pView) {
-        const HRESULT hr = DispatchGetInt(m_pView.Get(), L"CurrentShowPosition", position);
-        if (FAILED(hr)) {
-            position = 0;
-            NoteFailure(hr);
-        }
-    }
-    return position;
+    return ReadInt(m_pView.Get(), L"CurrentShowPosition");
 }
 
 HRESULT CPowerPointMgrImpl::RunShow()

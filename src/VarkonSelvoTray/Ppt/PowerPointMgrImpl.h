@@ -97,6 +97,8 @@ public:
 private:
     HRESULT Refresh(IDispatch* parent, const wchar_t* name, CComRef<IDispatch>& cached);
     void RefreshAll();
+    // An integer property of `object`; 0 without the object or when it cannot be read.
+    int ReadInt(IDispatch* object, const wchar_t* name);
     // Lets go of the program when `hr` says its process has gone.
     void NoteFailure(HRESULT hr);
     HRESULT Subscribe();

@@ -3,27 +3,9 @@
 // state within the controller's timing, with its log lines.
 #include "PresentationFixture.h"
 
-#include "Ppt/PPTController.h"
+#include "StatusText.h"
 
 namespace {
-
-PPTStatus Status(bool have, bool onPlay, int total, int current)
-{
-    PPTStatus status;
-    status.bHavePPT = have;
-    status.bIsOnPlay = onPlay;
-    status.iTotalPages = total;
-    status.iCurPage = current;
-    return status;
-}
-
-std::string Text(const PPTStatus& s)
-{
-    char text[160];
-    snprintf(text, sizeof text, "bHavePPT[%d], bIsOnPlay[%d], iTotalPages[%d], iCurPage[%d].", int(s.bHavePPT),
-             int(s.bIsOnPlay), s.iTotalPages, s.iCurPage);
-    return text;
-}
 
 // The controller's waits are its own; a timer may end one a tick early.
 const long kTick = 20;

@@ -5,6 +5,7 @@
 #include "Ppt/PPTTask.h"
 
 #include "LogLines.h"
+#include "StatusText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,6 @@
 #include <vector>
 
 namespace {
-
-PPTStatus Status(bool have, bool onPlay, int total, int current)
-{
-    PPTStatus status;
-    status.bHavePPT = have;
-    status.bIsOnPlay = onPlay;
-    status.iTotalPages = total;
-    status.iCurPage = current;
-    return status;
-}
-
-std::string Text(const PPTStatus& s)
-{
-    return "(" + std::to_string(s.bHavePPT) + "," + std::to_string(s.bIsOnPlay) + "," +
-           std::to_string(s.iTotalPages) + "," + std::to_string(s.iCurPage) + ")";
-}
 
 // The programs' state as the test sets it, and what the controller asked.
 class CScriptedAutomation : public IPPTAutomation {
@@ -178,15 +163,7 @@ protected:
     std::unique_ptr<CPPTController> controller;
 };
 
-const char* const kChangeLine =
-    "INFO CPPTController found PPT status changes: bHavePPT[%d], bIsOnPlay[%d], iTotalPages[%d], iCurPage[%d].";
-
-std::string ChangeLine(const PPTStatus& s)
-{
-    char line[200];
-    snprintf(line, sizeof line, kChangeLine, int(s.bHavePPT), int(s.bIsOnPlay), s.iTotalPages, s.iCurPage);
-    return line;
-}
+std::string ChangeLine(const PPTStatus& s) { return "INFO CPPTController found PPT status changes: " + Text(s); }
 
 } // namespace
 
