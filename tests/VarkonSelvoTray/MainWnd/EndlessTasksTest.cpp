@@ -118,7 +118,7 @@ TEST_F(EngineTest, StartingAfterQuittingBeganIsRefused)
 
 TEST_F(EngineTest, TasksOfLaterWorkAreNotStarted)
 {
-    EXPECT_FALSE(dlg->StartTask(TASK_START_CAST));
-    EXPECT_EQ(0, dlg->m_bStartCastRunning);
-    EXPECT_FALSE(log->With("ERROR Start cast task is not available.").empty());
+    EXPECT_FALSE(dlg->StartTask(TASK_DOWNLOAD_UPDATE));
+    EXPECT_EQ(nullptr, dlg->m_hDownloadUpdateThread);
+    EXPECT_FALSE(log->With("ERROR Download update task is not available.").empty());
 }

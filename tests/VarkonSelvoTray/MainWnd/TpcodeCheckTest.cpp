@@ -324,3 +324,90 @@ TEST_F(TpcodeCheckTest, ASecondStartWhileRunningIsRefused)
     ASSERT_TRUE(WaitForZero(dlg->m_bTpcodeRunning, 20000));
     EXPECT_EQ(1u, Cloud().Requests().size());
 }
+
+// A request for another check while one runs: the running check keeps the
+// screen and the codes it started with, and the request changes nothing.
+TEST_F(TpcodeCheckTest, ARequestWhileACheckRunsIsRefusedAndChangesNothing)
+{
+    ScriptedAnswer slow = ScriptedAnswer::Body(
+        R"({"status":200,"result":[{"tp_code":"234567","lan_ip":"127.0.0.22","room_name":"Board room",)"
+        R"("port":"50078","box_status":"1"},{"tp_code":"123456","lan_ip":"127.0.0.21","room_name":"A",)"
+        R"("port":"50078","box_status":"1"}]})");
+    slow.delayMs = 700;
+    const struct {
+        const char* name;
+        int running;   // the index of the running check
+        int requested; // the index asked for meanwhile
+    } cases[] = {
+        {"another room while an added room is checked", 5, 2},
+        {"a server check while a new cast is checked", 0, -1},
+        {"a new cast while an added room is checked", 5, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Cloud().Reset());
+        ASSERT_TRUE(Cloud().Answer("/tumvale/devices/tpcode/", slow));
+        Codes({L"234 567", L"123 456", L"123 456"});
+        dlg->m_nSubscreenCount = 0;
+        dlg->m_SpareScreen.szCode = L"234 567";
+        ResetScreenInfo(&dlg->m_Screens[2]);
+        dlg->m_Screens[2].szCode = L"123 456";
+        ASSERT_EQ(1, dlg->CheckRepeatCode(c.running));
+        const std::wstring query = dlg->m_strTpcodeQuery;
+        ASSERT_TRUE(dlg->StartCheckTpcodeTask());
+
+        EXPECT_EQ(0, dlg->CheckRepeatCode(c.requested));
+        EXPECT_EQ(c.running, dlg->m_nAddIndex);
+        EXPECT_EQ(query, dlg->m_strTpcodeQuery);
+        EXPECT_FALSE(log->With("WARN CheckRepeatCode() refused: a cast-code check is running.").empty());
+
+        ASSERT_TRUE(WaitForZero(dlg->m_bTpcodeRunning, 20000));
+        EXPECT_EQ(0, dlg->m_nTpcodeResult);
+        const ScreenInfo* checked = dlg->SelectScreen(c.running);
+        EXPECT_TRUE(checked->bIpMatched);
+        EXPECT_EQ("127.0.0.22", checked->strLanIp);
+        EXPECT_FALSE(dlg->m_Screens[2].bIpMatched); // the requested room was not checked
+    }
+}
+
+TEST_F(TpcodeCheckTest, ALaterAnswerWithoutTheBoxLeavesNothingOfTheEarlierOne)
+{
+    Codes({L"123 456", L"234 567"});
+    EXPECT_EQ(0, Check(0));
+    ASSERT_EQ("127.0.0.22", dlg->m_Screens[1].strLanIp);
+
+    // The service now names the codes without their box.
+    Answer(R"({"status":200,"result":[{"tp_code":"123456","box_status":"1"},{"tp_code":"234567"}]})");
+    EXPECT_EQ(0, Check(0));
+    for (int i = 0; i < 2; ++i) {
+        const ScreenInfo& s = dlg->m_Screens[i];
+        EXPECT_FALSE(s.bIpMatched) << i;
+        EXPECT_EQ("", s.strLanIp) << i;
+        EXPECT_EQ("", s.strPort) << i;
+        EXPECT_EQ(SkinUI::CUIString(L""), s.szRoomName) << i;
+        EXPECT_EQ(ScreenInfo::kDefaultPort, s.nPort) << i;
+    }
+
+    // The same for one added room.
+    ASSERT_TRUE(Cloud().Reset());
+    dlg->m_SpareScreen.szCode = L"234 567";
+    EXPECT_EQ(0, Check(5));
+    ASSERT_TRUE(dlg->m_SpareScreen.bIpMatched);
+    Answer(R"({"status":200,"result":[{"tp_code":"234567","room_name":"Moved"}]})");
+    EXPECT_EQ(0, Check(5));
+    EXPECT_FALSE(dlg->m_SpareScreen.bIpMatched);
+    EXPECT_EQ("", dlg->m_SpareScreen.strLanIp);
+    EXPECT_EQ(SkinUI::CUIString(L"Moved"), dlg->m_SpareScreen.szRoomName);
+}
+
+TEST_F(TpcodeCheckTest, AnAnswerWithoutEndIsAFailedRequest)
+{
+    ScriptedAnswer endless = ScriptedAnswer::Body(R"({"status":200,"result":[)" + std::string(4096, ' '));
+    endless.length = -2;
+    endless.repeat = -1;
+    ASSERT_TRUE(Cloud().Answer("/tumvale/devices/tpcode/", endless));
+    Codes({L"123 456"});
+    EXPECT_EQ(2, Check(0));
+    EXPECT_FALSE(log->With("ERROR CHttpClient::ResponseForNoContentLen body is over the limit of 4194304 bytes!").empty());
+    EXPECT_FALSE(log->With("ERROR CMainWndDlg::CheckTpcodeTaskProc HTTP Request failed!").empty());
+}
