@@ -63,7 +63,9 @@ TEST_F(SettingsLockTest, TasksWaitForTheLockAndUseWhatItsHolderLeft)
         EXPECT_EQ(0u, early);
         ASSERT_TRUE(WaitForZero(*c.running, 20000));
         const auto requests = Cloud().Requests();
-        ASSERT_EQ(1u, requests.size());
-        EXPECT_EQ(c.target, requests[0].method + " " + requests[0].target);
+        EXPECT_EQ(1u, requests.size());
+        if (!requests.empty()) {
+            EXPECT_EQ(c.target, requests.back().method + " " + requests.back().target);
+        }
     }
 }
