@@ -4,6 +4,11 @@
 
 #include <windows.h>
 
+const char* const CastTest::kPairing =
+    R"("pairing":{"qrcode":"https://pair.example/q/8f3a","mqtt":{"server":"127.0.0.1","port":1883},)"
+    R"("pptserver":{"clientid":"pc-client","username":"pc","password":"secret","topic":"ppt/pc"},)"
+    R"("pptclient":{"topic":"ppt/phone"}})";
+
 RecordingServer& CastTest::Service()
 {
     static RecordingServer server;
@@ -36,7 +41,7 @@ void CastTest::SetUp()
                               ",\"222222\":" + room(Box(1), 50078, "A") + ",\"333333\":" + room(Box(2), 50078, "B") +
                               ",\"444444\":" + room(Box(1), 50078, "C") + ",\"555555\":" + room(Box(2), 50078, "D") +
                               ",\"666666\":" + room(Box(1), 50078, "E") +
-                              ",\"777777\":" + room(Box(0), closedPort, "Silent") + "}}";
+                              ",\"777777\":" + room(Box(0), closedPort, "Silent") + "}," + kPairing + "}";
     ASSERT_TRUE(Service().Reset());
     ASSERT_TRUE(Service().SetRooms(table)) << Service().Error();
     LoadUITexts(L"en");

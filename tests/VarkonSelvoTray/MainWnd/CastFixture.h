@@ -6,6 +6,7 @@
 //   111 111 -> box 0    222 222, 444 444, 666 666 -> box 1
 //   333 333, 555 555 -> box 2    777 777 -> box 0 on a port nobody listens on
 //   anything else: unknown
+// and the pairing answer kPairing.
 #include "EngineFixture.h"
 #include "MirrorStandin.h"
 #include "RecordingServer.h"
@@ -20,6 +21,8 @@ public:
     static RecordingServer& Service();
     // The address of box 0, 1 or 2 (started on first use).
     static const std::string& Box(int index);
+    // The "pairing" member of the room table.
+    static const char* const kPairing;
 
 protected:
     void SetUp() override;
