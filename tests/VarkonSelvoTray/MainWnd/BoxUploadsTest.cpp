@@ -64,7 +64,8 @@ protected:
             EXPECT_EQ("application/json;charset=UTF-8", r.Header("Content-Type"));
             std::smatch m;
             EXPECT_TRUE(std::regex_match(r.body, m, body)) << r.body;
-            records.push_back(r.address + " " + (m.size() == 4 ? m[3].str() + " " + m[2].str() + " " + m[1].str() : ""));
+            const std::string fields = m.size() == 4 ? m[3].str() + " " + m[2].str() + " " + m[1].str() : "";
+            records.push_back(r.address + " " + fields);
         }
         std::sort(records.begin(), records.end());
         return records;

@@ -9,13 +9,7 @@ const char* const CastTest::kPairing =
     R"("pptserver":{"clientid":"pc-client","username":"pc","password":"secret","topic":"ppt/pc"},)"
     R"("pptclient":{"topic":"ppt/phone"}})";
 
-RecordingServer& CastTest::Service()
-{
-    static RecordingServer server;
-    static const bool started = server.StartCloud();
-    if (!started) ADD_FAILURE() << "stand-in service: " << server.Error();
-    return server;
-}
+RecordingServer& CastTest::Service() { return StandinCloud(); }
 
 const std::string& CastTest::Box(int index)
 {

@@ -177,8 +177,10 @@ TEST_F(CastTest, StartsThatFail)
         {"main box not matched", {L"999 999", L"222 222"}, nullptr, false, 1, {}, "ERROR Main screen match IP failed."},
         {"screen type refused", {L"111 111"}, "SetScreenType", false, 3, {"SetScreenType 0"},
          "ERROR Call IMirror::SetScreenType failed return [4099]"},
-        {"start refused", {L"111 111", L"222 222"}, "Start", false, 4, {}, "ERROR Call IMirror::Start failed return [4099]"},
-        {"main box does not answer", {L"777 777"}, nullptr, false, 4, {}, "ERROR Call IMirror::Start failed return [4100]"},
+        {"start refused", {L"111 111", L"222 222"}, "Start", false, 4, {},
+         "ERROR Call IMirror::Start failed return [4099]"},
+        {"main box does not answer", {L"777 777"}, nullptr, false, 4, {},
+         "ERROR Call IMirror::Start failed return [4100]"},
         {"no SDK", {L"111 111"}, nullptr, true, 4, {}, "WARN Skip IMirror::Start: no mirroring SDK handle."},
     };
     for (const auto& c : cases) {
@@ -299,7 +301,8 @@ TEST_F(CastTest, CastTasksRunOneAtATimeInTheOrderStarted)
     ASSERT_TRUE(WaitForZero(dlg->m_bStopCastRunning, 20000));
     EXPECT_EQ(0, dlg->m_nStartCastResult);
     const auto journal = StandinJournal();
-    EXPECT_THAT(journal, ElementsAre("SetScreenType 0", kTexts, "setReport 0 172.0.0.1 12312 1 0 " + Box(1) + ":50078:1",
+    EXPECT_THAT(journal, ElementsAre("SetScreenType 0", kTexts,
+                                     "setReport 0 172.0.0.1 12312 1 0 " + Box(1) + ":50078:1",
                                      "Start " + kKey + " " + Box(0) + " 50078 0 0x0",
                                      "UpdateReceivers 0 1 0 " + Box(1) + ":50078:3", "Stop"));
     EXPECT_THAT(journal, Not(Contains(HasSubstr("[overlaps"))));

@@ -107,7 +107,8 @@ TEST_F(MouseCaptureTest, WholeScreenSendsTheCursorEveryTenMilliseconds)
     const auto datagrams = Service().Datagrams(Box(0), first);
     ASSERT_GE(datagrams.size(), 60u);
     std::vector<long long> intervals;
-    for (size_t i = 1; i < datagrams.size(); ++i) intervals.push_back(datagrams[i].arrivalNs - datagrams[i - 1].arrivalNs);
+    for (size_t i = 1; i < datagrams.size(); ++i)
+        intervals.push_back(datagrams[i].arrivalNs - datagrams[i - 1].arrivalNs);
     std::nth_element(intervals.begin(), intervals.begin() + intervals.size() / 2, intervals.end());
     const double medianMs = intervals[intervals.size() / 2] / 1e6;
     EXPECT_GT(medianMs, 8.0);

@@ -7,19 +7,9 @@
 
 #include <functional>
 
-namespace {
-RecordingServer& Cloud()
-{
-    static RecordingServer server;
-    static const bool started = server.StartCloud();
-    if (!started) ADD_FAILURE() << "stand-in cloud: " << server.Error();
-    return server;
-}
-} // namespace
-
 class SettingsLockTest : public EngineTest {
 protected:
-    std::wstring CloudBase() { return L"127.0.0.1:" + std::to_wstring(Cloud().HttpPort()); }
+    std::wstring CloudBase() { return L"127.0.0.1:" + std::to_wstring(StandinCloud().HttpPort()); }
 };
 
 TEST_F(SettingsLockTest, TasksWaitForTheLockAndUseWhatItsHolderLeft)
@@ -49,20 +39,20 @@ TEST_F(SettingsLockTest, TasksWaitForTheLockAndUseWhatItsHolderLeft)
     dlg->m_Screens[0].szCode = L"123 456";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(Cloud().Reset());
+        ASSERT_TRUE(StandinCloud().Reset());
         c.wrong();
         EnterCriticalSection(&dlg->m_csConfig);
         const bool started = c.start();
         Sleep(300);
         const bool waited = *c.running != 0;
-        const size_t early = Cloud().Requests().size();
+        const size_t early = StandinCloud().Requests().size();
         c.right();
         LeaveCriticalSection(&dlg->m_csConfig);
         ASSERT_TRUE(started);
         EXPECT_TRUE(waited);
         EXPECT_EQ(0u, early);
         ASSERT_TRUE(WaitForZero(*c.running, 20000));
-        const auto requests = Cloud().Requests();
+        const auto requests = StandinCloud().Requests();
         EXPECT_EQ(1u, requests.size());
         if (!requests.empty()) {
             EXPECT_EQ(c.target, requests.back().method + " " + requests.back().target);

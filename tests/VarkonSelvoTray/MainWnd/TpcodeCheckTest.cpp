@@ -13,14 +13,6 @@ const char* const kRooms = R"({"rooms":{
   "345678":{"lan_ip":"127.0.0.23","port":"50078","room_name":"","box_status":"1"},
   "456789":{"lan_ip":"127.0.0.24","port":"50078","room_name":"Training [B] {west}","box_status":"4"},
   "567890":{"lan_ip":"127.0.0.25","port":"x50","room_name":"Lab","box_status":"5"}}})";
-
-RecordingServer& Cloud()
-{
-    static RecordingServer server;
-    static const bool started = server.StartCloud();
-    if (!started) ADD_FAILURE() << "stand-in cloud: " << server.Error();
-    return server;
-}
 } // namespace
 
 class TpcodeCheckTest : public EngineTest {
@@ -28,10 +20,11 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        ASSERT_TRUE(Cloud().Reset()) << Cloud().Error();
-        ASSERT_TRUE(Cloud().SetRooms(kRooms)) << Cloud().Error();
+        ASSERT_TRUE(StandinCloud().Reset()) << StandinCloud().Error();
+        ASSERT_TRUE(StandinCloud().SetRooms(kRooms)) << StandinCloud().Error();
         LoadUITexts(L"en");
-        dlg->m_strServerUrl = CMainWndDlg::BuildServerUrl(L"127.0.0.1:" + std::to_wstring(Cloud().HttpPort())).c_str();
+        dlg->m_strServerUrl =
+            CMainWndDlg::BuildServerUrl(L"127.0.0.1:" + std::to_wstring(StandinCloud().HttpPort())).c_str();
     }
 
     void Codes(std::initializer_list<const wchar_t*> codes)
@@ -56,12 +49,12 @@ protected:
     // Scripts the next answer of the code check.
     void Answer(const std::string& body, int status = 200)
     {
-        ASSERT_TRUE(Cloud().Answer("/tumvale/devices/tpcode/", ScriptedAnswer::Body(body, status)));
+        ASSERT_TRUE(StandinCloud().Answer("/tumvale/devices/tpcode/", ScriptedAnswer::Body(body, status)));
     }
 
     std::string LastTarget()
     {
-        const auto requests = Cloud().Requests();
+        const auto requests = StandinCloud().Requests();
         return requests.empty() ? std::string() : requests.back().method + " " + requests.back().target;
     }
 };
@@ -231,7 +224,7 @@ TEST_F(TpcodeCheckTest, AnswersThatAreNotStatus200)
         {5, R"({"status":200,"result":[1,2]})", 200, 5},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(Cloud().Reset());
+        ASSERT_TRUE(StandinCloud().Reset());
         Answer(c.body, c.httpStatus);
         Codes({L"123 456"});
         dlg->m_SpareScreen.szCode = L"123 456";
@@ -246,7 +239,7 @@ TEST_F(TpcodeCheckTest, AnswerCutShortIsAFailedRequest)
     ScriptedAnswer cut = ScriptedAnswer::Body(R"({"status":200,"result":[)");
     cut.length = 400;
     cut.after = ScriptedAnswer::After::Close;
-    ASSERT_TRUE(Cloud().Answer("/tumvale/devices/tpcode/", cut));
+    ASSERT_TRUE(StandinCloud().Answer("/tumvale/devices/tpcode/", cut));
     Codes({L"123 456"});
     EXPECT_EQ(2, Check(0));
 }
@@ -265,7 +258,7 @@ TEST_F(TpcodeCheckTest, NoRequestManager)
     dlg->m_pfnMakeHttpMgr = [](int, int, const std::wstring&) -> CHttpMgr* { return nullptr; };
     Codes({L"123 456"});
     EXPECT_EQ(1, Check(0));
-    EXPECT_TRUE(Cloud().Requests().empty());
+    EXPECT_TRUE(StandinCloud().Requests().empty());
     EXPECT_FALSE(log->With("ERROR CMainWndDlg::CheckTpcodeTaskProc construct CHttpMgr object failed!").empty());
 }
 
@@ -276,7 +269,7 @@ TEST_F(TpcodeCheckTest, ANewCheckForgetsTheOldBusyAndMatchedState)
     ASSERT_TRUE(dlg->m_Screens[0].bBusy && dlg->m_Screens[0].bIpMatched && dlg->m_Screens[1].bIpMatched);
 
     // The box is free now, and the second room is gone from the service.
-    ASSERT_TRUE(Cloud().SetRooms(
+    ASSERT_TRUE(StandinCloud().SetRooms(
         R"({"rooms":{"456789":{"lan_ip":"127.0.0.24","port":"50078","room_name":"T","box_status":"1"}}})"));
     EXPECT_EQ(0, Check(0));
     EXPECT_FALSE(dlg->m_Screens[0].bBusy);
@@ -312,7 +305,7 @@ TEST_F(TpcodeCheckTest, ASecondStartWhileRunningIsRefused)
 {
     ScriptedAnswer slow = ScriptedAnswer::Body(R"({"status":200,"result":[]})");
     slow.delayMs = 800;
-    ASSERT_TRUE(Cloud().Answer("/tumvale/devices/tpcode/", slow));
+    ASSERT_TRUE(StandinCloud().Answer("/tumvale/devices/tpcode/", slow));
     Codes({L"123 456"});
     ASSERT_EQ(1, dlg->CheckRepeatCode(0));
     ASSERT_TRUE(dlg->StartCheckTpcodeTask());
@@ -322,7 +315,7 @@ TEST_F(TpcodeCheckTest, ASecondStartWhileRunningIsRefused)
     EXPECT_EQ(1, dlg->m_bTpcodeRunning);
     EXPECT_FALSE(log->With("WARN Check tpcode task is still running, not started again.").empty());
     ASSERT_TRUE(WaitForZero(dlg->m_bTpcodeRunning, 20000));
-    EXPECT_EQ(1u, Cloud().Requests().size());
+    EXPECT_EQ(1u, StandinCloud().Requests().size());
 }
 
 // A request for another check while one runs: the running check keeps the
@@ -345,8 +338,8 @@ TEST_F(TpcodeCheckTest, ARequestWhileACheckRunsIsRefusedAndChangesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(Cloud().Reset());
-        ASSERT_TRUE(Cloud().Answer("/tumvale/devices/tpcode/", slow));
+        ASSERT_TRUE(StandinCloud().Reset());
+        ASSERT_TRUE(StandinCloud().Answer("/tumvale/devices/tpcode/", slow));
         Codes({L"234 567", L"123 456", L"123 456"});
         dlg->m_nSubscreenCount = 0;
         dlg->m_SpareScreen.szCode = L"234 567";
@@ -389,7 +382,7 @@ TEST_F(TpcodeCheckTest, ALaterAnswerWithoutTheBoxLeavesNothingOfTheEarlierOne)
     }
 
     // The same for one added room.
-    ASSERT_TRUE(Cloud().Reset());
+    ASSERT_TRUE(StandinCloud().Reset());
     dlg->m_SpareScreen.szCode = L"234 567";
     EXPECT_EQ(0, Check(5));
     ASSERT_TRUE(dlg->m_SpareScreen.bIpMatched);
@@ -405,9 +398,10 @@ TEST_F(TpcodeCheckTest, AnAnswerWithoutEndIsAFailedRequest)
     ScriptedAnswer endless = ScriptedAnswer::Body(R"({"status":200,"result":[)" + std::string(4096, ' '));
     endless.length = -2;
     endless.repeat = -1;
-    ASSERT_TRUE(Cloud().Answer("/tumvale/devices/tpcode/", endless));
+    ASSERT_TRUE(StandinCloud().Answer("/tumvale/devices/tpcode/", endless));
     Codes({L"123 456"});
     EXPECT_EQ(2, Check(0));
-    EXPECT_FALSE(log->With("ERROR CHttpClient::ResponseForNoContentLen body is over the limit of 4194304 bytes!").empty());
+    EXPECT_FALSE(
+        log->With("ERROR CHttpClient::ResponseForNoContentLen body is over the limit of 4194304 bytes!").empty());
     EXPECT_FALSE(log->With("ERROR CMainWndDlg::CheckTpcodeTaskProc HTTP Request failed!").empty());
 }
