@@ -220,8 +220,6 @@ public:
     int AddSubscreen(int index);
     void StopCast();
     void RemoveSubscreen(const ScreenInfo& removed);
-    // The screen type the options select.
-    int SelectedScreenType();
 
     // --- mouse capture (MainWndDlgMouse.cpp) ---
     // On cast success, on the UI thread: ends an earlier capture, opens the
@@ -231,9 +229,6 @@ public:
     // When a cast ended: ends the capture task, then closes its socket and
     // forgets the monitors and the window rectangle.
     void ResetMouseCapture();
-    // The position a datagram carries for the cursor at `cursor`; starts a
-    // cast-rectangle upload when the cast area changed size. Mouse task only.
-    POINT MousePosition(POINT cursor);
 
     // --- worker tasks (MainWndDlgTasks.cpp) ---
     // Starts a task on a thread of its own. FALSE when the thread cannot be
@@ -419,11 +414,15 @@ private:
     // Cast tasks: wait until every earlier one has ended; false when
     // quitting began meanwhile.
     bool WaitForCastTurn();
-    void EndCastTurn();
     static bool IsCastTask(MainWndTask task) { return task == TASK_START_CAST || task == TASK_STOP_CAST; }
     // Waits for every run of a task to end; false after the time-out.
     bool WaitForTaskRuns(MainWndTask task, DWORD timeoutMs);
     void CastRectSize(int screenType, int& width, int& height) const;
+    // The screen type the options select (on the UI thread).
+    int SelectedScreenType();
+    // The position a datagram carries for the cursor at `cursor`; starts a
+    // cast-rectangle upload when the cast area changed size. Mouse task only.
+    POINT MousePosition(POINT cursor);
     bool PostToBox(int api, const std::string& address, const std::wstring& body);
     enum StartResult { TASK_STARTED, TASK_REFUSED, TASK_NO_THREAD };
     StartResult StartTaskThread(MainWndTask task);

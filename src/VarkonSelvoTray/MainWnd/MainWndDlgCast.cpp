@@ -3,8 +3,9 @@
 // cast stopped.
 //
 // Start-cast and stop-cast runs change the SDK's cast and never overlap:
-// each waits until every run started before it has ended, and holds the
-// SDK lock while it calls the SDK (so the handle is not released under it).
+// each waits until every run started before it has ended (its turn ends
+// with the task), and holds the SDK lock while it calls the SDK, so the
+// handle is not released under it.
 #include "MainWndDlg.h"
 
 #include "EngineLog.h"
@@ -51,7 +52,6 @@ void CMainWndDlg::StartCastTaskProc()
         if (in.index == 0) StartCast(in.screenType, in.appWnd);
         else AddSubscreen(in.index);
     }
-    EndCastTurn();
 }
 
 void CMainWndDlg::StopCastTaskProc()
@@ -67,7 +67,6 @@ void CMainWndDlg::StopCastTaskProc()
         if (in.index == 0) StopCast();
         else RemoveSubscreen(in.removed);
     }
-    EndCastTurn();
 }
 
 int CMainWndDlg::StartCast(int screenType, HWND appWnd)

@@ -160,6 +160,7 @@ void CMainWndDlg::FinishTask(MainWndTask task)
     const DWORD self = GetCurrentThreadId();
     EnterCriticalSection(&m_csTasks);
     m_taskInputs.erase(self);
+    // A cast task's turn ends with it (also when it never got its turn).
     for (auto it = m_castTurns.begin(); it != m_castTurns.end(); ++it) {
         if (*it != self) continue;
         m_castTurns.erase(it);
@@ -248,17 +249,6 @@ bool CMainWndDlg::WaitForCastTurn()
     const bool go = !m_bTasksStopping;
     LeaveCriticalSection(&m_csTasks);
     return go;
-}
-
-void CMainWndDlg::EndCastTurn()
-{
-    const DWORD self = GetCurrentThreadId();
-    EnterCriticalSection(&m_csTasks);
-    if (!m_castTurns.empty() && m_castTurns.front() == self) {
-        m_castTurns.pop_front();
-        WakeAllConditionVariable(&m_cvCastTurn);
-    }
-    LeaveCriticalSection(&m_csTasks);
 }
 
 bool CMainWndDlg::WaitForTaskRuns(MainWndTask task, DWORD timeoutMs)
