@@ -141,7 +141,8 @@ private:
 
     void RecordLink(TMarkupState& s, int x, int top, int height)
     {
-        if (m_linkCount >= m_linkRoom || !m_links) return;
+        // A link whose first word moved to the next line has nothing here.
+        if (m_linkCount >= m_linkRoom || !m_links || x <= s.linkStartX) return;
         m_links[m_linkCount] = RECT{s.linkStartX, top, x, top + height};
         if (m_linkNames) m_linkNames[m_linkCount] = s.linkName;
         ++m_linkCount;
@@ -170,6 +171,9 @@ private:
         int x = m_rc.left;
         int lineHeight = FontHeight(Font(s));
         bool content = false;
+        // The line may break before what comes next: at its start, after a
+        // character that is not a letter, an image or an escape.
+        bool breakBefore = true;
         TLine line = {pos, 0, x, LINE_TEXT_END};
         if (s.inLink) s.linkStartX = x;
 
@@ -251,6 +255,7 @@ private:
                     if (image->nHeight > lineHeight) lineHeight = image->nHeight;
                     x += w;
                     content = true;
+                    breakBefore = true;
                     break;
                 }
                 case L'n':
@@ -338,6 +343,7 @@ private:
                 }
                 x += w;
                 content = true;
+                breakBefore = true;
                 pos += tok.length;
                 SelectObject(m_hDC, oldFont);
                 continue;
@@ -369,6 +375,9 @@ private:
                         // A blank that did not fit ends the line unseen.
                         if (IsBlank(m_text[missing]) && take == missing - pos) lastBreak = missing + 1;
                         if (lastBreak > pos) take = lastBreak - pos;
+                        // A word that starts after a break goes whole to the
+                        // next line.
+                        else if (content && breakBefore) take = 0;
                     }
                     if ((m_style & DT_END_ELLIPSIS) && take > 0) take -= take > 1 ? 2 : 1;
                 }
@@ -387,7 +396,10 @@ private:
             }
             x += w;
             pos += take;
-            if (take > 0) content = true;
+            if (take > 0) {
+                content = true;
+                breakBefore = !IsAsciiLetter(m_text[pos - 1]);
+            }
             if (edge) {
                 if (m_style & DT_END_ELLIPSIS) {
                     if (paint) {
