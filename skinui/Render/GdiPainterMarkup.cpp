@@ -95,12 +95,21 @@ private:
     TUIFontInfo* Font(const TMarkupState& s) const { return s.fonts.empty() ? m_pm->GetDefaultFontInfo() : s.fonts.back(); }
     DWORD Color(const TMarkupState& s) const { return s.colors.empty() ? m_defaultColor : s.colors.back(); }
 
+    // Selecting a font costs more than measuring with it: a font is
+    // selected only when it changes, and the device context's own font
+    // comes back with its saved state at the end.
+    void Use(TUIFontInfo* font)
+    {
+        if (font->hFont == m_selected) return;
+        SelectObject(m_hDC, font->hFont);
+        m_selected = font->hFont;
+    }
+
     const TEXTMETRICW& Metrics(TUIFontInfo* font)
     {
         if (font->tm.tmHeight == 0) {
-            HGDIOBJ old = SelectObject(m_hDC, font->hFont);
+            Use(font);
             GetTextMetricsW(m_hDC, &font->tm);
-            SelectObject(m_hDC, old);
         }
         return font->tm;
     }
@@ -133,9 +142,8 @@ private:
         s.fonts.pop_back();
         if (closing->bItalic && !Font(s)->bItalic) {
             ABC abc = {};
-            HGDIOBJ old = SelectObject(m_hDC, closing->hFont);
+            Use(closing);
             if (GetCharABCWidthsW(m_hDC, L' ', L' ', &abc)) x += abc.abcC / 2;
-            SelectObject(m_hDC, old);
         }
     }
 
@@ -329,14 +337,11 @@ private:
             const int fh = tm.tmHeight + tm.tmExternalLeading;
             if (fh > lineHeight) lineHeight = fh;
             const int textTop = top + height - tm.tmHeight - tm.tmExternalLeading;
-            HGDIOBJ oldFont = SelectObject(m_hDC, font->hFont);
+            Use(font);
 
             if (tok.kind == MARKUP_ESCAPE) {
                 const int w = TextWidth(&tok.literal, 1);
-                if (!m_single && content && x + w > m_rc.right) {
-                    SelectObject(m_hDC, oldFont);
-                    return finish(LINE_EDGE);
-                }
+                if (!m_single && content && x + w > m_rc.right) return finish(LINE_EDGE);
                 if (paint) {
                     ApplyDrawState(s);
                     TextOutW(m_hDC, x, textTop, &tok.literal, 1);
@@ -345,7 +350,6 @@ private:
                 content = true;
                 breakBefore = true;
                 pos += tok.length;
-                SelectObject(m_hDC, oldFont);
                 continue;
             }
 
@@ -382,10 +386,7 @@ private:
                     if ((m_style & DT_END_ELLIPSIS) && take > 0) take -= take > 1 ? 2 : 1;
                 }
             }
-            if (take == 0 && edge && content && !(m_style & DT_END_ELLIPSIS)) {
-                SelectObject(m_hDC, oldFont);
-                return finish(LINE_EDGE);
-            }
+            if (take == 0 && edge && content && !(m_style & DT_END_ELLIPSIS)) return finish(LINE_EDGE);
             const int w = TextWidth(m_text + pos, take);
             if (paint && take > 0) {
                 ApplyDrawState(s);
@@ -410,10 +411,8 @@ private:
                 }
                 // A blank that did not fit is not carried to the next line.
                 if ((m_style & DT_WORDBREAK) && pos < m_length && IsBlank(m_text[pos]) && m_text[pos] != L'\n') ++pos;
-                SelectObject(m_hDC, oldFont);
                 return finish(LINE_EDGE);
             }
-            SelectObject(m_hDC, oldFont);
         }
         return finish(LINE_TEXT_END);
     }
@@ -434,6 +433,7 @@ private:
     int m_maxX;
     bool m_hasHover = false;
     CUIString m_hoverName;
+    HFONT m_selected = nullptr;
 };
 
 } // namespace
@@ -472,7 +472,6 @@ void CGdiPainter::DrawMarkupText(HDC hDC, CPaintManagerUI* manager, RECT& rc, co
 
     const int saved = SaveDC(hDC);
     if (!calc) IntersectClipRect(hDC, rc.left, rc.top, rc.right, rc.bottom);
-    SelectObject(hDC, manager->GetDefaultFontInfo()->hFont);
     SetBkMode(hDC, TRANSPARENT);
     SetTextColor(hDC, RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF));
     const DWORD selected = manager->GetDefaultSelectedBkColor();
