@@ -189,7 +189,8 @@ private:
             line.end = pos;
             line.reason = reason;
             line.right = x;
-            line.height = lineHeight + s.lineExtra;
+            // Lines never run upwards, whatever the tags say.
+            line.height = lineHeight + s.lineExtra > 0 ? lineHeight + s.lineExtra : 0;
             if (draw && s.inLink) RecordLink(s, x, top, height);
             return line;
         };
@@ -285,9 +286,11 @@ private:
                 case L'x':
                     x += ReadMarkupNumber(arg);
                     break;
-                case L'y':
-                    lineHeight = ReadMarkupNumber(arg);
+                case L'y': {
+                    const int h = ReadMarkupNumber(arg);
+                    lineHeight = h > 0 ? h : 0;
                     break;
+                }
                 default:
                     break;
                 }
