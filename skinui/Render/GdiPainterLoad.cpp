@@ -9,6 +9,7 @@
 #include <new>
 
 #include "Core/PaintManagerUI.h"
+#include "Doc/UnZip.h"
 #include "Render/GifHandler.h"
 #include "Utils/StbImageDecode.h"
 
@@ -49,6 +50,9 @@ private:
 
 // The decoder takes sizes as int.
 const LONGLONG kMaxImageBytes = 0x7FFFFFFF;
+// The largest zip entry an image is read from: the size an entry declares
+// is not trusted with more.
+const uint32_t kMaxZipImageBytes = 64u * 1024u * 1024u;
 
 bool ReadWholeFile(const wchar_t* path, CByteBuffer& bytes)
 {
@@ -69,10 +73,11 @@ bool ReadWholeFile(const wchar_t* path, CByteBuffer& bytes)
     return ok;
 }
 
-// The module resources are looked up in.
+// The module resources are looked up in: the one given for resources, else
+// the program's.
 HINSTANCE ResourceModule()
 {
-    HINSTANCE module = CPaintManagerUI::GetInstance();
+    HINSTANCE module = CPaintManagerUI::GetResourceInstance();
     return module ? module : GetModuleHandleW(nullptr);
 }
 
@@ -94,17 +99,45 @@ bool ReadResource(const wchar_t* name, const wchar_t* type, CByteBuffer& bytes)
     return ok;
 }
 
-// The folder skin files are read from.
-// Least version: empty (names are paths) until the paint manager's resource
-// settings exist.
-CUIString SkinFolder() { return CUIString(); }
+// An entry of the resource zip: the whole entry, exactly its declared
+// size, with its CRC checked; anything less is not an image.
+bool ReadZipEntry(const wchar_t* name, CByteBuffer& bytes)
+{
+    ZipHandle* zip = CPaintManagerUI::GetResourceZipHandle();
+    const bool cached = zip != nullptr;
+    if (!cached) {
+        const CUIString path = CPaintManagerUI::GetResourcePath() + CPaintManagerUI::GetResourceZip();
+        zip = ZipOpen(const_cast<wchar_t*>(path.GetData()), 0, ZIP_FILENAME);
+        if (!zip) return false;
+    }
+    bool ok = false;
+    int index = -1;
+    ZipEntry entry = {};
+    if (ZipFindItem(zip, name, true, &index, &entry) == ZR_OK && entry.unc_size > 0 &&
+        entry.unc_size <= kMaxZipImageBytes && bytes.Allocate(entry.unc_size)) {
+        ZRESULT r = ZipUnzipItem(zip, index, bytes.Data(), entry.unc_size);
+        // A full buffer is not the end: reading on reaches the end of the
+        // entry, where a short entry or a bad CRC shows.
+        unsigned char probe = 0;
+        if (r == ZR_MORE) r = ZipUnzipItem(zip, index, &probe, 1);
+        ok = r == ZR_OK;
+    }
+    if (!cached) ZipClose(zip);
+    if (!ok) bytes.Release();
+    return ok;
+}
 
-// A skin file: under the resource folder, else the name as a path itself.
+// A skin file: from the resource zip when one is set, else under the
+// resource folder; when that fails, the name as a path by itself.
 bool ReadSkinFile(const wchar_t* name, CByteBuffer& bytes)
 {
     if (!name || !*name) return false;
-    const CUIString folder = SkinFolder();
-    if (!folder.IsEmpty() && ReadWholeFile(folder + name, bytes)) return true;
+    if (CPaintManagerUI::IsResourceZip()) {
+        if (ReadZipEntry(name, bytes)) return true;
+    } else {
+        const CUIString folder = CPaintManagerUI::GetResourcePath();
+        if (!folder.IsEmpty() && ReadWholeFile(folder + name, bytes)) return true;
+    }
     return ReadWholeFile(name, bytes);
 }
 

@@ -122,3 +122,69 @@ std::string MakeGif(int width, int height, const TRgba (&palette)[4], const std:
     gif += static_cast<char>(0x3B);
     return gif;
 }
+
+namespace {
+
+void Put32LE(std::string& out, uint32_t v)
+{
+    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+} // namespace
+
+std::string MakeZip(const std::vector<TZipEntry>& entries)
+{
+    std::string zip, central;
+    for (const TZipEntry& e : entries) {
+        uint32_t crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(e.bytes.data()), static_cast<uInt>(e.bytes.size())));
+        if (e.badCrc) crc ^= 0x5A5A5A5A;
+        const uint32_t size = static_cast<uint32_t>(e.bytes.size());
+        const uint32_t declared = e.declaredSize < 0 ? size : static_cast<uint32_t>(e.declaredSize);
+        const uint32_t offset = static_cast<uint32_t>(zip.size());
+        // Local header: version 2.0, no flags, stored, a fixed date.
+        Put32LE(zip, 0x04034b50);
+        Put16LE(zip, 20);
+        Put16LE(zip, 0);
+        Put16LE(zip, 0);
+        Put16LE(zip, 0);
+        Put16LE(zip, 0x21);
+        Put32LE(zip, crc);
+        Put32LE(zip, size);
+        Put32LE(zip, declared);
+        Put16LE(zip, static_cast<int>(e.name.size()));
+        Put16LE(zip, 0);
+        zip += e.name;
+        zip += e.bytes;
+
+        Put32LE(central, 0x02014b50);
+        Put16LE(central, 20);
+        Put16LE(central, 20);
+        Put16LE(central, 0);
+        Put16LE(central, 0);
+        Put16LE(central, 0);
+        Put16LE(central, 0x21);
+        Put32LE(central, crc);
+        Put32LE(central, size);
+        Put32LE(central, declared);
+        Put16LE(central, static_cast<int>(e.name.size()));
+        Put16LE(central, 0);
+        Put16LE(central, 0);
+        Put16LE(central, 0);
+        Put16LE(central, 0);
+        Put32LE(central, 0);
+        Put32LE(central, offset);
+        central += e.name;
+    }
+    const uint32_t centralOffset = static_cast<uint32_t>(zip.size());
+    zip += central;
+    Put32LE(zip, 0x06054b50);
+    Put16LE(zip, 0);
+    Put16LE(zip, 0);
+    Put16LE(zip, static_cast<int>(entries.size()));
+    Put16LE(zip, static_cast<int>(entries.size()));
+    Put32LE(zip, static_cast<uint32_t>(central.size()));
+    Put32LE(zip, centralOffset);
+    Put16LE(zip, 0);
+    return zip;
+}

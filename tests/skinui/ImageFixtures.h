@@ -21,3 +21,13 @@ struct TGifFrame {
 };
 // A GIF89a with a 4-colour global palette.
 std::string MakeGif(int width, int height, const TRgba (&palette)[4], const std::vector<TGifFrame>& frames);
+
+// One entry of a zip made by MakeZip, stored without compression. The
+// declared size and CRC can be made to lie, for the reader's failure cases.
+struct TZipEntry {
+    std::string name;
+    std::string bytes;
+    int64_t declaredSize = -1; // -1: the real size
+    bool badCrc = false;
+};
+std::string MakeZip(const std::vector<TZipEntry>& entries);

@@ -151,6 +151,72 @@ TEST_F(ImageLoadTest, GifFramesComposeAndKeepTheirDelays)
     EXPECT_EQ(nullptr, notGif->NextFrame());
 }
 
+TEST_F(ImageLoadTest, SkinFolderZipAndZipInMemory)
+{
+    const std::vector<TRgba> pixels = {{0, 0, 255, 255}, {255, 255, 255, 128}};
+    const std::string png = MakePng(2, 1, pixels);
+    const std::vector<DWORD> expected = {0xFF0000FF, 0x80808080};
+    Write(L"folder.png", png);
+    const std::wstring outside = Write(L"outside.png", MakePng(1, 1, {TRgba{0, 255, 0, 255}}));
+    const TRgba palette[4] = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}};
+    const std::string gif = MakeGif(2, 1, palette, {{{1, 2}, 3, false}, {{0, 3}, 4, true}});
+    std::vector<TZipEntry> entries = {
+        {"res/zipped.png", png},
+        {"anim.gif", gif},
+        // Entries that must not be decoded: short of their declared size,
+        // failing their CRC, declaring a size no image has.
+        {"short.png", png, static_cast<int64_t>(png.size()) + 100},
+        {"badcrc.png", png, -1, true},
+        {"huge.png", png, 0xFFFFFFF0LL},
+    };
+    const std::string zip = MakeZip(entries);
+    Write(L"skin.zip", zip);
+
+    // The skin folder; a name not found there is tried as a path by itself.
+    CPaintManagerUI::SetResourcePath(folder.Path().wstring().c_str());
+    ImagePtr fromFolder(CGdiPainter::LoadImageRes(L"folder.png", nullptr, 0));
+    ASSERT_TRUE(fromFolder);
+    EXPECT_EQ(expected, PixelsOf(fromFolder.get()));
+    ImagePtr byPath(CGdiPainter::LoadImageRes(outside.c_str(), nullptr, 0));
+    ASSERT_TRUE(byPath);
+    EXPECT_EQ(std::vector<DWORD>{0xFF00FF00}, PixelsOf(byPath.get()));
+    EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(L"res\\zipped.png", nullptr, 0));
+
+    // The zip next to the skin folder.
+    CPaintManagerUI::SetResourceZip(L"skin.zip");
+    ASSERT_TRUE(CPaintManagerUI::IsResourceZip());
+    ImagePtr zipped(CGdiPainter::LoadImageRes(L"res\\zipped.png", nullptr, 0));
+    ASSERT_TRUE(zipped);
+    EXPECT_EQ(expected, PixelsOf(zipped.get()));
+    EXPECT_TRUE(zipped->bAlpha);
+    std::unique_ptr<CGifHandler> frames(CGdiPainter::LoadGifRes(L"anim.gif"));
+    ASSERT_TRUE(frames);
+    ASSERT_EQ(2, frames->GetFrameCount());
+    EXPECT_EQ((std::vector<DWORD>{0xFFFF0000, 0xFF00FF00}), PixelsOf(frames->GetFrameAt(1)));
+    EXPECT_EQ(40, frames->GetFrameAt(1)->nDelay);
+    for (const wchar_t* bad : {L"short.png", L"badcrc.png", L"huge.png", L"missing.png"})
+        EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(bad, nullptr, 0)) << bad;
+    EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(L"folder.png", nullptr, 0)) << "the zip, not the folder";
+    ImagePtr stillByPath(CGdiPainter::LoadImageRes(outside.c_str(), nullptr, 0));
+    EXPECT_TRUE(stillByPath) << "a full path still loads";
+    // Through the paint manager's cache.
+    TImageInfo* cached = pm.GetImageEx(L"res/zipped.png");
+    ASSERT_NE(nullptr, cached);
+    EXPECT_EQ(expected, PixelsOf(cached));
+
+    // The same zip held in memory.
+    CPaintManagerUI::SetResourceZipBuffer(zip.data(), static_cast<unsigned>(zip.size()));
+    CPaintManagerUI::SetResourceZipMemory(static_cast<unsigned>(zip.size()));
+    ImagePtr fromMemory(CGdiPainter::LoadImageRes(L"res/zipped.png", nullptr, 0));
+    ASSERT_TRUE(fromMemory);
+    EXPECT_EQ(expected, PixelsOf(fromMemory.get()));
+    EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(L"badcrc.png", nullptr, 0));
+
+    CPaintManagerUI::SetResourceZip(nullptr);
+    CPaintManagerUI::SetResourcePath(nullptr);
+    EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(L"folder.png", nullptr, 0));
+}
+
 TEST(GifHandlerTest, StepsForwardsBackwardsLoopingOrNot)
 {
     struct Case {

@@ -26,7 +26,7 @@ std::wstring FaceOf(HFONT font)
 
 } // namespace
 
-TEST(PaintManagerResources, FontsByIndexWithTheDefaultForGaps)
+TEST(PaintManagerShared, FontsByIndexWithTheDefaultForGaps)
 {
     CPaintManagerUI pm;
     TUIFontInfo* def = pm.GetDefaultFontInfo();
@@ -72,7 +72,7 @@ TEST(PaintManagerResources, FontsByIndexWithTheDefaultForGaps)
     EXPECT_EQ(pm.GetDefaultFontInfo(), pm.GetFontInfo(0));
 }
 
-TEST(PaintManagerResources, LongFaceNamesAreCutToTheFontRecord)
+TEST(PaintManagerShared, LongFaceNamesAreCutToTheFontRecord)
 {
     CPaintManagerUI pm;
     const std::wstring longFace(100, L'F');
@@ -86,7 +86,7 @@ TEST(PaintManagerResources, LongFaceNamesAreCutToTheFontRecord)
     EXPECT_NE(nullptr, pm.AddFontAt(2, longFace.c_str(), 11, true, false, false));
 }
 
-TEST(PaintManagerResources, PopupsUseTheirOwnersResources)
+TEST(PaintManagerShared, PopupsUseTheirOwnersResources)
 {
     ScratchFolder folder("pmresources");
     const std::wstring png = folder.At(L"owner.png");
@@ -129,7 +129,7 @@ TEST(PaintManagerResources, PopupsUseTheirOwnersResources)
     EXPECT_EQ(0xFF000000u, popup.GetDefaultFontColor());
 }
 
-TEST(PaintManagerResources, ImagesAreCachedByName)
+TEST(PaintManagerShared, ImagesAreCachedByName)
 {
     ScratchFolder folder("pmimages");
     const std::wstring png = folder.At(L"a.png");
@@ -148,7 +148,7 @@ TEST(PaintManagerResources, ImagesAreCachedByName)
     EXPECT_EQ(nullptr, pm.GetImage(png.c_str()));
 }
 
-TEST(PaintManagerResources, DefaultAttributesKeepTheFirstDefinition)
+TEST(PaintManagerShared, DefaultAttributesKeepTheFirstDefinition)
 {
     CPaintManagerUI pm;
     pm.SetDefaultAttributes(L"Button", L"first");
@@ -161,7 +161,7 @@ TEST(PaintManagerResources, DefaultAttributesKeepTheFirstDefinition)
     EXPECT_EQ(nullptr, pm.GetDefaultAttributes(L"Button"));
 }
 
-TEST(PaintManagerResources, OptionGroups)
+TEST(PaintManagerShared, OptionGroups)
 {
     CPaintManagerUI pm;
     CControlUI a, b;
@@ -181,7 +181,7 @@ TEST(PaintManagerResources, OptionGroups)
     EXPECT_EQ(nullptr, pm.GetOptionGroup(L"h"));
 }
 
-TEST(PaintManagerResources, StyleSheets)
+TEST(PaintManagerShared, StyleSheets)
 {
     CPaintManagerUI pm;
     EXPECT_TRUE(pm.AddStyle(L"title", L"bkcolor", L"#FF000001"));
