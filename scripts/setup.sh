@@ -15,6 +15,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 xvfb
   libz-mingw-w64-dev zlib1g-dev libstb-dev fonts-wqy-microhei
   clang libclang-rt-14-dev openssl iproute2
+  libpaho-mqtt-dev mosquitto
 )
 
 missing=()
