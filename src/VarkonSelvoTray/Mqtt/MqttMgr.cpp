@@ -6,9 +6,15 @@
 
 CMqttMgr::CMqttMgr()
 {
-    MQTTAsync_init_options options = MQTTAsync_init_options_initializer;
-    options.do_openssl_init = 0; // no TLS
-    MQTTAsync_global_init(&options);
+    // The library's process-wide state, once per process and before any
+    // client exists: on Linux it initialises its locks and its send thread's
+    // condition again on every call, under the threads that use them.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        MQTTAsync_init_options options = MQTTAsync_init_options_initializer;
+        options.do_openssl_init = 0; // no TLS
+        MQTTAsync_global_init(&options);
+    });
 }
 
 CMqttMgr::~CMqttMgr()

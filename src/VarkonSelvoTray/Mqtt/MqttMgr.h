@@ -31,6 +31,9 @@ public:
     // Status states of the slide show; 3 tells the phone the PC ended remote control.
     static constexpr int kStateExit = 3;
 
+    // The first one initialises the library for the process; it must be made
+    // before anything else in the process uses the library (the main window
+    // makes it in its constructor).
     CMqttMgr();
     CMqttMgr(const CMqttMgr&) = delete;
     CMqttMgr& operator=(const CMqttMgr&) = delete;

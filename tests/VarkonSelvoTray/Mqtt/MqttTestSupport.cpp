@@ -2,7 +2,20 @@
 
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
+
+namespace {
+// As in the program, the channel is made before anything else in the
+// process uses the library (its first construction initialises it); the
+// phone stand-ins come later.
+class ChannelFirst : public testing::Environment {
+public:
+    void SetUp() override { CMqttMgr first; }
+};
+const testing::Environment* const kChannelFirst = testing::AddGlobalTestEnvironment(new ChannelFirst);
+} // namespace
 
 MqttBroker* SharedBroker(std::string* error)
 {
