@@ -43,8 +43,10 @@ double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std:
 bool WaitFor(const std::atomic<bool>& flag)
 {
     const auto deadline = Clock::now() + kGiveUp;
-    while (!flag.load())
+    while (!flag.load()) {
         if (Clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
     return true;
 }
 } // namespace
@@ -84,8 +86,10 @@ int main(int argc, char** argv)
         const auto t0 = Clock::now();
         phone.Publish("bench/cmd", command(i), 2, false);
         const auto deadline = t0 + kGiveUp;
-        while (TakeRcCommand() == RC_NONE)
+        while (TakeRcCommand() == RC_NONE) {
             if (Clock::now() > deadline) break;
+            std::this_thread::yield();
+        }
         if (Clock::now() <= deadline) channelMs.push_back(MsSince(t0));
     }
 
