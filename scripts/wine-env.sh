@@ -6,12 +6,29 @@
 #                    persistent one wine_env_start started and that its
 #                    display still runs (prints why not)
 #   wine_env_stop    stops the wineserver and Xvfb and deletes the prefix
+#
+# A test run can hold several such environments, one per display, so that
+# programs that need a display of their own (they move the pointer, click
+# and read the screen) run side by side:
+#   wine_env_add_displays N   starts N more environments beside the current
+#                             one; each is described by a slot file
+#                             $PONDRA_WINE_SLOTS/<id>.env (id 0 is the
+#                             current one) and ctest's resource file
+#                             $PONDRA_WINE_SLOTS/resources.json lists the N
+#                             new ones
+#   wine_env_check_displays   wine_env_check in every environment
+#   wine_env_stop_displays    stops the added environments
+# tests/support/wine-run.sh runs a program in the environment of the display
+# ctest gave it.
 
 WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
 
 wine_env_start() {
   PONDRA_WINE_DIR=$(mktemp -d /tmp/pondra-wine.XXXXXX)
+  # A new environment has no displays of its own yet; those of an outer run
+  # (a test that starts an environment inside the run) are not ours.
+  unset PONDRA_WINE_SLOTS
   export WINEPREFIX=$PONDRA_WINE_DIR/prefix
   export WINEARCH=win64
   export WINEDEBUG=-all
@@ -123,10 +140,13 @@ wine_env_check() {
   if ! tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
     echo "wine: the wineserver (pid $pid) serves another prefix" >&2; return 1
   fi
+  local comm
   for p in /proc/[0-9]*; do
     p=${p#/proc/}
     [ "$p" = "$pid" ] && continue
-    case "$(cat "/proc/$p/comm" 2>/dev/null)" in wineserver*) ;; *) continue ;; esac
+    # read, not cat: a busy machine has thousands of processes.
+    { read -r comm <"/proc/$p/comm"; } 2>/dev/null || continue
+    case "$comm" in wineserver*) ;; *) continue ;; esac
     tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && others+=("$p")
   done
   if [ ${#others[@]} -gt 0 ]; then
@@ -144,6 +164,7 @@ wine_env_check() {
 
 wine_env_stop() {
   [ -n "${PONDRA_WINE_DIR:-}" ] || return 0
+  wine_env_stop_displays
   "$WINESERVER" -k >/dev/null 2>&1 || true
   if [ -n "${PONDRA_WINESERVER_PID:-}" ]; then kill "$PONDRA_WINESERVER_PID" 2>/dev/null || true; fi
   if [ -n "${PONDRA_XVFB_PID:-}" ]; then kill "$PONDRA_XVFB_PID" 2>/dev/null || true; fi
@@ -151,4 +172,63 @@ wine_env_stop() {
   if [ -n "${PONDRA_DISPLAY_LOCK:-}" ]; then rm -rf "$PONDRA_DISPLAY_LOCK"; PONDRA_DISPLAY_LOCK=; fi
   rm -rf "$PONDRA_WINE_DIR"
   PONDRA_WINE_DIR=
+}
+
+wine_env_save_slot() { # <file>: the current environment, to be sourced again
+  {
+    printf 'export WINEPREFIX=%q DISPLAY=%q PONDRA_WINESERVER_PID=%q PONDRA_XVFB_PID=%q\n' \
+      "$WINEPREFIX" "$DISPLAY" "$PONDRA_WINESERVER_PID" "$PONDRA_XVFB_PID"
+    printf 'PONDRA_WINE_DIR=%q PONDRA_DISPLAY_LOCK=%q\n' "$PONDRA_WINE_DIR" "$PONDRA_DISPLAY_LOCK"
+  } >"$1"
+}
+
+wine_env_add_displays() { # <count>
+  local count=$1 id pids=() failed=0 slots=$PONDRA_WINE_DIR/slots
+  export PONDRA_WINE_SLOTS=$slots
+  mkdir -p "$slots"
+  wine_env_save_slot "$slots/0.env"
+  # Booted side by side; each in a subshell, so this shell keeps its own.
+  for id in $(seq 1 "$count"); do
+    ( wine_env_start && wine_env_save_slot "$slots/$id.env" ) </dev/null >/dev/null 2>"$slots/$id.log" &
+    pids+=($!)
+  done
+  for id in "${!pids[@]}"; do wait "${pids[$id]}" || failed=1; done
+  local ids=() json
+  # The current environment (0) is not offered: the programs that need no
+  # display of their own run there, and may add tray icons or windows.
+  for id in $(seq 1 "$count"); do
+    if [ -f "$PONDRA_WINE_SLOTS/$id.env" ]; then
+      ids+=("{\"id\":\"$id\",\"slots\":1}")
+    else
+      echo "wine: display environment $id did not start:" >&2
+      cat "$PONDRA_WINE_SLOTS/$id.log" >&2
+    fi
+  done
+  json=$(IFS=,; echo "${ids[*]}")
+  printf '{"version":{"major":1,"minor":0},"local":[{"display":[%s]}]}\n' "$json" \
+    >"$PONDRA_WINE_SLOTS/resources.json"
+  return $failed
+}
+
+wine_env_check_displays() {
+  local file failed=0
+  wine_env_check || failed=1
+  [ -n "${PONDRA_WINE_SLOTS:-}" ] || return $failed
+  for file in "$PONDRA_WINE_SLOTS"/[1-9]*.env; do
+    [ -f "$file" ] || continue
+    ( . "$file"; PONDRA_WINE_SLOTS=; wine_env_check ) || failed=1
+  done
+  return $failed
+}
+
+wine_env_stop_displays() {
+  local file
+  [ -n "${PONDRA_WINE_SLOTS:-}" ] || return 0
+  [ "$PONDRA_WINE_SLOTS" = "$PONDRA_WINE_DIR/slots" ] || return 0
+  for file in "$PONDRA_WINE_SLOTS"/[1-9]*.env; do
+    [ -f "$file" ] || continue
+    ( . "$file"; PONDRA_WINE_SLOTS=; wine_env_stop ) || true
+  done
+  rm -rf "$PONDRA_WINE_SLOTS"
+  PONDRA_WINE_SLOTS=
 }

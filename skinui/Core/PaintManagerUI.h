@@ -9,6 +9,7 @@
 //   PaintManagerUIMouse.cpp     mouse dispatch, capture and tooltips
 //   PaintManagerUIPaint.cpp     painting
 //   PaintManagerUINotify.cpp    notifications, timers and focus
+//   PaintManagerUIResources.cpp where skin files come from
 #include <windows.h>
 #include <commctrl.h>
 
@@ -23,6 +24,7 @@
 namespace SkinUI {
 
 class CControlUI;
+struct ZipHandle;
 
 // Private window messages of the toolkit.
 const UINT WM_SKINUI_CLEANUP = WM_APP + 1;  // destroy the controls queued for delayed destruction
@@ -42,6 +44,30 @@ public:
     // The folder of the program file with its trailing backslash; empty
     // while no instance is set.
     static CUIString GetInstancePath();
+
+    // Where skin files come from, shared by every window: a folder, a zip
+    // file in it, or a zip held in memory (PaintManagerUIResources.cpp).
+    static void SetResourceInstance(HINSTANCE instance);
+    // The module that resources are looked up in: the resource instance,
+    // else the instance.
+    static HINSTANCE GetResourceInstance();
+    // Null empties it; a backslash is appended unless it ends in "\" or "/".
+    static void SetResourcePath(const wchar_t* folder);
+    static CUIString GetResourcePath();
+    // Opens folder + name as the resource zip (the same name again changes
+    // nothing); null or empty goes back to the folder.
+    static void SetResourceZip(const wchar_t* name);
+    // The zip's name; "membuffer" for a zip held in memory.
+    static CUIString GetResourceZip();
+    // Copies a zip (a program resource) into the process-wide zip buffer;
+    // SetResourceZipMemory then opens it.
+    static void SetResourceZipBuffer(const void* data, unsigned size);
+    static void SetResourceZipMemory(unsigned size);
+    // True while skin files are read from the resource zip.
+    static bool IsResourceZip();
+    // The open resource zip, kept for the life of the process; null when
+    // there is none or it could not be opened.
+    static ZipHandle* GetResourceZipHandle();
 
     // The process's message loop: runs until WM_QUIT.
     static void MessageLoop();
@@ -134,7 +160,8 @@ public:
     // Offered every queued message of the window by the message loop.
     bool PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
     // The window's message processing; true when the message was handled and
-    // lRes is the answer.
+    // lRes is the answer. A handler that destroyed this manager (and its
+    // window) makes the answer true, so the caller touches nothing more.
     bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
 
 private:
@@ -185,7 +212,9 @@ private:
     void DrainNotifyQueue();
     CControlUI* FindTabStop(CControlUI* focus, bool forward);
     // The focus control loses the focus to `next` (events and "killfocus").
-    void ClearFocus(CControlUI* next);
+    // The field is cleared first, so a handler that moves the focus starts
+    // from no focus. False when a handler destroyed this manager.
+    bool ClearFocus(CControlUI* next);
     static void DeliverNotifyOnUIThread(void* call);
     UINT NextWin32TimerId();
 
