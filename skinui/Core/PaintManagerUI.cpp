@@ -37,7 +37,9 @@ CPaintManagerUI::CPaintManagerUI()
       m_pEventClick(nullptr), m_pEventKey(nullptr), m_ptLastMousePos{-1, -1}, m_szMinWindow{0, 0},
       m_szMaxWindow{0, 0}, m_uTimerID(0x1000), m_bFirstLayout(true), m_bUpdateNeeded(false),
       m_bFocusNeeded(false), m_bOffscreenPaint(true), m_bBackgroundCopy(false), m_bMouseTracking(false),
-      m_bMouseCapture(false), m_bUsedVirtualWnd(false), m_mNameHash(CUIStringMap::kDefaultBuckets)
+      m_bMouseCapture(false), m_bUsedVirtualWnd(false), m_mNameHash(CUIStringMap::kDefaultBuckets),
+      m_szRoundCorner{0, 0}, m_szInitWindowSize{0, 0}, m_bBackgroundTransparent(false),
+      m_mEffectsStyles(CUIStringMap::kDefaultBuckets), m_mActionGroups(CUIStringMap::kDefaultBuckets)
 {
     InitializeCriticalSection(&m_lockAsyncNotify);
     static const bool commonControls = [] {
@@ -60,6 +62,8 @@ CPaintManagerUI::~CPaintManagerUI()
     CControlUI* root = m_pRoot;
     m_pRoot = nullptr;
     delete root;
+    RemoveAllEffectStyle();
+    RemoveAllActionGroups();
     RemoveAllTimers();
 
     if (m_hwndTooltip) DestroyWindow(m_hwndTooltip);

@@ -1,0 +1,48 @@
+// CControlRegistry: the table of control classes. Naming a class here is
+// what links it into a program that builds skins; a class that is not in
+// the table is an unknown control to the dialog builder.
+#include "Core/ContainerUI.h"
+#include "Core/ControlRegistry.h"
+#include "Core/ControlUI.h"
+
+namespace SkinUI {
+
+namespace {
+
+template <class Control>
+CControlUI* CreateOf()
+{
+    return new Control;
+}
+
+struct TControlClass {
+    const char* name;
+    ControlCreateFn create;
+};
+
+// In registration order. The standard and extra controls join as they are built.
+const TControlClass kStartupClasses[] = {
+    {"CControlUI", &CreateOf<CControlUI>},
+    {"CContainerUI", &CreateOf<CContainerUI>},
+};
+
+// A dialog builder enters these again; a name already known keeps its first
+// create function. The standard and extra controls join as they are built.
+const TControlClass kBuilderClasses[] = {
+    {nullptr, nullptr},
+};
+
+} // namespace
+
+void CControlRegistry::RegisterStartupClasses()
+{
+    for (const TControlClass& c : kStartupClasses) Register(c.name, c.create);
+}
+
+void CControlRegistry::RegisterBuilderClasses()
+{
+    CControlRegistry& registry = Instance();
+    for (const TControlClass& c : kBuilderClasses) registry.Register(c.name, c.create);
+}
+
+} // namespace SkinUI
