@@ -50,7 +50,7 @@ CControlUI* CDialogBuilder::Create(const wchar_t* xml, const wchar_t* type, IDia
 bool CDialogBuilder::LoadResource(const wchar_t* id, const wchar_t* type, CPaintManagerUI* manager)
 {
     if (!type) return false;
-    HMODULE module = CPaintManagerUI::GetResourceDll();
+    HMODULE module = CPaintManagerUI::GetResourceInstance();
     HRSRC resource = ::FindResourceW(module, id, type);
     if (!resource) return false;
     HGLOBAL loaded = ::LoadResource(module, resource);

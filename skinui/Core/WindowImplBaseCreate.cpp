@@ -5,7 +5,6 @@
 
 #include "Core/ControlUI.h"
 #include "Core/DialogBuilder.h"
-#include "Doc/ResourceSettings.h"
 
 namespace SkinUI {
 
@@ -19,14 +18,14 @@ const wchar_t kLoadFailedCaption[] = L"SkinUI";
 // files from it. False when the resource is missing or empty.
 bool UseZipResource(const wchar_t* id)
 {
-    HMODULE module = CPaintManagerUI::GetResourceDll();
+    HMODULE module = CPaintManagerUI::GetResourceInstance();
     HRSRC resource = ::FindResourceW(module, id, L"ZIPRES");
     if (!resource) return false;
     HGLOBAL loaded = ::LoadResource(module, resource);
     const DWORD size = ::SizeofResource(module, resource);
     const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
     if (!bytes || size == 0) return false;
-    CResourceSettings::SetZipBuffer(bytes, size);
+    CPaintManagerUI::SetResourceZipBuffer(bytes, size);
     CPaintManagerUI::SetResourceZipMemory(size);
     return true;
 }
