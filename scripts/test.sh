@@ -3,7 +3,7 @@
 #   1. native Linux build (AddressSanitizer + UndefinedBehaviorSanitizer) and its tests,
 #      then 60 s of fuzzing the regex engine (scripts/fuzz-regex.sh)
 #   2. x86_64 Windows build, its tests under Wine on a virtual display
-#   3. i686 Windows build (the shipping target), compiled and linked only
+#   3. i686 Windows build (the shipping target), its programs compiled and linked only
 # and checks that every Windows program imports system DLLs only (it is
 # linked statically: no MinGW runtime DLL has to sit beside it).
 # Installs what it needs first (scripts/setup.sh). Build folders: build/<kind>.
@@ -117,8 +117,10 @@ else
   summary+=("Windows x86_64: BUILD FAILED $(took)"); status=1
 fi
 
+# The shipping programs only: the tests cannot run on these kernels, and
+# compiling them a second time would double the step.
 step "Windows i686 build (compile and link only)"
-if configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake"; then
+if configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" -DPONDRA_TESTS=OFF; then
   summary+=("Windows i686: built $(took)")
   check_static win32 "Windows i686 programs" i686-w64-mingw32-objdump
 else
