@@ -152,7 +152,13 @@ bool CDialogBuilder::BuildControl(CXmlNode& node, CControlUI* parent, CPaintMana
 
     // The window binds the finished tree when it attaches it.
     if (manager) control->SetManager(nullptr, nullptr, false);
-    if (!result) result = control;
+    if (!result) {
+        result = control;
+    } else if (!parent) {
+        // Without a parent only the first control is handed back; a later
+        // one would be lost.
+        delete control;
+    }
     return true;
 }
 
@@ -168,12 +174,16 @@ void CDialogBuilder::BuildInclude(CXmlNode& node, CControlUI* parent, CPaintMana
     for (int i = 0; i < count; ++i) {
         CDialogBuilder inner;
         inner.m_nIncludeDepth = m_nIncludeDepth + 1;
+        CControlUI* built = nullptr;
         if (m_bFromResource) {
             const WORD id = static_cast<WORD>(_wtoi(source) & 0xFFFF);
-            inner.Create(MAKEINTRESOURCEW(id), m_pResourceType, m_pCallback, manager, parent);
+            built = inner.Create(MAKEINTRESOURCEW(id), m_pResourceType, m_pCallback, manager, parent);
         } else {
-            inner.Create(source, nullptr, m_pCallback, manager, parent);
+            built = inner.Create(source, nullptr, m_pCallback, manager, parent);
         }
+        // An included document's controls hang below the parent; without
+        // one they have nowhere to go.
+        if (!parent) delete built;
     }
 }
 

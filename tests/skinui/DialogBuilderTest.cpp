@@ -82,7 +82,10 @@ TEST_F(DialogBuilder, ChildrenAreBuiltAttachedAndConfiguredBeforeTheirParent)
     EXPECT_LT(childName, childText);
     EXPECT_LT(childText, parentName);
     // Bound to the manager while configured, and let go afterwards.
-    EXPECT_EQ(CRecordUI::log.back(), L"manager#1 null");
+    const int bound = LogIndex(L"manager#1 set");
+    EXPECT_LT(added, bound);
+    EXPECT_LT(bound, parentName);
+    EXPECT_LT(parentName, LogIndex(L"manager#1 null"));
     EXPECT_EQ(root->GetManager(), nullptr);
 }
 
@@ -347,7 +350,7 @@ TEST_F(DialogBuilder, WindowAttributesNeedAWindowElementAndAWindow)
         GetWindowRect(window.GetHWND(), &rc);
         EXPECT_EQ(rc.right - rc.left, c.windowSize.cx) << c.xml;
         EXPECT_EQ(rc.bottom - rc.top, c.windowSize.cy) << c.xml;
-        EXPECT_EQ(rc.left, CTestWindow::kLeft) << c.xml;
+        EXPECT_EQ(rc.left, static_cast<int>(CTestWindow::kLeft)) << c.xml;
         EXPECT_TRUE(EqualRect(&window.pm.GetCaptionRect(), &c.caption)) << c.xml;
         EXPECT_EQ(window.pm.GetRoundCorner().cx, c.corner.cx) << c.xml;
         EXPECT_EQ(window.pm.GetRoundCorner().cy, c.corner.cy) << c.xml;
