@@ -101,6 +101,10 @@ public:
 
     CPaintManagerUI& GetPaintManager() { return m_pm; }
 
+    // The maximised position and size of WM_GETMINMAXINFO: the monitor's
+    // work area, placed relative to the monitor.
+    static void FillMaximisedPlacement(const MONITORINFO& monitor, MINMAXINFO& info);
+
     SKINUI_DECLARE_NOTIFY_MAP()
 
 protected:

@@ -48,22 +48,26 @@ LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, bool&)
     return control && !TakesClicks(control) ? HTCAPTION : HTCLIENT;
 }
 
+void WindowImplBase::FillMaximisedPlacement(const MONITORINFO& monitor, MINMAXINFO& info)
+{
+    // The maximised window covers the work area: its position relative to
+    // the monitor and its size, wherever the work area begins (a task bar
+    // at the top or left moves it away from the monitor's corner).
+    const RECT& work = monitor.rcWork;
+    const RECT& whole = monitor.rcMonitor;
+    info.ptMaxPosition.x = work.left - whole.left;
+    info.ptMaxPosition.y = work.top - whole.top;
+    info.ptMaxSize.x = work.right - work.left;
+    info.ptMaxSize.y = work.bottom - work.top;
+}
+
 LRESULT WindowImplBase::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, bool& handled)
 {
     MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lParam);
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof(monitor);
-    if (info && ::GetMonitorInfoW(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
-        // The maximised window covers the work area: its position relative
-        // to the monitor and its size, wherever the work area begins (a
-        // task bar at the top or left moves it away from the corner).
-        const RECT& work = monitor.rcWork;
-        const RECT& whole = monitor.rcMonitor;
-        info->ptMaxPosition.x = work.left - whole.left;
-        info->ptMaxPosition.y = work.top - whole.top;
-        info->ptMaxSize.x = work.right - work.left;
-        info->ptMaxSize.y = work.bottom - work.top;
-    }
+    if (info && ::GetMonitorInfoW(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        FillMaximisedPlacement(monitor, *info);
     // The paint manager adds the skin's track sizes.
     handled = false;
     return 0;

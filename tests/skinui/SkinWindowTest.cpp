@@ -286,27 +286,50 @@ TEST_F(SkinWindow, TheCaptionDragsTheWindowButItsButtonsDoNot)
 
 TEST_F(SkinWindow, MaximisingFillsTheWorkAreaWhereverItStarts)
 {
-    RECT saved;
-    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &saved, 0));
-    const int cx = GetSystemMetrics(SM_CXSCREEN);
-    const int cy = GetSystemMetrics(SM_CYSCREEN);
-    // A task bar at the top and the left.
-    RECT work = {40, 30, cx, cy};
-    ASSERT_TRUE(SystemParametersInfoW(SPI_SETWORKAREA, 0, &work, 0));
-    {
-        CSkinTestWindow window;
-        ASSERT_TRUE(window.Open());
+    // The display here has its work area at the monitor's corner, and the
+    // system offers no way to move it; the placement is checked on monitors
+    // described here, then on the real one through the window.
+    const struct {
+        RECT monitor;
+        RECT work;
+        POINT position;
+        POINT size;
+    } cases[] = {
+        {{0, 0, 1280, 1024}, {0, 0, 1280, 984}, {0, 0}, {1280, 984}},
+        // A task bar at the top and the left.
+        {{0, 0, 1280, 1024}, {40, 30, 1280, 1024}, {40, 30}, {1240, 994}},
+        // A second monitor to the right, its task bar at the top.
+        {{1280, 0, 2560, 1024}, {1280, 50, 2560, 1024}, {0, 50}, {1280, 974}},
+        // A monitor left of the primary one.
+        {{-1024, 0, 0, 768}, {-1024, 0, -40, 768}, {0, 0}, {984, 768}},
+    };
+    for (const auto& c : cases) {
+        MONITORINFO monitor = {};
+        monitor.cbSize = sizeof(monitor);
+        monitor.rcMonitor = c.monitor;
+        monitor.rcWork = c.work;
         MINMAXINFO info = {};
-        SendMessageW(window.GetHWND(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-        EXPECT_EQ(info.ptMaxPosition.x, 40);
-        EXPECT_EQ(info.ptMaxPosition.y, 30);
-        EXPECT_EQ(info.ptMaxSize.x, cx - 40);
-        EXPECT_EQ(info.ptMaxSize.y, cy - 30);
-        // The skin's limits apply to tracking.
-        EXPECT_EQ(info.ptMinTrackSize.x, 200);
-        EXPECT_EQ(info.ptMaxTrackSize.y, 800);
+        WindowImplBase::FillMaximisedPlacement(monitor, info);
+        EXPECT_EQ(info.ptMaxPosition.x, c.position.x) << c.work.left << "," << c.work.top;
+        EXPECT_EQ(info.ptMaxPosition.y, c.position.y) << c.work.left << "," << c.work.top;
+        EXPECT_EQ(info.ptMaxSize.x, c.size.x) << c.work.left << "," << c.work.top;
+        EXPECT_EQ(info.ptMaxSize.y, c.size.y) << c.work.left << "," << c.work.top;
     }
-    SystemParametersInfoW(SPI_SETWORKAREA, 0, &saved, 0);
+
+    CSkinTestWindow window;
+    ASSERT_TRUE(window.Open());
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(window.GetHWND(), MONITOR_DEFAULTTOPRIMARY), &monitor));
+    MINMAXINFO info = {};
+    SendMessageW(window.GetHWND(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMaxSize.x, monitor.rcWork.right - monitor.rcWork.left);
+    EXPECT_EQ(info.ptMaxSize.y, monitor.rcWork.bottom - monitor.rcWork.top);
+    // The skin's limits apply to tracking.
+    EXPECT_EQ(info.ptMinTrackSize.x, 200);
+    EXPECT_EQ(info.ptMinTrackSize.y, 150);
+    EXPECT_EQ(info.ptMaxTrackSize.x, 1000);
+    EXPECT_EQ(info.ptMaxTrackSize.y, 800);
 }
 
 TEST_F(SkinWindow, RoundCornersShapeTheWindowAndSystemCloseSendsClose)
