@@ -47,8 +47,9 @@ endfunction()
 # pondra_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK name])
 # One test program is one ctest entry; under cross-compilation ctest runs
 # it through Wine (CMAKE_CROSSCOMPILING_EMULATOR). Programs that share a
-# RESOURCE_LOCK never run at the same time (GUI tests lock "display": they
-# share one X display and the mouse pointer on it).
+# RESOURCE_LOCK never run at the same time. RESOURCE_LOCK display marks a
+# program that needs a screen and pointer of its own (it moves the mouse,
+# types, reads the screen): it gets one of the run's displays to itself.
 function(pondra_test name)
   cmake_parse_arguments(A "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -64,6 +65,14 @@ function(pondra_test name)
   endif()
   if(A_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
+  endif()
+  # "display" is not a lock: the test run offers several displays (each in
+  # a Wine environment of its own) and ctest gives the program one of them
+  # (tests/support/wine-run.sh).
+  if("display" IN_LIST A_RESOURCE_LOCK)
+    list(REMOVE_ITEM A_RESOURCE_LOCK display)
+    set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS "display:1")
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "PONDRA_NEEDS_DISPLAY=1")
   endif()
   if(A_RESOURCE_LOCK)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCE_LOCK}")

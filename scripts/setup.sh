@@ -13,8 +13,9 @@ deps=${PONDRA_DEPS:-$repo/.deps}
 packages=(
   g++ cmake make googletest python3 dpkg-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 xvfb
-  libz-mingw-w64-dev zlib1g-dev libstb-dev fonts-wqy-microhei
+  libz-mingw-w64-dev zlib1g-dev libminizip-dev libstb-dev fonts-wqy-microhei
   clang libclang-rt-14-dev openssl iproute2
+  zbar-tools wixl
 )
 
 missing=()

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test:
 #   1. native Linux build (AddressSanitizer + UndefinedBehaviorSanitizer) and its tests,
-#      then 60 s of fuzzing the regex engine (scripts/fuzz-regex.sh)
+#      then 90 s of fuzzing every libFuzzer target side by side (scripts/fuzz.sh)
 #   2. x86_64 Windows build, its tests under Wine on a virtual display
 #   3. i686 Windows build (the shipping target), its programs compiled and linked only
 # and checks that every Windows program imports system DLLs only (it is
 # linked statically: no MinGW runtime DLL has to sit beside it).
 # Installs what it needs first (scripts/setup.sh). Build folders: build/<kind>.
-# PONDRA_JOBS sets the parallel build and test jobs (default: every core).
+# PONDRA_JOBS sets the parallel build and test jobs (default: every core);
+# PONDRA_DISPLAYS the virtual displays of the Windows tests (default: the
+# job count, 2 to 4).
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,6 +17,11 @@ cd "$repo"
 "$repo/scripts/setup.sh"
 
 jobs=${PONDRA_JOBS:-$(nproc)}
+# Displays for the Windows tests that need a screen of their own: one per
+# job, at least 2 (they mostly wait on Wine, not on the processor), at most 4.
+displays=${PONDRA_DISPLAYS:-$jobs}
+[ "$displays" -ge 2 ] || displays=2
+[ "$displays" -le 4 ] || displays=4
 status=0
 summary=()
 run_start=$SECONDS
@@ -63,10 +70,11 @@ check_static() { # <folder> <label> <objdump>
   fi
 }
 
-run_ctest() { # <folder> <label>
+run_ctest() { # <folder> <label> [ctest args...]
   local dir=$1 label=$2 log
+  shift 2
   log=$(mktemp)
-  if (cd "$repo/build/$dir" && ctest --output-on-failure -j"$jobs" 2>&1 | tee "$log"); then
+  if (cd "$repo/build/$dir" && ctest --output-on-failure -j"$jobs" "$@" 2>&1 | tee "$log"); then
     summary+=("$label: $(grep -E 'tests passed' "$log" | tail -n 1)")
   else
     summary+=("$label: FAILED: $(grep -E 'tests passed' "$log" | tail -n 1)")
@@ -85,12 +93,12 @@ else
   summary+=("native: BUILD FAILED $(took)"); status=1
 fi
 
-step "regex engine fuzzing (clang, libFuzzer, ASan, UBSan; 60 s)"
+step "fuzzing (clang, libFuzzer, ASan, UBSan; all targets at once, 90 s)"
 fuzzlog=$(mktemp)
-if "$repo/scripts/fuzz-regex.sh" 60 2>&1 | tee "$fuzzlog"; then
-  summary+=("regex $(tail -n 1 "$fuzzlog") $(took)")
+if "$repo/scripts/fuzz.sh" 90 2>&1 | tee "$fuzzlog"; then
+  summary+=("$(tail -n 1 "$fuzzlog") $(took)")
 else
-  summary+=("regex $(tail -n 1 "$fuzzlog") $(took)"); status=1
+  summary+=("$(tail -n 1 "$fuzzlog") $(took)"); status=1
 fi
 rm -f "$fuzzlog"
 
@@ -101,9 +109,14 @@ if configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cm
   . "$repo/scripts/wine-env.sh"
   if wine_env_start; then
     trap wine_env_stop EXIT
-    run_ctest win64 "Windows x86_64 under Wine"
-    # The environment must have lasted the whole run, not only its start.
-    if ! wine_env_check; then
+    # Programs that need a screen of their own run side by side, each on
+    # one of these displays.
+    if ! wine_env_add_displays $((displays - 1)); then
+      summary+=("Windows x86_64 under Wine: FAILED: not every display started"); status=1
+    fi
+    run_ctest win64 "Windows x86_64 under Wine" --resource-spec-file "$PONDRA_WINE_SLOTS/resources.json"
+    # The environments must have lasted the whole run, not only its start.
+    if ! wine_env_check_displays; then
       summary+=("Windows x86_64 under Wine: FAILED: the Wine environment did not last the run"); status=1
     fi
     wine_env_stop

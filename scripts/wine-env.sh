@@ -6,6 +6,19 @@
 #                    persistent one wine_env_start started and that its
 #                    display still runs (prints why not)
 #   wine_env_stop    stops the wineserver and Xvfb and deletes the prefix
+#
+# A test run can hold several such environments, one per display, so that
+# programs that need a display of their own (they move the pointer, click
+# and read the screen) run side by side:
+#   wine_env_add_displays N   starts N more environments beside the current
+#                             one; each display is described by a slot file
+#                             $PONDRA_WINE_SLOTS/<id>.env (id 0 is the
+#                             current one) and ctest's resource file
+#                             $PONDRA_WINE_SLOTS/resources.json lists them
+#   wine_env_check_displays   wine_env_check in every environment
+#   wine_env_stop_displays    stops the added environments
+# tests/support/wine-run.sh runs a program in the environment of the display
+# ctest gave it.
 
 WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
@@ -144,6 +157,7 @@ wine_env_check() {
 
 wine_env_stop() {
   [ -n "${PONDRA_WINE_DIR:-}" ] || return 0
+  wine_env_stop_displays
   "$WINESERVER" -k >/dev/null 2>&1 || true
   if [ -n "${PONDRA_WINESERVER_PID:-}" ]; then kill "$PONDRA_WINESERVER_PID" 2>/dev/null || true; fi
   if [ -n "${PONDRA_XVFB_PID:-}" ]; then kill "$PONDRA_XVFB_PID" 2>/dev/null || true; fi
@@ -151,4 +165,60 @@ wine_env_stop() {
   if [ -n "${PONDRA_DISPLAY_LOCK:-}" ]; then rm -rf "$PONDRA_DISPLAY_LOCK"; PONDRA_DISPLAY_LOCK=; fi
   rm -rf "$PONDRA_WINE_DIR"
   PONDRA_WINE_DIR=
+}
+
+wine_env_save_slot() { # <file>: the current environment, to be sourced again
+  {
+    printf 'export WINEPREFIX=%q DISPLAY=%q PONDRA_WINESERVER_PID=%q PONDRA_XVFB_PID=%q\n' \
+      "$WINEPREFIX" "$DISPLAY" "$PONDRA_WINESERVER_PID" "$PONDRA_XVFB_PID"
+    printf 'PONDRA_WINE_DIR=%q PONDRA_DISPLAY_LOCK=%q\n' "$PONDRA_WINE_DIR" "$PONDRA_DISPLAY_LOCK"
+  } >"$1"
+}
+
+wine_env_add_displays() { # <count>
+  local count=$1 id pids=() failed=0
+  export PONDRA_WINE_SLOTS=$PONDRA_WINE_DIR/slots
+  mkdir -p "$PONDRA_WINE_SLOTS"
+  wine_env_save_slot "$PONDRA_WINE_SLOTS/0.env"
+  # Booted side by side; each in a subshell, so this shell keeps its own.
+  for id in $(seq 1 "$count"); do
+    ( wine_env_start && wine_env_save_slot "$PONDRA_WINE_SLOTS/$id.env" ) </dev/null >/dev/null 2>"$PONDRA_WINE_SLOTS/$id.log" &
+    pids+=($!)
+  done
+  for id in "${!pids[@]}"; do wait "${pids[$id]}" || failed=1; done
+  local ids=() json
+  for id in $(seq 0 "$count"); do
+    if [ -f "$PONDRA_WINE_SLOTS/$id.env" ]; then
+      ids+=("{\"id\":\"$id\",\"slots\":1}")
+    else
+      echo "wine: display environment $id did not start:" >&2
+      cat "$PONDRA_WINE_SLOTS/$id.log" >&2
+    fi
+  done
+  json=$(IFS=,; echo "${ids[*]}")
+  printf '{"version":{"major":1,"minor":0},"local":[{"display":[%s]}]}\n' "$json" \
+    >"$PONDRA_WINE_SLOTS/resources.json"
+  return $failed
+}
+
+wine_env_check_displays() {
+  local file failed=0
+  wine_env_check || failed=1
+  [ -n "${PONDRA_WINE_SLOTS:-}" ] || return $failed
+  for file in "$PONDRA_WINE_SLOTS"/[1-9]*.env; do
+    [ -f "$file" ] || continue
+    ( . "$file"; PONDRA_WINE_SLOTS=; wine_env_check ) || failed=1
+  done
+  return $failed
+}
+
+wine_env_stop_displays() {
+  local file
+  [ -n "${PONDRA_WINE_SLOTS:-}" ] || return 0
+  for file in "$PONDRA_WINE_SLOTS"/[1-9]*.env; do
+    [ -f "$file" ] || continue
+    ( . "$file"; PONDRA_WINE_SLOTS=; wine_env_stop ) || true
+  done
+  rm -rf "$PONDRA_WINE_SLOTS"
+  PONDRA_WINE_SLOTS=
 }

@@ -41,6 +41,8 @@ JSON object per line in, one per line out ({"ok": true, ...} or
   {"cmd":"listen", "port": p, "tls": bool}  another listener (port 0: any)
   {"cmd":"rooms", "table": {...}}  serve the cloud endpoints from this
       room table (the layout of rooms.json) from now on
+  {"cmd":"installer"}  -> "body_b64": the installer the version service
+      serves now ("" when its table names none)
   {"cmd":"clear"} forget requests; {"cmd":"reset"} forget rules too;
   {"cmd":"quit"}
 """
@@ -146,7 +148,7 @@ def header(headers, name):
     return None
 
 
-def find_rule(method, target, tls, port, body=b""):
+def find_rule(method, target, tls, port, body=b"", host=HOST):
     path = target.split("?", 1)[0]
     with STATE.lock:
         for rule in STATE.rules:
@@ -165,7 +167,7 @@ def find_rule(method, target, tls, port, body=b""):
                 rule["times"] -= 1
             return rule
         cloud = STATE.cloud
-    answer = cloud.answer(method, target, body) if cloud else None
+    answer = cloud.answer(method, target, body, host) if cloud else None
     return answer or {"status": 404, "body": "no rule for %s %s\n" % (method, path)}
 
 
@@ -248,7 +250,10 @@ def serve_connection(conn, port, tls):
             elif header(headers, "Content-Length"):
                 body, pending, complete = read_exact(conn, pending, int(header(headers, "Content-Length")))
             record(port, tls, head, body, complete, (method, target, version, headers))
-            if not complete or not send_answer(conn, find_rule(method, target, tls, port, body), method):
+            if not complete:
+                return
+            host = header(headers, "Host") or "%s:%d" % (HOST, port)
+            if not send_answer(conn, find_rule(method, target, tls, port, body, host), method):
                 return
     except (OSError, ssl.SSLError, ValueError):
         pass
@@ -313,6 +318,10 @@ def control_command(message):
         with STATE.lock:
             STATE.cloud = cloud
         return {"ok": True}
+    if cmd == "installer":
+        with STATE.lock:
+            installer = STATE.cloud.installer if STATE.cloud else None
+        return {"ok": True, "body_b64": base64.b64encode(installer or b"").decode("ascii")}
     if cmd in ("clear", "reset"):
         with STATE.lock:
             STATE.requests = []

@@ -9,6 +9,7 @@
 //   PaintManagerUIMouse.cpp     mouse dispatch, capture and tooltips
 //   PaintManagerUIPaint.cpp     painting
 //   PaintManagerUINotify.cpp    notifications, timers and focus
+//   PaintManagerUIResources.cpp where skin files come from
 //   PaintManagerUIWindow.cpp    window geometry from the skin
 //   PaintManagerUIEffects.cpp   effects styles and the action script
 #include <windows.h>
@@ -26,6 +27,7 @@ namespace SkinUI {
 
 class CControlUI;
 struct tagTActionGroup;
+struct ZipHandle;
 
 // Private window messages of the toolkit.
 const UINT WM_SKINUI_CLEANUP = WM_APP + 1;  // destroy the controls queued for delayed destruction
@@ -45,6 +47,30 @@ public:
     // The folder of the program file with its trailing backslash; empty
     // while no instance is set.
     static CUIString GetInstancePath();
+
+    // Where skin files come from, shared by every window: a folder, a zip
+    // file in it, or a zip held in memory (PaintManagerUIResources.cpp).
+    static void SetResourceInstance(HINSTANCE instance);
+    // The module that resources are looked up in: the resource instance,
+    // else the instance.
+    static HINSTANCE GetResourceInstance();
+    // Null empties it; a backslash is appended unless it ends in "\" or "/".
+    static void SetResourcePath(const wchar_t* folder);
+    static CUIString GetResourcePath();
+    // Opens folder + name as the resource zip (the same name again changes
+    // nothing); null or empty goes back to the folder.
+    static void SetResourceZip(const wchar_t* name);
+    // The zip's name; "membuffer" for a zip held in memory.
+    static CUIString GetResourceZip();
+    // Copies a zip (a program resource) into the process-wide zip buffer;
+    // SetResourceZipMemory then opens it.
+    static void SetResourceZipBuffer(const void* data, unsigned size);
+    static void SetResourceZipMemory(unsigned size);
+    // True while skin files are read from the resource zip.
+    static bool IsResourceZip();
+    // The open resource zip, kept for the life of the process; null when
+    // there is none or it could not be opened.
+    static ZipHandle* GetResourceZipHandle();
 
     // The process's message loop: runs until WM_QUIT.
     static void MessageLoop();

@@ -182,6 +182,16 @@ bool RecordingServer::SetRooms(const std::string& tableJson)
     return CommandOk("{\"cmd\":\"rooms\",\"table\":" + line + "}");
 }
 
+bool RecordingServer::Installer(std::string& bytes)
+{
+    bytes.clear();
+    std::string reply;
+    if (!Command("{\"cmd\":\"installer\"}", reply)) return false;
+    JsonPtr root = Json(cJSON_Parse(reply.c_str()));
+    bytes = Base64Decode(Text(cJSON_GetObjectItemCaseSensitive(root.get(), "body_b64")).c_str());
+    return true;
+}
+
 bool RecordingServer::Launch(const std::wstring& arguments, bool https)
 {
     Stop();

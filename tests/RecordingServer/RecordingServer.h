@@ -85,6 +85,9 @@ public:
     bool StartCloud(const std::string& roomsFile = "");
     // Replaces the room table with `tableJson` (the layout of rooms.json).
     bool SetRooms(const std::string& tableJson);
+    // The bytes of the installer the version service serves now (empty when
+    // its table names none).
+    bool Installer(std::string& bytes);
     void Stop();
 
     int HttpPort() const { return m_httpPort; }

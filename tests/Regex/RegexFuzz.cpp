@@ -1,6 +1,6 @@
 // libFuzzer target: compiles a pattern and matches a text with it, through
 // both character types, and checks that the answers agree and that every
-// reported group lies inside the text. Built only by scripts/fuzz-regex.sh
+// reported group lies inside the text. Built only by scripts/fuzz.sh
 // (clang, -fsanitize=fuzzer,address,undefined).
 //
 // Input: the pattern, a 0 byte, the text. Each byte is one code unit, except

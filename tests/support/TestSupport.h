@@ -27,5 +27,10 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
 // A name that no other test program running at the same time uses.
 std::string UniqueName(const std::string& prefix);
 
+// The system's ANSI code page; 65001 natively, where narrow text is UTF-8.
+unsigned AnsiCodePage();
+// A character device that every system has: a file that is not on disk.
+std::string NullDevicePath();
+
 // The value of an environment variable, empty when it is not set.
 std::string EnvironmentValue(const std::string& name);

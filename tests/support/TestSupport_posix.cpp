@@ -12,3 +12,7 @@ std::string EnvironmentValue(const std::string& name)
     const char* value = getenv(name.c_str());
     return value ? value : "";
 }
+
+unsigned AnsiCodePage() { return 65001; }
+
+std::string NullDevicePath() { return "/dev/null"; }

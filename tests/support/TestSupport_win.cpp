@@ -15,3 +15,7 @@ std::string EnvironmentValue(const std::string& name)
     const DWORD n = GetEnvironmentVariableA(name.c_str(), value, sizeof value);
     return n > 0 && n < sizeof value ? std::string(value, n) : std::string();
 }
+
+unsigned AnsiCodePage() { return GetACP(); }
+
+std::string NullDevicePath() { return "NUL"; }

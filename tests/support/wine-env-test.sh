@@ -27,6 +27,20 @@ echo "ok: the persistent wineserver (pid $PONDRA_WINESERVER_PID) serves $WINEPRE
 timeout 60 "$WINE64" cmd /c exit 0 </dev/null >/dev/null 2>&1
 expect "the server outlives a program" 0 wine_env_check
 
+# Every display of the run: its environment up, and a program given that
+# display by ctest runs in it.
+if [ -n "${PONDRA_WINE_SLOTS:-}" ]; then
+  expect "every display's environment is up" 0 wine_env_check_displays
+  for slot in "$PONDRA_WINE_SLOTS"/[0-9]*.env; do
+    id=$(basename "$slot" .env)
+    want=$( . "$slot"; echo "$DISPLAY $WINEPREFIX")
+    got=$(CTEST_RESOURCE_GROUP_0_DISPLAY="id:$id,slots:1" timeout 60 "$repo/tests/support/wine-run.sh" \
+          cmd /c echo %DISPLAY% %WINEPREFIX% </dev/null 2>/dev/null | tr -d '\r')
+    if [ "$got" = "$want" ]; then echo "ok: display $id runs its programs in its environment"
+    else echo "FAIL: display $id: a program ran with [$got], wanted [$want]"; fail=1; fi
+  done
+fi
+
 sleep 300 & other=$!
 expect "a process that is not a wineserver is refused" 1 env PONDRA_WINESERVER_PID=$other bash -c ". '$repo/scripts/wine-env.sh'; wine_env_check"
 kill $other; wait $other 2>/dev/null

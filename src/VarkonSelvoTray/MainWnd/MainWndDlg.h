@@ -14,6 +14,7 @@
 //   MainWndDlgTasks.cpp    the worker-task framework and the endless tasks
 //   MainWndDlgTpcode.cpp   the cast-code check
 //   MainWndDlgUpdate.cpp   the update check
+//   MainWndDlgDownload.cpp the installer's download and start
 //
 // Threads: construct the object on the UI thread (the thread that runs the
 // message loop); QuitTray called from another thread is carried over to it.
@@ -36,6 +37,7 @@
 namespace mirrorsdk {
 class IMirror;
 }
+class CHttpClient;
 class CHttpMgr;
 struct cJSON;
 
@@ -71,6 +73,18 @@ enum UPDATE_RESULT_EM {
     UPDATE_RESULT_NOT_ASKED = 1,  // no thread or no request manager
     UPDATE_RESULT_NO_ANSWER = 2,  // no answer with HTTP 200
     UPDATE_RESULT_BAD_ANSWER = 3, // "status" not 200, or no version in it
+};
+
+// Results of the installer download (m_nDownloadResult). Every result but
+// the first leaves the program running and no partial file behind.
+enum DOWNLOAD_RESULT_EM {
+    DOWNLOAD_RESULT_STARTED = 0,     // the installer runs; the program quits
+    DOWNLOAD_RESULT_NO_CLIENT = 1,   // no HTTP client could be made
+    DOWNLOAD_RESULT_NO_ANSWER = 2,   // no connection, or the request failed
+    DOWNLOAD_RESULT_HTTP_STATUS = 3, // answered with an HTTP status other than 200
+    DOWNLOAD_RESULT_NOT_SAVED = 4,   // the body was cut off or could not be written
+    DOWNLOAD_RESULT_WRONG_SIZE = 5,  // the file's size is not the answer's "filesize"
+    DOWNLOAD_RESULT_NOT_OPENED = 6,  // the downloaded installer could not be started
 };
 
 class CMainWndDlg {
@@ -155,6 +169,11 @@ public:
     // True when `offered` ("%d.%d.%d", missing parts 0) is newer than `own`
     // (a fourth part of `own` is ignored).
     static bool IsNewerVersion(const wchar_t* own, const wchar_t* offered);
+    // Downloads m_strUpdateUrl into the temp folder, opens it and quits
+    // (MainWndDlgDownload.cpp); the window half starts it when the user
+    // confirms the update and reads m_nDownloadResult once
+    // m_bDownloadRunning is 0 again.
+    BOOL StartDownloadUpdateTask() { return StartTask(TASK_DOWNLOAD_UPDATE); }
     // Ends the worker tasks: the endless ones through an event, the others
     // get kTaskExitWaitMs in all before they are ended by force (logged).
     // Safe to call more than once; the destructor calls it too.
@@ -166,10 +185,12 @@ public:
     static DWORD WINAPI RetrySetIconTask(LPVOID param);
     static DWORD WINAPI CheckTpcodeTask(LPVOID param);
     static DWORD WINAPI CheckUpdateTask(LPVOID param);
+    static DWORD WINAPI DownloadUpdateTask(LPVOID param);
     void CheckSingletonTaskProc();
     void RetrySetIconTaskProc();
     void CheckTpcodeTaskProc();
     void CheckUpdateTaskProc();
+    void DownloadUpdateTaskProc();
 
     // ===== fields shared with the window half =====
 
@@ -199,6 +220,8 @@ public:
     std::string m_strUpdateUrl;
     // Base of the version service ("/versions" is appended).
     std::wstring m_strVersionServiceUrl;
+    // How the last download ended (DOWNLOAD_RESULT_EM).
+    int m_nDownloadResult = 0;
 
     // flags
     int m_bUserCheckUpdate = 0;
@@ -272,6 +295,7 @@ public:
     std::atomic<BYTE> m_bStartCastRunning{0};
     std::atomic<BYTE> m_bQrcodeRunning{0};
     std::atomic<BYTE> m_bUpdateRunning{0};
+    std::atomic<BYTE> m_bDownloadRunning{0};
 
     // Makes the request manager of a task; null when it cannot be made.
     // Tests replace it to see the tasks' answer to that.
@@ -300,6 +324,10 @@ private:
     // Cast-code check (MainWndDlgTpcode.cpp).
     int CheckTpcodeAnswer(const std::string& body);
     void ReceiveBox(ScreenInfo* screen, const cJSON* box);
+
+    // Installer download (MainWndDlgDownload.cpp): false, with
+    // m_nDownloadResult set and no file left, when it failed.
+    bool FetchInstaller(CHttpClient& client, const std::wstring& target);
 
     IMainWndView* m_pView = nullptr;
     DWORD m_dwUIThreadId = 0;

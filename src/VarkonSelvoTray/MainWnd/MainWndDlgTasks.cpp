@@ -64,7 +64,10 @@ const CMainWndDlg::TaskInfo& CMainWndDlg::Task(MainWndTask task)
          true},
         {L"Check update", CheckUpdateTask, &CMainWndDlg::CheckUpdateTaskProc, &CMainWndDlg::m_hCheckUpdateThread,
          &CMainWndDlg::m_bUpdateRunning, true, false, true},
-        {L"Download update", nullptr, nullptr, &CMainWndDlg::m_hDownloadUpdateThread, nullptr, false, false, false},
+        // A failed download keeps the program running and may be tried
+        // again: each run closes its own handle. It logs no end line.
+        {L"Download update", DownloadUpdateTask, &CMainWndDlg::DownloadUpdateTaskProc,
+         &CMainWndDlg::m_hDownloadUpdateThread, &CMainWndDlg::m_bDownloadRunning, true, false, false},
         {L"Capture mouse", nullptr, nullptr, &CMainWndDlg::m_hCaptureMouseThread, nullptr, true, false, true},
         {L"Upload cast rect", nullptr, nullptr, &CMainWndDlg::m_hUploadCastRectThread, nullptr, true, false, true},
     };

@@ -1,10 +1,12 @@
 // The update check: whether the version service offers a newer release.
-// The download of the installer belongs to its own task.
+// The download of the installer belongs to its own task
+// (MainWndDlgDownload.cpp).
 #include "MainWndDlg.h"
 
 #include "EngineLog.h"
 #include "Http/HttpMgr.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cwchar>
 #include <memory>
@@ -14,6 +16,14 @@ void ReadVersion(const wchar_t* text, int parts[3])
 {
     parts[0] = parts[1] = parts[2] = 0;
     swscanf(text ? text : L"", L"%d.%d.%d", &parts[0], &parts[1], &parts[2]);
+}
+
+// "filesize": a decimal byte count that fits the field; 0 when it is none.
+int ReadFileSize(const std::string& text)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 10) return 0;
+    const long long size = strtoll(text.c_str(), nullptr, 10);
+    return size <= INT_MAX ? int(size) : 0;
 }
 } // namespace
 
@@ -50,6 +60,11 @@ void CMainWndDlg::CheckUpdateTaskProc()
 {
     m_bHaveNew = 0;
     m_nCheckUpdateResult = UPDATE_RESULT_NOT_ASKED;
+    // An answer never mixes with the fields of an earlier one.
+    m_strNewVersion.Empty();
+    m_strRemark.Empty();
+    m_nNewFileSize = 0;
+    m_strUpdateUrl.clear();
     std::unique_ptr<CHttpMgr> http(m_pfnMakeHttpMgr(HTTP_API_VERSIONS, METHOD_GET, m_strVersionServiceUrl));
     if (!http) {
         ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::CheckUpdateTaskProc construct CHttpMgr object failed!");
@@ -77,9 +92,16 @@ void CMainWndDlg::CheckUpdateTaskProc()
     if (!result || !CHttpMgr::GetJsonItemString(result, "versioncode", &version)) return;
     m_strNewVersion = version.c_str();
     if (CHttpMgr::GetJsonItemString(result, "remark", &remark)) m_strRemark = remark.c_str();
-    if (CHttpMgr::GetJsonItemString(result, "filesize", &fileSize)) m_nNewFileSize = atoi(fileSize.c_str());
+    if (CHttpMgr::GetJsonItemString(result, "filesize", &fileSize)) m_nNewFileSize = ReadFileSize(fileSize);
     if (CHttpMgr::GetJsonItemString(result, "url", &url)) m_strUpdateUrl = url;
 
-    m_bHaveNew = IsNewerVersion(m_strFileVersion, m_strNewVersion) ? 1 : 0;
+    const bool newer = IsNewerVersion(m_strFileVersion, m_strNewVersion);
+    // A newer release that names no installer, or no size to check it
+    // against, cannot be installed: the user is not offered it.
+    if (newer && (m_strUpdateUrl.empty() || m_nNewFileSize <= 0)) {
+        ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::CheckUpdateTaskProc answer names no installer url or file size.");
+        return;
+    }
+    m_bHaveNew = newer ? 1 : 0;
     m_nCheckUpdateResult = UPDATE_RESULT_ANSWERED;
 }

@@ -58,7 +58,15 @@ TEST_F(UpdateCheckTest, NewerVersionOffered)
     Run();
     const auto requests = Service().Requests();
     ASSERT_EQ(1u, requests.size());
-    EXPECT_EQ("GET /ps/versions?enterprise=0421&os=3", requests[0].method + " " + requests[0].target);
+    EXPECT_EQ("GET /ps/versions?enterprise=0421&os=3 HTTP/1.1\r\n", requests[0].head.substr(0, requests[0].head.find("\r\n") + 2));
+    std::vector<std::string> headers;
+    for (const auto& h : requests[0].headers) headers.push_back(h.first == "Date" ? "Date" : h.first + ": " + h.second);
+    EXPECT_EQ((std::vector<std::string>{"Accept: */*", "Content-Type: text/plain;charset=UTF-8", "Appname: pondra", "Date",
+                                        "Platform: Win", "User-Agent: Mozilla/4.0 (compatible; )",
+                                        "Host: 127.0.0.1:" + std::to_string(Service().HttpPort()),
+                                        "Connection: Keep-Alive"}),
+              headers);
+    EXPECT_EQ("", requests[0].body);
     EXPECT_EQ(1, dlg->m_bHaveNew);
     EXPECT_EQ(UPDATE_RESULT_ANSWERED, dlg->m_nCheckUpdateResult);
     EXPECT_EQ(SkinUI::CUIString(L"1.3.0"), dlg->m_strNewVersion);
@@ -92,13 +100,22 @@ TEST_F(UpdateCheckTest, NoAnswerIsNotUpToDate)
         {200, R"({"status":500})", UPDATE_RESULT_BAD_ANSWER},
         {200, "not json", UPDATE_RESULT_BAD_ANSWER},
         {200, R"({"status":200,"result":{}})", UPDATE_RESULT_BAD_ANSWER},
+        // A newer release without an installer to fetch, or without a size
+        // to check it against.
+        {200, R"({"status":200,"result":{"versioncode":"9.0.0","filesize":"100"}})", UPDATE_RESULT_BAD_ANSWER},
+        {200, R"({"status":200,"result":{"versioncode":"9.0.0","filesize":"12x","url":"http://h/S.msi"}})",
+         UPDATE_RESULT_BAD_ANSWER},
+        {200, R"({"status":200,"result":{"versioncode":"9.0.0","filesize":"99999999999","url":"http://h/S.msi"}})",
+         UPDATE_RESULT_BAD_ANSWER},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Service().Reset());
         ASSERT_TRUE(Service().Answer("/ps/versions", ScriptedAnswer::Body(c.body, c.httpStatus)));
         dlg->m_bHaveNew = 1;
+        dlg->m_strUpdateUrl = "http://earlier.answer/Setup.msi";
         Run();
         EXPECT_EQ(0, dlg->m_bHaveNew) << c.body;
+        EXPECT_NE("http://earlier.answer/Setup.msi", dlg->m_strUpdateUrl) << c.body;
         EXPECT_EQ(c.result, dlg->m_nCheckUpdateResult) << c.body;
     }
     EXPECT_FALSE(log->With("ERROR CMainWndDlg::CheckUpdateTaskProc HTTP Request failed!").empty());

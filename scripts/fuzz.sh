@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Fuzzes every libFuzzer target of the project side by side within one
+# bounded budget of wall time for all of them together (default 90 s):
+# builds the targets with clang (-fsanitize=fuzzer,address,undefined) in
+# build/fuzz, seeds a corpus for each in a temp folder, starts them all at
+# once and waits for them.
+#
+#   scripts/fuzz.sh [seconds] [target...]     (no targets: all of them)
+#
+# A crash (sanitizer report, trap, out-of-memory, or a timeout where the
+# target does not allow slow inputs) fails the run: the inputs are kept in
+# build/fuzz/findings/<target>/ and printed, to be turned into regression
+# tests. Targets that allow slow inputs (-ignore_timeouts=1, in fork mode)
+# count and skip them. The last line is a summary.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+cd "$repo"
+seconds=${1:-90}
+shift || true
+build="$repo/build/fuzz"
+
+# The regex engine's seeds: pattern, a 0 byte, text.
+seed_regex() { # <corpus>
+  local n=0
+  seed() { printf '%s\0%s' "$1" "$2" >"$corpus/seed$n"; n=$((n + 1)); }
+  local corpus=$1
+  seed '^([A-Z]|[a-z]|[0-9])([A-Z]|[a-z]|[0-9]|[-_.])*@([A-Z]|[a-z]|[0-9]|[-_.])+\.([A-Z]|[a-z]|[0-9]){2,4}' 'a.b@c.cc'
+  seed '(a)|b' 'b'
+  seed '(?=(a))a' 'a'
+  seed '(?<n>a)(?<N>b)\k<n>\g'"'"'1'"'" 'abbb'
+  seed '\((?:[^()]|(?R))*\)' '(a(b)c)'
+  seed '(a|b(?1))(?2)' 'bba'
+  seed '(a)?(?(1)b|c)(?(?=x)x|y)' 'abx'
+  seed '(?i)[a-c\d\w-]+[[:alpha:]][[:^digit:]]' 'AbC-dx'
+  seed 'a(?<=a)b(?<!c)' 'ab'
+  seed 'x*+x?+(?>a|ab)c' 'xabc'
+  seed '\Qa.b\E\Uxy\E\Lz\x41\u0042\x{43}' 'a.bXYzABC'
+  seed 'a{2,3}?b{,2}c{x}d{1}+' 'aabd'
+  seed '(?m)^a$\n\bb\B(?s).(?g)\G\A\Z\z' 'a
+b.'
+  seed '(?#comment)a(?i:b)(?-i)c|d' 'aBc'
+  seed '[]a][^]b][a-][:alpha:]' ']x-a'
+}
+
+# One line a target: name | seeder (given the corpus folder) | libFuzzer options.
+targets=(
+  "RegexFuzz | seed_regex | -fork=1 -ignore_timeouts=1 -timeout=10 -max_len=96 -rss_limit_mb=2048 -dict=tests/Regex/RegexFuzz.dict"
+  "XmlFuzz | python3 tests/skinui/Doc/make_test_zips.py --corpus xml | -timeout=10 -max_len=4096 -rss_limit_mb=2048"
+  "ZipFuzz | python3 tests/skinui/Doc/make_test_zips.py --corpus zip | -timeout=10 -max_len=8192 -rss_limit_mb=2048"
+)
+
+trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; printf '%s' "${s%"${s##*[![:space:]]}"}"; }
+names=() seeders=() options=()
+for line in "${targets[@]}"; do
+  IFS='|' read -r name seeder opts <<<"$line"
+  name=$(trim "$name")
+  if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
+  names+=("$name"); seeders+=("$(trim "$seeder")"); options+=("$(trim "$opts")")
+done
+if [ ${#names[@]} = 0 ]; then
+  echo "fuzz: no such target: $*"
+  exit 2
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+log="$work/build.log"
+if ! { cmake -S "$repo" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPONDRA_SANITIZE=ON -DPONDRA_FUZZ=ON &&
+       cmake --build "$build" --target "${names[@]}" -j"${PONDRA_JOBS:-$(nproc)}"; } >"$log" 2>&1; then
+  cat "$log"
+  echo "fuzz: BUILD FAILED"
+  exit 1
+fi
+
+pids=()
+for i in "${!names[@]}"; do
+  dir="$work/${names[$i]}"
+  mkdir -p "$dir/corpus" "$dir/artifacts"
+  ${seeders[$i]} "$dir/corpus"
+  # shellcheck disable=SC2086 # options are words
+  timeout -k 10 $((seconds + 60)) "$build/bin/${names[$i]}" ${options[$i]} -timeout_exitcode=70 \
+    -max_total_time="$seconds" -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/log" 2>&1 &
+  pids+=($!)
+done
+
+status=0
+results=()
+for i in "${!names[@]}"; do
+  name=${names[$i]} dir="$work/${names[$i]}" rc=0
+  wait "${pids[$i]}" || rc=$?
+  slow=$(find "$dir/artifacts" -name 'timeout-*' | wc -l)
+  found=$(find "$dir/artifacts" -type f ! -name 'timeout-*' ! -name 'slow-unit-*' | sort)
+  runs=$(grep -oE '^#[0-9]+' "$dir/log" | tail -n 1 | tr -d '#' || true)
+  # Fork mode ends with the timeout exit code when slow inputs were skipped.
+  if [ "$rc" = 70 ] && [ "$slow" -gt 0 ] && [[ " ${options[$i]} " == *" -ignore_timeouts=1 "* ]]; then
+    rc=0
+  elif [ "$slow" -gt 0 ] && [[ " ${options[$i]} " != *" -ignore_timeouts=1 "* ]]; then
+    found="$found $(find "$dir/artifacts" -name 'timeout-*' | sort)"
+  fi
+  if [ "$rc" != 0 ] || [ -n "$(trim "$found")" ]; then
+    echo "== $name: exit $rc; the end of its log:"
+    tail -n 60 "$dir/log"
+    mkdir -p "$build/findings/$name"
+    for f in $found; do
+      cp "$f" "$build/findings/$name/"
+      echo "== $name: $(basename "$f") ($(stat -c %s "$f") bytes):"
+      od -An -c "$f" | head -n 20
+    done
+    results+=("$name FAILED after ${runs:-0} inputs")
+    status=1
+  else
+    note=""
+    [ "$slow" -gt 0 ] && note=", $slow slow skipped"
+    results+=("$name ${runs:-0} inputs$note")
+  fi
+done
+
+summary=$(printf '%s; ' "${results[@]}")
+if [ $status = 0 ]; then
+  echo "fuzz: no crash in ${seconds} s (${summary%; })"
+else
+  echo "fuzz: FAILED: ${summary%; } (inputs kept in build/fuzz/findings/)"
+fi
+exit $status

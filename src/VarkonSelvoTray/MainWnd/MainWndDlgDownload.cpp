@@ -1,0 +1,127 @@
+// The installer's download and start: the file the update check named is
+// fetched into the temp folder as "Setup.msi", checked against the size the
+// version service gave, and opened; only once it runs does the program
+// quit, leaving the temp folder to the installer. A download that fails
+// leaves no file behind and the program running: m_nDownloadResult tells
+// the window half what went wrong.
+#include "MainWndDlg.h"
+
+#include "EngineLog.h"
+#include "Http/HttpClient.h"
+#include "StringConvert.h"
+
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <memory>
+#include <new>
+
+namespace {
+const wchar_t* const kInstallerName = L"Setup.msi";
+
+// The size of a file, -1 when it cannot be read.
+long long FileSize(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// COM for the shell on this thread, as ShellExecute asks of its callers.
+class CComScope {
+public:
+    CComScope() : m_hr(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+    ~CComScope()
+    {
+        if (SUCCEEDED(m_hr)) CoUninitialize();
+    }
+    CComScope(const CComScope&) = delete;
+    CComScope& operator=(const CComScope&) = delete;
+
+private:
+    HRESULT m_hr;
+};
+} // namespace
+
+DWORD WINAPI CMainWndDlg::DownloadUpdateTask(LPVOID param)
+{
+    return static_cast<CMainWndDlg*>(param)->RunTask(TASK_DOWNLOAD_UPDATE);
+}
+
+void CMainWndDlg::DownloadUpdateTaskProc()
+{
+    m_nDownloadResult = DOWNLOAD_RESULT_NO_CLIENT;
+    std::unique_ptr<CHttpClient> client(new (std::nothrow) CHttpClient());
+    if (!client) {
+        ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::DownloadUpdateTaskProc new CHttpClient() failed!");
+        return;
+    }
+    const std::wstring target = m_strTempDir + kInstallerName;
+    // The address is the answer's text as it came (UTF-8); a text that is
+    // no UTF-8 is read in the system code page.
+    std::wstring url;
+    if (!m_strUpdateUrl.empty() && !Utf82UnicodeS(m_strUpdateUrl, url)) Ansi2UnicodeS(m_strUpdateUrl, url);
+    client->SetURL(url); // an address it cannot parse fails the connect
+    client->m_eHttpMethod = METHOD_GET;
+
+    const bool fetched = FetchInstaller(*client, target);
+    client.reset();
+    if (!fetched) return;
+    ENGINE_LOG(LOG_INFO, 0, L"CMainWndDlg::DownloadUpdateTaskProc download file success!");
+
+    HINSTANCE opened;
+    {
+        CComScope com;
+        opened = ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOW);
+    }
+    if (reinterpret_cast<INT_PTR>(opened) <= 32) {
+        // The complete file stays; quitting empties the temp folder.
+        ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::DownloadUpdateTaskProc call ShellExecuteW for [%s] failed, return %d!",
+                   target.c_str(), int(reinterpret_cast<INT_PTR>(opened)));
+        m_nDownloadResult = DOWNLOAD_RESULT_NOT_OPENED;
+        return;
+    }
+    // The installer runs: quit and leave it its file.
+    ENGINE_LOG(LOG_INFO, 0, L"CMainWndDlg::DownloadUpdateTaskProc installer [%s] started, quit.", target.c_str());
+    m_bUpdateLaunched = 1;
+    m_nDownloadResult = DOWNLOAD_RESULT_STARTED;
+    QuitTray();
+}
+
+bool CMainWndDlg::FetchInstaller(CHttpClient& client, const std::wstring& target)
+{
+    m_nDownloadResult = DOWNLOAD_RESULT_NO_ANSWER;
+    if (!client.Connect()) {
+        ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::DownloadUpdateTaskProc call pDownloadClient->Connect() failed!");
+        return false;
+    }
+    if (!client.Request()) {
+        ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::DownloadUpdateTaskProc call pDownloadClient->Request() failed!");
+        return false;
+    }
+    if (client.QueryHttpResult() != HTTP_STATUS_OK) {
+        ENGINE_LOG(LOG_ERROR, 0,
+                   L"CMainWndDlg::DownloadUpdateTaskProc call pDownloadClient->QueryHttpResult() return is not "
+                   L"HTTP_STATUS_OK!");
+        m_nDownloadResult = DOWNLOAD_RESULT_HTTP_STATUS;
+        return false;
+    }
+    // From here on a failure leaves a file that is not the installer: it
+    // goes, so that nothing can open it later.
+    if (!client.ResponseDownLoadFile(target)) {
+        ENGINE_LOG(LOG_ERROR, 0,
+                   L"CMainWndDlg::DownloadUpdateTaskProc call pDownloadClient->ResponseDownLoadFile() failed!");
+        DeleteFileW(target.c_str());
+        m_nDownloadResult = DOWNLOAD_RESULT_NOT_SAVED;
+        return false;
+    }
+    const long long size = FileSize(target);
+    if (size != m_nNewFileSize) {
+        ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::DownloadUpdateTaskProc downloaded file size %I64d is not %d!", size,
+                   m_nNewFileSize);
+        DeleteFileW(target.c_str());
+        m_nDownloadResult = DOWNLOAD_RESULT_WRONG_SIZE;
+        return false;
+    }
+    return true;
+}
