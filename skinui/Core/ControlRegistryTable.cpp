@@ -1,9 +1,13 @@
 // CControlRegistry: the table of control classes. Naming a class here is
 // what links it into a program that builds skins; a class that is not in
 // the table is an unknown control to the dialog builder.
+#include "Controls/ScrollBarUI.h"
 #include "Core/ContainerUI.h"
 #include "Core/ControlRegistry.h"
 #include "Core/ControlUI.h"
+#include "Core/HorizontalLayoutUI.h"
+#include "Core/TabLayoutUI.h"
+#include "Core/VerticalLayoutUI.h"
 
 namespace SkinUI {
 
@@ -23,13 +27,17 @@ struct TControlClass {
 // In registration order. The standard and extra controls join as they are built.
 const TControlClass kStartupClasses[] = {
     {"CControlUI", &CreateOf<CControlUI>},
+    {"CTabLayoutUI", &CreateOf<CTabLayoutUI>},
+    {"CScrollBarUI", &CreateOf<CScrollBarUI>},
     {"CContainerUI", &CreateOf<CContainerUI>},
+    {"CVerticalLayoutUI", &CreateOf<CVerticalLayoutUI>},
+    {"CHorizontalLayoutUI", &CreateOf<CHorizontalLayoutUI>},
 };
 
 // A dialog builder enters these again; a name already known keeps its first
 // create function. The standard and extra controls join as they are built.
 const TControlClass kBuilderClasses[] = {
-    {nullptr, nullptr},
+    {"CScrollBarUI", &CreateOf<CScrollBarUI>},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Core/WindowImplBase.h"
 
 #include "Core/ControlUI.h"
+#include "Core/DispatchGuard.h"
 
 namespace SkinUI {
 
@@ -19,6 +20,10 @@ CDelegateList& WindowImplBase::MessageEvents()
 
 LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
+    // Any handler may destroy the window, and a window that owns itself is
+    // deleted with its last message (its paint manager with it): from then
+    // on nothing of this object is touched.
+    CDispatchGuard guard(&m_pm);
     LRESULT lRes = 0;
     bool handled = true;
     switch (uMsg) {
@@ -43,11 +48,11 @@ LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE: lRes = OnMouseMove(uMsg, wParam, lParam, handled); break;
     default: handled = false; break;
     }
-    if (handled) return lRes;
+    if (handled || guard.ManagerGone()) return lRes;
 
     lRes = HandleCustomMessage(uMsg, wParam, lParam, handled);
-    if (handled) return lRes;
-    if (m_pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
+    if (handled || guard.ManagerGone()) return lRes;
+    if (m_pm.MessageHandler(uMsg, wParam, lParam, lRes) || guard.ManagerGone()) return lRes;
     return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
 }
 
