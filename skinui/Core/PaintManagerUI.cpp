@@ -104,7 +104,9 @@ void CPaintManagerUI::Init(HWND hWnd)
 
 void CPaintManagerUI::Invalidate(const RECT& rc)
 {
-    if (m_hWndPaint) InvalidateRect(m_hWndPaint, &rc, FALSE);
+    // Controls not laid out yet (a skin being built) have nothing to repaint,
+    // and each call costs a trip to the window system.
+    if (m_hWndPaint && !IsRectEmpty(&rc)) InvalidateRect(m_hWndPaint, &rc, FALSE);
 }
 
 void CPaintManagerUI::SetMinInfo(int cx, int cy)

@@ -34,6 +34,10 @@ TEST(ControlRegistry, EveryBuiltClassIsKnownByItsClassName)
     } cases[] = {
         {L"CControlUI", L"ControlUI"},
         {L"CContainerUI", L"ContainerUI"},
+        {L"CVerticalLayoutUI", L"VerticalLayoutUI"},
+        {L"CHorizontalLayoutUI", L"HorizontalLayoutUI"},
+        {L"CTabLayoutUI", L"TabLayoutUI"},
+        {L"CScrollBarUI", L"ScrollBarUI"},
     };
     for (const auto& c : cases) {
         const auto control = Make(c.name);
