@@ -161,7 +161,7 @@ void CDialogBuilder::AddStyles(CXmlNode& node, CPaintManagerUI* manager)
         } else if (Is(attribute, L"default")) {
             makeCurrent = ReadBool(value);
         } else if (Is(attribute, L"inherit")) {
-            manager->CopyStyleSheet(value, sheet);
+            manager->InheritStyleSheet(value, sheet);
         } else if (Is(attribute, L"stylefile")) {
             CXmlDocument doc(true);
             if (!LoadStyleFile(doc, value)) continue;

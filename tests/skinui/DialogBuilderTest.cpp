@@ -3,6 +3,7 @@
 #include "Core/DialogBuilder.h"
 #include "Core/IContainerUI.h"
 #include "Core/PaintManagerUI.h"
+#include "Core/UIFontInfo.h"
 #include "Render/GdiPainter.h"
 
 #include <gtest/gtest.h>
@@ -260,7 +261,8 @@ TEST_F(DialogBuilder, WindowLevelDefinitionsReachThePaintManager)
     std::unique_ptr<CControlUI> root(builder.Create(L"main.xml", nullptr, &callback, &pm));
     ASSERT_NE(root, nullptr) << builder.GetDocument()->GetLastErrorMessage();
 
-    // Fonts: appended in order, one at an index, a nameless one ignored.
+    // Fonts: appended in order, one at an index, a nameless one ignored;
+    // "True" is not "true".
     const struct {
         int index;
         const wchar_t* face;
@@ -268,7 +270,8 @@ TEST_F(DialogBuilder, WindowLevelDefinitionsReachThePaintManager)
         bool bold;
         bool italic;
     } fonts[] = {{0, L"Tahoma", 13, false, false}, {1, L"Tahoma", 18, true, false},
-                 {3, L"Courier New", 11, false, true}, {2, L"Tahoma", 18, true, false}};
+                 {3, L"Courier New", 11, false, true}, {2, L"Tahoma", 18, true, false},
+                 {4, L"Tahoma", 14, false, false}};
     for (const auto& f : fonts) {
         const TUIFontInfo* info = pm.GetFontInfo(f.index);
         ASSERT_NE(info, nullptr);
@@ -323,6 +326,54 @@ TEST_F(DialogBuilder, WindowLevelDefinitionsReachThePaintManager)
     EXPECT_EQ(pm.GetEffectsStyle(L"fade"), L"anim='zoom'");
     EXPECT_EQ(pm.GetEffectsStyle(L"slide"), L"anim='left2right' offset='20'");
     EXPECT_EQ(pm.GetEffectsStyle(L"own"), L"anim='zoom+' needtimer='300'");
+}
+
+TEST_F(DialogBuilder, StyleSheetsInheritAndTheFirstBecomesCurrentWhenNoneIs)
+{
+    const wchar_t* xml = L"<Window>"
+                         L"<Styles name=\"base\"><Style stylename=\"s\" text=\"base\" tooltip=\"base\"/></Styles>"
+                         L"<Styles name=\"derived\" inherit=\"base\"><Style stylename=\"s\" text=\"derived\"/>"
+                         L"<Style text=\"no style name\"/></Styles>"
+                         L"<Control/></Window>";
+    CPaintManagerUI pm;
+    std::unique_ptr<CControlUI> root(Build(xml, &pm));
+    ASSERT_NE(root, nullptr);
+    auto value = [&](const wchar_t* style, const wchar_t* attribute, const wchar_t* sheet) -> std::wstring {
+        CUIStringMap* map = pm.GetStyle(style, sheet);
+        const CUIString* text = map ? static_cast<const CUIString*>(map->Find(attribute, false)) : nullptr;
+        return text ? text->GetData() : L"(none)";
+    };
+    EXPECT_EQ(value(L"s", L"text", L"derived"), L"derived");
+    EXPECT_EQ(value(L"s", L"tooltip", L"derived"), L"base");
+    EXPECT_EQ(value(L"s", L"text", L"base"), L"base");
+    // None was marked default: one of them became current all the same.
+    EXPECT_FALSE(pm.GetStyleSheetName().IsEmpty());
+
+    // "inherit" before "name" copies into the sheet named so far: none.
+    CPaintManagerUI early;
+    early.AddStyle(L"s", L"text", L"base", L"base");
+    std::unique_ptr<CControlUI> copy(Build(L"<Window><Styles inherit=\"base\" name=\"late\"/><Control/></Window>", &early));
+    auto earlyValue = [&](const wchar_t* sheet) -> std::wstring {
+        CUIStringMap* map = early.GetStyle(L"s", sheet);
+        const CUIString* text = map ? static_cast<const CUIString*>(map->Find(L"text", false)) : nullptr;
+        return text ? text->GetData() : L"(none)";
+    };
+    EXPECT_EQ(earlyValue(L""), L"base");
+    EXPECT_EQ(earlyValue(L"late"), L"(none)");
+
+    // A nameless sheet marked default changes nothing; a named one does.
+    CPaintManagerUI other;
+    other.AddStyle(L"x", L"text", L"y", L"chosen");
+    ASSERT_TRUE(other.SelectStyleSheet(L"chosen", false));
+    std::unique_ptr<CControlUI> again(
+        Build(L"<Window><Styles default=\"true\"><Style stylename=\"s\" text=\"t\"/></Styles><Control/></Window>",
+              &other));
+    EXPECT_EQ(other.GetStyleSheetName(), L"chosen");
+    std::unique_ptr<CControlUI> named(
+        Build(L"<Window><Styles name=\"picked\" default=\"true\"><Style stylename=\"s\" text=\"t\"/></Styles>"
+              L"<Control/></Window>",
+              &other));
+    EXPECT_EQ(other.GetStyleSheetName(), L"picked");
 }
 
 TEST_F(DialogBuilder, WindowAttributesNeedAWindowElementAndAWindow)

@@ -252,6 +252,10 @@ TEST_F(SkinWindow, TheCaptionDragsTheWindowButItsButtonsDoNot)
         {close.left + 5, 20, HTCLIENT},                     // a button in the caption
         {20, 45, HTCLIENT},                                 // below the caption
         {20, 200, HTCLIENT},
+        // No sizing border anywhere along the edges.
+        {0, 150, HTCLIENT},
+        {399, 299, HTCLIENT},
+        {200, 299, HTCLIENT},
     };
     for (const auto& p : points) EXPECT_EQ(hitTest(p.x, p.y), p.expected) << p.x << "," << p.y;
 
@@ -352,6 +356,68 @@ TEST_F(SkinWindow, RoundCornersShapeTheWindowAndSystemCloseSendsClose)
     SendMessageW(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_FALSE(IsWindow(hWnd));
     EXPECT_EQ(window.closes, (std::vector<WPARAM>{0}));
+}
+
+TEST_F(SkinWindow, CaptionButtonsMaximiseRestoreAndMinimise)
+{
+    CSkinTestWindow window;
+    ASSERT_TRUE(window.Open());
+    HWND hWnd = window.GetHWND();
+    CProbeButtonUI button;
+    auto click = [&](const wchar_t* name) {
+        button.SetName(name);
+        window.GetPaintManager().SendNotify(&button, L"click");
+        PumpFor(20);
+    };
+    click(L"maxbtn");
+    EXPECT_TRUE(IsZoomed(hWnd));
+    click(L"restorebtn");
+    EXPECT_FALSE(IsZoomed(hWnd));
+    RECT rc;
+    GetWindowRect(hWnd, &rc);
+    EXPECT_EQ(rc.right - rc.left, 400);
+    click(L"somethingelse");
+    EXPECT_FALSE(IsIconic(hWnd));
+    EXPECT_TRUE(IsWindow(hWnd));
+    click(L"minbtn");
+    EXPECT_TRUE(IsIconic(hWnd));
+    EXPECT_TRUE(window.closes.empty());
+}
+
+namespace {
+
+// Sees every message the window's handlers leave alone; swallows one.
+class CMessageWatcher {
+public:
+    static const UINT kSwallowed = WM_APP + 40;
+    bool Seen(TControlEvent* event, int)
+    {
+        seen.push_back(static_cast<UINT>(event->Type));
+        return event->Type != static_cast<int>(kSwallowed);
+    }
+    std::vector<UINT> seen;
+};
+
+} // namespace
+
+TEST_F(SkinWindow, MessagesWithoutAHandlerReachTheMessageEventDelegates)
+{
+    CSkinTestWindow window;
+    ASSERT_TRUE(window.Open());
+    HWND hWnd = window.GetHWND();
+    CMessageWatcher watcher;
+    const UINT passed = WM_APP + 41;
+    WindowImplBase::MessageEvents().Add(
+        CDelegate<CMessageWatcher, CMessageWatcher, int>(&watcher, &CMessageWatcher::Seen, 0, 0));
+    // A delegate answering false takes the message: the answer is 1.
+    EXPECT_EQ(SendMessageW(hWnd, CMessageWatcher::kSwallowed, 0, 0), 1);
+    // Otherwise it goes on to the window's default handling.
+    EXPECT_EQ(SendMessageW(hWnd, passed, 0, 0), 0);
+    WindowImplBase::MessageEvents().RemoveAll();
+    EXPECT_NE(std::find(watcher.seen.begin(), watcher.seen.end(), CMessageWatcher::kSwallowed), watcher.seen.end());
+    EXPECT_NE(std::find(watcher.seen.begin(), watcher.seen.end(), passed), watcher.seen.end());
+    // Messages with a handler of their own never get there.
+    EXPECT_EQ(std::find(watcher.seen.begin(), watcher.seen.end(), static_cast<UINT>(WM_NCHITTEST)), watcher.seen.end());
 }
 
 namespace {
