@@ -474,6 +474,18 @@ TEST_F(SkinWindow, AWindowThatDeletesItselfFromAClickIsNotTouchedAfterwards)
     ::operator delete(CSelfDeletingWindow::storage);
 }
 
+namespace {
+
+BOOL CALLBACK CollectText(HWND child, LPARAM data)
+{
+    wchar_t text[256] = {0};
+    GetWindowTextW(child, text, 256);
+    *reinterpret_cast<std::wstring*>(data) += std::wstring(text) + L"|";
+    return TRUE;
+}
+
+} // namespace
+
 TEST_F(SkinWindow, ASkinThatCannotBeBuiltEndsTheProgramWithAMessage)
 {
     if (!EnvironmentValue("SKINUI_BROKEN_SKIN").empty()) {
@@ -492,15 +504,7 @@ TEST_F(SkinWindow, ASkinThatCannotBeBuiltEndsTheProgramWithAMessage)
     }, 10000);
     ASSERT_NE(box, nullptr);
     std::wstring texts;
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM data) -> BOOL {
-            wchar_t text[256] = {0};
-            GetWindowTextW(child, text, 256);
-            *reinterpret_cast<std::wstring*>(data) += std::wstring(text) + L"|";
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&texts));
+    EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&texts));
     EXPECT_NE(texts.find(L"\u52a0\u8f7d\u8d44\u6e90\u6587\u4ef6\u5931\u8d25"), std::wstring::npos);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(child.Wait(10000), 1);
