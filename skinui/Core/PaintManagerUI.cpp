@@ -49,6 +49,11 @@ CPaintManagerUI::CPaintManagerUI()
     }();
     (void)commonControls;
     UpdateRectPen();
+    // The render engine finds AlphaBlend and GradientFill in it; kept loaded
+    // for the life of the process.
+    static const HMODULE msimg32 = LoadLibraryW(L"msimg32.dll");
+    (void)msimg32;
+    InitSharedResources();
 }
 
 CPaintManagerUI::~CPaintManagerUI()
@@ -68,6 +73,7 @@ CPaintManagerUI::~CPaintManagerUI()
     RemoveAllEffectStyle();
     RemoveAllActionGroups();
     RemoveAllTimers();
+    ReleaseSharedResources();
 
     if (m_hwndTooltip) DestroyWindow(m_hwndTooltip);
     DeleteOffscreen();

@@ -53,9 +53,11 @@ bool CPaintManagerUI::AddEffectsStyle(const wchar_t* name, const wchar_t* value)
 CUIString CPaintManagerUI::GetEffectsStyle(const wchar_t* name)
 {
     if (!name) return CUIString();
-    // Least version: the parent resource manager's styles are not consulted yet.
-    const CUIString* value = static_cast<const CUIString*>(m_mEffectsStyles.Find(name));
-    return value ? *value : CUIString();
+    for (CPaintManagerUI* manager = this; manager; manager = manager->GetParentResourceManager()) {
+        const CUIString* value = static_cast<const CUIString*>(manager->m_mEffectsStyles.Find(name));
+        if (value) return *value;
+    }
+    return CUIString();
 }
 
 void CPaintManagerUI::RemoveAllEffectStyle()

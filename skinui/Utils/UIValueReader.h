@@ -1,7 +1,7 @@
 #pragma once
-// Readers of the value syntax of skin files. Every reader stops at the end
-// of its text: a short or malformed value reads as 0 for what is missing and
-// never reads past its terminator. A null text reads like an empty one.
+// The value syntax of skin files as the dialog builder and the paint
+// manager's action script read it, over the bounded number-list readers
+// (UINumberList.h). A null text reads like an empty one.
 #include <windows.h>
 
 namespace SkinUI {

@@ -34,6 +34,20 @@ TEST(PaintManagerEffects, EffectsStylesKeepTheirFirstDefinition)
     EXPECT_EQ(pm.GetEffectsStyle(L"fade"), L"anim='zoom'");
 }
 
+TEST(PaintManagerEffects, APopupFindsTheEffectsStylesOfItsWindow)
+{
+    CPaintManagerUI window;
+    CPaintManagerUI popup;
+    ASSERT_TRUE(popup.SetParentResourceManager(&window));
+    window.AddEffectsStyle(L"shared", L"anim='fade'");
+    window.AddEffectsStyle(L"both", L"from the window");
+    popup.AddEffectsStyle(L"both", L"from the popup");
+    EXPECT_EQ(popup.GetEffectsStyle(L"shared"), L"anim='fade'");
+    EXPECT_EQ(popup.GetEffectsStyle(L"both"), L"from the popup");
+    EXPECT_TRUE(window.GetEffectsStyle(L"missing").IsEmpty());
+    EXPECT_TRUE(popup.GetEffectsStyle(L"missing").IsEmpty());
+}
+
 TEST(PaintManagerEffects, ActionGroupsAreStoredOncePerName)
 {
     CPaintManagerUI pm;
