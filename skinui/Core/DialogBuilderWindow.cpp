@@ -21,6 +21,20 @@ bool LoadStyleFile(CXmlDocument& doc, const wchar_t* source)
     return source[0] == L'<' ? doc.Load(source) : doc.LoadFromFile(source);
 }
 
+// The "name" and "value" attributes of a definition, in document order (a
+// later duplicate wins); the name is null when missing, the value stays as
+// given when missing.
+const wchar_t* ReadNameAndValue(CXmlNode& node, const wchar_t*& value)
+{
+    const wchar_t* name = nullptr;
+    for (int i = 0; i < node.GetAttributeCount(); ++i) {
+        const wchar_t* attribute = node.GetAttributeName(i);
+        if (Is(attribute, L"name")) name = node.GetAttributeValue(i);
+        else if (Is(attribute, L"value")) value = node.GetAttributeValue(i);
+    }
+    return name;
+}
+
 // An "interval" or "timer" of a property: its own positive value (a value
 // that is not positive counts as 0), else the group's.
 int PropertyTiming(CXmlNode& node, const wchar_t* attribute, int groupDefault)
@@ -115,13 +129,8 @@ void CDialogBuilder::AddFont(CXmlNode& node, CPaintManagerUI* manager)
 
 void CDialogBuilder::AddDefault(CXmlNode& node, CPaintManagerUI* manager)
 {
-    const wchar_t* name = nullptr;
     const wchar_t* value = L"";
-    for (int i = 0; i < node.GetAttributeCount(); ++i) {
-        const wchar_t* attribute = node.GetAttributeName(i);
-        if (Is(attribute, L"name")) name = node.GetAttributeValue(i);
-        else if (Is(attribute, L"value")) value = node.GetAttributeValue(i);
-    }
+    const wchar_t* name = ReadNameAndValue(node, value);
     if (name) manager->SetDefaultAttributes(name, value);
 }
 
@@ -202,13 +211,8 @@ void CDialogBuilder::AddEffectsStyleEntries(CXmlNode& parent, CPaintManagerUI* m
 {
     for (CXmlNode node = parent.GetChild(); node.IsValid(); node = node.GetSibling()) {
         if (!Is(node.GetName(), L"EffectsStyle")) continue;
-        const wchar_t* name = nullptr;
         const wchar_t* value = L"";
-        for (int i = 0; i < node.GetAttributeCount(); ++i) {
-            const wchar_t* attribute = node.GetAttributeName(i);
-            if (Is(attribute, L"name")) name = node.GetAttributeValue(i);
-            else if (Is(attribute, L"value")) value = node.GetAttributeValue(i);
-        }
+        const wchar_t* name = ReadNameAndValue(node, value);
         if (name) manager->AddEffectsStyle(name, value);
     }
 }

@@ -388,6 +388,10 @@ private:
     SIZE m_szInitWindowSize;
     bool m_bBackgroundTransparent;
 
+    // PaintManagerUIEffects.cpp
+    bool AddActionGroup(const wchar_t* name, const wchar_t* msgType, const wchar_t* msgValue, int eventId,
+                        int interval, int timer, bool reverse, bool loop, bool autoStart);
+
     // Owned CUIString values and tagTActionGroup records.
     CUIStringMap m_mEffectsStyles;
     CUIStringMap m_mActionGroups;

@@ -70,29 +70,24 @@ void CPaintManagerUI::RemoveAllEffectStyle()
 bool CPaintManagerUI::AddActionNotify(const wchar_t* name, const wchar_t* msgValue, int interval, int timer,
                                       bool reverse, bool loop, bool autoStart)
 {
-    if (IsEmptyText(name) || !msgValue || m_mActionGroups.Find(name, false)) return false;
-    tagTActionGroup* group = new (std::nothrow) tagTActionGroup;
-    if (!group) return false;
-    group->sMsgType = L"notify";
-    group->sMsgValue = msgValue;
-    group->sName = name;
-    group->nDefaultInterval = interval > 0 ? interval : 0;
-    group->nDefaultTimer = timer > group->nDefaultInterval ? timer : group->nDefaultInterval;
-    group->bDefaultReverse = reverse;
-    group->bDefaultLoop = loop;
-    group->bDefaultAutoStart = autoStart;
-    if (m_mActionGroups.Insert(name, group)) return true;
-    delete group;
-    return false;
+    if (!msgValue) return false;
+    return AddActionGroup(name, L"notify", msgValue, 0, interval, timer, reverse, loop, autoStart);
 }
 
 bool CPaintManagerUI::AddActionEvent(const wchar_t* name, int eventId, int interval, int timer, bool reverse,
                                      bool loop, bool autoStart)
 {
+    return AddActionGroup(name, L"event", L"", eventId, interval, timer, reverse, loop, autoStart);
+}
+
+bool CPaintManagerUI::AddActionGroup(const wchar_t* name, const wchar_t* msgType, const wchar_t* msgValue, int eventId,
+                                     int interval, int timer, bool reverse, bool loop, bool autoStart)
+{
     if (IsEmptyText(name) || m_mActionGroups.Find(name, false)) return false;
     tagTActionGroup* group = new (std::nothrow) tagTActionGroup;
     if (!group) return false;
-    group->sMsgType = L"event";
+    group->sMsgType = msgType;
+    group->sMsgValue = msgValue;
     group->nEventId = eventId;
     group->sName = name;
     group->nDefaultInterval = interval > 0 ? interval : 0;
