@@ -18,45 +18,7 @@ using namespace SkinUI;
 
 namespace {
 
-std::wstring TextOf(CEditUI* edit) { return edit->GetText().GetData(); }
-
-class EditInputTest : public testing::Test {
-protected:
-    void SetUp() override { root = NewEditRoot(); }
-    void Open()
-    {
-        wnd.pm.SetDefaultFont(L"Microsoft YaHei", 16, false, false, false);
-        ASSERT_TRUE(wnd.Open(root));
-        SetForegroundWindow(wnd.GetHWND());
-        // The first paint gives the first tab stop the focus; tests start idle.
-        ClickAway();
-        wnd.notes.clear();
-    }
-    // Clicks the middle of an edit and waits for its native window.
-    HWND ClickInto(CEditUI* edit)
-    {
-        const RECT& rc = edit->GetPos();
-        MouseClick(wnd.GetHWND(), (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-        PumpUntil([edit] { return edit->GetNativeEditHWND() != nullptr; }, 2000);
-        return edit->GetNativeEditHWND();
-    }
-    // Clicks the empty background of the window.
-    void ClickAway()
-    {
-        MouseClick(wnd.GetHWND(), 390, 290);
-        PumpFor(30);
-    }
-    std::vector<std::wstring> Notes(const wchar_t* sender)
-    {
-        std::vector<std::wstring> types;
-        for (const auto& n : wnd.notes)
-            if (n.sender == sender) types.push_back(n.type);
-        return types;
-    }
-
-    CEditTestWindow wnd;
-    CContainerUI* root = nullptr;
-};
+class EditInputTest : public CEditWindowFixture {};
 
 } // namespace
 

@@ -138,3 +138,49 @@ std::wstring WindowText(HWND hWnd)
     text.resize(static_cast<size_t>(length));
     return text;
 }
+
+std::wstring TextOf(CEditUI* edit) { return edit->GetText().GetData(); }
+
+void CEditWindowFixture::SetUp() { root = NewEditRoot(); }
+
+void CEditWindowFixture::Open()
+{
+    wnd.pm.SetDefaultFont(L"Microsoft YaHei", 16, false, false, false);
+    ASSERT_TRUE(wnd.Open(root));
+    SetForegroundWindow(wnd.GetHWND());
+    ClickAway();
+    wnd.notes.clear();
+}
+
+void CEditWindowFixture::ClickInside(const RECT& rc)
+{
+    const int shift = (m_nClicks++ % 2) * 12 - 6;
+    MouseClick(wnd.GetHWND(), (rc.left + rc.right) / 2 + shift, (rc.top + rc.bottom) / 2);
+}
+
+HWND CEditWindowFixture::ClickInto(CEditUI* edit)
+{
+    ClickInside(edit->GetPos());
+    PumpUntil([edit] { return edit->GetNativeEditHWND() != nullptr; }, 2000);
+    return edit->GetNativeEditHWND();
+}
+
+void CEditWindowFixture::ClickOn(CControlUI* control)
+{
+    ClickInside(control->GetPos());
+    PumpFor(30);
+}
+
+void CEditWindowFixture::ClickAway()
+{
+    ClickInside(RECT{CTestWindow::kWidth - 30, CTestWindow::kHeight - 20, CTestWindow::kWidth, CTestWindow::kHeight});
+    PumpFor(30);
+}
+
+std::vector<std::wstring> CEditWindowFixture::Notes(const wchar_t* sender) const
+{
+    std::vector<std::wstring> types;
+    for (const auto& n : wnd.notes)
+        if (n.sender == sender) types.push_back(n.type);
+    return types;
+}

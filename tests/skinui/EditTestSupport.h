@@ -7,6 +7,8 @@
 #include "Controls/EditUI.h"
 #include "Core/ContainerUI.h"
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <atomic>
@@ -64,3 +66,33 @@ HWND FocusWindow();
 std::wstring ClassOf(HWND hWnd);
 // A window's text, read straight from it.
 std::wstring WindowText(HWND hWnd);
+
+// The edit's text as a standard string (for comparisons).
+std::wstring TextOf(SkinUI::CEditUI* edit);
+
+// A test window with edits on a plain root, opened by Open() and left idle
+// (the first paint gives the first tab stop the focus; Open clicks away).
+// The window is brought to the front: real keyboard input goes to the
+// foreground window only.
+class CEditWindowFixture : public testing::Test {
+protected:
+    void SetUp() override;
+    void Open();
+    // Clicks the middle of an edit and waits for its native window.
+    HWND ClickInto(SkinUI::CEditUI* edit);
+    // Clicks the middle of a control, waiting for nothing.
+    void ClickOn(SkinUI::CControlUI* control);
+    // Clicks the empty bottom-right corner of the window.
+    void ClickAway();
+    // The notification types sent by one control, in order.
+    std::vector<std::wstring> Notes(const wchar_t* sender) const;
+
+    CEditTestWindow wnd;
+    SkinUI::CContainerUI* root = nullptr;
+
+private:
+    // Clicks inside a control, never twice in a row at one spot (the second
+    // would be a double click, which does not move the focus).
+    void ClickInside(const RECT& rc);
+    int m_nClicks = 0;
+};
