@@ -1,6 +1,8 @@
 // CControlRegistry: the table of control classes. Naming a class here is
 // what links it into a program that builds skins; a class that is not in
 // the table is an unknown control to the dialog builder.
+#include "Controls/EditUI.h"
+#include "Controls/LabelUI.h"
 #include "Controls/ScrollBarUI.h"
 #include "Core/ContainerUI.h"
 #include "Core/ControlRegistry.h"
@@ -26,7 +28,9 @@ struct TControlClass {
 
 // In registration order. The standard and extra controls join as they are built.
 const TControlClass kStartupClasses[] = {
+    {"CEditUI", &CEditUI::CreateControl},
     {"CControlUI", &CreateOf<CControlUI>},
+    {"CLabelUI", &CLabelUI::CreateControl},
     {"CTabLayoutUI", &CreateOf<CTabLayoutUI>},
     {"CScrollBarUI", &CreateOf<CScrollBarUI>},
     {"CContainerUI", &CreateOf<CContainerUI>},
@@ -37,6 +41,8 @@ const TControlClass kStartupClasses[] = {
 // A dialog builder enters these again; a name already known keeps its first
 // create function. The standard and extra controls join as they are built.
 const TControlClass kBuilderClasses[] = {
+    {"CEditUI", &CEditUI::CreateControl},
+    {"CLabelUI", &CLabelUI::CreateControl},
     {"CScrollBarUI", &CreateOf<CScrollBarUI>},
 };
 
