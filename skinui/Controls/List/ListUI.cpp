@@ -124,10 +124,13 @@ bool CListUI::AddAt(CControlUI* control, int index)
     case ROUTE_ROW:
         break;
     }
+    if (index < 0 || index > m_pList->GetCount()) return false;
+    // The selection goes before the rows below move: its entries still
+    // name the rows they were made for.
+    UnSelectAllItems();
     if (!m_pList->AddAt(control, index)) return false;
     AdoptRow(control, index);
     Renumber(index + 1, m_pList->GetCount() - 1);
-    UnSelectAllItems();
     return true;
 }
 
@@ -145,9 +148,10 @@ bool CListUI::SetItemIndex(CControlUI* control, int index)
     const int old = m_pList->GetItemIndex(control);
     if (old < 0) return false;
     if (old == index) return true;
+    if (index < 0 || index >= m_pList->GetCount()) return false;
+    UnSelectAllItems();
     if (!m_pList->SetItemIndex(control, index)) return false;
     Renumber(old < index ? old : index, old < index ? index : old);
-    UnSelectAllItems();
     return true;
 }
 
