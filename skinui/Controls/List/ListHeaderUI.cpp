@@ -2,6 +2,7 @@
 
 #include <wchar.h>
 
+#include "Controls/List/ListUI.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -23,6 +24,13 @@ void* CListHeaderUI::GetInterface(const wchar_t* name)
 {
     if (name && (wcscmp(name, L"ListHeader") == 0 || wcscmp(name, L"HorizontalLayout") == 0)) return this;
     return CContainerUI::GetInterface(name);
+}
+
+void CListHeaderUI::SetPos(RECT rc)
+{
+    CHorizontalLayoutUI::SetPos(rc);
+    if (CListUI* list = m_pParent ? static_cast<CListUI*>(m_pParent->GetInterface(L"List")) : nullptr)
+        list->HeaderLaidOut(this);
 }
 
 SIZE CListHeaderUI::EstimateSize(SIZE available)

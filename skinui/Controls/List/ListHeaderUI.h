@@ -13,6 +13,8 @@ public:
 
     const wchar_t* GetClass() const override { return L"ListHeaderUI"; }
     void* GetInterface(const wchar_t* name) override;
+    // Lays the items out; the list above takes the new column rectangles.
+    void SetPos(RECT rc) override;
     // Height: the fixed height, else the tallest item (at least a line of
     // the default font); width: the sum of every item's.
     SIZE EstimateSize(SIZE available) override;

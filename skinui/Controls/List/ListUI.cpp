@@ -12,7 +12,7 @@ namespace SkinUI {
 
 CListUI::CListUI()
     : m_bScrollSelect(false), m_bSingleSelect(false), m_iExpandedItem(-1), m_pCallback(nullptr),
-      m_pList(nullptr), m_pHeader(nullptr), m_iSelecting(-1)
+      m_pList(nullptr), m_pHeader(nullptr), m_iSelecting(-1), m_bLayingOut(false)
 {
     m_pList = new CListBodyUI(this);
     m_pHeader = new CListHeaderUI;

@@ -95,6 +95,8 @@ public:
     void EnsureVisible(int index);
     // The header's item count, at most kListMaxColumns, into the row style.
     void RefreshColumnCount();
+    // Called by the list's header after it laid itself out.
+    void HeaderLaidOut(CListHeaderUI* header);
 
 protected:
     bool m_bScrollSelect;
@@ -134,8 +136,14 @@ private:
     // hidden, and hidden again afterwards.
     void ShowHiddenHeaderItems(bool show);
 
+    // The header's items' rectangles into the row style (shifted by the
+    // body's horizontal scroll position).
+    void CopyColumnRects();
+
     // The row whose Select (true) the list is running, -1 for none.
     int m_iSelecting;
+    // True while the list lays out its header itself.
+    bool m_bLayingOut;
 
     friend class CListBodyUI;
 };

@@ -14,9 +14,11 @@ void CListUI::ShowHiddenHeaderItems(bool show)
 
 void CListUI::SetPos(RECT rc)
 {
+    // The header's own layout inside this one leaves the columns to us.
+    m_bLayingOut = true;
     CVerticalLayoutUI::SetPos(rc);
+    m_bLayingOut = false;
     if (!m_pHeader) return;
-    RefreshColumnCount();
 
     // Columns exist even without a visible header: its items are laid out
     // across the list's width for the rows' sake.
@@ -24,8 +26,17 @@ void CListUI::SetPos(RECT rc)
     if (hidden) {
         ShowHiddenHeaderItems(true);
         const RECT line = {rc.left, 0, rc.right, 0};
+        m_bLayingOut = true;
         m_pHeader->SetPos(line);
+        m_bLayingOut = false;
     }
+    CopyColumnRects();
+    if (hidden) ShowHiddenHeaderItems(false);
+}
+
+void CListUI::CopyColumnRects()
+{
+    RefreshColumnCount();
     const int sx = m_pList->GetScrollPos().cx;
     for (int i = 0; i < m_ListInfo.columnCount; ++i) {
         CControlUI* item = m_pHeader->GetItemAt(i);
@@ -37,7 +48,15 @@ void CListUI::SetPos(RECT rc)
         }
         m_ListInfo.columnRects[i] = column;
     }
-    if (hidden) ShowHiddenHeaderItems(false);
+}
+
+void CListUI::HeaderLaidOut(CListHeaderUI* header)
+{
+    if (m_bLayingOut || header != m_pHeader) return;
+    // The header was laid out alone (a column's width changed): the rows
+    // take the new columns and are painted again.
+    CopyColumnRects();
+    m_pList->Invalidate();
 }
 
 SIZE CListUI::GetScrollPos() const { return m_pList->GetScrollPos(); }
