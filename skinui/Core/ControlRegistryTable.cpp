@@ -3,6 +3,13 @@
 // the table is an unknown control to the dialog builder.
 #include "Controls/EditUI.h"
 #include "Controls/LabelUI.h"
+#include "Controls/List/ListContainerElementUI.h"
+#include "Controls/List/ListHeaderItemUI.h"
+#include "Controls/List/ListHeaderUI.h"
+#include "Controls/List/ListImageTextElementUI.h"
+#include "Controls/List/ListLabelElementUI.h"
+#include "Controls/List/ListTextElementUI.h"
+#include "Controls/List/ListUI.h"
 #include "Controls/ScrollBarUI.h"
 #include "Core/ContainerUI.h"
 #include "Core/ControlRegistry.h"
@@ -32,6 +39,13 @@ const TControlClass kStartupClasses[] = {
     {"CControlUI", &CreateOf<CControlUI>},
     {"CLabelUI", &CLabelUI::CreateControl},
     {"CTabLayoutUI", &CreateOf<CTabLayoutUI>},
+    {"CListUI", &CListUI::CreateControl},
+    {"CListHeaderUI", &CListHeaderUI::CreateControl},
+    {"CListHeaderItemUI", &CListHeaderItemUI::CreateControl},
+    {"CListLabelElementUI", &CListLabelElementUI::CreateControl},
+    {"CListTextElementUI", &CListTextElementUI::CreateControl},
+    {"CListImageTextElementUI", &CListImageTextElementUI::CreateControl},
+    {"CListContainerElementUI", &CListContainerElementUI::CreateControl},
     {"CScrollBarUI", &CreateOf<CScrollBarUI>},
     {"CContainerUI", &CreateOf<CContainerUI>},
     {"CVerticalLayoutUI", &CreateOf<CVerticalLayoutUI>},
@@ -43,6 +57,7 @@ const TControlClass kStartupClasses[] = {
 const TControlClass kBuilderClasses[] = {
     {"CEditUI", &CEditUI::CreateControl},
     {"CLabelUI", &CLabelUI::CreateControl},
+    {"CListUI", &CListUI::CreateControl},
     {"CScrollBarUI", &CreateOf<CScrollBarUI>},
 };
 
