@@ -25,6 +25,9 @@ WINESERVER=/usr/lib/wine/wineserver
 
 wine_env_start() {
   PONDRA_WINE_DIR=$(mktemp -d /tmp/pondra-wine.XXXXXX)
+  # A new environment has no displays of its own yet; those of an outer run
+  # (a test that starts an environment inside the run) are not ours.
+  unset PONDRA_WINE_SLOTS
   export WINEPREFIX=$PONDRA_WINE_DIR/prefix
   export WINEARCH=win64
   export WINEDEBUG=-all
@@ -136,10 +139,13 @@ wine_env_check() {
   if ! tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
     echo "wine: the wineserver (pid $pid) serves another prefix" >&2; return 1
   fi
+  local comm
   for p in /proc/[0-9]*; do
     p=${p#/proc/}
     [ "$p" = "$pid" ] && continue
-    case "$(cat "/proc/$p/comm" 2>/dev/null)" in wineserver*) ;; *) continue ;; esac
+    # read, not cat: a busy machine has thousands of processes.
+    { read -r comm <"/proc/$p/comm"; } 2>/dev/null || continue
+    case "$comm" in wineserver*) ;; *) continue ;; esac
     tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && others+=("$p")
   done
   if [ ${#others[@]} -gt 0 ]; then
@@ -176,13 +182,13 @@ wine_env_save_slot() { # <file>: the current environment, to be sourced again
 }
 
 wine_env_add_displays() { # <count>
-  local count=$1 id pids=() failed=0
-  export PONDRA_WINE_SLOTS=$PONDRA_WINE_DIR/slots
-  mkdir -p "$PONDRA_WINE_SLOTS"
-  wine_env_save_slot "$PONDRA_WINE_SLOTS/0.env"
+  local count=$1 id pids=() failed=0 slots=$PONDRA_WINE_DIR/slots
+  export PONDRA_WINE_SLOTS=$slots
+  mkdir -p "$slots"
+  wine_env_save_slot "$slots/0.env"
   # Booted side by side; each in a subshell, so this shell keeps its own.
   for id in $(seq 1 "$count"); do
-    ( wine_env_start && wine_env_save_slot "$PONDRA_WINE_SLOTS/$id.env" ) </dev/null >/dev/null 2>"$PONDRA_WINE_SLOTS/$id.log" &
+    ( wine_env_start && wine_env_save_slot "$slots/$id.env" ) </dev/null >/dev/null 2>"$slots/$id.log" &
     pids+=($!)
   done
   for id in "${!pids[@]}"; do wait "${pids[$id]}" || failed=1; done
@@ -215,6 +221,7 @@ wine_env_check_displays() {
 wine_env_stop_displays() {
   local file
   [ -n "${PONDRA_WINE_SLOTS:-}" ] || return 0
+  [ "$PONDRA_WINE_SLOTS" = "$PONDRA_WINE_DIR/slots" ] || return 0
   for file in "$PONDRA_WINE_SLOTS"/[1-9]*.env; do
     [ -f "$file" ] || continue
     ( . "$file"; PONDRA_WINE_SLOTS=; wine_env_stop ) || true

@@ -1,5 +1,9 @@
+// CContainerUI: the child list, visibility passed to the children, and the
+// placement of the children over the client area.
 #include "Core/ContainerUI.h"
 
+#include "Controls/ScrollBarUI.h"
+#include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -21,14 +25,23 @@ void PlaceOnAxis(LONG offset, LONG size, LONG parentStart, LONG parentEnd, LONG&
 
 } // namespace
 
-CContainerUI::CContainerUI() : m_bAutoDestroy(true), m_bDelayedDestroy(true), m_bMouseChildEnabled(true) {}
+CContainerUI::CContainerUI()
+    : m_iChildPadding(0), m_bAutoDestroy(true), m_bDelayedDestroy(true), m_bMouseChildEnabled(true),
+      m_bScrollProcess(false), m_pVerticalScrollBar(nullptr), m_pHorizontalScrollBar(nullptr)
+{
+}
 
 CContainerUI::~CContainerUI()
 {
     // Children go at once: the window may not be there to clean up later.
     m_bDelayedDestroy = false;
     RemoveAll();
+    delete m_pVerticalScrollBar;
+    delete m_pHorizontalScrollBar;
+    m_pVerticalScrollBar = m_pHorizontalScrollBar = nullptr;
 }
+
+CControlUI* CContainerUI::CreateControl() { return new CContainerUI; }
 
 void* CContainerUI::GetInterface(const wchar_t* name)
 {
@@ -45,6 +58,9 @@ bool CContainerUI::SetItemIndex(CControlUI* control, int index)
 {
     const int current = m_items.Find(control);
     if (current < 0) return false;
+    // Taken out, the list is one shorter: the child can go to 0..count-1.
+    // Any other index leaves it where it is rather than losing it.
+    if (index < 0 || index >= m_items.GetSize()) return false;
     NeedUpdate();
     m_items.Remove(current);
     return m_items.InsertAt(index, control);
@@ -109,6 +125,8 @@ void CContainerUI::RemoveAll()
 void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init)
 {
     for (int i = 0; i < m_items.GetSize(); ++i) GetItemAt(i)->SetManager(manager, this, init);
+    if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetManager(manager, this, init);
+    if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->SetManager(manager, this, init);
     CControlUI::SetManager(manager, parent, init);
 }
 
@@ -118,12 +136,41 @@ void CContainerUI::SetInset(RECT rc)
     NeedUpdate();
 }
 
+void CContainerUI::SetChildPadding(int padding)
+{
+    m_iChildPadding = padding;
+    NeedUpdate();
+}
+
+void CContainerUI::SetMouseEnabled(bool enabled)
+{
+    if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetMouseEnabled(enabled);
+    if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->SetMouseEnabled(enabled);
+    CControlUI::SetMouseEnabled(enabled);
+}
+
+CUIRect CContainerUI::InsetRect() const
+{
+    return CUIRect(m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top, m_rcItem.right - m_rcInset.right,
+                   m_rcItem.bottom - m_rcInset.bottom);
+}
+
+CUIRect CContainerUI::ClientRect() const
+{
+    CUIRect rc = InsetRect();
+    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) rc.right -= m_pVerticalScrollBar->GetFixedWidth();
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
+        rc.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
+    return rc;
+}
+
 void CContainerUI::SetPos(RECT rc)
 {
     CControlUI::SetPos(rc);
     if (m_items.IsEmpty()) return;
-    RECT client = {m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top, m_rcItem.right - m_rcInset.right,
-                   m_rcItem.bottom - m_rcInset.bottom};
+    // Every child that does not float covers the whole client area; the
+    // scroll bars are left to the layouts.
+    const CUIRect client = InsetRect();
     for (int i = 0; i < m_items.GetSize(); ++i) {
         CControlUI* child = GetItemAt(i);
         if (!child->IsVisible()) continue;
@@ -163,72 +210,42 @@ void CContainerUI::SetFloatPos(int index)
 
 void CContainerUI::PassVisibilityOn()
 {
-    for (int i = 0; i < m_items.GetSize(); ++i) GetItemAt(i)->SetInternVisible(IsVisible());
+    // A child that loses the focus here notifies; the handler may destroy
+    // this container.
+    CDispatchGuard guard(m_pManager, this);
+    for (int i = 0; i < m_items.GetSize() && !guard.AnyGone(); ++i) GetItemAt(i)->SetInternVisible(IsVisible());
 }
 
 void CContainerUI::SetVisible(bool visible)
 {
     if (m_bVisible == visible) return;
+    // Hiding may take the focus away, whose handlers may destroy this.
+    CDispatchGuard guard(m_pManager, this);
     CControlUI::SetVisible(visible);
+    if (guard.AnyGone()) return;
     PassVisibilityOn();
 }
 
 void CContainerUI::SetInternVisible(bool visible)
 {
+    CDispatchGuard guard(m_pManager, this);
     CControlUI::SetInternVisible(visible);
+    if (guard.AnyGone()) return;
     PassVisibilityOn();
 }
 
-CControlUI* CContainerUI::FindControl(FindControlProc proc, void* data, UINT flags)
+int CContainerUI::FindSelectable(int index, bool forward) const
 {
-    if ((flags & UIFIND_VISIBLE) && !IsVisible()) return nullptr;
-    if ((flags & UIFIND_ENABLED) && !IsEnabled()) return nullptr;
-    const POINT* pt = static_cast<const POINT*>(data);
-    if (flags & UIFIND_HITTEST) {
-        if (!pt || !PtInRect(&m_rcItem, *pt)) return nullptr;
-        if (!m_bMouseChildEnabled) return CControlUI::FindControl(proc, data, flags);
-    }
-    if (flags & UIFIND_ME_FIRST) {
-        if (CControlUI* found = CControlUI::FindControl(proc, data, flags)) return found;
-    }
-    RECT client = {m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top, m_rcItem.right - m_rcInset.right,
-                   m_rcItem.bottom - m_rcInset.bottom};
     const int count = m_items.GetSize();
-    for (int n = 0; n < count; ++n) {
-        const int i = (flags & UIFIND_TOP_FIRST) ? count - 1 - n : n;
-        CControlUI* found = GetItemAt(i)->FindControl(proc, data, flags);
-        if (!found) continue;
-        if (!(flags & UIFIND_HITTEST) || found->IsFloat() || PtInRect(&client, *pt)) return found;
-    }
-    return (flags & UIFIND_ME_FIRST) ? nullptr : CControlUI::FindControl(proc, data, flags);
-}
-
-void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint)
-{
-    RECT paint;
-    if (!IntersectRect(&paint, &rcPaint, &m_rcItem)) return;
-    const int saved = SaveDC(hDC);
-    IntersectClipRect(hDC, paint.left, paint.top, paint.right, paint.bottom);
-    CControlUI::DoPaint(hDC, rcPaint);
-
-    RECT client = {m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top, m_rcItem.right - m_rcInset.right,
-                   m_rcItem.bottom - m_rcInset.bottom};
-    RECT clientPaint;
-    const bool clientMet = IntersectRect(&clientPaint, &rcPaint, &client) != FALSE;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
+    if (count == 0) return -1;
+    if (index < 0) index = 0;
+    if (index >= count) index = count - 1;
+    const int step = forward ? 1 : -1;
+    for (int i = index; i >= 0 && i < count; i += step) {
         CControlUI* child = GetItemAt(i);
-        RECT meet;
-        if (!child->IsVisible() || !IntersectRect(&meet, &rcPaint, &child->GetPos())) continue;
-        if (child->IsFloat()) {
-            if (IntersectRect(&meet, &m_rcItem, &child->GetPos())) child->DoPaint(hDC, rcPaint);
-        } else if (clientMet && IntersectRect(&meet, &client, &child->GetPos())) {
-            const int childSaved = SaveDC(hDC);
-            IntersectClipRect(hDC, clientPaint.left, clientPaint.top, clientPaint.right, clientPaint.bottom);
-            child->DoPaint(hDC, rcPaint);
-            RestoreDC(hDC, childSaved);
-        }
+        if (child->GetInterface(L"ListItem") && child->IsVisible() && child->IsEnabled()) return i;
     }
-    RestoreDC(hDC, saved);
+    return forward ? -1 : FindSelectable(0, true);
 }
 
 } // namespace SkinUI

@@ -1,18 +1,26 @@
 #pragma once
-// A control with an ordered list of children, laid over its client area (its
-// position less the inset). Children marked "float" are placed by their own
-// fixed position instead. Scroll bars, the container's own attributes and
-// the stacking layouts are not part of this class yet.
+// The base of every control with children: an ordered list of children laid
+// over the client area (the position less the inset), clipped and painted
+// inside it, searched by hit tests and reached by keyboard and wheel
+// scrolling, with an optional vertical and horizontal scroll bar of its own.
+// Children marked "float" are placed by their own fixed position instead.
+//   ContainerUI.cpp         the child list, visibility, placement
+//   ContainerUIScroll.cpp   scroll bars and every scroll operation
+//   ContainerUIInput.cpp    events, hit tests and attributes
+//   ContainerUIPaint.cpp    painting
 #include "Core/ControlUI.h"
 #include "Core/IContainerUI.h"
 #include "Utils/UIPtrArray.h"
 
 namespace SkinUI {
 
+class CScrollBarUI;
+
 class CContainerUI : public CControlUI, public IContainerUI {
 public:
     CContainerUI();
     ~CContainerUI() override;
+    static CControlUI* CreateControl();
 
     const wchar_t* GetClass() const override { return L"ContainerUI"; }
     void* GetInterface(const wchar_t* name) override;
@@ -31,33 +39,80 @@ public:
     void SetPos(RECT rc) override;
     void SetVisible(bool visible = true) override;
     void SetInternVisible(bool visible = true) override;
+    void SetMouseEnabled(bool enabled = true) override;
     CControlUI* FindControl(FindControlProc proc, void* data, UINT flags) override;
+    void DoEvent(TControlEvent& event) override;
+    void SetAttribute(const wchar_t* name, const wchar_t* value) override;
     void DoPaint(HDC hDC, const RECT& rcPaint) override;
 
-    CUIRect GetInset() const { return m_rcInset; }
-    void SetInset(RECT rc);
-    bool IsAutoDestroy() const { return m_bAutoDestroy; }
-    void SetAutoDestroy(bool autoDestroy) { m_bAutoDestroy = autoDestroy; }
-    bool IsDelayedDestroy() const { return m_bDelayedDestroy; }
-    void SetDelayedDestroy(bool delayed) { m_bDelayedDestroy = delayed; }
-    bool IsMouseChildEnabled() const { return m_bMouseChildEnabled; }
-    void SetMouseChildEnabled(bool enabled) { m_bMouseChildEnabled = enabled; }
+    virtual CUIRect GetInset() const { return m_rcInset; }
+    virtual void SetInset(RECT rc);
+    virtual int GetChildPadding() const { return m_iChildPadding; }
+    virtual void SetChildPadding(int padding);
+    virtual bool IsAutoDestroy() const { return m_bAutoDestroy; }
+    virtual void SetAutoDestroy(bool autoDestroy) { m_bAutoDestroy = autoDestroy; }
+    virtual bool IsDelayedDestroy() const { return m_bDelayedDestroy; }
+    virtual void SetDelayedDestroy(bool delayed) { m_bDelayedDestroy = delayed; }
+    virtual bool IsMouseChildEnabled() const { return m_bMouseChildEnabled; }
+    virtual void SetMouseChildEnabled(bool enabled = true) { m_bMouseChildEnabled = enabled; }
+    // The first child from `index` in the given direction that is a visible,
+    // enabled list item; -1 when there is none.
+    virtual int FindSelectable(int index, bool forward = true) const;
+
+    // Scroll positions and ranges: cx horizontal, cy vertical.
+    virtual SIZE GetScrollPos() const;
+    virtual SIZE GetScrollRange() const;
+    virtual void SetScrollPos(SIZE pos);
+    virtual void LineUp();
+    virtual void LineDown();
+    virtual void PageUp();
+    virtual void PageDown();
+    virtual void HomeUp();
+    virtual void EndDown();
+    virtual void LineLeft();
+    virtual void LineRight();
+    virtual void PageLeft();
+    virtual void PageRight();
+    virtual void HomeLeft();
+    virtual void EndRight();
+    // Creates or removes each scroll bar.
+    virtual void EnableScrollBar(bool vertical = true, bool horizontal = false);
+    virtual CScrollBarUI* GetVerticalScrollBar() const { return m_pVerticalScrollBar; }
+    virtual CScrollBarUI* GetHorizontalScrollBar() const { return m_pHorizontalScrollBar; }
+
     // Places one floating child by its fixed position (and relative
     // placement) inside this container.
-    void SetFloatPos(int index);
+    virtual void SetFloatPos(int index);
+    // Places, shows or hides the scroll bars after a layout over the client
+    // rectangle rc that needed cyRequired pixels of height.
+    virtual void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
 
 protected:
+    // The position less the inset, and less the visible scroll bars.
+    CUIRect ClientRect() const;
+    CUIRect InsetRect() const;
+
     CUIPtrArray m_items;
     CUIRect m_rcInset;
+    int m_iChildPadding;
     bool m_bAutoDestroy;
     bool m_bDelayedDestroy;
     bool m_bMouseChildEnabled;
+    bool m_bScrollProcess;
+    CScrollBarUI* m_pVerticalScrollBar;
+    CScrollBarUI* m_pHorizontalScrollBar;
 
 private:
     bool Attach(CControlUI* control);
     // Children are visible only while this container is.
     void PassVisibilityOn();
     void DestroyChild(CControlUI* control);
+    // A vertical line: the default font's height and 8 pixels.
+    int LineHeight() const;
+    // A page: the client height (width) the container shows.
+    int PageHeight() const;
+    int PageWidth() const;
+    CScrollBarUI* NewScrollBar(bool horizontal);
 };
 
 } // namespace SkinUI

@@ -1,5 +1,6 @@
 #include "Core/ControlUI.h"
 
+#include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -20,6 +21,8 @@ CControlUI::CControlUI()
 
 CControlUI::~CControlUI()
 {
+    // A dispatch still running below on the stack must not touch us.
+    CDispatchGuard::ForgetControl(this);
     if (!OnDestroy.IsEmpty()) OnDestroy.Invoke(this);
     if (m_pManager) m_pManager->ReleaseControl(this);
     // The animation timers go before anything they could still point at.
@@ -59,7 +62,12 @@ void CControlUI::SetVisible(bool visible)
     const bool wasVisible = IsVisible();
     m_bVisible = visible;
     m_bFocused = false;
-    if (!visible && m_pManager && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
+    if (!visible && m_pManager && m_pManager->GetFocus() == this) {
+        // The focus handlers may destroy this control.
+        CDispatchGuard guard(m_pManager, this);
+        m_pManager->SetFocus(nullptr);
+        if (guard.AnyGone()) return;
+    }
     if (IsVisible() != wasVisible) NeedParentUpdate();
 }
 

@@ -2,7 +2,11 @@
 
 namespace SkinUI {
 
-CDelegateList::~CDelegateList() { RemoveAll(); }
+CDelegateList::~CDelegateList()
+{
+    if (m_pAlive) *m_pAlive = false;
+    RemoveAll();
+}
 
 bool CDelegateList::Add(const CDelegateBase& d)
 {
@@ -27,11 +31,25 @@ bool CDelegateList::InvokeWith(bool (IDelegate::*form)(void*, UINT_PTR, UINT_PTR
 {
     // Read the slot again each round: a handler may add delegates, which can
     // move the array.
+    bool alive = true;
+    bool* outer = m_pAlive;
+    m_pAlive = &alive;
+    bool result = true;
     for (int i = 0; i < m_aDelegates.GetSize(); ++i) {
         CDelegateBase* d = At(i);
-        if (!(d->*form)(param, d->GetValue1(), d->GetValue2())) return false;
+        const bool goOn = (d->*form)(param, d->GetValue1(), d->GetValue2());
+        if (!alive) {
+            // The list is gone: an invocation further out must stop as well.
+            if (outer) *outer = false;
+            return false;
+        }
+        if (!goOn) {
+            result = false;
+            break;
+        }
     }
-    return true;
+    m_pAlive = outer;
+    return result;
 }
 
 bool CDelegateList::Invoke(void* param) { return InvokeWith(&IDelegate::Invoke, param); }

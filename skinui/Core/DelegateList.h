@@ -1,7 +1,8 @@
 #pragma once
 // An ordered list of owned delegate copies. Invoking it calls each delegate
 // until one answers false; the list then answers false, otherwise true (an
-// empty list answers true).
+// empty list answers true). A handler that destroys the list (with its
+// owner) ends the invocation at once, which then answers false.
 #include "Core/Delegate.h"
 #include "Utils/UIPtrArray.h"
 
@@ -32,6 +33,9 @@ private:
     CDelegateBase* At(int i) const { return static_cast<CDelegateBase*>(m_aDelegates.GetAt(i)); }
 
     CUIPtrArray m_aDelegates;
+    // While the list is invoked: a flag on the invoking stack frame that the
+    // destructor clears, for a handler that destroys the list's owner.
+    bool* m_pAlive = nullptr;
 };
 
 } // namespace SkinUI

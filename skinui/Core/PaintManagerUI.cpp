@@ -2,6 +2,7 @@
 #include "Core/PaintManagerUI.h"
 
 #include "Core/ControlUI.h"
+#include "Core/DispatchGuard.h"
 #include "Core/IContainerUI.h"
 #include "Core/PaintManagerUIState.h"
 #include "Core/UIThreadSink.h"
@@ -50,6 +51,8 @@ CPaintManagerUI::CPaintManagerUI()
 
 CPaintManagerUI::~CPaintManagerUI()
 {
+    // A dispatch that is still running below on the stack must not touch us.
+    CDispatchGuard::ForgetManager(this);
     DestroyDelayedCleanup();
     EnterCriticalSection(&m_lockAsyncNotify);
     for (int i = 0; i < m_aAsyncNotify.GetSize(); ++i) delete static_cast<TNotifyMsg*>(m_aAsyncNotify.GetAt(i));
@@ -200,10 +203,15 @@ void CPaintManagerUI::BroadcastEvent(TControlEvent& event, CControlUI* control)
     if (!control) return;
     IContainerUI* container = static_cast<IContainerUI*>(control->GetInterface(L"IContainer"));
     if (!container) return;
+    // An event handler may destroy its control, the container or the window.
+    CDispatchGuard guard(this, control);
     for (int i = 0; i < container->GetCount(); ++i) {
         CControlUI* child = container->GetItemAt(i);
+        CDispatchGuard childGuard(this, child);
         child->Event(event);
-        BroadcastEvent(event, child);
+        if (guard.AnyGone()) return;
+        if (!childGuard.ControlGone()) BroadcastEvent(event, child);
+        if (guard.AnyGone()) return;
     }
 }
 

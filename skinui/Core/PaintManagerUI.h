@@ -160,7 +160,8 @@ public:
     // Offered every queued message of the window by the message loop.
     bool PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
     // The window's message processing; true when the message was handled and
-    // lRes is the answer.
+    // lRes is the answer. A handler that destroyed this manager (and its
+    // window) makes the answer true, so the caller touches nothing more.
     bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
 
 private:
@@ -211,7 +212,9 @@ private:
     void DrainNotifyQueue();
     CControlUI* FindTabStop(CControlUI* focus, bool forward);
     // The focus control loses the focus to `next` (events and "killfocus").
-    void ClearFocus(CControlUI* next);
+    // The field is cleared first, so a handler that moves the focus starts
+    // from no focus. False when a handler destroyed this manager.
+    bool ClearFocus(CControlUI* next);
     static void DeliverNotifyOnUIThread(void* call);
     UINT NextWin32TimerId();
 

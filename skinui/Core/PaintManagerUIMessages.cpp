@@ -6,6 +6,7 @@
 #include <windowsx.h>
 
 #include "Core/ControlUI.h"
+#include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUIState.h"
 
 namespace SkinUI {
@@ -86,8 +87,12 @@ bool CPaintManagerUI::TranslateMessage(const MSG* pMsg)
             if (!manager) continue;
             for (HWND w = msg.hwnd; w; w = GetParent(w)) {
                 if (w != manager->m_hWndPaint) continue;
+                // Handlers may destroy the manager; it is not asked again then.
+                CDispatchGuard guard(manager);
                 if (manager->TranslateAcceleratorFirst(&msg)) return true;
+                if (guard.ManagerGone()) break;
                 manager->PreMessageHandler(msg.message, msg.wParam, msg.lParam, lRes);
+                if (guard.ManagerGone()) break;
             }
         }
         return false;
@@ -138,8 +143,9 @@ bool CPaintManagerUI::HandleShortcut(wchar_t ch)
     CControlUI* control =
         m_pRoot->FindControl(ShortcutProc, &walk, UIFIND_ENABLED | UIFIND_ME_FIRST | UIFIND_TOP_FIRST);
     if (!control) return false;
+    CDispatchGuard guard(this, control);
     control->SetFocus();
-    control->Activate();
+    if (!guard.AnyGone()) control->Activate();
     return true;
 }
 
@@ -165,9 +171,14 @@ TControlEvent CPaintManagerUI::NewKeyEvent(int type, WPARAM key) const
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes)
 {
     if (!m_hWndPaint) return false;
+    // Every handler below may destroy the window and this manager with it;
+    // then nothing more is touched and the message counts as handled.
+    CDispatchGuard guard(this);
     DrainNotifyQueue();
+    if (guard.ManagerGone()) return true;
 
     if (OfferToFilters(m_aMessageFilters, uMsg, wParam, lParam, lRes)) return true;
+    if (guard.ManagerGone()) return true;
 
     switch (uMsg) {
     case WM_SKINUI_CLEANUP:
@@ -191,6 +202,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         if (m_pFocus) {
             TControlEvent event = NewEvent(UIEVT_WINDOWSIZE, m_pFocus);
             m_pFocus->Event(event);
+            if (guard.ManagerGone()) return true;
         }
         m_bUpdateNeeded = true;
         if (m_pRoot) m_pRoot->NeedUpdate();
@@ -245,6 +257,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         // The hover control still needs its leave event: a move to (-1, -1)
         // lies outside every control.
         if (m_bMouseTracking) ::SendMessageW(m_hWndPaint, WM_MOUSEMOVE, 0, static_cast<LPARAM>(0xFFFFFFFF));
+        if (guard.ManagerGone()) return true;
         m_bMouseTracking = false;
         break;
     case WM_MOUSEWHEEL:
@@ -298,8 +311,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         break;
     }
 
+    if (guard.ManagerGone()) return true;
     DrainNotifyQueue();
-    return false;
+    return guard.ManagerGone();
 }
 
 void CPaintManagerUI::HandleTimer(WPARAM wParam, LPARAM lParam)

@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include "Core/ControlUI.h"
+#include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUIState.h"
 
 namespace SkinUI {
@@ -51,17 +52,22 @@ void CPaintManagerUI::HandleMouseMove(POINT pt)
     CControlUI* control = FindControlAt(pt);
     if (control && control->GetManager() != this) return;
 
+    // Each event's handlers may destroy the controls or the window.
+    CDispatchGuard guard(this, control);
     if (control != m_pEventHover && m_pEventHover) {
         CControlUI* leaving = m_pEventHover;
         m_pEventHover = nullptr;
         TControlEvent event = NewEvent(UIEVT_MOUSELEAVE, leaving);
         leaving->Event(event);
+        if (guard.ManagerGone()) return;
         HideToolTip();
+        if (guard.ControlGone()) control = nullptr;
     }
     if (control != m_pEventHover && control) {
         m_pEventHover = control;
         TControlEvent event = NewEvent(UIEVT_MOUSEENTER, control);
         control->Event(event);
+        if (guard.AnyGone()) return;
     }
     // A drag keeps going to the control the button went down on.
     CControlUI* target = m_pEventClick ? m_pEventClick : control;
@@ -77,9 +83,11 @@ bool CPaintManagerUI::HandleMouseHoverAt(POINT pt)
     CControlUI* control = FindControlAt(pt);
     if (!control) return false;
     if (m_pEventHover) {
+        CDispatchGuard guard(this, control);
         TControlEvent event = NewEvent(UIEVT_MOUSEHOVER, m_pEventHover);
         event.ptMouse = pt;
         m_pEventHover->Event(event);
+        if (guard.AnyGone()) return true;
     }
     ShowToolTip(control);
     return true;
@@ -116,13 +124,21 @@ void CPaintManagerUI::HideToolTip()
 
 void CPaintManagerUI::HandleButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
+    CDispatchGuard windowGuard(this);
     ::SetFocus(m_hWndPaint);
+    if (windowGuard.ManagerGone()) return;
     const POINT pt = PointOf(lParam);
     m_ptLastMousePos = pt;
     CControlUI* control = FindControlAt(pt);
     if (!control || control->GetManager() != this) return;
     m_pEventClick = control;
-    if (uMsg != WM_LBUTTONDBLCLK) control->SetFocus();
+    if (uMsg != WM_LBUTTONDBLCLK) {
+        // "killfocus" and "setfocus" handlers may destroy the control or the
+        // window; neither is touched then.
+        CDispatchGuard guard(this, control);
+        control->SetFocus();
+        if (guard.AnyGone()) return;
+    }
     SetCapture(m_hWndPaint);
     m_bMouseCapture = true;
     const int type = uMsg == WM_LBUTTONDOWN ? UIEVT_BUTTONDOWN
@@ -139,15 +155,19 @@ void CPaintManagerUI::HandleButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam)
 void CPaintManagerUI::EndClick(int type, WPARAM wParam, LPARAM eventLParam)
 {
     if (!m_pEventClick) return;
+    // Forgotten before the event: its handler (a "click" that closes the
+    // window, say) may destroy the control and this manager.
     CControlUI* control = m_pEventClick;
-    ReleaseCapture();
+    m_pEventClick = nullptr;
     m_bMouseCapture = false;
+    CDispatchGuard guard(this, control);
+    ReleaseCapture();
+    if (guard.AnyGone()) return;
     TControlEvent event = NewEvent(type, control);
     event.wKeyState = LOWORD(wParam);
     event.wParam = wParam;
     event.lParam = eventLParam;
     control->Event(event);
-    m_pEventClick = nullptr;
 }
 
 void CPaintManagerUI::HandleButtonUp(WPARAM wParam, LPARAM lParam)
@@ -172,11 +192,13 @@ void CPaintManagerUI::HandleWheel(WPARAM wParam, LPARAM lParam)
     m_ptLastMousePos = pt;
     CControlUI* control = FindControlAt(pt);
     if (control && control->GetManager() == this) {
+        CDispatchGuard guard(this);
         TControlEvent event = NewEvent(UIEVT_SCROLLWHEEL, control);
         event.wParam = GET_WHEEL_DELTA_WPARAM(wParam) < 0 ? 1 : 0;
         event.lParam = lParam;
         event.wKeyState = MapKeyState();
         control->Event(event);
+        if (guard.ManagerGone()) return;
     }
     // Refresh the hover state at the new position.
     ::SendMessageW(m_hWndPaint, WM_MOUSEMOVE, 0, MAKELPARAM(m_ptLastMousePos.x, m_ptLastMousePos.y));

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Core/ControlUI.h"
+#include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUIState.h"
 #include "Core/UIThreadSink.h"
 
@@ -77,7 +78,13 @@ void CPaintManagerUI::SendNotify(TNotifyMsg& msg, bool async)
         EnterCriticalSection(&m_lockAsyncNotify);
         const bool queued = m_aAsyncNotify.Add(copy);
         LeaveCriticalSection(&m_lockAsyncNotify);
-        if (!queued) delete copy;
+        if (!queued) {
+            delete copy;
+            return;
+        }
+        // The window thread may sit idle in its message loop: wake it, so the
+        // queue goes out now and not with some later message.
+        if (m_hWndPaint && GetCurrentThreadId() != m_dwPaintThread) PostMessageW(m_hWndPaint, WM_NULL, 0, 0);
         return;
     }
     if (m_bUsedVirtualWnd && msg.pSender) msg.sVirtualWnd = msg.pSender->GetVirtualWnd();
@@ -94,14 +101,26 @@ void CPaintManagerUI::DeliverNotifyOnUIThread(void* context)
 
 void CPaintManagerUI::DeliverNotify(TNotifyMsg& msg)
 {
+    // Every handler may destroy the sender, the window and this manager.
+    CDispatchGuard guard(this, msg.pSender);
     // The sender's own delegates come first; all of them agreeing means the
-    // notification is consumed there.
-    if (msg.pSender && !msg.pSender->OnNotify.IsEmpty() && msg.pSender->OnNotify.InvokeNamed(&msg)) return;
-    for (int i = 0; i < m_aNotifiers.GetSize(); ++i) static_cast<INotifyUI*>(m_aNotifiers.GetAt(i))->Notify(msg);
+    // notification is consumed there. A sender that one of them destroyed
+    // ends the notification too.
+    if (msg.pSender && !msg.pSender->OnNotify.IsEmpty()) {
+        const bool consumed = msg.pSender->OnNotify.InvokeNamed(&msg);
+        if (consumed || guard.AnyGone()) return;
+    }
+    for (int i = 0; i < m_aNotifiers.GetSize(); ++i) {
+        static_cast<INotifyUI*>(m_aNotifiers.GetAt(i))->Notify(msg);
+        if (guard.ManagerGone()) return;
+        // The later notifiers see a destroyed sender as none.
+        if (guard.ControlGone()) msg.pSender = nullptr;
+    }
 }
 
 void CPaintManagerUI::DrainNotifyQueue()
 {
+    CDispatchGuard guard(this);
     for (;;) {
         EnterCriticalSection(&m_lockAsyncNotify);
         TNotifyMsg* msg = static_cast<TNotifyMsg*>(m_aAsyncNotify.GetAt(0));
@@ -110,6 +129,7 @@ void CPaintManagerUI::DrainNotifyQueue()
         if (!msg) return;
         DeliverNotify(*msg);
         delete msg;
+        if (guard.ManagerGone()) return;
     }
 }
 
@@ -187,34 +207,43 @@ void CPaintManagerUI::RemoveAllTimers()
     m_aTimers.Empty();
 }
 
-void CPaintManagerUI::ClearFocus(CControlUI* next)
+bool CPaintManagerUI::ClearFocus(CControlUI* next)
 {
-    if (!m_pFocus) return;
+    if (!m_pFocus) return true;
     CControlUI* losing = m_pFocus;
+    m_pFocus = nullptr;
+    CDispatchGuard guard(this, losing);
     TControlEvent event = NewEvent(UIEVT_KILLFOCUS, next);
     losing->Event(event);
-    SendNotify(losing, L"killfocus");
-    m_pFocus = nullptr;
+    if (guard.ManagerGone()) return false;
+    if (!guard.ControlGone()) SendNotify(losing, L"killfocus");
+    return !guard.ManagerGone();
 }
 
 void CPaintManagerUI::SetFocus(CControlUI* control)
 {
+    CDispatchGuard guard(this, control);
     if (::GetFocus() != m_hWndPaint && control != m_pFocus && m_hWndPaint) ::SetFocus(m_hWndPaint);
-    if (control == m_pFocus) return;
-    ClearFocus(control);
-    if (control && control->GetManager() == this && control->IsVisible() && control->IsEnabled()) {
-        m_pFocus = control;
-        TControlEvent event = NewEvent(UIEVT_SETFOCUS, control);
-        control->Event(event);
-        SendNotify(control, L"setfocus");
-    }
+    if (guard.AnyGone() || control == m_pFocus) return;
+    if (!ClearFocus(control)) return;
+    // A "killfocus" handler that chose the focus itself has the last word;
+    // one that destroyed the control leaves no focus.
+    if (m_pFocus || !control || guard.ControlGone()) return;
+    if (control->GetManager() != this || !control->IsVisible() || !control->IsEnabled()) return;
+    m_pFocus = control;
+    TControlEvent event = NewEvent(UIEVT_SETFOCUS, control);
+    control->Event(event);
+    // The event's handlers may have moved the focus on, or destroyed it all.
+    if (guard.AnyGone() || m_pFocus != control) return;
+    SendNotify(control, L"setfocus");
 }
 
 void CPaintManagerUI::SetFocusNeeded(CControlUI* control)
 {
+    CDispatchGuard guard(this, control);
     if (m_hWndPaint) ::SetFocus(m_hWndPaint);
-    if (!control) return;
-    ClearFocus(control);
+    if (!control || guard.AnyGone()) return;
+    if (!ClearFocus(control) || guard.ControlGone() || m_pFocus) return;
     // Park the focus on the tab stop before the control, quietly; the next
     // paint's forward walk then lands on the control (or the stop after it).
     m_pFocus = FindTabStop(control, false);
@@ -244,8 +273,9 @@ bool CPaintManagerUI::SetNextTabControl(bool forward)
         // Past the last tab stop: forward wraps to the first, backward to the last.
         if (!found) found = forward ? FindTabStop(nullptr, true) : walk.pLast;
     }
-    if (found) SetFocus(found);
+    // Cleared first: the focus handlers may destroy this manager.
     m_bFocusNeeded = false;
+    if (found) SetFocus(found);
     return true;
 }
 

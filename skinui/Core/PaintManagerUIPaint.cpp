@@ -2,6 +2,7 @@
 #include "Core/PaintManagerUI.h"
 
 #include "Core/ControlUI.h"
+#include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUIState.h"
 
 namespace SkinUI {
@@ -45,8 +46,11 @@ void CPaintManagerUI::LayoutIfNeeded()
     GetClientRect(m_hWndPaint, &client);
     if (IsRectEmpty(&client)) return;
 
+    // Size handlers run inside the layout and may destroy the window.
+    CDispatchGuard guard(this);
     if (m_pRoot->IsUpdateNeeded()) {
         m_pRoot->SetPos(client);
+        if (guard.ManagerGone()) return;
         // The buffers follow the client size; they are made again below.
         DeleteOffscreen();
     } else {
@@ -57,9 +61,12 @@ void CPaintManagerUI::LayoutIfNeeded()
         while (CControlUI* control = m_pRoot->FindControl(NeedsUpdateProc, nullptr, UIFIND_VISIBLE | UIFIND_ME_FIRST)) {
             if (++rounds > maxRounds) break;
             control->SetPos(control->GetPos());
+            if (guard.ManagerGone()) return;
+            // A handler may have released the tree.
+            if (!m_pRoot) break;
         }
     }
-    if (m_bFirstLayout) {
+    if (m_bFirstLayout && m_pRoot) {
         m_bFirstLayout = false;
         SendNotify(m_pRoot, L"windowinit", 0, 0, false);
     }
@@ -75,8 +82,13 @@ void CPaintManagerUI::HandlePaint()
         EndPaint(m_hWndPaint, &ps);
         return;
     }
+    // "windowinit", focus and size handlers may destroy the window; its
+    // pending paint is then of no concern.
+    CDispatchGuard guard(this);
     LayoutIfNeeded();
+    if (guard.ManagerGone()) return;
     if (m_bFocusNeeded) SetNextTabControl();
+    if (guard.ManagerGone()) return;
     // A handler of "windowinit" may have released the tree.
     if (!m_pRoot) {
         BeginPaint(m_hWndPaint, &ps);

@@ -1,6 +1,6 @@
 #pragma once
 // The toolkit's input event and the numbers shared by the paint manager and
-// the controls: event types, find flags and control flags.
+// the controls: event types, find flags, control flags and state bits.
 #include <windows.h>
 
 namespace SkinUI {
@@ -45,6 +45,12 @@ const UINT UIFIND_ME_FIRST = 0x80000000;
 // Bits of CControlUI::GetControlFlags.
 const UINT UIFLAG_TABSTOP = 0x00000001;
 const UINT UIFLAG_SETCURSOR = 0x00000002;
+
+// State bits of the parts of a control (buttons, thumbs, separators).
+const UINT UISTATE_DISABLED = 0x00000004;
+const UINT UISTATE_HOT = 0x00000008;
+const UINT UISTATE_PUSHED = 0x00000010;
+const UINT UISTATE_CAPTURED = 0x00000040;
 
 // The event record; the type comes first, typed delegates read it there.
 struct TControlEvent {

@@ -155,9 +155,15 @@ TEST(Container, ChildList)
 
     EXPECT_TRUE(box.SetItemIndex(c, 0));
     EXPECT_EQ(c, box.GetItemAt(0));
-    // An index past the end loses the child from the list (it is not destroyed).
-    EXPECT_FALSE(box.SetItemIndex(c, 5));
-    EXPECT_EQ(-1, box.GetItemIndex(c));
+    EXPECT_TRUE(box.SetItemIndex(c, 2));  // the last place there is
+    EXPECT_EQ(c, box.GetItemAt(2));
+    // An index out of range changes nothing: the child is neither lost from
+    // the list nor destroyed.
+    for (int bad : {3, 5, -1}) {
+        EXPECT_FALSE(box.SetItemIndex(c, bad));
+        EXPECT_EQ(2, box.GetItemIndex(c));
+    }
+    EXPECT_EQ(3, box.GetCount());
     EXPECT_TRUE(log.empty());
 
     EXPECT_TRUE(box.Remove(a));  // no window: destroyed at once

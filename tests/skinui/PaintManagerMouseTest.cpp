@@ -43,7 +43,9 @@ TEST_F(PaintManagerTest, DragStaysWithTheControlPressedAndReleasesCapture)
     EXPECT_EQ(wnd.GetHWND(), GetCapture());
     EXPECT_TRUE(wnd.pm.IsCaptured());
     EXPECT_EQ(MK_LBUTTON, tree.a->events.back().wKeyState);
-    EXPECT_EQ((Log{L"setfocus:A"}), wnd.NotifyTypes());
+    // The hover moved from the root onto A, whose enter bubbled up to the
+    // root: a container notifies both.
+    EXPECT_EQ((Log{L"mouseleave:root", L"mouseenter:root", L"setfocus:A"}), wnd.NotifyTypes());
 
     Send(WM_MOUSEMOVE, MK_LBUTTON, ClientPoint(150, 30));
     EXPECT_EQ((Log{L"leave:A", L"enter:B", L"move:A"}), TakeLog());

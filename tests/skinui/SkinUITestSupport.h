@@ -11,3 +11,12 @@ void PumpFor(DWORD ms);
 // Handles messages until `done` answers true or `timeoutMs` pass; returns
 // the last answer of `done`.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+
+// Real mouse input (SendInput) at client points of a window; each call
+// handles the messages it causes before it returns.
+void MouseMove(HWND hWnd, int x, int y);
+void MouseDown(HWND hWnd, int x, int y);
+void MouseUp(HWND hWnd, int x, int y);
+void MouseClick(HWND hWnd, int x, int y);
+// One wheel notch at a client point: negative turns toward the user (down).
+void MouseWheel(HWND hWnd, int x, int y, int notches);

@@ -70,6 +70,9 @@ LRESULT CTestWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         pm.AddNotifier(this);
         return 0;
     }
+    // Clicks with real input must not activate the window: without a window
+    // manager an active window takes seconds to go away under Wine.
+    if (uMsg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
     LRESULT lRes = 0;
     if (pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
     return CWindowWnd::HandleMessage(uMsg, wParam, lParam);

@@ -1,0 +1,247 @@
+// CContainerUI: the scroll bars, their placement after a layout, and every
+// scroll operation.
+#include "Core/ContainerUI.h"
+
+#include <stdlib.h>
+
+#include "Controls/ScrollBarUI.h"
+#include "Core/PaintManagerUI.h"
+
+namespace SkinUI {
+
+namespace {
+
+const int kLineGap = 8;
+const int kLineWidth = 8;
+
+} // namespace
+
+SIZE CContainerUI::GetScrollPos() const
+{
+    SIZE sz = {0, 0};
+    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) sz.cy = m_pVerticalScrollBar->GetScrollPos();
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) sz.cx = m_pHorizontalScrollBar->GetScrollPos();
+    return sz;
+}
+
+SIZE CContainerUI::GetScrollRange() const
+{
+    SIZE sz = {0, 0};
+    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) sz.cy = m_pVerticalScrollBar->GetScrollRange();
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
+        sz.cx = m_pHorizontalScrollBar->GetScrollRange();
+    return sz;
+}
+
+void CContainerUI::SetScrollPos(SIZE pos)
+{
+    // The bars clamp the position; the children move by what really changed.
+    int dx = 0, dy = 0;
+    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
+        const int old = m_pVerticalScrollBar->GetScrollPos();
+        m_pVerticalScrollBar->SetScrollPos(pos.cy);
+        dy = m_pVerticalScrollBar->GetScrollPos() - old;
+    }
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) {
+        const int old = m_pHorizontalScrollBar->GetScrollPos();
+        m_pHorizontalScrollBar->SetScrollPos(pos.cx);
+        dx = m_pHorizontalScrollBar->GetScrollPos() - old;
+    }
+    if (dx == 0 && dy == 0) return;
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        CControlUI* child = GetItemAt(i);
+        if (!child->IsVisible() || child->IsFloat()) continue;
+        CUIRect rc = child->GetPos();
+        rc.Offset(-dx, -dy);
+        child->SetPos(rc);
+    }
+    Invalidate();
+}
+
+int CContainerUI::LineHeight() const
+{
+    if (!m_pManager) return kLineGap;
+    // Placeholder: the paint manager's default font is the system's GUI font
+    // until the manager keeps fonts of its own.
+    int height = 0;
+    if (HDC dc = m_pManager->GetPaintDC()) {
+        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        TEXTMETRICW tm;
+        if (GetTextMetricsW(dc, &tm)) height = tm.tmHeight;
+        SelectObject(dc, old);
+    }
+    return height + kLineGap;
+}
+
+int CContainerUI::PageHeight() const
+{
+    int height = m_rcItem.GetHeight() - m_rcInset.top - m_rcInset.bottom;
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
+        height -= m_pHorizontalScrollBar->GetFixedHeight();
+    return height;
+}
+
+int CContainerUI::PageWidth() const
+{
+    int width = m_rcItem.GetWidth() - m_rcInset.left - m_rcInset.right;
+    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) width -= m_pVerticalScrollBar->GetFixedWidth();
+    return width;
+}
+
+void CContainerUI::LineUp()
+{
+    SIZE sz = GetScrollPos();
+    sz.cy -= LineHeight();
+    SetScrollPos(sz);
+}
+
+void CContainerUI::LineDown()
+{
+    SIZE sz = GetScrollPos();
+    sz.cy += LineHeight();
+    SetScrollPos(sz);
+}
+
+void CContainerUI::PageUp()
+{
+    SIZE sz = GetScrollPos();
+    sz.cy -= PageHeight();
+    SetScrollPos(sz);
+}
+
+void CContainerUI::PageDown()
+{
+    SIZE sz = GetScrollPos();
+    sz.cy += PageHeight();
+    SetScrollPos(sz);
+}
+
+void CContainerUI::HomeUp()
+{
+    SIZE sz = GetScrollPos();
+    sz.cy = 0;
+    SetScrollPos(sz);
+}
+
+void CContainerUI::EndDown()
+{
+    SIZE sz = GetScrollPos();
+    sz.cy = GetScrollRange().cy;
+    SetScrollPos(sz);
+}
+
+void CContainerUI::LineLeft()
+{
+    SIZE sz = GetScrollPos();
+    sz.cx -= kLineWidth;
+    SetScrollPos(sz);
+}
+
+void CContainerUI::LineRight()
+{
+    SIZE sz = GetScrollPos();
+    sz.cx += kLineWidth;
+    SetScrollPos(sz);
+}
+
+void CContainerUI::PageLeft()
+{
+    SIZE sz = GetScrollPos();
+    sz.cx -= PageWidth();
+    SetScrollPos(sz);
+}
+
+void CContainerUI::PageRight()
+{
+    SIZE sz = GetScrollPos();
+    sz.cx += PageWidth();
+    SetScrollPos(sz);
+}
+
+void CContainerUI::HomeLeft()
+{
+    SIZE sz = GetScrollPos();
+    sz.cx = 0;
+    SetScrollPos(sz);
+}
+
+void CContainerUI::EndRight()
+{
+    SIZE sz = GetScrollPos();
+    sz.cx = GetScrollRange().cx;
+    SetScrollPos(sz);
+}
+
+CScrollBarUI* CContainerUI::NewScrollBar(bool horizontal)
+{
+    CScrollBarUI* bar = new CScrollBarUI;
+    bar->SetOwner(this);
+    bar->SetManager(m_pManager, nullptr, false);
+    if (horizontal) bar->SetHorizontal(true);
+    // Placeholder: the skin's default attribute lists for "VScrollBar" and
+    // "HScrollBar" apply here once the paint manager keeps them.
+    return bar;
+}
+
+void CContainerUI::EnableScrollBar(bool vertical, bool horizontal)
+{
+    if (vertical && !m_pVerticalScrollBar) {
+        m_pVerticalScrollBar = NewScrollBar(false);
+    } else if (!vertical && m_pVerticalScrollBar) {
+        delete m_pVerticalScrollBar;
+        m_pVerticalScrollBar = nullptr;
+    }
+    if (horizontal && !m_pHorizontalScrollBar) {
+        m_pHorizontalScrollBar = NewScrollBar(true);
+    } else if (!horizontal && m_pHorizontalScrollBar) {
+        delete m_pHorizontalScrollBar;
+        m_pHorizontalScrollBar = nullptr;
+    }
+    NeedUpdate();
+}
+
+void CContainerUI::ProcessScrollBar(RECT rc, int, int cyRequired)
+{
+    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) {
+        const RECT bar = {rc.left, rc.bottom, rc.right, rc.bottom + m_pHorizontalScrollBar->GetFixedHeight()};
+        m_pHorizontalScrollBar->SetPos(bar);
+    }
+    CScrollBarUI* vbar = m_pVerticalScrollBar;
+    if (!vbar) return;
+
+    const int available = rc.bottom - rc.top;
+    const int scroll = cyRequired - available;
+    if (cyRequired > available && !vbar->IsVisible()) {
+        // The bar takes width from the children: lay out once more.
+        vbar->SetVisible(true);
+        vbar->SetScrollRange(scroll);
+        vbar->SetScrollPos(0);
+        m_bScrollProcess = true;
+        SetPos(m_rcItem);
+        m_bScrollProcess = false;
+        return;
+    }
+    if (!vbar->IsVisible()) return;
+
+    if (scroll <= 0 && !m_bScrollProcess) {
+        vbar->SetVisible(false);
+        vbar->SetScrollPos(0);
+        vbar->SetScrollRange(0);
+        SetPos(m_rcItem);
+        return;
+    }
+    const RECT bar = {rc.right, rc.top, rc.right + vbar->GetFixedWidth(), rc.bottom};
+    vbar->SetPos(bar);
+    if (vbar->GetScrollRange() != scroll) {
+        const int oldPos = vbar->GetScrollPos();
+        vbar->SetScrollRange(abs(scroll));
+        if (vbar->GetScrollRange() == 0) {
+            vbar->SetVisible(false);
+            vbar->SetScrollPos(0);
+        }
+        // The range shrank under the position: the children move back.
+        if (oldPos > vbar->GetScrollPos()) SetPos(m_rcItem);
+    }
+}
+
+} // namespace SkinUI

@@ -1,0 +1,25 @@
+#pragma once
+// Stacks its children from top to bottom: children of fixed height keep it,
+// children whose estimated height is 0 share what is left (the last of them
+// takes the rounding remainder), every child within its minimum and maximum
+// and with its padding; floating children keep their own places. Drives the
+// container's vertical scroll bar. With "sepheight" one edge is a separator
+// that the user drags to resize the layout itself.
+#include "Core/SeparatorLayoutUI.h"
+
+namespace SkinUI {
+
+class CVerticalLayoutUI : public CSeparatorLayoutUI {
+public:
+    CVerticalLayoutUI();
+    static CControlUI* CreateControl();
+
+    const wchar_t* GetClass() const override { return L"VerticalLayoutUI"; }
+    void* GetInterface(const wchar_t* name) override;
+    void SetPos(RECT rc) override;
+    void SetAttribute(const wchar_t* name, const wchar_t* value) override;
+
+    int GetSepHeight() const { return m_iSepSize; }
+};
+
+} // namespace SkinUI

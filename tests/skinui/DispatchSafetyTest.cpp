@@ -1,0 +1,365 @@
+// Handlers that destroy what sent them: a notification or event handler may
+// destroy the sender control, or the window with its paint manager, and the
+// dispatch that called it touches neither afterwards. Destroyed windows and
+// controls live on a quarantine heap, so a write after the free is seen.
+// Also: focus changes made from focus handlers, and queued notifications
+// from other threads.
+#include "QuarantineHeap.h"
+#include "SkinUITestSupport.h"
+#include "SkinUITestWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace SkinUI;
+
+namespace {
+
+// A button-like probe: "click" on a button-up inside it, "keydown" on a key.
+// No tab stop, so that the first paint gives nobody the focus.
+class CButtonProbe : public CControlUI {
+public:
+    explicit CButtonProbe(const wchar_t* name) { SetName(name); }
+    static void* operator new(size_t n) { return CQuarantineHeap::Allocate(n); }
+    static void operator delete(void* p, size_t n) { CQuarantineHeap::Free(p, n); }
+    void DoEvent(TControlEvent& event) override
+    {
+        if (event.Type == UIEVT_BUTTONUP && PtInRect(&m_rcItem, event.ptMouse)) {
+            m_pManager->SendNotify(this, L"click");
+            return;
+        }
+        if (event.Type == UIEVT_KEYDOWN) {
+            m_pManager->SendNotify(this, L"keydown", event.chKey);
+            return;
+        }
+        CControlUI::DoEvent(event);
+    }
+};
+
+// A test window on the quarantine heap that deletes itself after its last
+// message, and whose notifications go to a hook that outlives it.
+class CDoomedWindow : public CTestWindow {
+public:
+    static void* operator new(size_t n) { return CQuarantineHeap::Allocate(n); }
+    static void operator delete(void* p, size_t n) { CQuarantineHeap::Free(p, n); }
+    void OnFinalMessage(HWND) override { delete this; }
+    void Notify(TNotifyMsg& msg) override
+    {
+        log->push_back(std::wstring(msg.sType.GetData()) + L":" + (msg.pSender ? msg.pSender->GetName().GetData() : L""));
+        if (hook) hook(msg);
+    }
+    std::vector<std::wstring>* log = nullptr;
+    std::function<void(TNotifyMsg&)> hook;
+};
+
+// root (a container, #FF336699) with floating button probes
+//   A 10,10,110,60   B 120,10,220,60   C 230,10,330,60
+struct TButtons {
+    CContainerUI* root;
+    CButtonProbe* a;
+    CButtonProbe* b;
+    CButtonProbe* c;
+};
+
+TButtons BuildButtons()
+{
+    TButtons t;
+    t.root = new CContainerUI;
+    t.root->SetName(L"root");
+    t.root->SetBkColor(0xFF336699);
+    t.a = new CButtonProbe(L"A");
+    t.b = new CButtonProbe(L"B");
+    t.c = new CButtonProbe(L"C");
+    t.a->ApplyAttributeList(L"float=\"true\" pos=\"10,10,110,60\" bkcolor=\"#FFFF0000\"");
+    t.b->ApplyAttributeList(L"float=\"true\" pos=\"120,10,220,60\" bkcolor=\"#FF00FF00\"");
+    t.c->ApplyAttributeList(L"float=\"true\" pos=\"230,10,330,60\" bkcolor=\"#FF0000FF\"");
+    t.root->Add(t.a);
+    t.root->Add(t.b);
+    t.root->Add(t.c);
+    return t;
+}
+
+class DispatchSafetyTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The pointer away from the window until a test moves it.
+        SetCursorPos(CTestWindow::kLeft + CTestWindow::kWidth + 50, CTestWindow::kTop + 50);
+        PumpFor(10);
+        CQuarantineHeap::Empty();
+    }
+    void TearDown() override
+    {
+        if (wnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+        PumpFor(10);
+        CQuarantineHeap::Empty();
+    }
+    // Opens a doomed window with the buttons; `hook` sees every notification.
+    void Open(const std::function<void(TNotifyMsg&)>& hook)
+    {
+        wnd = new CDoomedWindow;
+        wnd->log = &log;
+        wnd->hook = hook;
+        t = BuildButtons();
+        ASSERT_TRUE(wnd->Show());
+        hwnd = wnd->GetHWND();
+        wnd->pm.AttachDialog(t.root);
+        UpdateWindow(hwnd);
+        PumpFor(30);
+    }
+    // The hook that destroys the window on a notification type.
+    std::function<void(TNotifyMsg&)> DestroyWindowOn(const wchar_t* type)
+    {
+        return [this, type](TNotifyMsg& msg) {
+            if (msg.sType == type) DestroyWindow(hwnd);
+        };
+    }
+    // The hook that destroys A when A sends a type.
+    std::function<void(TNotifyMsg&)> DestroyAOn(const wchar_t* type)
+    {
+        return [this, type](TNotifyMsg& msg) {
+            if (msg.sType == type && msg.pSender == t.a) t.root->Remove(t.a);
+        };
+    }
+    void Provoke(const wchar_t* how)
+    {
+        const std::wstring h = how;
+        if (h == L"click A")
+            MouseClick(hwnd, 50, 30);
+        else if (h == L"press A")
+            MouseClick(hwnd, 50, 30);
+        else if (h == L"press B after A")
+            MouseClick(hwnd, 150, 30);
+        else if (h == L"move onto A")
+            MouseMove(hwnd, 50, 30);
+        else if (h == L"timer of A")
+            wnd->pm.SetTimer(t.a, 7, 10);
+        else if (h == L"key on A") {
+            PostMessageW(hwnd, WM_KEYDOWN, 'K', 0);
+            PostMessageW(hwnd, WM_KEYUP, 'K', 0xC0000001);
+        }
+        PumpFor(60);
+    }
+    bool Saw(const std::wstring& entry) const
+    {
+        for (const auto& l : log)
+            if (l == entry) return true;
+        return false;
+    }
+
+    CDoomedWindow* wnd = nullptr;
+    HWND hwnd = nullptr;
+    TButtons t = {};
+    std::vector<std::wstring> log;
+};
+
+struct TTrigger {
+    const wchar_t* type;    // the notification whose handler destroys
+    const wchar_t* sender;  // who sends it
+    const wchar_t* how;     // what provokes it
+    bool focusAFirst;
+};
+
+const TTrigger kTriggers[] = {
+    {L"click", L"A", L"click A", false},
+    {L"setfocus", L"A", L"press A", false},
+    {L"killfocus", L"A", L"press B after A", true},
+    {L"timer", L"A", L"timer of A", false},
+    {L"keydown", L"A", L"key on A", true},
+    {L"mouseenter", L"root", L"move onto A", false},
+};
+
+TEST_F(DispatchSafetyTest, AHandlerMayDestroyTheWindow)
+{
+    for (const TTrigger& trigger : kTriggers) {
+        SCOPED_TRACE(testing::Message() << "destroyed on " << std::string(trigger.type, trigger.type + wcslen(trigger.type)));
+        log.clear();
+        Open(DestroyWindowOn(trigger.type));
+        if (trigger.focusAFirst) wnd->pm.SetFocus(t.a);
+        const int freedBefore = CQuarantineHeap::FreedCount();
+        Provoke(trigger.how);
+        EXPECT_TRUE(Saw(std::wstring(trigger.type) + L":" + trigger.sender));
+        EXPECT_FALSE(IsWindow(hwnd));
+        // The window object and its three buttons went away...
+        EXPECT_GE(CQuarantineHeap::FreedCount(), freedBefore + 4);
+        // ...and nothing wrote into them afterwards.
+        EXPECT_TRUE(CQuarantineHeap::Untouched());
+        wnd = nullptr;
+        SetCursorPos(CTestWindow::kLeft + CTestWindow::kWidth + 50, CTestWindow::kTop + 50);
+        PumpFor(20);
+        CQuarantineHeap::Empty();
+    }
+}
+
+TEST_F(DispatchSafetyTest, AHandlerMayDestroyTheWindowWhileItOpens)
+{
+    Open(DestroyWindowOn(L"windowinit"));
+    EXPECT_TRUE(Saw(L"windowinit:root"));
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_TRUE(CQuarantineHeap::Untouched());
+    wnd = nullptr;
+}
+
+TEST_F(DispatchSafetyTest, AHandlerMayDestroyTheSender)
+{
+    for (const TTrigger& trigger : kTriggers) {
+        if (wcscmp(trigger.sender, L"A") != 0) continue;
+        SCOPED_TRACE(testing::Message() << "destroyed on " << std::string(trigger.type, trigger.type + wcslen(trigger.type)));
+        log.clear();
+        Open(DestroyAOn(trigger.type));
+        t.root->SetDelayedDestroy(false);  // destroyed inside the handler, not later
+        if (trigger.focusAFirst) wnd->pm.SetFocus(t.a);
+        Provoke(trigger.how);
+        EXPECT_TRUE(Saw(std::wstring(trigger.type) + L":A"));
+        EXPECT_EQ(-1, t.root->GetItemIndex(t.a));
+        EXPECT_EQ(1, CQuarantineHeap::FreedCount());
+        EXPECT_TRUE(CQuarantineHeap::Untouched());
+        // The window goes on working.
+        log.clear();
+        MouseClick(hwnd, 290, 30);
+        EXPECT_TRUE(Saw(L"click:C"));
+        EXPECT_EQ(t.c, wnd->pm.GetFocus());
+        DestroyWindow(hwnd);
+        PumpFor(10);
+        wnd = nullptr;
+        CQuarantineHeap::Empty();
+    }
+}
+
+// Handlers hung on a control's delegate lists.
+struct THandlers {
+    bool DestroyTarget(TControlEvent*, CControlUI* target)
+    {
+        delete target;
+        return true;
+    }
+    bool DestroySender(TNotifyMsg* msg, CContainerUI* parent)
+    {
+        parent->Remove(msg->pSender);
+        return false;  // would let the window see it, were the sender still there
+    }
+    bool DestroyWindow(TNotifyMsg*, HWND* window)
+    {
+        ::DestroyWindow(*window);
+        return false;
+    }
+    bool Count(TControlEvent*, int)
+    {
+        ++calls;
+        return true;
+    }
+    int calls = 0;
+};
+
+TEST_F(DispatchSafetyTest, AnEventDelegateMayDestroyTheListsOwner)
+{
+    THandlers handlers;
+    CButtonProbe* probe = new CButtonProbe(L"P");
+    probe->OnEvent.Add(CDelegate<THandlers, THandlers, CControlUI*>(&handlers, &THandlers::DestroyTarget, 0, probe));
+    probe->OnEvent.Add(CDelegate<THandlers, THandlers, int>(&handlers, &THandlers::Count, 0, 0));
+    TControlEvent event = {};
+    event.Type = UIEVT_BUTTONUP;  // DoEvent would notify through a manager it does not have
+    probe->Event(event);
+    EXPECT_EQ(0, handlers.calls);  // the list ended with its owner
+    EXPECT_EQ(1, CQuarantineHeap::FreedCount());
+    EXPECT_TRUE(CQuarantineHeap::Untouched());
+}
+
+TEST_F(DispatchSafetyTest, ANotifyDelegateMayDestroyTheSenderOrTheWindow)
+{
+    Open(nullptr);
+    t.root->SetDelayedDestroy(false);
+    THandlers handlers;
+    t.a->OnNotify.Add(
+        CDelegate<THandlers, THandlers, CContainerUI*>(&handlers, &THandlers::DestroySender, L"click", t.root));
+    MouseClick(hwnd, 50, 30);
+    // The sender is gone, so the notification ended with it.
+    EXPECT_FALSE(Saw(L"click:A"));
+    EXPECT_EQ(1, CQuarantineHeap::FreedCount());
+    EXPECT_TRUE(CQuarantineHeap::Untouched());
+
+    t.b->OnNotify.Add(CDelegate<THandlers, THandlers, HWND*>(&handlers, &THandlers::DestroyWindow, L"click", &hwnd));
+    MouseClick(hwnd, 150, 30);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_TRUE(CQuarantineHeap::Untouched());
+    wnd = nullptr;
+}
+
+// Focus moved by the focus handlers themselves: no endless "killfocus", and
+// at the end one control believes it has the focus, the one the manager names.
+TEST_F(DispatchSafetyTest, FocusHandlersMayMoveTheFocus)
+{
+    const struct {
+        const char* what;
+        const wchar_t* type;    // the handler's notification and sender
+        const wchar_t* sender;
+        int moveTo;             // 0 A, 1 B, 2 C
+        int expected;           // who has the focus after SetFocus(B)
+        std::vector<std::wstring> notes;
+    } cases[] = {
+        {"killfocus moves on", L"killfocus", L"A", 2, 2, {L"killfocus:A", L"setfocus:C"}},
+        {"killfocus keeps the focus", L"killfocus", L"A", 0, 0, {L"killfocus:A", L"setfocus:A"}},
+        {"setfocus moves on", L"setfocus", L"B", 2, 2, {L"killfocus:A", L"setfocus:B", L"killfocus:B", L"setfocus:C"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int handled = 0;
+        const int moveTo = c.moveTo;
+        const wchar_t* type = c.type;
+        const wchar_t* sender = c.sender;
+        Open([&, moveTo, type, sender](TNotifyMsg& msg) {
+            if (msg.sType != type || !msg.pSender || wcscmp(msg.pSender->GetName().GetData(), sender) != 0) return;
+            ++handled;
+            CControlUI* targets[] = {t.a, t.b, t.c};
+            wnd->pm.SetFocus(targets[moveTo]);
+        });
+        wnd->pm.SetFocus(t.a);
+        log.clear();
+        handled = 0;
+        wnd->pm.SetFocus(t.b);
+        CControlUI* all[] = {t.a, t.b, t.c};
+        EXPECT_EQ(all[c.expected], wnd->pm.GetFocus());
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(i == c.expected, all[i]->IsFocused()) << "control " << i;
+        EXPECT_EQ(c.notes, log);
+        EXPECT_EQ(1, handled);
+        DestroyWindow(hwnd);
+        PumpFor(10);
+        wnd = nullptr;
+    }
+}
+
+TEST_F(DispatchSafetyTest, AQueuedNotificationFromAnotherThreadWakesTheWindow)
+{
+    Open(nullptr);
+    PumpFor(50);  // nothing left to wake the window by chance
+    log.clear();
+    HANDLE delivered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const UINT kFallback = WM_APP + 7;
+    CControlUI* sender = t.b;
+    CPaintManagerUI* pm = &wnd->pm;
+    HWND window = hwnd;
+    std::thread worker([=] {
+        Sleep(30);
+        pm->SendNotify(sender, L"fromworker", 1, 2, true);
+        // Had the queue not woken the window, this would, much later.
+        if (WaitForSingleObject(delivered, 3000) == WAIT_TIMEOUT) PostMessageW(window, kFallback, 0, 0);
+    });
+    const DWORD start = GetTickCount();
+    MSG msg;
+    while (!Saw(L"fromworker:B") && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    const DWORD took = GetTickCount() - start;
+    SetEvent(delivered);
+    worker.join();
+    CloseHandle(delivered);
+    EXPECT_TRUE(Saw(L"fromworker:B"));
+    EXPECT_LT(took, 2000u);
+}
+
+} // namespace
