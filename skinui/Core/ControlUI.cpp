@@ -193,12 +193,4 @@ SIZE CControlUI::EstimateSize(SIZE)
     return sz;
 }
 
-void CControlUI::TriggerEffects(TEffectRecord* record)
-{
-    if (!record) record = &m_tCurEffects;
-    if (!m_pManager || !m_bAnimEffects || !record->bEnabled) return;
-    // Playing needs the paint manager's queue of animation jobs and the
-    // effect player, which this toolkit does not have yet.
-}
-
 } // namespace SkinUI

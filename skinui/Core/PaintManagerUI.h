@@ -10,6 +10,7 @@
 //   PaintManagerUIPaint.cpp     painting
 //   PaintManagerUINotify.cpp    notifications, timers and focus
 //   PaintManagerUIResources.cpp where skin files come from
+//   PaintManagerUIAnimation.cpp effect jobs and the hand-over to the effect player
 #include <windows.h>
 #include <commctrl.h>
 
@@ -24,6 +25,7 @@
 namespace SkinUI {
 
 class CControlUI;
+struct tagTEffectParams;
 struct ZipHandle;
 
 // Private window messages of the toolkit.
@@ -104,6 +106,11 @@ public:
     void SetBackgroundCopy(bool copy) { m_bBackgroundCopy = copy; }
     BYTE GetTransparent() const { return m_nOpacity; }
     void SetTransparent(int alpha);
+
+    // PaintManagerUIAnimation.cpp: hands a copy of an effect job to the
+    // process's effect player and invalidates the window, whose next paint
+    // starts the effect.
+    bool AddAnimationJob(const tagTEffectParams& params);
 
     bool AttachDialog(CControlUI* root);
     CControlUI* GetRoot() const { return m_pRoot; }
@@ -199,6 +206,14 @@ private:
     bool HandleSetCursor(WPARAM wParam, LPARAM lParam);
     void ShowToolTip(CControlUI* control);
     void HideToolTip();
+
+    // PaintManagerUIAnimation.cpp
+    // While the effect player plays or has jobs to prepare, the window's
+    // paints go to it (WM_SKINUI_EFFECT is posted); true then.
+    bool HandOverPaintToEffects();
+    void HandleEffectMessage();
+    // Drops every effect job; a window left showing a frame is repainted.
+    static void CancelEffects();
 
     // PaintManagerUIPaint.cpp
     void HandlePaint();

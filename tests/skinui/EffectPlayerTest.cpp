@@ -129,7 +129,9 @@ protected:
         // device's first frame never reaches the screen; the next one does
         // once the window has handled its queued messages.
         PumpFor(0);
-        if (player().IsAnimating()) EXPECT_TRUE(player().RenderFrame());
+        if (player().IsAnimating()) {
+            EXPECT_TRUE(player().RenderFrame());
+        }
         TFrame frame = CaptureSettled(hWnd);
         if (png) SaveFramePng(frame, png);
         return frame;
