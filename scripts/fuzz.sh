@@ -43,11 +43,33 @@ b.'
   seed '[]a][^]b][a-][:alpha:]' ']x-a'
 }
 
+# The image-description parser's seeds: description, a 0 byte, modify text.
+seed_imagedesc() { # <corpus>
+  local corpus=$1 n=0
+  seed() { printf '%s\0%s' "$1" "$2" >"$corpus/seed$n"; n=$((n + 1)); }
+  seed "res\\bk.png" ''
+  seed "file='a.png' source='0,0,10,10' corner='2,2,2,2' file='b.png'" "dest='1,2,3,4' fade='128'"
+  seed "res='101' restype='PNG' mask='#FFFF00FF' hole='true' xtiled='true' ytiled='true'" ''
+  seed "file='a.png' dest='1,2,3,' source='x,7' fade='999'" "file='c.png'"
+}
+
+# The tag scanner's seeds: tagged texts.
+seed_markup() { # <corpus>
+  local corpus=$1 n=0
+  seed() { printf '%s' "$1" >"$corpus/seed$n"; n=$((n + 1)); }
+  seed '{b}bold{/b} {c #FF0000}red{/c} <a link>go</a>{n}{p 4}para{/p}'
+  seed "{f Microsoft YaHei 12 bold italic}x{/f}{f 3}{i icon.png 4 2}{i file='a b.png' restype='PNG' 2 1}{i}it{/i}"
+  seed '{r}{b}raw<{>{/r}<{><}>{<}{>}{s}sel{/s}{x 10}{y 20}{u}u{/u}{z}{/q}'
+  seed '{b never closed<{{/'
+}
+
 # One line a target: name | seeder (given the corpus folder) | libFuzzer options.
 targets=(
   "RegexFuzz | seed_regex | -fork=1 -ignore_timeouts=1 -timeout=10 -max_len=96 -rss_limit_mb=2048 -dict=tests/Regex/RegexFuzz.dict"
   "XmlFuzz | python3 tests/skinui/Doc/make_test_zips.py --corpus xml | -timeout=10 -max_len=4096 -rss_limit_mb=2048"
   "ZipFuzz | python3 tests/skinui/Doc/make_test_zips.py --corpus zip | -timeout=10 -max_len=8192 -rss_limit_mb=2048"
+  "ImageDescFuzz | seed_imagedesc | -timeout=10 -max_len=512 -rss_limit_mb=2048"
+  "MarkupFuzz | seed_markup | -timeout=10 -max_len=1024 -rss_limit_mb=2048"
 )
 
 trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; printf '%s' "${s%"${s##*[![:space:]]}"}"; }

@@ -111,7 +111,7 @@ if configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cm
     trap wine_env_stop EXIT
     # Programs that need a screen of their own run side by side, each on
     # one of these displays.
-    if ! wine_env_add_displays $((displays - 1)); then
+    if ! wine_env_add_displays "$displays"; then
       summary+=("Windows x86_64 under Wine: FAILED: not every display started"); status=1
     fi
     run_ctest win64 "Windows x86_64 under Wine" --resource-spec-file "$PONDRA_WINE_SLOTS/resources.json"

@@ -11,10 +11,11 @@
 # programs that need a display of their own (they move the pointer, click
 # and read the screen) run side by side:
 #   wine_env_add_displays N   starts N more environments beside the current
-#                             one; each display is described by a slot file
+#                             one; each is described by a slot file
 #                             $PONDRA_WINE_SLOTS/<id>.env (id 0 is the
 #                             current one) and ctest's resource file
-#                             $PONDRA_WINE_SLOTS/resources.json lists them
+#                             $PONDRA_WINE_SLOTS/resources.json lists the N
+#                             new ones
 #   wine_env_check_displays   wine_env_check in every environment
 #   wine_env_stop_displays    stops the added environments
 # tests/support/wine-run.sh runs a program in the environment of the display
@@ -193,7 +194,9 @@ wine_env_add_displays() { # <count>
   done
   for id in "${!pids[@]}"; do wait "${pids[$id]}" || failed=1; done
   local ids=() json
-  for id in $(seq 0 "$count"); do
+  # The current environment (0) is not offered: the programs that need no
+  # display of their own run there, and may add tray icons or windows.
+  for id in $(seq 1 "$count"); do
     if [ -f "$PONDRA_WINE_SLOTS/$id.env" ]; then
       ids+=("{\"id\":\"$id\",\"slots\":1}")
     else

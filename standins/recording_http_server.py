@@ -1,17 +1,20 @@
 #!/usr/bin/python3
-"""Recording HTTP(S) server on 127.0.0.1 for the tests and benchmarks.
+"""Recording HTTP(S) server on loopback for the tests and benchmarks.
 
 It records every request byte for byte (request line, headers in order, body)
 and answers as the caller scripts it over a control channel. Start:
 
   recording_http_server.py [--https] [--control-connect PORT] [--max-seconds S]
-                           [--rooms FILE] [--port P]
+                           [--rooms FILE [--boxes]] [--frames-dir DIR] [--port P]
 
-It listens on 127.0.0.1 only: plain HTTP (port P, or a free one), HTTPS with
+It listens on 127.0.0.1: plain HTTP (port P, or a free one), HTTPS with
 a self-signed certificate made by openssl at start (--https), and a control
 port. With --rooms it is also the stand-in cloud and version service
 (cloud_service.py): requests that no scripted rule matches are answered
-from that room table. SIGTERM or Ctrl-C ends it. When ready it writes one line, "READY http=<p> https=<p> control=<p>"
+from that room table; with --boxes it also runs a stand-in box
+(box_service.py) on the address of every room of the table, so one command
+starts every party the program talks to. Boxes keep their latest frame in
+DIR (default: a fresh folder under the temp folder). SIGTERM or Ctrl-C ends it. When ready it writes one line, "READY http=<p> https=<p> control=<p>"
 (https only with --https): to stdout, or, with --control-connect, as the
 first line on a connection it makes to 127.0.0.1:PORT, which then serves as
 a control connection; the server exits when that connection closes, so a
@@ -32,9 +35,11 @@ JSON object per line in, one per line out ({"ok": true, ...} or
               "after": "keep" | "close" | "hold" (hold: stay connected and
                         silent until the client gives up),
               "silent": true (read the request, never answer),
-              "delay_ms": wait before answering
+              "delay_ms": wait before answering,
+              "repeat": n (send the body n times; -1: without end, until
+                        the client goes; needs "length": "none" or chunked)
       A request that no rule matches gets 404 "no rule".
-  {"cmd":"requests"}   -> "requests": [{"index", "port", "tls", "method",
+  {"cmd":"requests"}   -> "requests": [{"index", "address", "port", "tls", "method",
       "target", "version", "headers": [[n, v]...], "head_b64" (request line
       and headers, raw, up to the blank line), "body_b64", "complete"}]
   {"cmd":"wait", "count": n, "timeout_ms": t}  -> "count": recorded so far
@@ -45,6 +50,17 @@ JSON object per line in, one per line out ({"ok": true, ...} or
       serves now ("" when its table names none)
   {"cmd":"clear"} forget requests; {"cmd":"reset"} forget rules too;
   {"cmd":"quit"}
+Boxes (box_service.py), each on a loopback address of its own:
+  {"cmd":"box", "address": a, "mirror_port": p}  start one box (HTTP 50102,
+      UDP 50103, the stream on p; p 0: no stream port); fails when an
+      address or port is taken
+  {"cmd":"boxes"}  start a box for every room of the room table -> "boxes"
+  {"cmd":"box_state", "address": a}  -> "connections", "open", "hellos",
+      "frames", "width", "height", "frame_file"
+  {"cmd":"datagrams", "address": a, "from": i}  -> "datagrams": [{"text",
+      "t_ns"}] from the i-th on
+  {"cmd":"frame", "address": a}  -> "png_b64": the latest frame
+  {"cmd":"drop", "address": a}  close its open stream connections -> "dropped"
 """
 import argparse
 import base64
@@ -61,6 +77,7 @@ import tempfile
 import threading
 import time
 
+from box_service import Box, box_answer, rooms_boxes, HTTP_PORT
 from cloud_service import CloudService
 
 HOST = "127.0.0.1"
@@ -74,6 +91,16 @@ class State:
         self.tls_context = None
         self.ports = {}
         self.cloud = None
+        self.boxes = {}
+        self.frames_dir = None
+        self.own_frames_dir = False
+
+
+def shutdown(*_):
+    """Ends the server; a frames folder it made itself goes with it."""
+    if STATE.own_frames_dir:
+        shutil.rmtree(STATE.frames_dir, ignore_errors=True)
+    os._exit(0)
 
 
 STATE = State()
@@ -148,7 +175,7 @@ def header(headers, name):
     return None
 
 
-def find_rule(method, target, tls, port, body=b"", host=HOST):
+def find_rule(method, target, tls, port, body=b"", host=HOST, box=False):
     path = target.split("?", 1)[0]
     with STATE.lock:
         for rule in STATE.rules:
@@ -167,7 +194,8 @@ def find_rule(method, target, tls, port, body=b"", host=HOST):
                 rule["times"] -= 1
             return rule
         cloud = STATE.cloud
-    answer = cloud.answer(method, target, body, host) if cloud else None
+    answer = box_answer(method, target) if box else None
+    answer = answer or (cloud.answer(method, target, body, host) if cloud else None)
     return answer or {"status": 404, "body": "no rule for %s %s\n" % (method, path)}
 
 
@@ -215,6 +243,16 @@ def send_answer(conn, rule, method):
     for name, value in headers:
         out += ("%s: %s\r\n" % (name, value)).encode("utf-8")
     out += b"\r\n"
+    repeat = int(rule.get("repeat", 1))
+    if repeat != 1 and body:
+        conn.sendall(out)
+        sent = 0
+        while repeat < 0 or sent < repeat:
+            conn.sendall(b"%x\r\n" % len(body) + body + b"\r\n" if chunked else body)
+            sent += 1
+        if chunked and rule.get("final_chunk", True):
+            conn.sendall(b"0\r\n\r\n")
+        return False
     if chunked:
         size = max(1, int(rule.get("chunk_size", 1024)))
         for at in range(0, len(body), size):
@@ -231,7 +269,7 @@ def send_answer(conn, rule, method):
     return after == "keep"
 
 
-def serve_connection(conn, port, tls):
+def serve_connection(conn, port, tls, box=False):
     try:
         if tls:
             conn = STATE.tls_context.wrap_socket(conn, server_side=True)
@@ -240,7 +278,7 @@ def serve_connection(conn, port, tls):
             head, pending = read_head(conn, pending)
             if head is None:
                 if pending:
-                    record(port, tls, pending, b"", False)
+                    record(conn, port, tls, pending, b"", False)
                 return
             method, target, version, headers = parse_head(head)
             complete = True
@@ -249,11 +287,11 @@ def serve_connection(conn, port, tls):
                 body, pending, complete = read_chunked(conn, pending)
             elif header(headers, "Content-Length"):
                 body, pending, complete = read_exact(conn, pending, int(header(headers, "Content-Length")))
-            record(port, tls, head, body, complete, (method, target, version, headers))
+            record(conn, port, tls, head, body, complete, (method, target, version, headers))
             if not complete:
                 return
             host = header(headers, "Host") or "%s:%d" % (HOST, port)
-            if not send_answer(conn, find_rule(method, target, tls, port, body, host), method):
+            if not send_answer(conn, find_rule(method, target, tls, port, body, host, box), method):
                 return
     except (OSError, ssl.SSLError, ValueError):
         pass
@@ -264,21 +302,29 @@ def serve_connection(conn, port, tls):
             pass
 
 
-def record(port, tls, head, body, complete, parsed=None):
+def record(conn, port, tls, head, body, complete, parsed=None):
     method, target, version, headers = parsed or ("", "", "", [])
+    try:
+        address = conn.getsockname()[0]
+    except OSError:
+        address = ""
     with STATE.lock:
         STATE.requests.append({
-            "index": len(STATE.requests), "port": port, "tls": tls,
+            "index": len(STATE.requests), "address": address, "port": port, "tls": tls,
             "method": method, "target": target, "version": version, "headers": headers,
             "head_b64": base64.b64encode(head).decode("ascii"),
             "body_b64": base64.b64encode(body).decode("ascii"), "complete": complete})
         STATE.lock.notify_all()
 
 
-def listen(port, tls):
+def listen(port, tls, host=HOST, box=False):
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    server.bind((HOST, port))
+    try:
+        server.bind((host, port))
+    except OSError:
+        server.close()
+        raise
     server.listen(64)
     port = server.getsockname()[1]
 
@@ -286,14 +332,60 @@ def listen(port, tls):
         while True:
             conn, _ = server.accept()
             conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-            threading.Thread(target=serve_connection, args=(conn, port, tls), daemon=True).start()
+            threading.Thread(target=serve_connection, args=(conn, port, tls, box), daemon=True).start()
 
     threading.Thread(target=accept_loop, daemon=True).start()
     return port
 
 
+def start_box(address, mirror_port):
+    """Starts the box of an address (HTTP first, so a taken address fails early)."""
+    with STATE.lock:
+        if address in STATE.boxes:
+            return STATE.boxes[address]
+    with STATE.lock:
+        if STATE.frames_dir is None:
+            STATE.frames_dir = tempfile.mkdtemp(prefix="pondra-box-frames-")
+            STATE.own_frames_dir = True
+        os.makedirs(STATE.frames_dir, exist_ok=True)
+    box = Box(address, mirror_port, STATE.frames_dir)
+    listen(HTTP_PORT, False, address, box=True)
+    box.start()
+    with STATE.lock:
+        STATE.boxes[address] = box
+    return box
+
+
+def find_box(message):
+    with STATE.lock:
+        box = STATE.boxes.get(message.get("address"))
+    if box is None:
+        raise KeyError("no box at %r" % message.get("address"))
+    return box
+
+
+def box_command(cmd, message):
+    if cmd == "box":
+        return {"ok": True, "box": start_box(message["address"], int(message.get("mirror_port", 0))).state()}
+    if cmd == "boxes":
+        table = STATE.cloud.table if STATE.cloud else {}
+        return {"ok": True, "boxes": [start_box(a, p).state() for a, p in rooms_boxes(table)]}
+    box = find_box(message)
+    if cmd == "box_state":
+        return dict({"ok": True}, **box.state())
+    if cmd == "datagrams":
+        return {"ok": True, "datagrams": box.datagrams_since(int(message.get("from", 0)))}
+    if cmd == "frame":
+        return {"ok": True, "png_b64": base64.b64encode(box.latest_frame()).decode("ascii")}
+    if cmd == "drop":
+        return {"ok": True, "dropped": box.drop()}
+    return None
+
+
 def control_command(message):
     cmd = message.get("cmd")
+    if cmd in ("box", "boxes", "box_state", "datagrams", "frame", "drop"):
+        return box_command(cmd, message)
     if cmd == "answer":
         rule = {k: v for k, v in message.items() if k != "cmd"}
         with STATE.lock:
@@ -329,7 +421,7 @@ def control_command(message):
                 STATE.rules = []
         return {"ok": True}
     if cmd == "quit":
-        os._exit(0)
+        shutdown()
     return {"ok": False, "error": "unknown command %r" % cmd}
 
 
@@ -349,7 +441,7 @@ def serve_control(conn, exit_on_close):
         pass
     finally:
         if exit_on_close:
-            os._exit(0)
+            shutdown()
 
 
 def main():
@@ -359,12 +451,20 @@ def main():
     parser.add_argument("--max-seconds", type=float, default=900)
     parser.add_argument("--rooms", help="room table: also serve the cloud endpoints")
     parser.add_argument("--port", type=int, default=0, help="plain HTTP port (default: a free one)")
+    parser.add_argument("--boxes", action="store_true", help="a stand-in box for every room of --rooms")
+    parser.add_argument("--frames-dir", help="where boxes keep their latest frame")
     args = parser.parse_args()
 
-    signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
-    signal.signal(signal.SIGINT, lambda *_: os._exit(0))
+    signal.signal(signal.SIGTERM, shutdown)
+    signal.signal(signal.SIGINT, shutdown)
     if args.rooms:
         STATE.cloud = CloudService.from_file(args.rooms)
+    STATE.frames_dir = args.frames_dir
+    if args.boxes:
+        for address, port in rooms_boxes(STATE.cloud.table if STATE.cloud else {}):
+            start_box(address, port)
+            print("box %s: HTTP %d, UDP 50103, stream %s, frames %s"
+                  % (address, HTTP_PORT, port or "-", STATE.boxes[address].frame_file), file=sys.stderr)
     if args.https:
         STATE.tls_context = make_tls_context()
     ready = "READY http=%d" % listen(args.port, False)
@@ -390,7 +490,7 @@ def main():
     else:
         print(ready, flush=True)
     time.sleep(args.max_seconds)
-    os._exit(0)
+    shutdown()
 
 
 if __name__ == "__main__":

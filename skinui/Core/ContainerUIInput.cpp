@@ -7,6 +7,7 @@
 #include "Controls/ScrollBarUI.h"
 #include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUI.h"
+#include "Utils/UINumberList.h"
 
 namespace SkinUI {
 
@@ -15,18 +16,12 @@ namespace {
 bool Is(const wchar_t* name, const wchar_t* candidate) { return wcscmp(name, candidate) == 0; }
 
 // Four decimal numbers, each starting one character after the end of the
-// previous one; the reader stops at the end of the text (missing numbers
-// read as 0).
+// previous one; the shared reader stops at the end of the text (missing
+// numbers read as 0).
 RECT ParseRect(const wchar_t* value)
 {
-    long n[4] = {0, 0, 0, 0};
-    const wchar_t* p = value;
-    for (int i = 0; i < 4; ++i) {
-        wchar_t* end = nullptr;
-        n[i] = wcstol(p, &end, 10);
-        if (*end == L'\0') break;
-        p = end + 1;
-    }
+    long n[4];
+    ReadNumberList(value, -1, n, 4);
     RECT rc = {n[0], n[1], n[2], n[3]};
     return rc;
 }

@@ -95,13 +95,6 @@ void CControlUI::SetBorderRound(SIZE cxy)
     Invalidate();
 }
 
-DWORD CControlUI::GetAdjustColor(DWORD color) const
-{
-    // The HSL shift belongs to the render engine; until it is there colours
-    // pass unchanged.
-    return color;
-}
-
 void CControlUI::SetVirtualWnd(const wchar_t* name)
 {
     m_sVirtualWnd = name;
@@ -117,10 +110,24 @@ CUIString CControlUI::GetVirtualWnd() const
 
 void CControlUI::ApplyStyle(const wchar_t* styleName, CPaintManagerUI* manager)
 {
-    // Styles live in the paint manager's style sheets, which hold none yet:
-    // every style is absent, and an absent style changes nothing.
-    (void)styleName;
-    (void)manager;
+    if (!styleName) return;
+    if (!manager) manager = m_pManager;
+    if (!manager) return;
+    CUIStringMap* style = manager->GetStyle(styleName);
+    if (!style || style->GetSize() == 0) return;
+    // A style may name a style ("style" attribute); a chain that comes back
+    // to itself must not recurse without end.
+    static int depth = 0;
+    if (depth >= 8) return;
+    ++depth;
+    for (int i = 0; i < style->GetSize(); ++i) {
+        const wchar_t* name = style->GetAt(i);
+        const CUIString* value = static_cast<const CUIString*>(style->Find(name, false));
+        if (value) SetAttribute(name, value->GetData());
+    }
+    --depth;
+    m_sStyleName = styleName;
+    Invalidate();
 }
 
 void CControlUI::SetAction(const wchar_t* groups, CPaintManagerUI* manager)

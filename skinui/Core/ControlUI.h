@@ -130,10 +130,10 @@ public:
 
     virtual void DoPaint(HDC hDC, const RECT& rcPaint);
     virtual void PaintBkColor(HDC hDC);
-    virtual void PaintBkImage(HDC hDC) {}
+    virtual void PaintBkImage(HDC hDC);
     virtual void PaintStatusImage(HDC hDC) {}
     virtual void PaintText(HDC hDC) {}
-    virtual void PaintBorder(HDC hDC) {}
+    virtual void PaintBorder(HDC hDC);
     virtual void DoPostPaint(HDC hDC, const RECT& rcPaint) {}
 
     virtual CUIString GetEffectsStyle() const { return m_sEffectsStyle; }
@@ -168,6 +168,10 @@ public:
     void NeedUpdate();
     void NeedParentUpdate();
     DWORD GetAdjustColor(DWORD color) const;
+    // Draws an image description over this control (item and paint
+    // rectangles); false when an image it names cannot be had.
+    bool DrawImage(HDC hDC, const wchar_t* image, const wchar_t* modify = nullptr, bool ownAlpha = false,
+                   int fadeOverride = 255);
 
     DWORD GetBkColor() const { return m_dwBackColor; }
     void SetBkColor(DWORD color);

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include "Core/PaintManagerUI.h"
+#include "Utils/UINumberList.h"
 
 namespace SkinUI {
 
@@ -30,20 +31,7 @@ DWORD ParseColor(const wchar_t* value, bool skipLeadingBlanks)
 
 // `count` decimal numbers, each one character (the separator) after the end
 // of the previous one. Missing numbers read as 0.
-void ParseNumbers(const wchar_t* value, long* out, int count)
-{
-    const wchar_t* p = value;
-    for (int i = 0; i < count; ++i) {
-        wchar_t* end = nullptr;
-        out[i] = wcstol(p, &end, 10);
-        p = end;
-        if (*p == L'\0') {
-            for (int j = i + 1; j < count; ++j) out[j] = 0;
-            return;
-        }
-        ++p;
-    }
-}
+void ParseNumbers(const wchar_t* value, long* out, int count) { ReadNumberList(value, -1, out, count); }
 
 RECT ParseRect(const wchar_t* value)
 {

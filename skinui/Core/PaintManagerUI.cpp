@@ -47,6 +47,11 @@ CPaintManagerUI::CPaintManagerUI()
     }();
     (void)commonControls;
     UpdateRectPen();
+    // The render engine finds AlphaBlend and GradientFill in it; kept loaded
+    // for the life of the process.
+    static const HMODULE msimg32 = LoadLibraryW(L"msimg32.dll");
+    (void)msimg32;
+    InitSharedResources();
 }
 
 CPaintManagerUI::~CPaintManagerUI()
@@ -64,6 +69,7 @@ CPaintManagerUI::~CPaintManagerUI()
     m_pRoot = nullptr;
     delete root;
     RemoveAllTimers();
+    ReleaseSharedResources();
 
     if (m_hwndTooltip) DestroyWindow(m_hwndTooltip);
     DeleteOffscreen();

@@ -10,11 +10,17 @@
 //   PaintManagerUIPaint.cpp     painting
 //   PaintManagerUINotify.cpp    notifications, timers and focus
 //   PaintManagerUIResources.cpp where skin files come from
+//   PaintManagerUIShared.cpp    parent resource manager, default colours,
+//                               default attribute lists, option groups
+//   PaintManagerUIFonts.cpp     fonts
+//   PaintManagerUIImages.cpp    images
+//   PaintManagerUIStyles.cpp    style sheets
 //   PaintManagerUIAnimation.cpp effect jobs and the hand-over to the effect player
 #include <windows.h>
 #include <commctrl.h>
 
 #include "Core/NotifyMsg.h"
+#include "Core/UIFontInfo.h"
 #include "Core/UIEvent.h"
 #include "Core/UIInterfaces.h"
 #include "Utils/UIPtrArray.h"
@@ -25,6 +31,7 @@
 namespace SkinUI {
 
 class CControlUI;
+struct TImageInfo;
 struct tagTEffectParams;
 struct ZipHandle;
 
@@ -171,6 +178,73 @@ public:
     // window) makes the answer true, so the caller touches nothing more.
     bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
 
+    // Shared resources. Every lookup that misses here goes on to the parent
+    // resource manager, so popups share their owner window's skin.
+    // PaintManagerUIShared.cpp
+    // False for this manager itself or one whose parent chain reaches it.
+    bool SetParentResourceManager(CPaintManagerUI* manager);
+    CPaintManagerUI* GetParentResourceManager() const { return m_pParentResourcePM; }
+    // Default colours (ARGB) of the top manager of the parent chain.
+    DWORD GetDefaultDisabledColor() const;
+    void SetDefaultDisabledColor(DWORD color) { m_dwDefaultDisabledColor = color; }
+    DWORD GetDefaultFontColor() const;
+    void SetDefaultFontColor(DWORD color) { m_dwDefaultFontColor = color; }
+    DWORD GetDefaultLinkFontColor() const;
+    void SetDefaultLinkFontColor(DWORD color) { m_dwDefaultLinkFontColor = color; }
+    DWORD GetDefaultLinkHoverFontColor() const;
+    void SetDefaultLinkHoverFontColor(DWORD color) { m_dwDefaultLinkHoverFontColor = color; }
+    DWORD GetDefaultSelectedBkColor() const;
+    void SetDefaultSelectedBkColor(DWORD color) { m_dwDefaultSelectedBkColor = color; }
+    // The attribute text of a skin element name ("Button"); the first
+    // definition of a name stays.
+    void SetDefaultAttributes(const wchar_t* controlName, const wchar_t* attributes);
+    const wchar_t* GetDefaultAttributes(const wchar_t* controlName) const;
+    void RemoveAllDefaultAttributeList();
+    // Option (radio) groups; the manager does not own the controls.
+    bool AddOptionGroup(const wchar_t* groupName, CControlUI* control);
+    CUIPtrArray* GetOptionGroup(const wchar_t* groupName);
+    void RemoveOptionGroup(const wchar_t* groupName, CControlUI* control);
+    void RemoveAllOptionGroups();
+
+    // PaintManagerUIFonts.cpp
+    void SetDefaultFont(const wchar_t* face, int size, bool bold, bool underline, bool italic);
+    TUIFontInfo* GetDefaultFontInfo();
+    HFONT AddFont(const wchar_t* face, int size, bool bold, bool underline, bool italic);
+    // Stores at an index of 0..511 (gaps stay empty).
+    HFONT AddFontAt(int index, const wchar_t* face, int size, bool bold, bool underline, bool italic);
+    HFONT FindFont(const wchar_t* face, int size, bool bold, bool underline, bool italic) const;
+    // The font at an index; any index without a font gives the default font.
+    TUIFontInfo* GetFontInfo(int index);
+    TUIFontInfo* GetFontInfo(HFONT font);
+    HFONT GetFont(int index) { return GetFontInfo(index)->hFont; }
+    void RemoveAllFonts();
+
+    // PaintManagerUIImages.cpp
+    // The image registered under `name` here or in a parent, or null.
+    TImageInfo* GetImage(const wchar_t* name);
+    // GetImage, else AddImage.
+    TImageInfo* GetImageEx(const wchar_t* name, const wchar_t* type = nullptr, DWORD mask = 0);
+    // Loads and registers an image under `name`. With a resource type the
+    // name is a decimal resource id. Null when it cannot be loaded or the
+    // name is taken.
+    TImageInfo* AddImage(const wchar_t* name, const wchar_t* type = nullptr, DWORD mask = 0);
+    void RemoveAllImages();
+
+    // PaintManagerUIStyles.cpp
+    // Style sheets: sheet name -> style name -> attribute name -> value. A
+    // null sheet name means the current sheet.
+    bool AddStyle(const wchar_t* styleName, const wchar_t* attrName, const wchar_t* value,
+                  const wchar_t* sheetName = nullptr);
+    // The style's attribute map (name -> CUIString*), or null.
+    CUIStringMap* GetStyle(const wchar_t* styleName, const wchar_t* sheetName = nullptr);
+    void RemoveStyle(const wchar_t* styleName, const wchar_t* sheetName = nullptr);
+    // Null selects the default sheet; `post` broadcasts the switch to the
+    // window's controls.
+    bool SelectStyleSheet(const wchar_t* sheetName, bool post = true);
+    CUIString GetStyleSheetName() const { return m_sStyleSheetName; }
+    bool RemoveStyleSheet(const wchar_t* sheetName);
+    void RemoveAllStyleSheets();
+
 private:
     // One control timer, multiplexed onto the window. A killed record stays
     // so that the same control and id re-arm with the same Win32 id.
@@ -281,6 +355,30 @@ private:
     CRITICAL_SECTION m_lockAsyncNotify;
 
     CUIStringMap m_mNameHash;
+
+    // Shared resources (PaintManagerUIShared.cpp and its neighbours).
+    void InitSharedResources();
+    void ReleaseSharedResources();
+    const CPaintManagerUI* TopResourceManager() const;
+    TUIFontInfo* MeasuredFont(TUIFontInfo* font);
+    TUIFontInfo* NewFont(const wchar_t* face, int size, bool bold, bool underline, bool italic);
+    CUIStringMap* StyleSheet(const wchar_t* sheetName, bool create);
+    static void FreeStyle(CUIStringMap* style);
+    static void FreeStyleSheet(CUIStringMap* sheet);
+
+    CPaintManagerUI* m_pParentResourcePM;
+    DWORD m_dwDefaultDisabledColor;
+    DWORD m_dwDefaultFontColor;
+    DWORD m_dwDefaultLinkFontColor;
+    DWORD m_dwDefaultLinkHoverFontColor;
+    DWORD m_dwDefaultSelectedBkColor;
+    TUIFontInfo m_DefaultFontInfo;
+    CUIPtrArray m_aCustomFonts;
+    CUIStringMap m_mImageHash;
+    CUIStringMap m_DefaultAttrHash;
+    CUIStringMap m_mOptionGroup;
+    CUIStringMap m_mStyleSheets;
+    CUIString m_sStyleSheetName;
 };
 
 } // namespace SkinUI

@@ -334,6 +334,7 @@ bool RecordingServer::Answer(const RequestMatch& match, const ScriptedAnswer& an
         cJSON_AddStringToObject(r, "after", afterNames[int(answer.after)]);
     if (answer.silent) cJSON_AddTrueToObject(r, "silent");
     if (answer.delayMs) cJSON_AddNumberToObject(r, "delay_ms", answer.delayMs);
+    if (answer.repeat != 1) cJSON_AddNumberToObject(r, "repeat", answer.repeat);
 
     char* text = cJSON_PrintUnformatted(r);
     const bool ok = text && CommandOk(text);
@@ -366,6 +367,7 @@ std::vector<RecordedRequest> RecordingServer::Requests()
     {
         RecordedRequest r;
         r.index = Int(cJSON_GetObjectItemCaseSensitive(item, "index"));
+        r.address = Text(cJSON_GetObjectItemCaseSensitive(item, "address"));
         r.port = Int(cJSON_GetObjectItemCaseSensitive(item, "port"));
         r.tls = cJSON_IsTrue(cJSON_GetObjectItemCaseSensitive(item, "tls"));
         r.complete = cJSON_IsTrue(cJSON_GetObjectItemCaseSensitive(item, "complete"));
@@ -390,6 +392,82 @@ bool RecordingServer::WaitForRequests(int count, int timeoutMs)
 
 bool RecordingServer::Clear() { return CommandOk("{\"cmd\":\"clear\"}"); }
 bool RecordingServer::Reset() { return CommandOk("{\"cmd\":\"reset\"}"); }
+
+bool RecordingServer::StartBox(const std::string& address, int mirrorPort)
+{
+    return CommandOk("{\"cmd\":\"box\",\"address\":\"" + address + "\",\"mirror_port\":" +
+                     std::to_string(mirrorPort) + "}");
+}
+
+std::string RecordingServer::StartBoxOnFreeAddress(int mirrorPort)
+{
+    // Other test programs run boxes at the same time, each on addresses of
+    // its own; a taken address fails to bind and the next one is tried.
+    static unsigned seed = unsigned(GetCurrentProcessId()) * 2654435761u ^ unsigned(GetTickCount64());
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned r = seed >> 8;
+        const std::string address = "127." + std::to_string(1 + r % 254) + "." + std::to_string((r >> 8) % 256) + "." +
+                                    std::to_string(1 + (r >> 16) % 254);
+        if (StartBox(address, mirrorPort)) return address;
+    }
+    return {};
+}
+
+std::vector<BoxDatagram> RecordingServer::Datagrams(const std::string& address, size_t from)
+{
+    std::vector<BoxDatagram> datagrams;
+    std::string reply;
+    if (!Command("{\"cmd\":\"datagrams\",\"address\":\"" + address + "\",\"from\":" + std::to_string(from) + "}",
+                 reply))
+        return datagrams;
+    JsonPtr root = Json(cJSON_Parse(reply.c_str()));
+    const cJSON* item = nullptr;
+    cJSON_ArrayForEach(item, cJSON_GetObjectItemCaseSensitive(root.get(), "datagrams"))
+    {
+        BoxDatagram d;
+        d.text = Text(cJSON_GetObjectItemCaseSensitive(item, "text"));
+        const cJSON* t = cJSON_GetObjectItemCaseSensitive(item, "t_ns");
+        d.arrivalNs = cJSON_IsNumber(t) ? (long long)t->valuedouble : 0;
+        datagrams.push_back(d);
+    }
+    return datagrams;
+}
+
+BoxMirrorState RecordingServer::Mirror(const std::string& address)
+{
+    BoxMirrorState state;
+    std::string reply;
+    if (!Command("{\"cmd\":\"box_state\",\"address\":\"" + address + "\"}", reply)) return state;
+    JsonPtr root = Json(cJSON_Parse(reply.c_str()));
+    const cJSON* r = root.get();
+    state.connections = Int(cJSON_GetObjectItemCaseSensitive(r, "connections"));
+    state.open = Int(cJSON_GetObjectItemCaseSensitive(r, "open"));
+    state.frames = Int(cJSON_GetObjectItemCaseSensitive(r, "frames"));
+    state.width = Int(cJSON_GetObjectItemCaseSensitive(r, "width"));
+    state.height = Int(cJSON_GetObjectItemCaseSensitive(r, "height"));
+    state.frameFile = Text(cJSON_GetObjectItemCaseSensitive(r, "frame_file"));
+    const cJSON* hello = nullptr;
+    cJSON_ArrayForEach(hello, cJSON_GetObjectItemCaseSensitive(r, "hellos")) state.hellos.push_back(Text(hello));
+    return state;
+}
+
+std::string RecordingServer::Frame(const std::string& address)
+{
+    std::string reply;
+    if (!Command("{\"cmd\":\"frame\",\"address\":\"" + address + "\"}", reply)) return {};
+    JsonPtr root = Json(cJSON_Parse(reply.c_str()));
+    return Base64Decode(Text(cJSON_GetObjectItemCaseSensitive(root.get(), "png_b64")).c_str());
+}
+
+int RecordingServer::DropMirror(const std::string& address)
+{
+    std::string reply;
+    if (!Command("{\"cmd\":\"drop\",\"address\":\"" + address + "\"}", reply)) return -1;
+    JsonPtr root = Json(cJSON_Parse(reply.c_str()));
+    const cJSON* dropped = cJSON_GetObjectItemCaseSensitive(root.get(), "dropped");
+    return cJSON_IsNumber(dropped) ? dropped->valueint : -1;
+}
 
 int ClosedLoopbackPort()
 {

@@ -18,6 +18,7 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 // One request as the server received it.
 struct RecordedRequest {
     int index = 0;
+    std::string address; // the local address it arrived on
     int port = 0;
     bool tls = false;
     bool complete = false; // the whole declared body arrived
@@ -48,6 +49,9 @@ struct ScriptedAnswer {
     After after = After::Default; // default: keep when the body is complete
     bool silent = false;          // read the request, never answer
     int delayMs = 0;
+    // The body is sent this many times; -1 without end, until the client
+    // goes (with length -2 or chunked).
+    int repeat = 1;
 
     static ScriptedAnswer Body(const std::string& body, int status = 200);
     static ScriptedAnswer Redirect(int status, const std::string& location);
@@ -63,6 +67,22 @@ struct RequestMatch {
     int times = -1;         // uses; -1 unlimited
 
     static RequestMatch Path(const std::string& path) { RequestMatch m; m.path = path; return m; }
+};
+
+// One mouse datagram as a box received it.
+struct BoxDatagram {
+    std::string text;
+    long long arrivalNs = 0; // monotonic clock of the server
+};
+
+// The screen-stream side of a box.
+struct BoxMirrorState {
+    int connections = 0; // accepted so far
+    int open = 0;        // open now
+    std::vector<std::string> hellos; // first line of each connection ("MIRROR <key> <type>")
+    int frames = 0;      // received so far
+    int width = 0, height = 0; // of the latest frame
+    std::string frameFile;     // where the box keeps it (a Linux path)
 };
 
 // A port of 127.0.0.1 that nothing listens on (taken from the system and
@@ -104,6 +124,17 @@ public:
     bool WaitForRequests(int count, int timeoutMs);
     bool Clear(); // forgets the requests
     bool Reset(); // forgets the requests and the rules
+
+    // Boxes (standins/box_service.py). StartBox fails when the address or
+    // one of its ports is taken; StartBoxOnFreeAddress tries random
+    // addresses 127.x.y.z (never 127.0.0.x) until one is free and returns
+    // it, empty on failure.
+    bool StartBox(const std::string& address, int mirrorPort);
+    std::string StartBoxOnFreeAddress(int mirrorPort);
+    std::vector<BoxDatagram> Datagrams(const std::string& address, size_t from = 0);
+    BoxMirrorState Mirror(const std::string& address);
+    std::string Frame(const std::string& address); // PNG bytes of the latest frame
+    int DropMirror(const std::string& address);    // connections closed, -1 on failure
 
     // The last error of the control channel or the start, for test messages.
     const std::string& Error() const { return m_error; }

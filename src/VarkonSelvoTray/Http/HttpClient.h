@@ -36,6 +36,9 @@ public:
     // because Wine waits for an answer's headers forever by default.
     static constexpr DWORD kDefaultReceiveTimeoutMs = 30000;
     static constexpr DWORD kDefaultReceiveResponseTimeoutMs = 90000;
+    // Longest answer read into memory: far above any real answer, and a
+    // peer that sends without end cannot grow the program's memory.
+    static constexpr int64_t kMaxBodyBytes = 4 * 1024 * 1024;
 
     CHttpClient();
     CHttpClient(const CHttpClient&) = delete;
@@ -50,7 +53,8 @@ public:
     int QueryHttpResult();
     // The answer's Content-Length; 0 without one, -1 when it cannot be read.
     int64_t QueryContentLength();
-    // Bytes of the body now in `out`, or -1 (and `out` emptied).
+    // Bytes of the body now in `out`, or -1 (and `out` emptied); a body
+    // longer than kMaxBodyBytes is refused.
     int Response(std::string& out);
     int ResponseDownLoadFile(const std::wstring& path);
 

@@ -4,6 +4,8 @@
 #include "HttpLog.h"
 #include "HttpScoped.h"
 
+#include <new>
+
 namespace {
 constexpr DWORD kResponseChunk = 4096;
 constexpr DWORD kDownloadChunk = 10240;
@@ -20,7 +22,18 @@ int CHttpClient::Response(std::string& out)
         return -1;
     }
     const int64_t length = QueryContentLength();
-    const int ok = length > 0 ? ResponseForHaveContentLen(out, length) : ResponseForNoContentLen(out);
+    if (length > kMaxBodyBytes) {
+        HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::Response body of %I64d bytes is over the limit of %I64d bytes!",
+                 (long long)length, (long long)kMaxBodyBytes);
+        return -1;
+    }
+    int ok = 0;
+    try {
+        ok = length > 0 ? ResponseForHaveContentLen(out, length) : ResponseForNoContentLen(out);
+    } catch (const std::bad_alloc&) {
+        HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::Response has no memory for the body!");
+        ok = 0;
+    }
     if (!ok) {
         out.clear();
         return -1;
@@ -30,6 +43,7 @@ int CHttpClient::Response(std::string& out)
 
 int CHttpClient::ResponseForHaveContentLen(std::string& out, int64_t contentLength)
 {
+    out.reserve(size_t(contentLength));
     return ReadKnownLength(L"CHttpClient::Response", kResponseChunk, contentLength, [&out](const char* bytes, DWORD n) {
         out.append(bytes, n);
         return true;
@@ -39,6 +53,11 @@ int CHttpClient::ResponseForHaveContentLen(std::string& out, int64_t contentLeng
 int CHttpClient::ResponseForNoContentLen(std::string& out)
 {
     return ReadUntilEnd(L"CHttpClient::ResponseForNoContentLen", kResponseChunk, [&out](const char* bytes, DWORD n) {
+        if (int64_t(out.size()) + n > kMaxBodyBytes) {
+            HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::ResponseForNoContentLen body is over the limit of %I64d bytes!",
+                     (long long)kMaxBodyBytes);
+            return false;
+        }
         out.append(bytes, n);
         return true;
     });

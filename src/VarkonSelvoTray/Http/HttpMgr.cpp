@@ -3,6 +3,8 @@
 
 #include "HttpLog.h"
 
+#include <new>
+
 namespace {
 const wchar_t* PathOf(int api)
 {
@@ -20,7 +22,7 @@ const wchar_t* PathOf(int api)
 CHttpMgr::CHttpMgr(int api, int method, const std::wstring& baseUrl)
     : m_api(api), m_method(method), m_wsRequestUrl(baseUrl + PathOf(api)),
       m_nForcedPort(api == HTTP_API_SCREEN_RECORD || api == HTTP_API_MOUSE ? kBoxPort : 0),
-      m_pHttpClient(new CHttpClient)
+      m_pHttpClient(new (std::nothrow) CHttpClient)
 {
     HTTP_LOG(LOG_INFO, 0, L"[CHttpUpload::CHttpUpload] current server is %s", baseUrl.c_str());
 }

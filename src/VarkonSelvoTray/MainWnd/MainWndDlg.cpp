@@ -4,6 +4,7 @@
 #include "EngineLog.h"
 #include "File.h"
 #include "Http/HttpMgr.h"
+#include "SectionLock.h"
 #include "Core/UIThreadSink.h"
 #include "Tray/WHTrayIcon.h"
 
@@ -30,6 +31,9 @@ std::wstring ProgramFolder()
 // here; by default it is the local stand-in that the run command starts.
 const wchar_t* const kVersionServiceUrl = L"http://127.0.0.1:50180/ps";
 
+// The deployment's key for the mirroring SDK: sixteen decimal digits.
+const char* const kSdkKey = "3141592653589793";
+
 // A quit carried over to the UI thread.
 struct QuitCall {
     CMainWndDlg* self;
@@ -37,13 +41,19 @@ struct QuitCall {
 };
 } // namespace
 
+const char* const CMainWndDlg::kMirrorSdkKey = kSdkKey;
+
 CMainWndDlg::CMainWndDlg() : m_pfnMakeHttpMgr(MakeHttpMgr)
 {
     InitializeCriticalSection(&m_csConfig);
     InitializeCriticalSection(&m_csTasks);
+    InitializeCriticalSection(&m_csMirror);
+    InitializeConditionVariable(&m_cvCastTurn);
     m_hStopTasksEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_hMouseStopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_dwUIThreadId = GetCurrentThreadId();
     m_hUISink = SkinUI::CUIThreadSink::ForCurrentThread();
+    m_pReportQueue = std::make_unique<CMirrorReportQueue>();
     m_CastMonitorInfo = MONITORINFO{};
     m_CastMonitorInfo.cbSize = sizeof(MONITORINFO);
     m_ExtMonitorInfo = m_CastMonitorInfo;
@@ -60,10 +70,21 @@ CMainWndDlg::CMainWndDlg() : m_pfnMakeHttpMgr(MakeHttpMgr)
 
 CMainWndDlg::~CMainWndDlg()
 {
-    StopTasks();
+    // No report may reach a callback object that is going away.
+    ReleaseMirror();
+    m_MirrorCB.SetQueue(nullptr);
+    StopTasks(); // the mouse socket closes after this, with no task left to send on it
     if (m_hStopTasksEvent) CloseHandle(m_hStopTasksEvent);
+    if (m_hMouseStopEvent) CloseHandle(m_hMouseStopEvent);
+    DeleteCriticalSection(&m_csMirror);
     DeleteCriticalSection(&m_csTasks);
     DeleteCriticalSection(&m_csConfig);
+}
+
+SkinUI::CUIString CMainWndDlg::SettingCopy(const SkinUI::CUIString& field)
+{
+    CSectionLock lock(m_csConfig);
+    return field;
 }
 
 void CMainWndDlg::InitPaths(const std::wstring& exeDir, const std::wstring& dataDir)

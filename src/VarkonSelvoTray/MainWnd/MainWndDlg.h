@@ -15,14 +15,28 @@
 //   MainWndDlgTpcode.cpp   the cast-code check
 //   MainWndDlgUpdate.cpp   the update check
 //   MainWndDlgDownload.cpp the installer's download and start
+//   MainWndDlgMirror.cpp   the mirroring SDK handle, pause and resume
+//   MainWndDlgCast.cpp     the cast tasks: start, add, remove, stop
+//   MainWndDlgPairing.cpp  the pairing request
+//   MainWndDlgUpload.cpp   the screen-record and cast-rectangle uploads
+//   MainWndDlgMouse.cpp    the mouse capture and its UDP socket
 //
 // Threads: construct the object on the UI thread (the thread that runs the
 // message loop); QuitTray called from another thread is carried over to it.
 // Worker tasks write result fields and clear their running byte last; the
 // window half reads a result only after the running byte went back to 0.
+// A task's inputs (screen index, codes, screen type, ...) are taken when it
+// is started, on the starting thread; the settings strings are read under
+// the settings lock. The tasks that change the SDK's cast (start cast, stop
+// cast) run one at a time, in the order they were started. The SDK's
+// reports reach the view on the UI thread (MainWndView.h).
 #include <windows.h>
 
+#include "Net/Socket.h"
+
 #include "MainWndView.h"
+#include "MirrorDataCB.h"
+#include "MirrorReportQueue.h"
 #include "Resource.h"
 #include "MirrorReceiver.h"
 #include "ScreenInfo.h"
@@ -30,6 +44,9 @@
 #include "Utils/UIString.h"
 
 #include <atomic>
+#include <deque>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +84,33 @@ enum TPCODE_RESULT_EM {
     TPCODE_RESULT_NO_LIST = 5,        // no usable list, or the added code does not match
 };
 
+// Results of the start-cast task (m_nStartCastResult).
+enum START_CAST_RESULT_EM {
+    START_CAST_RESULT_DONE = 0,             // started, or the room added
+    START_CAST_RESULT_MAIN_NOT_MATCHED = 1, // the main box was not matched
+    START_CAST_RESULT_SUB_NOT_MATCHED = 2,  // the added room was not matched
+    START_CAST_RESULT_SCREEN_TYPE = 3,      // the SDK refused the screen type
+    START_CAST_RESULT_SDK_REFUSED = 4,      // the SDK refused the start or the added room (or there is no SDK)
+    START_CAST_RESULT_LIST_FULL = 5,        // the room was not added: four rooms receive already
+};
+
+// Results of the stop-cast task (m_nStopCastResult).
+enum STOP_CAST_RESULT_EM {
+    STOP_CAST_RESULT_DONE = 0,           // stopped, or the room removed
+    STOP_CAST_RESULT_REMOVE_REFUSED = 1, // the SDK refused to remove the room; it still receives
+    STOP_CAST_RESULT_NOT_RECEIVING = 2,  // the room to remove is not among the receivers
+};
+
+// Results of the pairing request (m_nQrcodeResult).
+enum QRCODE_RESULT_EM {
+    QRCODE_RESULT_DONE = 0,
+    QRCODE_RESULT_NO_REQUEST = 1,     // the request manager could not be made
+    QRCODE_RESULT_REQUEST_FAILED = 2, // no answer with HTTP 200
+    QRCODE_RESULT_STATUS = 3,         // "status" not 201 (it is in m_nQrcodeStatus)
+    QRCODE_RESULT_NO_ADDRESS = 4,     // no local address to pair with; nothing was sent
+    QRCODE_RESULT_BAD_ANSWER = 5,     // the answer lacks a member of the pairing settings
+};
+
 // Results of the update check (m_nCheckUpdateResult).
 enum UPDATE_RESULT_EM {
     UPDATE_RESULT_ANSWERED = 0,   // the service answered; m_bHaveNew tells
@@ -100,6 +144,12 @@ public:
     static constexpr DWORD kTaskExitWaitMs = 5000;
     // Text colour of a code edit whose code repeats another one.
     static constexpr DWORD kErrorTextColor = 0xFFFF4962;
+    // The key this program holds for the mirroring SDK.
+    static const char* const kMirrorSdkKey;
+    // Period of the mouse datagrams.
+    static constexpr DWORD kMousePeriodMs = 10;
+    // Sent for a cursor outside the cast area.
+    static constexpr int kOutsidePosition = -20000;
 
     CMainWndDlg();
     virtual ~CMainWndDlg();
@@ -108,7 +158,11 @@ public:
 
     // The window half's services; null while there is no window. Set it
     // before the first task starts: the tasks read it without a lock.
-    void SetView(IMainWndView* view) { m_pView = view; }
+    void SetView(IMainWndView* view)
+    {
+        m_pView = view;
+        if (m_pReportQueue) m_pReportQueue->SetView(view);
+    }
     IMainWndView* GetView() const { return m_pView; }
 
     // --- paths (MainWndDlg.cpp) ---
@@ -148,12 +202,47 @@ public:
     // negative index, which selects no real screen).
     ScreenInfo* SelectScreen(int index);
     int IsScreenCodeUnique(int index);
+    // Refused (0, nothing changed) while a cast-code check runs.
     int CheckRepeatCode(int index);
 
     // --- local address and bodies (MainWndDlgAddress.cpp) ---
     static int GetIPAndMacParam(std::wstring& ip, std::wstring& mac);
     static int IsValidIP(const std::string& ip);
     void BuildScreenRecordJson(int isMain, int multiRoom, SkinUI::CUIString code, std::wstring& out);
+
+    // --- settings lock ---
+    // A copy of a settings string, taken under the settings lock (the
+    // settings are reassigned when they are loaded again).
+    SkinUI::CUIString SettingCopy(const SkinUI::CUIString& field);
+
+    // --- mirroring SDK (MainWndDlgMirror.cpp) ---
+    // 1 when the SDK is initialised with the callback object.
+    int InitMirror();
+    // Waits for a running cast task's SDK call, then releases the handle.
+    void ReleaseMirror();
+    // The SDK's status; 0 without a handle.
+    int PauseCast();
+    int ResumeCast();
+
+    // --- cast tasks (MainWndDlgCast.cpp) ---
+    // Started with StartTask(TASK_START_CAST): a new cast when m_nAddIndex
+    // is 0, else the room of that index added to the running cast; the
+    // screen type is that of the first selected screen-type option
+    // (whole screen when none is). StartTask(TASK_STOP_CAST): the whole
+    // cast when m_nRemoveIndex is 0, else the room in m_RemovedScreen.
+    int StartCast(int screenType, HWND appWnd);
+    int AddSubscreen(int index);
+    void StopCast();
+    void RemoveSubscreen(const ScreenInfo& removed);
+
+    // --- mouse capture (MainWndDlgMouse.cpp) ---
+    // On cast success, on the UI thread: ends an earlier capture, opens the
+    // UDP socket on the local address (null: any) and starts the capture
+    // task. FALSE when the socket or the task cannot be made.
+    BOOL StartMouseCapture(const char* localIp);
+    // When a cast ended: ends the capture task, then closes its socket and
+    // forgets the monitors and the window rectangle.
+    void ResetMouseCapture();
 
     // --- worker tasks (MainWndDlgTasks.cpp) ---
     // Starts a task on a thread of its own. FALSE when the thread cannot be
@@ -186,16 +275,29 @@ public:
     static DWORD WINAPI CheckTpcodeTask(LPVOID param);
     static DWORD WINAPI CheckUpdateTask(LPVOID param);
     static DWORD WINAPI DownloadUpdateTask(LPVOID param);
+    static DWORD WINAPI StartCastTask(LPVOID param);
+    static DWORD WINAPI StopCastTask(LPVOID param);
+    static DWORD WINAPI GetQrcodeTask(LPVOID param);
+    static DWORD WINAPI UploadScreenRecordTask(LPVOID param);
+    static DWORD WINAPI CaptureMouseTask(LPVOID param);
+    static DWORD WINAPI UploadCastRectTask(LPVOID param);
     void CheckSingletonTaskProc();
     void RetrySetIconTaskProc();
     void CheckTpcodeTaskProc();
     void CheckUpdateTaskProc();
     void DownloadUpdateTaskProc();
+    void StartCastTaskProc();
+    void StopCastTaskProc();
+    void GetQrcodeTaskProc();
+    void UploadScreenRecordTaskProc();
+    void CaptureMouseTaskProc();
+    void UploadCastRectTaskProc();
 
     // ===== fields shared with the window half =====
 
     // SDK
     mirrorsdk::IMirror* m_pMirror = nullptr;
+    CMirrorDataCB m_MirrorCB;
     MirrorReceiver m_Receivers[kReceiverCount];
     int m_nReceiverCount = 0;
     BYTE m_bReceiverFlag = 0;
@@ -208,6 +310,7 @@ public:
     MONITORINFO m_ExtMonitorInfo;
     int m_bExtMonitorKnown = 0;
     RECT m_rcAppWnd = {};
+    CSocket m_sMouseSocket;
 
     // update
     int m_bHaveNew = 0;
@@ -263,6 +366,7 @@ public:
     // results
     int m_nTpcodeResult = 0;
     int m_nStartCastResult = 0;
+    int m_nStopCastResult = 0;
     int m_nQrcodeResult = 0;
     int m_nQrcodeStatus = 0;
 
@@ -293,6 +397,7 @@ public:
     HANDLE m_hUploadCastRectThread = nullptr;
     std::atomic<BYTE> m_bTpcodeRunning{0};
     std::atomic<BYTE> m_bStartCastRunning{0};
+    std::atomic<BYTE> m_bStopCastRunning{0};
     std::atomic<BYTE> m_bQrcodeRunning{0};
     std::atomic<BYTE> m_bUpdateRunning{0};
     std::atomic<BYTE> m_bDownloadRunning{0};
@@ -300,6 +405,8 @@ public:
     // Makes the request manager of a task; null when it cannot be made.
     // Tests replace it to see the tasks' answer to that.
     CHttpMgr* (*m_pfnMakeHttpMgr)(int api, int method, const std::wstring& baseUrl);
+    // Finds the local address and MAC (GetIPAndMacParam); tests replace it.
+    int (*m_pfnGetIPAndMac)(std::wstring& ip, std::wstring& mac) = GetIPAndMacParam;
 
 private:
     // The last screen record in use: m_nSubscreenCount, never past the fourth
@@ -307,7 +414,40 @@ private:
     int LastScreenIndex() const { return m_nSubscreenCount < 4 ? m_nSubscreenCount : 4; }
 
     struct TaskInfo;
+    // What a run of a task works on, taken when it is started.
+    struct UploadTarget {
+        std::string address;
+        SkinUI::CUIString code;
+        int isMain;
+    };
+    struct TaskInputs {
+        int index = 0;                     // the screen (add or remove index)
+        std::wstring query;                // the "tp_code" value
+        int screenType = 0;
+        HWND appWnd = nullptr;
+        ScreenInfo removed;                // the room to remove
+        std::string mainAddress;           // the main box
+        int width = 0, height = 0;         // the cast area
+        int multiRoom = 0;
+        std::vector<UploadTarget> targets; // the boxes of a screen-record upload
+    };
     static const TaskInfo& Task(MainWndTask task);
+    TaskInputs CaptureInputs(MainWndTask task);
+    // The inputs of the run on the calling thread (empty when none).
+    TaskInputs TakeInputs();
+    // Cast tasks: wait until every earlier one has ended; false when
+    // quitting began meanwhile.
+    bool WaitForCastTurn();
+    static bool IsCastTask(MainWndTask task) { return task == TASK_START_CAST || task == TASK_STOP_CAST; }
+    // Waits for every run of a task to end; false after the time-out.
+    bool WaitForTaskRuns(MainWndTask task, DWORD timeoutMs);
+    void CastRectSize(int screenType, int& width, int& height) const;
+    // The screen type the options select (on the UI thread).
+    int SelectedScreenType();
+    // The position a datagram carries for the cursor at `cursor`; starts a
+    // cast-rectangle upload when the cast area changed size. Mouse task only.
+    POINT MousePosition(POINT cursor);
+    bool PostToBox(int api, const std::string& address, const std::wstring& body);
     enum StartResult { TASK_STARTED, TASK_REFUSED, TASK_NO_THREAD };
     StartResult StartTaskThread(MainWndTask task);
     DWORD RunTask(MainWndTask task);
@@ -322,7 +462,7 @@ private:
     void ApplyCodecSettings();
 
     // Cast-code check (MainWndDlgTpcode.cpp).
-    int CheckTpcodeAnswer(const std::string& body);
+    int CheckTpcodeAnswer(const std::string& body, int index);
     void ReceiveBox(ScreenInfo* screen, const cJSON* box);
 
     // Installer download (MainWndDlgDownload.cpp): false, with
@@ -330,6 +470,7 @@ private:
     bool FetchInstaller(CHttpClient& client, const std::wstring& target);
 
     IMainWndView* m_pView = nullptr;
+    std::unique_ptr<CMirrorReportQueue> m_pReportQueue;
     DWORD m_dwUIThreadId = 0;
     HWND m_hUISink = nullptr;
 
@@ -342,6 +483,17 @@ private:
     bool m_bTasksStopping = false;
     // Set when quitting: the endless tasks end.
     HANDLE m_hStopTasksEvent = nullptr;
+    // Inputs of the runs not yet taken, by thread id.
+    std::map<DWORD, TaskInputs> m_taskInputs;
+    // Cast-task runs in the order they were started (thread ids); the first
+    // one runs, the others wait (m_cvCastTurn, under m_csTasks).
+    std::deque<DWORD> m_castTurns;
+    CONDITION_VARIABLE m_cvCastTurn;
+    // Held while a cast task calls the SDK, and while the handle is made or
+    // released.
+    CRITICAL_SECTION m_csMirror;
+    // Set to end the mouse task.
+    HANDLE m_hMouseStopEvent = nullptr;
 };
 
 // Sets the master volume of the default audio output to zero; failures are

@@ -97,12 +97,12 @@ void CMainWndDlg::BuildScreenRecordJson(int isMain, int multiRoom, SkinUI::CUISt
 {
     std::wstring recordId, ip, mac, systemName, time;
     MakeRecordId(recordId);
-    GetIPAndMacParam(ip, mac); // no address: the record goes out with an empty one
+    m_pfnGetIPAndMac(ip, mac); // no address: the record goes out with an empty one
     GetWindowsVersionName(systemName);
     GetLocalTimeString(time);
 
     out = L"{\"record_id\":\"" + recordId + L"\",\"category\":\"" + (multiRoom ? L"2" : L"1") +
-          L"\",\"username\":\"" + JsonEscape(m_strUserName.GetData()) + L"\",\"tp_code\":\"" +
+          L"\",\"username\":\"" + JsonEscape(SettingCopy(m_strUserName).GetData()) + L"\",\"tp_code\":\"" +
           JsonEscape(CodeWithoutBlanks(code)) + L"\",\"client_soft_ver\":\"" +
           JsonEscape(m_strFileVersion.GetData()) + L"\",\"client_sys_ver\":\"" + JsonEscape(systemName) +
           L"\",\"client_ip\":\"" + JsonEscape(ip) + L"\",\"is_main\":\"" + (isMain ? L"1" : L"0") +

@@ -4,23 +4,12 @@
 #include "EngineLog.h"
 #include "IniConfigMgr.h"
 #include "MirrorSdk/mirrorsdk.h"
+#include "SectionLock.h"
 #include "SystemMgr.h"
 #include "UI/UITexts.h"
 
 namespace {
 const UINT kTextSize = 260;
-
-// Holds the settings lock for one scope.
-class CConfigLock {
-public:
-    explicit CConfigLock(CRITICAL_SECTION& lock) : m_lock(lock) { EnterCriticalSection(&m_lock); }
-    ~CConfigLock() { LeaveCriticalSection(&m_lock); }
-    CConfigLock(const CConfigLock&) = delete;
-    CConfigLock& operator=(const CConfigLock&) = delete;
-
-private:
-    CRITICAL_SECTION& m_lock;
-};
 
 SkinUI::CUIString ReadText(const std::wstring& file, const std::wstring& key, const wchar_t* defaultValue)
 {
@@ -45,7 +34,7 @@ const wchar_t* CMainWndDlg::DefaultLanguage(UINT codePage) { return codePage == 
 
 void CMainWndDlg::LoadConfig()
 {
-    CConfigLock lock(m_csConfig);
+    CSectionLock lock(m_csConfig);
     m_strUserName = ReadText(m_strUserIni, g_strConfigUserName, L"");
     m_strServer = ReadText(m_strUserIni, g_strConfigServer, L"");
     m_strServerUrl = BuildServerUrl(m_strServer.GetData()).c_str();
@@ -69,7 +58,7 @@ void CMainWndDlg::LoadConfig()
 void CMainWndDlg::SaveConfig(int which)
 {
     if (which < 0 || which > 4) return;
-    CConfigLock lock(m_csConfig);
+    CSectionLock lock(m_csConfig);
     const wchar_t* const file = m_strUserIni.c_str();
     const wchar_t* const section = g_strConfigSection.c_str();
     if (which == 0 || which == 1) SetIniFileStringW(file, section, g_strConfigUserName.c_str(), m_strUserName);

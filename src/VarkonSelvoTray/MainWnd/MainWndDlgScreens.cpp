@@ -42,6 +42,11 @@ int CMainWndDlg::IsScreenCodeUnique(int index)
 
 int CMainWndDlg::CheckRepeatCode(int index)
 {
+    // A running check keeps the index and the codes it started with.
+    if (m_bTpcodeRunning) {
+        ENGINE_LOG(LOG_WARN, 0, L"CheckRepeatCode() refused: a cast-code check is running.");
+        return 0;
+    }
     m_nAddIndex = index;
     if (index == -1) {
         // The register page's server check asks with a code of its own.

@@ -14,6 +14,7 @@
 #include "Tray/WHTrayIcon.h"
 
 #include <cwctype>
+#include <exception>
 
 struct CMainWndDlg::TaskInfo {
     const wchar_t* name;
@@ -55,21 +56,24 @@ const CMainWndDlg::TaskInfo& CMainWndDlg::Task(MainWndTask task)
          nullptr, false, true, false},
         {L"Check tpcode", CheckTpcodeTask, &CMainWndDlg::CheckTpcodeTaskProc, &CMainWndDlg::m_hCheckTpcodeThread,
          &CMainWndDlg::m_bTpcodeRunning, true, false, true},
-        {L"Start cast", nullptr, nullptr, &CMainWndDlg::m_hStartCastThread, &CMainWndDlg::m_bStartCastRunning, true,
-         false, true},
-        {L"Stop cast", nullptr, nullptr, &CMainWndDlg::m_hStopCastThread, nullptr, true, false, true},
-        {L"Get qrcode", nullptr, nullptr, &CMainWndDlg::m_hGetQrcodeThread, &CMainWndDlg::m_bQrcodeRunning, true,
-         false, true},
-        {L"Upload screen record", nullptr, nullptr, &CMainWndDlg::m_hUploadScreenRecordThread, nullptr, true, false,
-         true},
+        {L"Start cast", StartCastTask, &CMainWndDlg::StartCastTaskProc, &CMainWndDlg::m_hStartCastThread,
+         &CMainWndDlg::m_bStartCastRunning, true, false, true},
+        {L"Stop cast", StopCastTask, &CMainWndDlg::StopCastTaskProc, &CMainWndDlg::m_hStopCastThread,
+         &CMainWndDlg::m_bStopCastRunning, true, false, true},
+        {L"Get qrcode", GetQrcodeTask, &CMainWndDlg::GetQrcodeTaskProc, &CMainWndDlg::m_hGetQrcodeThread,
+         &CMainWndDlg::m_bQrcodeRunning, true, false, true},
+        {L"Upload screen record", UploadScreenRecordTask, &CMainWndDlg::UploadScreenRecordTaskProc,
+         &CMainWndDlg::m_hUploadScreenRecordThread, nullptr, true, false, true},
         {L"Check update", CheckUpdateTask, &CMainWndDlg::CheckUpdateTaskProc, &CMainWndDlg::m_hCheckUpdateThread,
          &CMainWndDlg::m_bUpdateRunning, true, false, true},
         // A failed download keeps the program running and may be tried
         // again: each run closes its own handle. It logs no end line.
         {L"Download update", DownloadUpdateTask, &CMainWndDlg::DownloadUpdateTaskProc,
          &CMainWndDlg::m_hDownloadUpdateThread, &CMainWndDlg::m_bDownloadRunning, true, false, false},
-        {L"Capture mouse", nullptr, nullptr, &CMainWndDlg::m_hCaptureMouseThread, nullptr, true, false, true},
-        {L"Upload cast rect", nullptr, nullptr, &CMainWndDlg::m_hUploadCastRectThread, nullptr, true, false, true},
+        {L"Capture mouse", CaptureMouseTask, &CMainWndDlg::CaptureMouseTaskProc, &CMainWndDlg::m_hCaptureMouseThread,
+         nullptr, true, false, true},
+        {L"Upload cast rect", UploadCastRectTask, &CMainWndDlg::UploadCastRectTaskProc,
+         &CMainWndDlg::m_hUploadCastRectThread, nullptr, true, false, true},
     };
     return kTasks[task];
 }
@@ -101,6 +105,7 @@ CMainWndDlg::StartResult CMainWndDlg::StartTaskThread(MainWndTask task)
         ENGINE_LOG(LOG_WARN, 0, L"%s task is still running, not started again.", info.name);
         return TASK_REFUSED;
     }
+    TaskInputs inputs = CaptureInputs(task);
     EnterCriticalSection(&m_csTasks);
     HANDLE& field = this->*info.handle;
     const char* refusal = m_bTasksStopping ? "quitting" : info.endless && field ? "running" : nullptr;
@@ -112,6 +117,9 @@ CMainWndDlg::StartResult CMainWndDlg::StartTaskThread(MainWndTask task)
         if (thread) {
             if (field) m_detachedThreads.emplace_back(task, field); // an earlier run still going
             field = thread;
+            const DWORD id = GetThreadId(thread);
+            m_taskInputs[id] = std::move(inputs);
+            if (IsCastTask(task)) m_castTurns.push_back(id);
             ResumeThread(thread);
         }
     }
@@ -136,7 +144,14 @@ DWORD CMainWndDlg::RunTask(MainWndTask task)
 {
     const TaskInfo& info = Task(task);
     ENGINE_LOG(LOG_INFO, 0, L"%s task start.", info.name);
-    (this->*info.body)();
+    // A task thread ends by its own end, never by an exception.
+    try {
+        (this->*info.body)();
+    } catch (const std::exception& error) {
+        ENGINE_LOG(LOG_ERROR, 0, L"%s task failed: %S.", info.name, error.what());
+    } catch (...) {
+        ENGINE_LOG(LOG_ERROR, 0, L"%s task failed.", info.name);
+    }
     FinishTask(task);
     if (info.logsEnd) ENGINE_LOG(LOG_INFO, 0, L"%s task end.", info.name);
     return 0;
@@ -147,6 +162,14 @@ void CMainWndDlg::FinishTask(MainWndTask task)
     const TaskInfo& info = Task(task);
     const DWORD self = GetCurrentThreadId();
     EnterCriticalSection(&m_csTasks);
+    m_taskInputs.erase(self);
+    // A cast task's turn ends with it (also when it never got its turn).
+    for (auto it = m_castTurns.begin(); it != m_castTurns.end(); ++it) {
+        if (*it != self) continue;
+        m_castTurns.erase(it);
+        WakeAllConditionVariable(&m_cvCastTurn);
+        break;
+    }
     if (info.closesOwnHandle) {
         HANDLE& field = this->*info.handle;
         if (field && GetThreadId(field) == self) {
@@ -182,6 +205,7 @@ void CMainWndDlg::StopTasks()
     }
     runs.insert(runs.end(), m_detachedThreads.begin(), m_detachedThreads.end());
     m_detachedThreads.clear();
+    WakeAllConditionVariable(&m_cvCastTurn); // waiting cast tasks end without their turn
     LeaveCriticalSection(&m_csTasks);
 
     if (m_hStopTasksEvent) SetEvent(m_hStopTasksEvent);
@@ -204,6 +228,54 @@ void CMainWndDlg::StopTasks()
         CloseHandle(m_hSingletonEvent);
         m_hSingletonEvent = nullptr;
     }
+}
+
+CMainWndDlg::TaskInputs CMainWndDlg::TakeInputs()
+{
+    TaskInputs inputs;
+    EnterCriticalSection(&m_csTasks);
+    const auto found = m_taskInputs.find(GetCurrentThreadId());
+    if (found != m_taskInputs.end()) {
+        inputs = std::move(found->second);
+        m_taskInputs.erase(found);
+    }
+    LeaveCriticalSection(&m_csTasks);
+    return inputs;
+}
+
+bool CMainWndDlg::WaitForCastTurn()
+{
+    const DWORD self = GetCurrentThreadId();
+    EnterCriticalSection(&m_csTasks);
+    while (!m_bTasksStopping && !m_castTurns.empty() && m_castTurns.front() != self)
+        SleepConditionVariableCS(&m_cvCastTurn, &m_csTasks, INFINITE);
+    const bool go = !m_bTasksStopping;
+    LeaveCriticalSection(&m_csTasks);
+    return go;
+}
+
+bool CMainWndDlg::WaitForTaskRuns(MainWndTask task, DWORD timeoutMs)
+{
+    // Copies of the handles: a run closes its own handle when it ends.
+    std::vector<HANDLE> runs;
+    const HANDLE process = GetCurrentProcess();
+    EnterCriticalSection(&m_csTasks);
+    std::vector<HANDLE> owned;
+    if (HANDLE field = this->*Task(task).handle) owned.push_back(field);
+    for (const auto& run : m_detachedThreads)
+        if (run.first == task) owned.push_back(run.second);
+    for (HANDLE handle : owned) {
+        HANDLE copy = nullptr;
+        if (DuplicateHandle(process, handle, process, &copy, SYNCHRONIZE, FALSE, 0)) runs.push_back(copy);
+    }
+    LeaveCriticalSection(&m_csTasks);
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    bool ended = true;
+    for (HANDLE run : runs) {
+        if (GetThreadId(run) != GetCurrentThreadId() && !WaitForThread(run, deadline)) ended = false;
+        CloseHandle(run);
+    }
+    return ended;
 }
 
 DWORD WINAPI CMainWndDlg::CheckSingletonTask(LPVOID param)
@@ -273,4 +345,50 @@ void CMainWndDlg::RetrySetIconTaskProc()
         if (!icon.AddIcon(m_pView->GetMainWindow(), 0, kAppIconId) && !icon.ModifyIcon())
             ENGINE_LOG(LOG_ERROR, 1, L"Retry create icon failed.");
     }
+}
+
+CMainWndDlg::TaskInputs CMainWndDlg::CaptureInputs(MainWndTask task)
+{
+    // Taken on the starting thread, so that what the window half changes
+    // later (another room typed, another row removed) leaves the run alone.
+    TaskInputs in;
+    switch (task) {
+    case TASK_CHECK_TPCODE:
+        in.index = m_nAddIndex;
+        in.query = m_strTpcodeQuery;
+        break;
+    case TASK_START_CAST:
+        in.index = m_nAddIndex;
+        if (in.index == 0) in.screenType = SelectedScreenType();
+        in.appWnd = m_hAppWnd;
+        break;
+    case TASK_STOP_CAST:
+        in.index = m_nRemoveIndex;
+        in.removed = m_RemovedScreen;
+        break;
+    case TASK_GET_QRCODE:
+    case TASK_CAPTURE_MOUSE:
+        in.mainAddress = m_Screens[0].strLanIp;
+        break;
+    case TASK_UPLOAD_SCREEN_RECORD:
+        in.index = m_nAddIndex;
+        in.multiRoom = m_nSubscreenCount > 0 ? 1 : 0;
+        if (in.index == 0) {
+            in.targets.push_back({m_Screens[0].strLanIp, m_Screens[0].szCode, 1});
+            for (int i = 1; i <= LastScreenIndex(); ++i)
+                if (m_Screens[i].bInCast) in.targets.push_back({m_Screens[i].strLanIp, m_Screens[i].szCode, 0});
+        } else if (in.index > 0 && in.index <= 5) {
+            const ScreenInfo* screen = SelectScreen(in.index);
+            if (screen->bInCast) in.targets.push_back({screen->strLanIp, screen->szCode, 0});
+        }
+        break;
+    case TASK_UPLOAD_CAST_RECT:
+        in.mainAddress = m_Screens[0].strLanIp;
+        in.screenType = m_eCastScreenType;
+        CastRectSize(in.screenType, in.width, in.height);
+        break;
+    default:
+        break;
+    }
+    return in;
 }

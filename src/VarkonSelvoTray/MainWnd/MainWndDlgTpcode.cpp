@@ -38,55 +38,68 @@ DWORD WINAPI CMainWndDlg::CheckTpcodeTask(LPVOID param)
     return static_cast<CMainWndDlg*>(param)->RunTask(TASK_CHECK_TPCODE);
 }
 
+namespace {
+// A record being checked starts with nothing of an earlier answer: only
+// this answer may fill it.
+void ForgetAnswer(ScreenInfo* screen)
+{
+    screen->bIpMatched = screen->bBusy = false;
+    screen->strLanIp.clear();
+    screen->strPort.clear();
+    screen->szRoomName.Empty();
+    screen->nPort = ScreenInfo::kDefaultPort;
+}
+} // namespace
+
 void CMainWndDlg::CheckTpcodeTaskProc()
 {
+    // The check works on what was asked when it started.
+    const TaskInputs in = TakeInputs();
     m_nTpcodeResult = TPCODE_RESULT_DONE;
-    // The records being checked start unmatched and not busy: only this
-    // answer may set them.
-    if (m_nAddIndex == 0) {
-        for (int i = 0; i <= LastScreenIndex(); ++i) m_Screens[i].bIpMatched = m_Screens[i].bBusy = false;
-    } else if (m_nAddIndex > 0) {
-        ScreenInfo* screen = SelectScreen(m_nAddIndex);
-        screen->bIpMatched = screen->bBusy = false;
+    if (in.index == 0) {
+        for (int i = 0; i <= LastScreenIndex(); ++i) ForgetAnswer(&m_Screens[i]);
+    } else if (in.index > 0) {
+        ForgetAnswer(SelectScreen(in.index));
     }
 
-    std::unique_ptr<CHttpMgr> http(m_pfnMakeHttpMgr(HTTP_API_TPCODE, METHOD_GET, m_strServerUrl.GetData()));
+    const SkinUI::CUIString serverUrl = SettingCopy(m_strServerUrl);
+    std::unique_ptr<CHttpMgr> http(m_pfnMakeHttpMgr(HTTP_API_TPCODE, METHOD_GET, serverUrl.GetData()));
     if (!http) {
         ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::CheckTpcodeTaskProc construct CHttpMgr object failed!");
         m_nTpcodeResult = TPCODE_RESULT_NO_REQUEST;
         return;
     }
-    http->AddAdditionalParam(L"tp_code", m_strTpcodeQuery);
+    http->AddAdditionalParam(L"tp_code", in.query);
     std::string body;
     if (!http->Request() || !http->GetResponseBody(&body)) {
         ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::CheckTpcodeTaskProc HTTP Request failed!");
         m_nTpcodeResult = TPCODE_RESULT_REQUEST_FAILED;
         return;
     }
-    m_nTpcodeResult = CheckTpcodeAnswer(body);
+    m_nTpcodeResult = CheckTpcodeAnswer(body, in.index);
 }
 
-int CMainWndDlg::CheckTpcodeAnswer(const std::string& body)
+int CMainWndDlg::CheckTpcodeAnswer(const std::string& body, int index)
 {
     int32_t status = 0;
     const CHttpMgr::JsonPtr root = CHttpMgr::ParseAnswer(body, &status);
     if (status != 200) {
         ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::CheckTpcodeTaskProc response status [%d] is not 200.", int(status));
-        return m_nAddIndex == -1 ? TPCODE_RESULT_SERVER_STATUS : TPCODE_RESULT_CODE_STATUS;
+        return index == -1 ? TPCODE_RESULT_SERVER_STATUS : TPCODE_RESULT_CODE_STATUS;
     }
-    if (m_nAddIndex == -1) {
+    if (index == -1) {
         // The server check only asks whether the service answers.
         m_nAddIndex = 0;
         return TPCODE_RESULT_DONE;
     }
     const cJSON* list = FirstArray(root.get());
     const cJSON* first = list ? FirstObject(list) : nullptr;
-    if (!list || (m_nAddIndex != 0 && !first)) {
+    if (!list || (index != 0 && !first)) {
         ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::CheckTpcodeTaskProc can't find tpcode result!");
         return TPCODE_RESULT_NO_LIST;
     }
 
-    if (m_nAddIndex == 0) {
+    if (index == 0) {
         // Every object goes to the first record with its code; a later object
         // for the same code overwrites an earlier one; others are ignored.
         for (const cJSON* box = list->child; box; box = box->next) {
@@ -102,7 +115,7 @@ int CMainWndDlg::CheckTpcodeAnswer(const std::string& body)
     }
 
     // One room added: the first object must be that room.
-    ScreenInfo* screen = SelectScreen(m_nAddIndex);
+    ScreenInfo* screen = SelectScreen(index);
     std::wstring code;
     if (!CHttpMgr::GetJsonItemString(first, "tp_code", &code) || code != CodeWithoutBlanks(screen->szCode)) {
         ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::CheckTpcodeTaskProc find tpcode is different from result!");

@@ -71,7 +71,7 @@ void CMainWndDlg::CheckUpdateTaskProc()
         return;
     }
     http->AddAdditionalParam(L"os", L"3");
-    http->AddAdditionalParam(L"enterprise", m_strEnterpriseCode.GetData());
+    http->AddAdditionalParam(L"enterprise", SettingCopy(m_strEnterpriseCode).GetData());
     std::string body;
     if (!http->Request() || !http->GetResponseBody(&body)) {
         ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::CheckUpdateTaskProc HTTP Request failed!");

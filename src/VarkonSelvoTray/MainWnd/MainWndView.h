@@ -14,11 +14,22 @@
 // Threads: the engine calls ShowTrayWindow from the check-singleton task's
 // thread and GetTrayIcon/GetMainWindow from the retry-set-icon task's thread;
 // everything else is called on the UI thread (the engine carries QuitTray
-// over to it). An implementation must stay valid until CMainWndDlg::StopTasks
-// has returned; the window half calls it first in its own destructor.
+// over to it, and queues the mirroring SDK's reports for it). An
+// implementation must stay valid until CMainWndDlg::StopTasks has returned;
+// the window half calls it first in its own destructor.
+//
+// The SDK's reports: the SDK reports from threads of its own, sometimes
+// while the UI thread is inside a call into the SDK. The engine copies each
+// report there and queues it; DeliverMirrorReport then runs on the UI
+// thread, one report at a time, in the order the SDK made them. The SDK's
+// thread never waits for the UI thread. No report is made while no view is
+// set.
 #include <windows.h>
 
+#include "MirrorReport.h"
 #include "Utils/UIString.h"
+
+#include <memory>
 
 class CWHTrayIcon;
 
@@ -50,6 +61,12 @@ public:
     virtual void SendClick(const wchar_t* name) = 0;
     // A synchronous notification of the given type with no sender.
     virtual void SendNotify(const wchar_t* type, WPARAM wParam, LPARAM lParam) = 0;
+
+    // One report of the mirroring SDK, on the UI thread; the report is the
+    // receiver's. The window half turns it into its notification
+    // (report->NotifyType() with NotifyWParam() and NotifyLParam()) and
+    // may destroy the window object while it handles it.
+    virtual void DeliverMirrorReport(std::unique_ptr<MirrorReport> report) = 0;
 
 protected:
     ~IMainWndView() = default;

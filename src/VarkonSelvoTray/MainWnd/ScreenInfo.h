@@ -8,7 +8,7 @@
 #include <string>
 
 struct ScreenInfo {
-    static const int kDefaultPort = 50078;
+    static constexpr int kDefaultPort = 50078;
 
     SkinUI::CUIString szCode;     // as typed, with the blank after the third digit
     std::string strLanIp;         // the box's LAN address ("lan_ip")

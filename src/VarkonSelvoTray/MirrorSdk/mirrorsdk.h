@@ -27,12 +27,33 @@ enum MIRROR_RETURN_TYPE_EM {
     MIRROR_RETURN_SUCCESS = 0x1002,
 };
 
+// Kinds of report (the type argument of IMirrorDataCB::OnData).
+enum MIRROR_REPORT_TYPE_EM {
+    MIRROR_REPORT_STATUS = 0,         // wParam: a MIRROR_STATUS_EM code; lParam: a value
+    MIRROR_REPORT_RUNTIME_DATA = 1,   // lParam: kRuntimeDataWords 32-bit words
+    MIRROR_REPORT_REMOTE_DEVICE = 3,  // lParam: a RemoteDevice record
+    MIRROR_REPORT_RUNNING_STATUS = 4, // wParam, lParam: values
+};
+
+// Length of the runtime-data block of a type-1 report.
+const int kRuntimeDataWords = 36;
+
+// The record of a type-3 report: four texts, then two numbers.
+struct RemoteDevice {
+    std::string name;
+    std::string address;
+    std::string model;
+    std::string version;
+    int port = 0;
+    int state = 0;
+};
+
 // The program's side of the SDK's reports, called on the SDK's own threads.
+// What lParam points to belongs to the SDK and lives only during the call.
 class IMirrorDataCB {
 public:
     virtual ~IMirrorDataCB() {}
-    // type 0 mirroring status, 1 runtime data, 3 remote device, 4 running
-    // status; the answer is not looked at.
+    // The answer is not looked at.
     virtual int OnData(int type, WPARAM wParam, LPARAM lParam) = 0;
 };
 

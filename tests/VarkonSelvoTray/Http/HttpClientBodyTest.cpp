@@ -151,3 +151,45 @@ TEST_F(HttpClientBodyTest, DownloadToAFileThatCannotBeCreatedIsRefusedBeforeRead
     EXPECT_EQ(int(body.size()), client->Response(out));
     EXPECT_TRUE(out == body);
 }
+
+TEST_F(HttpClientBodyTest, BodiesOverFourMegabytesAreRefusedHoweverTheyArrive)
+{
+    const std::string kilobyte = PatternBytes(1024);
+    const long long limit = CHttpClient::kMaxBodyBytes;
+    auto repeated = [&](ScriptedAnswer a, int times) {
+        a.body = kilobyte;
+        a.repeat = times;
+        return a;
+    };
+    const struct {
+        const char* name;
+        ScriptedAnswer answer;
+        bool succeeds;
+        std::string logged;
+    } cases[] = {
+        {"length at the limit", repeated(WithLength("", limit), 4096), true, ""},
+        {"length over the limit", repeated(WithLength("", limit + 1024), 4097), false,
+         "ERROR CHttpClient::Response body of 4195328 bytes is over the limit of 4194304 bytes!"},
+        {"no length, over the limit", repeated(WithLength("", kNoLength), 4097), false,
+         "ERROR CHttpClient::ResponseForNoContentLen body is over the limit of 4194304 bytes!"},
+        {"chunked, over the limit", repeated(Chunked("", 1024), 4097), false,
+         "ERROR CHttpClient::ResponseForNoContentLen body is over the limit of 4194304 bytes!"},
+        {"no length, without end", repeated(WithLength("", kNoLength), -1), false,
+         "ERROR CHttpClient::ResponseForNoContentLen body is over the limit of 4194304 bytes!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogWatch watch;
+        auto client = GetScripted("/big", c.answer, 5000);
+        ASSERT_TRUE(client);
+        std::string out = "stale";
+        const int got = client->Response(out);
+        if (c.succeeds) {
+            EXPECT_EQ(limit, got);
+        } else {
+            EXPECT_EQ(-1, got);
+            EXPECT_EQ("", out);
+            EXPECT_THAT(watch.Lines(), Contains(c.logged));
+        }
+    }
+}

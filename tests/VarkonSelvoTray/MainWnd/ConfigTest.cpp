@@ -3,6 +3,7 @@
 // start-up settings step.
 #include "EngineFixture.h"
 #include "MirrorSdk/mirrorsdk.h"
+#include "MirrorStandin.h"
 #include "UI/UITexts.h"
 
 #include <windows.h>
@@ -174,28 +175,25 @@ protected:
     void SetUp() override
     {
         ConfigTest::SetUp();
-        m_record = m_folder->At(L"sdk.txt");
-        SetEnvironmentVariableW(L"MIRRORSDK_STANDIN_RECORD", m_record.c_str());
-        SetEnvironmentVariableW(L"MIRRORSDK_STANDIN_REFUSE", nullptr);
+        StandinCommand("clear");
         ASSERT_EQ(mirrorsdk::MIRROR_RETURN_SUCCESS, mirrorsdk::IMirror::CreateMirrorHandle(&dlg->m_pMirror));
         m_mirror = dlg->m_pMirror;
-        WriteText(m_record, "");
+        StandinCommand("clear");
         // No version service: the check ends at once without an answer.
         dlg->m_strVersionServiceUrl = L"http://127.0.0.1:1/ps";
     }
     void TearDown() override
     {
-        ConfigTest::TearDown(); // the tasks end before the handle goes
+        dlg->m_pMirror = nullptr; // made by the test, destroyed by it
+        ConfigTest::TearDown();   // the tasks end before the handle goes
         if (m_mirror) mirrorsdk::IMirror::DestroyMirrorHandle(m_mirror);
-        SetEnvironmentVariableW(L"MIRRORSDK_STANDIN_RECORD", nullptr);
-        SetEnvironmentVariableW(L"MIRRORSDK_STANDIN_REFUSE", nullptr);
+        StandinCommand("clear");
     }
     void Apply()
     {
         dlg->ApplySettings();
         dlg->StopTasks();
     }
-    std::wstring m_record;
     mirrorsdk::IMirror* m_mirror = nullptr;
 };
 
@@ -211,10 +209,10 @@ TEST_F(ApplySettingsTest, CodecSettingReachesTheSdk)
         {L"", "SetCodecOption 0\n"},
     };
     for (const auto& c : cases) {
-        WriteText(m_record, "");
+        StandinCommand("clear");
         dlg->m_strCodecMethod = c.method;
         dlg->ApplySettings();
-        EXPECT_EQ(c.calls, ReadText(m_record)) << Utf8(c.method);
+        EXPECT_EQ(c.calls, StandinCalls()) << Utf8(c.method);
         ASSERT_TRUE(WaitForZero(dlg->m_bUpdateRunning, 10000));
     }
 }
@@ -254,7 +252,7 @@ TEST_F(ApplySettingsTest, NoSdkHandleMeansNoSdkCall)
     dlg->m_pMirror = nullptr;
     dlg->m_strCodecMethod = L"hard";
     dlg->ApplySettings();
-    EXPECT_EQ("", ReadText(m_record));
+    EXPECT_EQ("", StandinCalls());
     EXPECT_EQ(1u, log->With("WARN Skip IMirror::SetCodecMethod: no mirroring SDK handle.").size());
     EXPECT_EQ(1u, log->With("WARN Skip IMirror::SetCodecOption: no mirroring SDK handle.").size());
     // The rest of the step still runs.
@@ -263,10 +261,11 @@ TEST_F(ApplySettingsTest, NoSdkHandleMeansNoSdkCall)
 
 TEST_F(ApplySettingsTest, RefusedCodecCallsAreLoggedWithTheirStatus)
 {
-    SetEnvironmentVariableW(L"MIRRORSDK_STANDIN_REFUSE", L"SetCodecMethod,SetCodecOption");
+    StandinCommand("refuse SetCodecMethod");
+    StandinCommand("refuse SetCodecOption");
     dlg->m_strCodecMethod = L"soft";
     Apply();
-    EXPECT_EQ("SetCodecMethod 1\nSetCodecOption 0\n", ReadText(m_record));
+    EXPECT_EQ("SetCodecMethod 1\nSetCodecOption 0\n", StandinCalls());
     EXPECT_EQ(1u, log->With("ERROR Call IMirror::SetCodecMethod failed return [4099]").size());
     EXPECT_EQ(1u, log->With("ERROR Call IMirror::SetCodecOption failed return [4099]").size());
 }

@@ -115,10 +115,3 @@ TEST_F(EngineTest, StartingAfterQuittingBeganIsRefused)
     EXPECT_EQ(0, dlg->m_bTpcodeRunning);
     EXPECT_FALSE(log->With("WARN Check tpcode task not started: quitting.").empty());
 }
-
-TEST_F(EngineTest, TasksOfLaterWorkAreNotStarted)
-{
-    EXPECT_FALSE(dlg->StartTask(TASK_START_CAST));
-    EXPECT_EQ(0, dlg->m_bStartCastRunning);
-    EXPECT_FALSE(log->With("ERROR Start cast task is not available.").empty());
-}

@@ -26,6 +26,14 @@ void EngineTest::TearDown()
     m_folder.reset();
 }
 
+RecordingServer& StandinCloud()
+{
+    static RecordingServer server;
+    static const bool started = server.StartCloud();
+    if (!started) ADD_FAILURE() << "stand-in cloud: " << server.Error();
+    return server;
+}
+
 bool WaitForZero(const std::atomic<BYTE>& running, int timeoutMs)
 {
     for (int waited = 0; running != 0; waited += 5) {

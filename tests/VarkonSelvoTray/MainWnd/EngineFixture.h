@@ -4,6 +4,7 @@
 // on the application's log.
 #include "MainWndDlg.h"
 #include "LogLines.h"
+#include "RecordingServer.h"
 #include "RecordingView.h"
 #include "ScratchFolder.h"
 #include "TestSupport.h"
@@ -29,6 +30,9 @@ protected:
     std::unique_ptr<LogWatch> log;
 };
 
+// The stand-in cloud service of this test program (standins/rooms.json
+// until a test sets another room table), started on first use.
+RecordingServer& StandinCloud();
 // Waits until the byte is 0; false after the time-out.
 bool WaitForZero(const std::atomic<BYTE>& running, int timeoutMs);
 // Waits until the log of this process has a line with `text`.

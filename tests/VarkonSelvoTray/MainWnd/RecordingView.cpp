@@ -82,6 +82,21 @@ void CRecordingView::SendNotify(const wchar_t* type, WPARAM wParam, LPARAM lPara
     Record("SendNotify " + Utf8(type) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
 }
 
+void CRecordingView::DeliverMirrorReport(std::unique_ptr<MirrorReport> report)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_reports.push_back(*report);
+    }
+    Record(Utf8(report->NotifyType()) + " " + std::to_string(report->wParam) + " " + std::to_string(report->lParam));
+}
+
+std::vector<MirrorReport> CRecordingView::Reports() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_reports;
+}
+
 std::vector<CRecordingView::Call> CRecordingView::Calls() const
 {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -37,8 +38,13 @@ public:
     void KillControlTimer(const wchar_t* name, UINT timerId) override;
     void SendClick(const wchar_t* name) override;
     void SendNotify(const wchar_t* type, WPARAM wParam, LPARAM lParam) override;
+    // Recorded as "<notification> <wParam> <lParam>" with the report's
+    // values ("sdkmirrorstatus 14 0"); the reports are kept.
+    void DeliverMirrorReport(std::unique_ptr<MirrorReport> report) override;
 
     std::vector<Call> Calls() const;
+    // The reports delivered so far, in order.
+    std::vector<MirrorReport> Reports() const;
     std::vector<std::string> Texts() const; // the calls' texts, in order
     int Count(const std::string& text) const;
     // Waits until a call with this text was made; false after the time-out.
@@ -56,6 +62,7 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<Call> m_calls;
+    std::vector<MirrorReport> m_reports;
     std::map<std::string, DWORD> m_colors;
     std::map<std::string, bool> m_selected;
 };

@@ -13,14 +13,6 @@ const char* const kRooms = R"({"rooms":{
   "345678":{"lan_ip":"127.0.0.23","port":"50078","room_name":"","box_status":"1"},
   "456789":{"lan_ip":"127.0.0.24","port":"50078","room_name":"Training [B] {west}","box_status":"4"},
   "567890":{"lan_ip":"127.0.0.25","port":"x50","room_name":"Lab","box_status":"5"}}})";
-
-RecordingServer& Cloud()
-{
-    static RecordingServer server;
-    static const bool started = server.StartCloud();
-    if (!started) ADD_FAILURE() << "stand-in cloud: " << server.Error();
-    return server;
-}
 } // namespace
 
 class TpcodeCheckTest : public EngineTest {
@@ -28,10 +20,11 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        ASSERT_TRUE(Cloud().Reset()) << Cloud().Error();
-        ASSERT_TRUE(Cloud().SetRooms(kRooms)) << Cloud().Error();
+        ASSERT_TRUE(StandinCloud().Reset()) << StandinCloud().Error();
+        ASSERT_TRUE(StandinCloud().SetRooms(kRooms)) << StandinCloud().Error();
         LoadUITexts(L"en");
-        dlg->m_strServerUrl = CMainWndDlg::BuildServerUrl(L"127.0.0.1:" + std::to_wstring(Cloud().HttpPort())).c_str();
+        dlg->m_strServerUrl =
+            CMainWndDlg::BuildServerUrl(L"127.0.0.1:" + std::to_wstring(StandinCloud().HttpPort())).c_str();
     }
 
     void Codes(std::initializer_list<const wchar_t*> codes)
@@ -56,12 +49,12 @@ protected:
     // Scripts the next answer of the code check.
     void Answer(const std::string& body, int status = 200)
     {
-        ASSERT_TRUE(Cloud().Answer("/tumvale/devices/tpcode/", ScriptedAnswer::Body(body, status)));
+        ASSERT_TRUE(StandinCloud().Answer("/tumvale/devices/tpcode/", ScriptedAnswer::Body(body, status)));
     }
 
     std::string LastTarget()
     {
-        const auto requests = Cloud().Requests();
+        const auto requests = StandinCloud().Requests();
         return requests.empty() ? std::string() : requests.back().method + " " + requests.back().target;
     }
 };
@@ -231,7 +224,7 @@ TEST_F(TpcodeCheckTest, AnswersThatAreNotStatus200)
         {5, R"({"status":200,"result":[1,2]})", 200, 5},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(Cloud().Reset());
+        ASSERT_TRUE(StandinCloud().Reset());
         Answer(c.body, c.httpStatus);
         Codes({L"123 456"});
         dlg->m_SpareScreen.szCode = L"123 456";
@@ -246,7 +239,7 @@ TEST_F(TpcodeCheckTest, AnswerCutShortIsAFailedRequest)
     ScriptedAnswer cut = ScriptedAnswer::Body(R"({"status":200,"result":[)");
     cut.length = 400;
     cut.after = ScriptedAnswer::After::Close;
-    ASSERT_TRUE(Cloud().Answer("/tumvale/devices/tpcode/", cut));
+    ASSERT_TRUE(StandinCloud().Answer("/tumvale/devices/tpcode/", cut));
     Codes({L"123 456"});
     EXPECT_EQ(2, Check(0));
 }
@@ -265,7 +258,7 @@ TEST_F(TpcodeCheckTest, NoRequestManager)
     dlg->m_pfnMakeHttpMgr = [](int, int, const std::wstring&) -> CHttpMgr* { return nullptr; };
     Codes({L"123 456"});
     EXPECT_EQ(1, Check(0));
-    EXPECT_TRUE(Cloud().Requests().empty());
+    EXPECT_TRUE(StandinCloud().Requests().empty());
     EXPECT_FALSE(log->With("ERROR CMainWndDlg::CheckTpcodeTaskProc construct CHttpMgr object failed!").empty());
 }
 
@@ -276,7 +269,7 @@ TEST_F(TpcodeCheckTest, ANewCheckForgetsTheOldBusyAndMatchedState)
     ASSERT_TRUE(dlg->m_Screens[0].bBusy && dlg->m_Screens[0].bIpMatched && dlg->m_Screens[1].bIpMatched);
 
     // The box is free now, and the second room is gone from the service.
-    ASSERT_TRUE(Cloud().SetRooms(
+    ASSERT_TRUE(StandinCloud().SetRooms(
         R"({"rooms":{"456789":{"lan_ip":"127.0.0.24","port":"50078","room_name":"T","box_status":"1"}}})"));
     EXPECT_EQ(0, Check(0));
     EXPECT_FALSE(dlg->m_Screens[0].bBusy);
@@ -312,7 +305,7 @@ TEST_F(TpcodeCheckTest, ASecondStartWhileRunningIsRefused)
 {
     ScriptedAnswer slow = ScriptedAnswer::Body(R"({"status":200,"result":[]})");
     slow.delayMs = 800;
-    ASSERT_TRUE(Cloud().Answer("/tumvale/devices/tpcode/", slow));
+    ASSERT_TRUE(StandinCloud().Answer("/tumvale/devices/tpcode/", slow));
     Codes({L"123 456"});
     ASSERT_EQ(1, dlg->CheckRepeatCode(0));
     ASSERT_TRUE(dlg->StartCheckTpcodeTask());
@@ -322,5 +315,93 @@ TEST_F(TpcodeCheckTest, ASecondStartWhileRunningIsRefused)
     EXPECT_EQ(1, dlg->m_bTpcodeRunning);
     EXPECT_FALSE(log->With("WARN Check tpcode task is still running, not started again.").empty());
     ASSERT_TRUE(WaitForZero(dlg->m_bTpcodeRunning, 20000));
-    EXPECT_EQ(1u, Cloud().Requests().size());
+    EXPECT_EQ(1u, StandinCloud().Requests().size());
+}
+
+// A request for another check while one runs: the running check keeps the
+// screen and the codes it started with, and the request changes nothing.
+TEST_F(TpcodeCheckTest, ARequestWhileACheckRunsIsRefusedAndChangesNothing)
+{
+    ScriptedAnswer slow = ScriptedAnswer::Body(
+        R"({"status":200,"result":[{"tp_code":"234567","lan_ip":"127.0.0.22","room_name":"Board room",)"
+        R"("port":"50078","box_status":"1"},{"tp_code":"123456","lan_ip":"127.0.0.21","room_name":"A",)"
+        R"("port":"50078","box_status":"1"}]})");
+    slow.delayMs = 700;
+    const struct {
+        const char* name;
+        int running;   // the index of the running check
+        int requested; // the index asked for meanwhile
+    } cases[] = {
+        {"another room while an added room is checked", 5, 2},
+        {"a server check while a new cast is checked", 0, -1},
+        {"a new cast while an added room is checked", 5, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(StandinCloud().Reset());
+        ASSERT_TRUE(StandinCloud().Answer("/tumvale/devices/tpcode/", slow));
+        Codes({L"234 567", L"123 456", L"123 456"});
+        dlg->m_nSubscreenCount = 0;
+        dlg->m_SpareScreen.szCode = L"234 567";
+        ResetScreenInfo(&dlg->m_Screens[2]);
+        dlg->m_Screens[2].szCode = L"123 456";
+        ASSERT_EQ(1, dlg->CheckRepeatCode(c.running));
+        const std::wstring query = dlg->m_strTpcodeQuery;
+        ASSERT_TRUE(dlg->StartCheckTpcodeTask());
+
+        EXPECT_EQ(0, dlg->CheckRepeatCode(c.requested));
+        EXPECT_EQ(c.running, dlg->m_nAddIndex);
+        EXPECT_EQ(query, dlg->m_strTpcodeQuery);
+        EXPECT_FALSE(log->With("WARN CheckRepeatCode() refused: a cast-code check is running.").empty());
+
+        ASSERT_TRUE(WaitForZero(dlg->m_bTpcodeRunning, 20000));
+        EXPECT_EQ(0, dlg->m_nTpcodeResult);
+        const ScreenInfo* checked = dlg->SelectScreen(c.running);
+        EXPECT_TRUE(checked->bIpMatched);
+        EXPECT_EQ("127.0.0.22", checked->strLanIp);
+        EXPECT_FALSE(dlg->m_Screens[2].bIpMatched); // the requested room was not checked
+    }
+}
+
+TEST_F(TpcodeCheckTest, ALaterAnswerWithoutTheBoxLeavesNothingOfTheEarlierOne)
+{
+    Codes({L"123 456", L"234 567"});
+    EXPECT_EQ(0, Check(0));
+    ASSERT_EQ("127.0.0.22", dlg->m_Screens[1].strLanIp);
+
+    // The service now names the codes without their box.
+    Answer(R"({"status":200,"result":[{"tp_code":"123456","box_status":"1"},{"tp_code":"234567"}]})");
+    EXPECT_EQ(0, Check(0));
+    for (int i = 0; i < 2; ++i) {
+        const ScreenInfo& s = dlg->m_Screens[i];
+        EXPECT_FALSE(s.bIpMatched) << i;
+        EXPECT_EQ("", s.strLanIp) << i;
+        EXPECT_EQ("", s.strPort) << i;
+        EXPECT_EQ(SkinUI::CUIString(L""), s.szRoomName) << i;
+        EXPECT_EQ(ScreenInfo::kDefaultPort, s.nPort) << i;
+    }
+
+    // The same for one added room.
+    ASSERT_TRUE(StandinCloud().Reset());
+    dlg->m_SpareScreen.szCode = L"234 567";
+    EXPECT_EQ(0, Check(5));
+    ASSERT_TRUE(dlg->m_SpareScreen.bIpMatched);
+    Answer(R"({"status":200,"result":[{"tp_code":"234567","room_name":"Moved"}]})");
+    EXPECT_EQ(0, Check(5));
+    EXPECT_FALSE(dlg->m_SpareScreen.bIpMatched);
+    EXPECT_EQ("", dlg->m_SpareScreen.strLanIp);
+    EXPECT_EQ(SkinUI::CUIString(L"Moved"), dlg->m_SpareScreen.szRoomName);
+}
+
+TEST_F(TpcodeCheckTest, AnAnswerWithoutEndIsAFailedRequest)
+{
+    ScriptedAnswer endless = ScriptedAnswer::Body(R"({"status":200,"result":[)" + std::string(4096, ' '));
+    endless.length = -2;
+    endless.repeat = -1;
+    ASSERT_TRUE(StandinCloud().Answer("/tumvale/devices/tpcode/", endless));
+    Codes({L"123 456"});
+    EXPECT_EQ(2, Check(0));
+    EXPECT_FALSE(
+        log->With("ERROR CHttpClient::ResponseForNoContentLen body is over the limit of 4194304 bytes!").empty());
+    EXPECT_FALSE(log->With("ERROR CMainWndDlg::CheckTpcodeTaskProc HTTP Request failed!").empty());
 }

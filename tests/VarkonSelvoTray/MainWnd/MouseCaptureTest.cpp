@@ -1,0 +1,212 @@
+// The mouse capture as the main box's stand-in receives it: one datagram
+// "x$y" about every 10 ms, mapped for each screen type, -20000$-20000
+// outside the cast area, with the cursor moved on the virtual display; the
+// cast rectangle uploaded when the cast area changes size; and the UDP
+// socket under it.
+#include "CastFixture.h"
+
+#include "Net/Socket.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <regex>
+
+class MouseCaptureTest : public CastTest {
+protected:
+    void SetUp() override
+    {
+        CastTest::SetUp();
+        MONITORINFO primary = {};
+        primary.cbSize = sizeof primary;
+        GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
+        m_screen = primary.rcMonitor;
+        dlg->m_Screens[0].strLanIp = Box(0);
+        dlg->m_CastMonitorInfo = primary;
+        m_from = Service().Datagrams(Box(0)).size();
+    }
+    void TearDown() override
+    {
+        if (dlg) {
+            dlg->m_bCasting = 0;
+            dlg->ResetMouseCapture();
+        }
+        CastTest::TearDown();
+    }
+
+    void Start(int type)
+    {
+        ASSERT_TRUE(Service().Clear());
+        dlg->m_eCastScreenType = type;
+        dlg->m_bCasting = 1;
+        ASSERT_TRUE(dlg->StartMouseCapture(nullptr));
+    }
+
+    // Moves the cursor and waits for a datagram sent after the move; its text.
+    std::string MoveTo(int x, int y)
+    {
+        SetCursorPos(x, y);
+        POINT now = {};
+        GetCursorPos(&now);
+        EXPECT_EQ(x, now.x);
+        EXPECT_EQ(y, now.y);
+        // The datagram in flight may still carry the old position: skip it.
+        const size_t after = WaitForCount(m_from + 1) + 2;
+        WaitForCount(after + 1);
+        const auto datagrams = Service().Datagrams(Box(0), after);
+        m_from = after + datagrams.size();
+        return datagrams.empty() ? std::string("none") : datagrams.back().text;
+    }
+
+    // Waits until the box has at least `count` datagrams; how many it has.
+    size_t WaitForCount(size_t count)
+    {
+        size_t have = 0;
+        for (int waited = 0; (have = Service().Datagrams(Box(0), 0).size()) < count && waited < 5000; waited += 20)
+            Sleep(20);
+        return have;
+    }
+
+    // The cast rectangles the main box received, bodies in order.
+    std::vector<std::string> Rects()
+    {
+        std::vector<std::string> rects;
+        for (const RecordedRequest& r : Service().Requests())
+            if (r.target == "/tumvale/mouse" && r.address == Box(0)) rects.push_back(r.body);
+        return rects;
+    }
+
+    RECT m_screen = {};
+    size_t m_from = 0;
+};
+
+namespace {
+// A visible window on top, for the one-window cast.
+HWND MakeWindow(int x, int y, int width, int height)
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = L"MouseCaptureTestWindow";
+    RegisterClassW(&wc);
+    return CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"app", WS_POPUP | WS_VISIBLE, x, y, width, height,
+                           nullptr, nullptr, wc.hInstance, nullptr);
+}
+} // namespace
+
+TEST_F(MouseCaptureTest, WholeScreenSendsTheCursorEveryTenMilliseconds)
+{
+    Start(SCREEN_TYPE_EM_MAIN);
+    EXPECT_EQ("321$234", MoveTo(321, 234));
+    EXPECT_EQ("5$1000", MoveTo(5, 1000));
+
+    // About a hundred a second, each exactly x$y and nothing more.
+    const size_t first = WaitForCount(m_from + 1);
+    WaitForCount(first + 60);
+    const auto datagrams = Service().Datagrams(Box(0), first);
+    ASSERT_GE(datagrams.size(), 60u);
+    std::vector<long long> intervals;
+    for (size_t i = 1; i < datagrams.size(); ++i)
+        intervals.push_back(datagrams[i].arrivalNs - datagrams[i - 1].arrivalNs);
+    std::nth_element(intervals.begin(), intervals.begin() + intervals.size() / 2, intervals.end());
+    const double medianMs = intervals[intervals.size() / 2] / 1e6;
+    EXPECT_GT(medianMs, 8.0);
+    EXPECT_LT(medianMs, 15.0);
+    for (const BoxDatagram& d : datagrams) EXPECT_EQ("5$1000", d.text);
+
+    // The cast ends: the task stops before its socket is closed, and
+    // nothing is sent after that.
+    dlg->ResetMouseCapture();
+    EXPECT_EQ(nullptr, dlg->m_hCaptureMouseThread);
+    EXPECT_FALSE(dlg->m_sMouseSocket.IsOpen());
+    const size_t stopped = Service().Datagrams(Box(0)).size();
+    Sleep(200);
+    EXPECT_EQ(stopped, Service().Datagrams(Box(0)).size());
+    EXPECT_TRUE(log->With("CSocket::SendTo").empty());
+    EXPECT_FALSE(log->With("INFO Capture mouse task end.").empty());
+}
+
+TEST_F(MouseCaptureTest, ExtendedScreenCountsFromTheRightEdgeOfTheCastMonitor)
+{
+    // The cast monitor is taken as the left half, so the right half of the
+    // display stands in for the extended monitor.
+    dlg->m_CastMonitorInfo.rcMonitor.right = 640;
+    Start(SCREEN_TYPE_EM_EXT);
+    EXPECT_EQ("-20000$-20000", MoveTo(300, 200));
+    EXPECT_EQ("-20000$-20000", MoveTo(640, 200));
+    EXPECT_TRUE(Rects().empty());
+    EXPECT_EQ(0, dlg->m_bExtMonitorKnown);
+
+    EXPECT_EQ("260$300", MoveTo(900, 300));
+    EXPECT_EQ(1, dlg->m_bExtMonitorKnown);
+    EXPECT_EQ("360$400", MoveTo(1000, 400));
+    const std::string rect = "{\"ms_type\":\"2\",\"ms_width\":\"" + std::to_string(m_screen.right - m_screen.left) +
+                             "\",\"ms_height\":\"" + std::to_string(m_screen.bottom - m_screen.top) + "\"}";
+    ASSERT_TRUE(Service().WaitForRequests(1, 5000));
+    EXPECT_EQ("-20000$-20000", MoveTo(100, 100));
+    EXPECT_THAT(Rects(), testing::ElementsAre(rect)); // once, when the cursor first crossed
+}
+
+TEST_F(MouseCaptureTest, OneWindowCountsFromItsCornerAndItsSizeIsUploadedOnChange)
+{
+    const HWND app = MakeWindow(100, 100, 400, 300);
+    ASSERT_NE(nullptr, app);
+    dlg->m_hAppWnd = app;
+    Start(SCREEN_TYPE_EM_WND);
+    EXPECT_EQ("50$60", MoveTo(150, 160));
+    EXPECT_EQ("0$0", MoveTo(100, 100));
+    EXPECT_EQ("400$300", MoveTo(500, 400));
+    EXPECT_EQ("-20000$-20000", MoveTo(501, 400));
+    EXPECT_EQ("-20000$-20000", MoveTo(300, 99));
+    ASSERT_TRUE(Service().WaitForRequests(1, 5000));
+    EXPECT_THAT(Rects(), testing::ElementsAre(R"({"ms_type":"3","ms_width":"400","ms_height":"300"})"));
+
+    // Moved: the position follows, nothing is uploaded.
+    SetWindowPos(app, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ("50$50", MoveTo(250, 200));
+    EXPECT_EQ(1u, Rects().size());
+
+    // Resized: one upload with the new size.
+    SetWindowPos(app, nullptr, 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ("450$100", MoveTo(650, 250));
+    ASSERT_TRUE(Service().WaitForRequests(2, 5000));
+    EXPECT_EQ("451$100", MoveTo(651, 250));
+    EXPECT_THAT(Rects(), testing::ElementsAre(R"({"ms_type":"3","ms_width":"400","ms_height":"300"})",
+                                              R"({"ms_type":"3","ms_width":"500","ms_height":"300"})"));
+    EXPECT_EQ(200, dlg->m_rcAppWnd.left);
+    EXPECT_EQ(700, dlg->m_rcAppWnd.right);
+
+    // No window, or a type the engine does not know: outside.
+    dlg->m_hAppWnd = nullptr;
+    EXPECT_EQ("-20000$-20000", MoveTo(250, 200));
+    dlg->m_eCastScreenType = 7;
+    EXPECT_EQ("-20000$-20000", MoveTo(260, 210));
+    DestroyWindow(app);
+}
+
+TEST_F(MouseCaptureTest, TheSocketSendsExactlyTheTextToPort50103)
+{
+    LogWatch watch;
+    CSocket socket;
+    EXPECT_EQ(-1, socket.SendTo("1$2", 3, Box(0).c_str()));
+    EXPECT_FALSE(socket.BindSocket(nullptr));
+    ASSERT_TRUE(socket.CreateSocket());
+    EXPECT_FALSE(socket.CreateSocket());
+    EXPECT_TRUE(socket.IsOpen());
+    ASSERT_TRUE(socket.BindSocket(nullptr));
+    const size_t before = Service().Datagrams(Box(0)).size();
+    EXPECT_EQ(7, socket.SendTo("100$200", 7, Box(0).c_str()));
+    ASSERT_GT(WaitForCount(before + 1), before);
+    EXPECT_EQ("100$200", Service().Datagrams(Box(0), before).at(0).text);
+    socket.CloseSocket();
+    EXPECT_FALSE(socket.IsOpen());
+    socket.CloseSocket();
+    EXPECT_EQ(-1, socket.SendTo("1$2", 3, Box(0).c_str()));
+    EXPECT_THAT(watch.Lines(),
+                testing::ElementsAre("DEBUG CSocket::SendTo found m_socket is invalid. sendto failed",
+                                     "ERROR CSocket::BindSocket m_socket is invalid. bind failed",
+                                     "ERROR CSocket::CreateSocket found socket is open. please close it first.",
+                                     "DEBUG CSocket::CloseSocket have found invalid param!",
+                                     "DEBUG CSocket::SendTo found m_socket is invalid. sendto failed"));
+}

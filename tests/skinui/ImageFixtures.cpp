@@ -1,0 +1,190 @@
+#include "ImageFixtures.h"
+
+#include <zlib.h>
+
+namespace {
+
+void Put32(std::string& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+void Put16LE(std::string& out, int v)
+{
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void Chunk(std::string& out, const char* type, const std::string& data)
+{
+    Put32(out, static_cast<uint32_t>(data.size()));
+    std::string body = std::string(type, 4) + data;
+    out += body;
+    Put32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+// LZW codes of a fixed 3-bit width: a clear code before every two pixels
+// keeps the table from growing, which every decoder accepts.
+std::string LzwIndexes(const std::vector<uint8_t>& indexes)
+{
+    const int clear = 4, end = 5;
+    std::vector<int> codes;
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        if (i % 2 == 0) codes.push_back(clear);
+        codes.push_back(indexes[i]);
+    }
+    codes.push_back(end);
+    std::string bytes;
+    uint32_t acc = 0;
+    int bits = 0;
+    for (int code : codes) {
+        acc |= static_cast<uint32_t>(code) << bits;
+        bits += 3;
+        while (bits >= 8) {
+            bytes += static_cast<char>(acc & 0xFF);
+            acc >>= 8;
+            bits -= 8;
+        }
+    }
+    if (bits > 0) bytes += static_cast<char>(acc & 0xFF);
+    std::string blocks;
+    for (size_t at = 0; at < bytes.size(); at += 255) {
+        const std::string part = bytes.substr(at, 255);
+        blocks += static_cast<char>(part.size());
+        blocks += part;
+    }
+    blocks += '\0';
+    return blocks;
+}
+
+} // namespace
+
+std::string MakePng(int width, int height, const std::vector<TRgba>& pixels)
+{
+    std::string raw;
+    for (int y = 0; y < height; ++y) {
+        raw += '\0'; // filter: none
+        for (int x = 0; x < width; ++x) {
+            const TRgba& p = pixels[static_cast<size_t>(y * width + x)];
+            raw += static_cast<char>(p.r);
+            raw += static_cast<char>(p.g);
+            raw += static_cast<char>(p.b);
+            raw += static_cast<char>(p.a);
+        }
+    }
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()),
+             static_cast<uLong>(raw.size()));
+    packed.resize(size);
+
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string ihdr;
+    Put32(ihdr, static_cast<uint32_t>(width));
+    Put32(ihdr, static_cast<uint32_t>(height));
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+    Chunk(png, "IHDR", ihdr);
+    Chunk(png, "IDAT", packed);
+    Chunk(png, "IEND", std::string());
+    return png;
+}
+
+std::string MakeGif(int width, int height, const TRgba (&palette)[4], const std::vector<TGifFrame>& frames)
+{
+    std::string gif = "GIF89a";
+    Put16LE(gif, width);
+    Put16LE(gif, height);
+    gif += static_cast<char>(0x91); // global palette of 4 colours
+    gif += '\0';
+    gif += '\0';
+    for (const TRgba& c : palette) {
+        gif += static_cast<char>(c.r);
+        gif += static_cast<char>(c.g);
+        gif += static_cast<char>(c.b);
+    }
+    for (const TGifFrame& f : frames) {
+        // Graphic control: keep the previous frame (disposal 1), the delay,
+        // and index 0 transparent when asked.
+        gif += std::string("\x21\xF9\x04", 3);
+        gif += static_cast<char>((1 << 2) | (f.transparentZero ? 1 : 0));
+        Put16LE(gif, f.delayCs);
+        gif += '\0';
+        gif += '\0';
+        gif += static_cast<char>(0x2C);
+        Put16LE(gif, 0);
+        Put16LE(gif, 0);
+        Put16LE(gif, width);
+        Put16LE(gif, height);
+        gif += '\0';
+        gif += static_cast<char>(2); // LZW minimum code size
+        gif += LzwIndexes(f.indexes);
+    }
+    gif += static_cast<char>(0x3B);
+    return gif;
+}
+
+namespace {
+
+void Put32LE(std::string& out, uint32_t v)
+{
+    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+} // namespace
+
+std::string MakeZip(const std::vector<TZipEntry>& entries)
+{
+    std::string zip, central;
+    for (const TZipEntry& e : entries) {
+        uint32_t crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(e.bytes.data()), static_cast<uInt>(e.bytes.size())));
+        if (e.badCrc) crc ^= 0x5A5A5A5A;
+        const uint32_t size = static_cast<uint32_t>(e.bytes.size());
+        const uint32_t declared = e.declaredSize < 0 ? size : static_cast<uint32_t>(e.declaredSize);
+        const uint32_t offset = static_cast<uint32_t>(zip.size());
+        // Local header: version 2.0, no flags, stored, a fixed date.
+        Put32LE(zip, 0x04034b50);
+        Put16LE(zip, 20);
+        Put16LE(zip, 0);
+        Put16LE(zip, 0);
+        Put16LE(zip, 0);
+        Put16LE(zip, 0x21);
+        Put32LE(zip, crc);
+        Put32LE(zip, size);
+        Put32LE(zip, declared);
+        Put16LE(zip, static_cast<int>(e.name.size()));
+        Put16LE(zip, 0);
+        zip += e.name;
+        zip += e.bytes;
+
+        Put32LE(central, 0x02014b50);
+        Put16LE(central, 20);
+        Put16LE(central, 20);
+        Put16LE(central, 0);
+        Put16LE(central, 0);
+        Put16LE(central, 0);
+        Put16LE(central, 0x21);
+        Put32LE(central, crc);
+        Put32LE(central, size);
+        Put32LE(central, declared);
+        Put16LE(central, static_cast<int>(e.name.size()));
+        Put16LE(central, 0);
+        Put16LE(central, 0);
+        Put16LE(central, 0);
+        Put16LE(central, 0);
+        Put32LE(central, 0);
+        Put32LE(central, offset);
+        central += e.name;
+    }
+    const uint32_t centralOffset = static_cast<uint32_t>(zip.size());
+    zip += central;
+    Put32LE(zip, 0x06054b50);
+    Put16LE(zip, 0);
+    Put16LE(zip, 0);
+    Put16LE(zip, static_cast<int>(entries.size()));
+    Put16LE(zip, static_cast<int>(entries.size()));
+    Put32LE(zip, static_cast<uint32_t>(central.size()));
+    Put32LE(zip, centralOffset);
+    Put16LE(zip, 0);
+    return zip;
+}

@@ -1,0 +1,259 @@
+// Loading skin images into premultiplied 32-bit bitmaps: from files, from
+// the program's resources, GIF frames with their delays, and clean failures
+// for what is missing or broken.
+#include "ImageFixtures.h"
+#include "RenderTestSupport.h"
+#include "ScratchFolder.h"
+
+#include "Core/PaintManagerUI.h"
+#include "Render/GdiPainter.h"
+#include "Render/GifHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace SkinUI;
+
+namespace {
+
+struct ImageDeleter {
+    void operator()(TImageInfo* image) const { CGdiPainter::FreeImage(image); }
+};
+typedef std::unique_ptr<TImageInfo, ImageDeleter> ImagePtr;
+
+// The bitmap's pixels as 0xAARRGGBB values (its bytes are B, G, R, A), in
+// memory order: a top-down bitmap starts with its top row.
+std::vector<DWORD> PixelsOf(const TImageInfo* image)
+{
+    DIBSECTION ds = {};
+    if (!image || GetObjectW(image->hBitmap, sizeof(ds), &ds) != sizeof(ds)) return {};
+    EXPECT_EQ(32, ds.dsBm.bmBitsPixel);
+    const DWORD* bits = static_cast<const DWORD*>(ds.dsBm.bmBits);
+    return std::vector<DWORD>(bits, bits + image->nWidth * image->nHeight);
+}
+
+class ImageLoadTest : public testing::Test {
+protected:
+    std::wstring Write(const wchar_t* name, const std::string& bytes)
+    {
+        const std::wstring path = folder.At(name);
+        EXPECT_TRUE(WriteBytes(path, bytes));
+        return path;
+    }
+    ScratchFolder folder{"imageload"};
+    // Loads msimg32 and the rest of what the first manager sets up.
+    CPaintManagerUI pm;
+};
+
+} // namespace
+
+TEST_F(ImageLoadTest, PngPixelsArePremultipliedBgra)
+{
+    const std::vector<TRgba> pixels = {
+        {255, 0, 0, 255}, {255, 255, 255, 128}, {0, 0, 0, 0}, {200, 100, 50, 51},
+        {10, 20, 30, 255}, {255, 0, 255, 0},
+    };
+    ImagePtr image(CGdiPainter::LoadImageRes(Write(L"alpha.png", MakePng(3, 2, pixels)).c_str(), nullptr, 0));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(3, image->nWidth);
+    EXPECT_EQ(2, image->nHeight);
+    EXPECT_TRUE(image->bAlpha);
+    EXPECT_TRUE(image->sResType.IsEmpty());
+    const std::vector<DWORD> expected = {0xFFFF0000, 0x80808080, 0x00000000, 0x3328140A, 0xFF0A141E, 0x00000000};
+    EXPECT_EQ(expected, PixelsOf(image.get()));
+}
+
+TEST_F(ImageLoadTest, MaskColourBecomesTransparent)
+{
+    const std::vector<TRgba> pixels = {{255, 0, 255, 255}, {0, 128, 0, 255}};
+    const std::wstring path = Write(L"mask.png", MakePng(2, 1, pixels));
+
+    ImagePtr plain(CGdiPainter::LoadImageRes(path.c_str(), nullptr, 0));
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->bAlpha) << "every pixel is opaque";
+    EXPECT_EQ((std::vector<DWORD>{0xFFFF00FF, 0xFF008000}), PixelsOf(plain.get()));
+
+    ImagePtr masked(CGdiPainter::LoadImageRes(path.c_str(), nullptr, 0xFFFF00FF));
+    ASSERT_TRUE(masked);
+    EXPECT_TRUE(masked->bAlpha);
+    EXPECT_EQ((std::vector<DWORD>{0x00000000, 0xFF008000}), PixelsOf(masked.get()));
+}
+
+TEST_F(ImageLoadTest, MissingAndBrokenImagesFailCleanly)
+{
+    const std::string png = MakePng(2, 2, std::vector<TRgba>(4, TRgba{1, 2, 3, 255}));
+    const std::wstring cases[] = {
+        folder.At(L"missing.png"),
+        Write(L"empty.png", ""),
+        Write(L"garbage.png", std::string("\x89PNG\r\n\x1a\nnot really a picture", 28)),
+        Write(L"truncated.png", png.substr(0, png.size() / 2)),
+        Write(L"text.png", "just some text"),
+        L"",
+    };
+    for (const std::wstring& path : cases) EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(path.c_str(), nullptr, 0)) << path;
+    EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(nullptr, nullptr, 0));
+    EXPECT_EQ(nullptr, CGdiPainter::LoadGifRes(folder.At(L"missing.gif").c_str()));
+}
+
+TEST_F(ImageLoadTest, ResourcesLoadFromTheProgram)
+{
+    // 301 PNG in the test program: opaque green and half-transparent white.
+    ImagePtr byId(CGdiPainter::LoadImageRes(MAKEINTRESOURCEW(301), L"PNG", 0));
+    ASSERT_TRUE(byId);
+    EXPECT_EQ((std::vector<DWORD>{0xFF00FF00, 0x80808080}), PixelsOf(byId.get()));
+    EXPECT_TRUE(byId->bAlpha);
+
+    // The paint manager reads a decimal name as the resource id.
+    TImageInfo* cached = pm.AddImage(L"301", L"PNG", 0);
+    ASSERT_NE(nullptr, cached);
+    EXPECT_EQ(CUIString(L"PNG"), cached->sResType);
+    EXPECT_EQ(cached, pm.GetImage(L"301"));
+    EXPECT_EQ(nullptr, pm.AddImage(L"logo", L"PNG", 0)) << "a resource name must be a number";
+    EXPECT_EQ(nullptr, pm.AddImage(L"302", L"PNG", 0)) << "no such resource";
+
+    // A resource that is not there: the name is tried as a file path.
+    const std::wstring path = Write(L"fallback.png", MakePng(1, 1, {TRgba{0, 0, 255, 255}}));
+    ImagePtr fallback(CGdiPainter::LoadImageRes(path.c_str(), L"PNG", 0));
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(std::vector<DWORD>{0xFF0000FF}, PixelsOf(fallback.get()));
+}
+
+TEST_F(ImageLoadTest, GifFramesComposeAndKeepTheirDelays)
+{
+    const TRgba palette[4] = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}};
+    // Frame 1 all red; frame 2 transparent on the left, blue on the right;
+    // frame 3 green in the first pixel only.
+    const std::vector<TGifFrame> frames = {
+        {{1, 1, 1, 1, 1, 1, 1, 1}, 10, false},
+        {{0, 0, 2, 2, 0, 0, 2, 2}, 20, true},
+        {{3, 0, 0, 0, 0, 0, 0, 0}, 5, true},
+    };
+    std::unique_ptr<CGifHandler> gif(CGdiPainter::LoadGifRes(Write(L"anim.gif", MakeGif(4, 2, palette, frames)).c_str()));
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(3, gif->GetFrameCount());
+    EXPECT_EQ(100, gif->GetFrameAt(0)->nDelay);
+    EXPECT_EQ(200, gif->GetFrameAt(1)->nDelay);
+    EXPECT_EQ(50, gif->GetFrameAt(2)->nDelay);
+    const DWORD red = 0xFFFF0000, blue = 0xFF0000FF, green = 0xFF00FF00;
+    EXPECT_EQ(std::vector<DWORD>(8, red), PixelsOf(gif->GetFrameAt(0)));
+    EXPECT_EQ((std::vector<DWORD>{red, red, blue, blue, red, red, blue, blue}), PixelsOf(gif->GetFrameAt(1)));
+    EXPECT_EQ((std::vector<DWORD>{green, red, blue, blue, red, red, blue, blue}), PixelsOf(gif->GetFrameAt(2)));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(4, gif->GetFrameAt(i)->nWidth);
+
+    // Bytes that are not a GIF give an empty frame list.
+    std::unique_ptr<CGifHandler> notGif(
+        CGdiPainter::LoadGifRes(Write(L"still.png", MakePng(1, 1, {TRgba{1, 2, 3, 255}})).c_str()));
+    ASSERT_TRUE(notGif);
+    EXPECT_EQ(0, notGif->GetFrameCount());
+    EXPECT_EQ(nullptr, notGif->NextFrame());
+}
+
+TEST_F(ImageLoadTest, SkinFolderZipAndZipInMemory)
+{
+    const std::vector<TRgba> pixels = {{0, 0, 255, 255}, {255, 255, 255, 128}};
+    const std::string png = MakePng(2, 1, pixels);
+    const std::vector<DWORD> expected = {0xFF0000FF, 0x80808080};
+    Write(L"folder.png", png);
+    const std::wstring outside = Write(L"outside.png", MakePng(1, 1, {TRgba{0, 255, 0, 255}}));
+    const TRgba palette[4] = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}};
+    const std::string gif = MakeGif(2, 1, palette, {{{1, 2}, 3, false}, {{0, 3}, 4, true}});
+    std::vector<TZipEntry> entries = {
+        {"res/zipped.png", png},
+        {"anim.gif", gif},
+        // Entries that must not be decoded: short of their declared size,
+        // failing their CRC, declaring a size no image has.
+        {"short.png", png, static_cast<int64_t>(png.size()) + 100},
+        {"badcrc.png", png, -1, true},
+        {"huge.png", png, 0xFFFFFFF0LL},
+    };
+    const std::string zip = MakeZip(entries);
+    Write(L"skin.zip", zip);
+
+    // The skin folder; a name not found there is tried as a path by itself.
+    CPaintManagerUI::SetResourcePath(folder.Path().wstring().c_str());
+    ImagePtr fromFolder(CGdiPainter::LoadImageRes(L"folder.png", nullptr, 0));
+    ASSERT_TRUE(fromFolder);
+    EXPECT_EQ(expected, PixelsOf(fromFolder.get()));
+    ImagePtr byPath(CGdiPainter::LoadImageRes(outside.c_str(), nullptr, 0));
+    ASSERT_TRUE(byPath);
+    EXPECT_EQ(std::vector<DWORD>{0xFF00FF00}, PixelsOf(byPath.get()));
+    EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(L"res\\zipped.png", nullptr, 0));
+
+    // The zip next to the skin folder.
+    CPaintManagerUI::SetResourceZip(L"skin.zip");
+    ASSERT_TRUE(CPaintManagerUI::IsResourceZip());
+    ImagePtr zipped(CGdiPainter::LoadImageRes(L"res\\zipped.png", nullptr, 0));
+    ASSERT_TRUE(zipped);
+    EXPECT_EQ(expected, PixelsOf(zipped.get()));
+    EXPECT_TRUE(zipped->bAlpha);
+    std::unique_ptr<CGifHandler> frames(CGdiPainter::LoadGifRes(L"anim.gif"));
+    ASSERT_TRUE(frames);
+    ASSERT_EQ(2, frames->GetFrameCount());
+    EXPECT_EQ((std::vector<DWORD>{0xFFFF0000, 0xFF00FF00}), PixelsOf(frames->GetFrameAt(1)));
+    EXPECT_EQ(40, frames->GetFrameAt(1)->nDelay);
+    for (const wchar_t* bad : {L"short.png", L"badcrc.png", L"huge.png", L"missing.png"})
+        EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(bad, nullptr, 0)) << bad;
+    EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(L"folder.png", nullptr, 0)) << "the zip, not the folder";
+    ImagePtr stillByPath(CGdiPainter::LoadImageRes(outside.c_str(), nullptr, 0));
+    EXPECT_TRUE(stillByPath) << "a full path still loads";
+    // Through the paint manager's cache.
+    TImageInfo* cached = pm.GetImageEx(L"res/zipped.png");
+    ASSERT_NE(nullptr, cached);
+    EXPECT_EQ(expected, PixelsOf(cached));
+
+    // The same zip held in memory.
+    CPaintManagerUI::SetResourceZipBuffer(zip.data(), static_cast<unsigned>(zip.size()));
+    CPaintManagerUI::SetResourceZipMemory(static_cast<unsigned>(zip.size()));
+    ImagePtr fromMemory(CGdiPainter::LoadImageRes(L"res/zipped.png", nullptr, 0));
+    ASSERT_TRUE(fromMemory);
+    EXPECT_EQ(expected, PixelsOf(fromMemory.get()));
+    EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(L"badcrc.png", nullptr, 0));
+
+    CPaintManagerUI::SetResourceZip(nullptr);
+    CPaintManagerUI::SetResourcePath(nullptr);
+    EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(L"folder.png", nullptr, 0));
+}
+
+TEST(GifHandlerTest, StepsForwardsBackwardsLoopingOrNot)
+{
+    struct Case {
+        bool reverse, loop;
+        int start;
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        {false, true, 0, {0, 1, 2, 0, 1, 2, 0}},
+        {false, false, 0, {0, 1, 2, 2, 2}},
+        {true, true, 0, {0, 2, 1, 0, 2}},
+        {true, false, 2, {2, 1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        CGifHandler gif;
+        std::vector<TImageInfo*> frames;
+        for (int i = 0; i < 3; ++i) {
+            frames.push_back(new TImageInfo());
+            ASSERT_TRUE(gif.AddFrame(frames.back()));
+        }
+        gif.SetReverse(c.reverse);
+        gif.SetLoop(c.loop);
+        gif.SetCurrentIndex(c.start);
+        std::vector<int> shown;
+        for (size_t i = 0; i < c.shown.size(); ++i) {
+            TImageInfo* frame = gif.NextFrame();
+            shown.push_back(static_cast<int>(std::find(frames.begin(), frames.end(), frame) - frames.begin()));
+        }
+        EXPECT_EQ(c.shown, shown) << "reverse " << c.reverse << " loop " << c.loop;
+    }
+
+    CGifHandler empty;
+    EXPECT_EQ(nullptr, empty.NextFrame());
+    CGifHandler stopped;
+    stopped.AddFrame(new TImageInfo());
+    stopped.AddFrame(new TImageInfo());
+    stopped.SetStopped(true);
+    EXPECT_EQ(nullptr, stopped.NextFrame());
+    EXPECT_EQ(0, stopped.GetCurrentIndex()) << "a stopped handler does not move";
+}
