@@ -27,6 +27,7 @@ CControlUI::~CControlUI()
     if (m_pManager) m_pManager->ReleaseControl(this);
     // The animation timers go before anything they could still point at.
     m_aTimers.DestroyAll();
+    FreeActionRecords();
 }
 
 CControlUI* CControlUI::CreateControl() { return new CControlUI; }
@@ -128,14 +129,6 @@ void CControlUI::ApplyStyle(const wchar_t* styleName, CPaintManagerUI* manager)
     --depth;
     m_sStyleName = styleName;
     Invalidate();
-}
-
-void CControlUI::SetAction(const wchar_t* groups, CPaintManagerUI* manager)
-{
-    // Action groups live in the paint manager, which holds none yet: every
-    // named group is missing, and missing groups are skipped.
-    (void)groups;
-    (void)manager;
 }
 
 CControlUI* CControlUI::FindControl(FindControlProc proc, void* data, UINT flags)

@@ -135,12 +135,13 @@ void CControlUI::ParseSimpleEffects(const wchar_t* text, TEffectRecord* record)
 void CControlUI::SetEffectsStyle(const wchar_t* text, TEffectRecord* record)
 {
     if (!record) return;
-    // A named effects style would be looked up in the paint manager; it keeps
-    // none yet, so the text is always the description itself.
-    m_sEffectsStyle.Empty();
-    if (!text) return;
-    ParseFullEffects(text, record);
-    ParseSimpleEffects(text, record);
+    // The text names an effects style of the skin, or is the description
+    // itself.
+    m_sEffectsStyle = m_pManager && text ? m_pManager->GetEffectsStyle(text) : CUIString();
+    const wchar_t* description = m_sEffectsStyle.IsEmpty() ? text : m_sEffectsStyle.GetData();
+    if (!description) return;
+    ParseFullEffects(description, record);
+    ParseSimpleEffects(description, record);
 }
 
 void CControlUI::TriggerEffects(TEffectRecord* record)
