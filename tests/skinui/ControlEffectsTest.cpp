@@ -208,3 +208,32 @@ TEST_F(ControlEffectsTest, AnEffectOnTheRealClockEndsByItself)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ControlEffectsStyles, AnEffectTextNamingAStyleUsesTheStyle)
+{
+    CPaintManagerUI pm;
+    ASSERT_TRUE(pm.AddEffectsStyle(L"slide", L"anim='right2left' offset='30' needtimer='200'"));
+    CControlUI control;
+    control.SetManager(&pm, nullptr, false);
+    control.SetAttribute(L"mouseinstyle", L"slide");
+    control.SetAttribute(L"mouseouteffects", L"zoom='4' needtimer='90'");
+    control.SetAttribute(L"mouseclickstyle", L"missing");
+    const TEffectRecord& in = *control.GetMouseInEffect();
+    EXPECT_TRUE(in.bEnabled);
+    EXPECT_EQ(30, in.iOffsetX);
+    EXPECT_EQ(0, in.iOffsetY);
+    EXPECT_EQ(200, in.iNeedTimer);
+    // Text that names no style is the description itself.
+    EXPECT_EQ(4, control.GetMouseOutEffect()->iZoom);
+    EXPECT_EQ(90, control.GetMouseOutEffect()->iNeedTimer);
+    EXPECT_TRUE(control.GetMouseClickEffect()->bEnabled);
+    EXPECT_EQ(350, control.GetMouseClickEffect()->iNeedTimer);
+    control.SetAttribute(L"effectstyle", L"slide");
+    EXPECT_EQ(control.GetEffectsStyle(), L"anim='right2left' offset='30' needtimer='200'");
+    EXPECT_EQ(30, control.GetCurEffects()->iOffsetX);
+    control.SetManager(nullptr, nullptr, false);
+}
+
+} // namespace
