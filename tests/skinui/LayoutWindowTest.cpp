@@ -197,6 +197,50 @@ TEST_F(LayoutWindowTest, RectanglesAndPixelsOfTheLayouts)
     WriteScreenshot(L"layout_window.png");
 }
 
+TEST_F(LayoutWindowTest, InvalidateAsksOnlyForWhatTheAncestorsShow)
+{
+    Settle();
+    const struct {
+        int row;
+        const char* expected;  // the window's update rectangle, "" for none
+    } cases[] = {
+        {0, "2,42,182,72"},
+        {8, "2,282,182,300"},  // cut at the list's bottom
+    };
+    for (const auto& c : cases) {
+        ValidateRect(hwnd, nullptr);
+        list->GetItemAt(c.row)->Invalidate();
+        RECT update{};
+        const bool any = GetUpdateRect(hwnd, &update, FALSE) != FALSE;
+        EXPECT_EQ(c.expected, any ? Str(update) : std::string()) << "row " << c.row;
+    }
+    // Scrolled by 60, row 0 sits above the list (over the header) and row 1
+    // shows only its last 2 pixels.
+    list->SetScrollPos(SIZE{0, 60});
+    Settle();
+    const struct {
+        int row;
+        const char* expected;
+    } scrolled[] = {
+        {0, ""},
+        {1, "2,40,182,42"},
+    };
+    for (const auto& c : scrolled) {
+        ValidateRect(hwnd, nullptr);
+        list->GetItemAt(c.row)->Invalidate();
+        RECT update{};
+        const bool any = GetUpdateRect(hwnd, &update, FALSE) != FALSE;
+        EXPECT_EQ(c.expected, any ? Str(update) : std::string()) << "row " << c.row;
+    }
+    // A hidden control asks for nothing.
+    ValidateRect(hwnd, nullptr);
+    h1->SetVisible(false);
+    ValidateRect(hwnd, nullptr);
+    h1->Invalidate();
+    RECT update{};
+    EXPECT_FALSE(GetUpdateRect(hwnd, &update, FALSE));
+}
+
 TEST_F(LayoutWindowTest, TheWheelScrollsTheListByLines)
 {
     MouseWheel(hwnd, 50, 100, -1);
