@@ -39,15 +39,9 @@ void CGifLabelUI::DoEvent(TControlEvent& event)
         m_pManager->SendNotify(this, event.Type == UIEVT_MOUSEENTER ? L"mouseenter" : L"mouseleave");
         if (guard.AnyGone()) return;
     }
-    if (event.Type == UIEVT_SETFOCUS) {
-        m_bFocused = true;
-        return;
-    }
-    if (event.Type == UIEVT_KILLFOCUS) {
-        m_bFocused = false;
-        return;
-    }
-    CControlUI::DoEvent(event);
+    // The focus flag without a repaint, everything else to the control base:
+    // as the label does.
+    CLabelUI::DoEvent(event);
 }
 
 void CGifLabelUI::PaintStatusImage(HDC hDC)
