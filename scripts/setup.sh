@@ -16,6 +16,7 @@ packages=(
   libz-mingw-w64-dev zlib1g-dev libminizip-dev libstb-dev fonts-wqy-microhei
   clang libclang-rt-14-dev openssl iproute2
   zbar-tools wixl
+  libpaho-mqtt-dev mosquitto
 )
 
 missing=()
