@@ -9,11 +9,11 @@
 #include "SkinUITestSupport.h"
 
 #include "Controls/SliderUI.h"
+#include "Core/DialogBuilder.h"
 
 #include <gtest/gtest.h>
 
-#include <limits.h>
-
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -338,4 +338,61 @@ TEST_F(SliderWindowTest, AValueHandlerMayDestroyTheSlider)
         PumpFor(30);
     }
     CQuarantineHeap::Empty();
+}
+
+namespace {
+
+CControlUI* CALLBACK ByName(CControlUI* c, void* wanted)
+{
+    return c->GetName() == static_cast<const wchar_t*>(wanted) ? c : nullptr;
+}
+
+CControlUI* Named(CControlUI* root, const wchar_t* name)
+{
+    return root->FindControl(&ByName, const_cast<wchar_t*>(name), UIFIND_ALL);
+}
+
+} // namespace
+
+TEST(SkinTagsTest, TheSkinBuildsTheseControlsByTheirTags)
+{
+    CPaintManagerUI pm;
+    CDialogBuilder builder;
+    std::unique_ptr<CControlUI> root(builder.Create(
+        L"<Window><HorizontalLayout>"
+        L"<Progress name=\"p\" hor=\"false\" min=\"5\" max=\"50\" value=\"20\" isstretchfore=\"false\" foreimage=\"f.png\"/>"
+        L"<Slider name=\"s\" thumbsize=\"20,8\" step=\"7\" value=\"3\" thumbimage=\"t.png\" thumbhotimage=\"h.png\" "
+        L"thumbpushedimage=\"d.png\"/>"
+        L"<GifLabel name=\"gl\"/><GifButton name=\"gb\"/><GifAnim name=\"ga\"/>"
+        L"</HorizontalLayout></Window>",
+        nullptr, nullptr, &pm));
+    ASSERT_NE(nullptr, root);
+    auto* progress = static_cast<CProgressUI*>(Named(root.get(), L"p"));
+    ASSERT_NE(nullptr, progress);
+    EXPECT_STREQ(L"ProgressUI", progress->GetClass());
+    EXPECT_FALSE(progress->IsHorizontal());
+    EXPECT_FALSE(progress->IsStretchForeImage());
+    EXPECT_EQ(5, progress->GetMinValue());
+    EXPECT_EQ(50, progress->GetMaxValue());
+    EXPECT_EQ(20, progress->GetValue());
+    EXPECT_STREQ(L"f.png", progress->GetForeImage().GetData());
+    auto* slider = static_cast<CSliderUI*>(Named(root.get(), L"s"));
+    ASSERT_NE(nullptr, slider);
+    EXPECT_STREQ(L"SliderUI", slider->GetClass());
+    EXPECT_EQ(20, slider->GetThumbSize().cx);
+    EXPECT_EQ(8, slider->GetThumbSize().cy);
+    EXPECT_EQ(7, slider->GetChangeStep());
+    EXPECT_EQ(3, slider->GetValue());
+    EXPECT_STREQ(L"t.png", slider->GetThumbImage().GetData());
+    EXPECT_STREQ(L"h.png", slider->GetThumbHotImage().GetData());
+    EXPECT_STREQ(L"d.png", slider->GetThumbPushedImage().GetData());
+    const struct {
+        const wchar_t* name;
+        const wchar_t* cls;
+    } gifs[] = {{L"gl", L"GifLabelUI"}, {L"gb", L"GifButtonUI"}, {L"ga", L"GifAnimUI"}};
+    for (const auto& g : gifs) {
+        CControlUI* c = Named(root.get(), g.name);
+        ASSERT_NE(nullptr, c);
+        EXPECT_STREQ(g.cls, c->GetClass());
+    }
 }
