@@ -1,22 +1,175 @@
 #!/usr/bin/env bash
-# Builds the program for Windows and runs it under Wine against the local
-# stand-ins (cloud service, version service, boxes), all on 127.0.0.1.
+# Builds the tray program for Windows and runs it under Wine against the
+# local stand-ins, all on loopback addresses:
+#   - the cloud and version service on 127.0.0.1:50180 (the program's default
+#     version service; its cloud half answers from standins/rooms.json), with
+#     a box for every room of the table where the stand-in offers boxes;
+#   - the MQTT broker of the phone remote control on 127.0.0.1:1883 and the
+#     stand-in presentation programs, where the tree has them;
+#   - the program itself, with the stand-in mirroring SDK beside it.
+# It uses your X display when there is one it can open, else a virtual one
+# (and says how to take a screenshot). Ctrl-C stops everything it started.
+#
+#   scripts/run.sh [--fresh]     --fresh: start with a new Wine prefix (the
+#                                 program's settings and logs are lost)
+#
+# Everything lives under build/run/: the Wine prefix (kept between runs, so
+# the program keeps its settings), the stand-ins' logs and the boxes' frames.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
-"$repo/scripts/setup.sh"
+fresh=0
+for arg in "$@"; do
+  case "$arg" in
+    --fresh) fresh=1 ;;
+    *) echo "usage: $0 [--fresh]" >&2; exit 2 ;;
+  esac
+done
 
+"$repo/scripts/setup.sh"
 cmake -S "$repo" -B "$repo/build/win64" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$repo/build/win64" -j"${PONDRA_JOBS:-$(nproc)}"
-
-exe="$repo/build/win64/bin/VarkonSelvoTray.exe"
-if [ ! -f "$exe" ]; then
-  echo "The tray program is not built yet; this command will start it under Wine"
-  echo "with the local stand-in services once it exists. Built so far:"
-  ls "$repo/build/win64/bin"
+bin=$repo/build/win64/bin
+exe=$bin/VarkonSelvoTray.exe
+# The program and what it finds beside it; the stand-ins that are built.
+targets=(VarkonSelvoTray pondra_skin pondra_default_config mirrorsdk)
+if [ -f "$repo/standins/presentation/CMakeLists.txt" ]; then targets+=(PresentationStandin); fi
+if ! grep -q 'add_executable(VarkonSelvoTray' -r "$repo/src" --include=CMakeLists.txt; then
+  cmake --build "$repo/build/win64" -j"${PONDRA_JOBS:-$(nproc)}"
+  echo "run.sh: the tray program is not built yet; nothing to run. Built so far:"
+  ls "$bin"
   exit 0
 fi
-echo "run.sh: $exe exists, but starting it with the stand-ins is not written yet" >&2
-exit 1
+cmake --build "$repo/build/win64" -j"${PONDRA_JOBS:-$(nproc)}" --target "${targets[@]}"
+
+run=$repo/build/run
+logs=$run/logs
+frames=$run/frames
+if [ $fresh = 1 ]; then rm -rf "$run/prefix"; fi
+mkdir -p "$run" "$logs" "$frames"
+
+. "$repo/scripts/wine-env.sh"
+export WINEPREFIX=$run/prefix WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY no_proxy NO_PROXY
+
+pids=()
+xvfb_pid=
+cleanup() {
+  trap - EXIT INT TERM
+  echo "run.sh: stopping"
+  WINEPREFIX=$run/prefix "$WINESERVER" -k >/dev/null 2>&1 || true
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null || true; done
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+  if [ -n "${PONDRA_DISPLAY_LOCK:-}" ]; then rm -rf "$PONDRA_DISPLAY_LOCK"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# ---- The display: yours when it opens, else a virtual one.
+virtual=0
+if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+  PONDRA_WINE_DIR=$run
+  wine_env_start_xvfb || { echo "run.sh: no virtual display could be started" >&2; exit 1; }
+  xvfb_pid=$PONDRA_XVFB_PID
+  virtual=1
+fi
+
+# ---- The Wine prefix, made on the first run.
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "run.sh: making the Wine prefix $WINEPREFIX (once)"
+  timeout 300 "$WINE64" wineboot </dev/null >/dev/null 2>&1 || true
+  wine_env_fonts
+fi
+
+# Waits until a stand-in's log holds its READY line; the line.
+wait_ready() { # <log> <pid> <name>
+  local i
+  for i in $(seq 600); do
+    if grep -m1 '^READY' "$1" 2>/dev/null; then return 0; fi
+    kill -0 "$2" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "run.sh: $3 did not start; its log:" >&2
+  cat "$1" >&2
+  exit 1
+}
+
+# ---- The cloud and version service (and the boxes, where offered).
+service_args=(--rooms "$repo/standins/rooms.json" --port 50180 --max-seconds 86400)
+boxes=0
+if python3 "$repo/standins/recording_http_server.py" --help 2>/dev/null | grep -q -- '--boxes'; then
+  service_args+=(--boxes --frames-dir "$frames")
+  boxes=1
+fi
+python3 "$repo/standins/recording_http_server.py" "${service_args[@]}" >"$logs/cloud.log" 2>&1 &
+pids+=($!)
+wait_ready "$logs/cloud.log" "${pids[-1]}" "the cloud and version service" >/dev/null
+
+# ---- The MQTT broker of the phone remote control (user and password of the
+# room table's pairing answer).
+broker=0
+if [ -f "$repo/standins/mqtt_broker.py" ]; then
+  read -r mqtt_user mqtt_password < <(python3 -c '
+import json, sys
+p = json.load(open(sys.argv[1]))["pairing"]["pptserver"]
+print(p["username"], p["password"])' "$repo/standins/rooms.json")
+  python3 "$repo/standins/mqtt_broker.py" --port 1883 --user "$mqtt_user:$mqtt_password" --max-seconds 86400 \
+    >"$logs/mqtt.log" 2>&1 &
+  pids+=($!)
+  wait_ready "$logs/mqtt.log" "${pids[-1]}" "the MQTT broker" >/dev/null
+  broker=1
+fi
+
+# ---- The presentation programs the remote control drives.
+presentations=0
+if [ -x "$repo/standins/presentation/register.sh" ] && [ -f "$bin/PresentationStandin.exe" ]; then
+  "$repo/standins/presentation/register.sh" --exe "$bin/PresentationStandin.exe" >"$logs/presentation.log" 2>&1 &&
+    presentations=1
+fi
+
+# ---- The program.
+(cd "$bin" && exec "$WINE64" "$exe") >"$logs/program.log" 2>&1 &
+program=$!
+pids+=($program)
+
+user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Local 2>/dev/null | grep -v '/Public/' | head -1 || true)
+[ -n "$user_dir" ] || user_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local"
+cat <<EOF
+
+The tray program runs on display $DISPLAY (Wine prefix $WINEPREFIX).
+  Program log:      $user_dir/pondra/log/Pondra.log
+  Its settings:     $user_dir/pondra/config/Pondra.ini
+  Stand-in logs:    $logs/ (cloud.log$([ $broker = 1 ] && echo ", mqtt.log"), program.log)
+EOF
+if [ $boxes = 1 ]; then
+  echo "  Boxes' frames:    $frames/box-<address>.png, the latest frame each box received"
+else
+  echo "  Boxes:            this tree's stand-in service offers no boxes yet"
+fi
+cat <<EOF
+
+To cast to a stand-in room: on the register page type any e-mail address
+(you@example.com) and the server 127.0.0.1:50180, press the button, then type
+a cast code of standins/rooms.json, 123456 (room "会议室 A101" at 127.0.0.21),
+and press Start. Codes 234567 and 345678 are further rooms; 456789 and 567890
+are busy boxes.
+EOF
+if [ $presentations = 1 ]; then
+  echo "The stand-in PowerPoint and WPS Presentation are registered in the prefix."
+fi
+if [ $virtual = 1 ]; then
+  cat <<EOF
+
+No display of yours could be opened, so this runs on the virtual display
+$DISPLAY. To see the program, take a screenshot from another terminal:
+  scripts/screenshot.sh $DISPLAY shot.png
+EOF
+fi
+echo
+echo "Ctrl-C stops the program and every stand-in."
+wait "$program" || true
+echo "run.sh: the program ended"

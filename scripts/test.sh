@@ -57,7 +57,7 @@ check_static() { # <folder> <label> <objdump>
     [ -e "$program" ] || continue
     while read -r dll; do
       case "${dll,,}" in
-        lib*.dll|zlib*.dll|*mingw*.dll|*pthread*.dll|cjson*.dll|qrencode*.dll|minizip*.dll)
+        lib*.dll|zlib*.dll|*mingw*.dll|*pthread*.dll|cjson*.dll|qrencode*.dll|minizip*.dll|*paho*.dll)
           found+=("$(basename "$program"): $dll") ;;
       esac
     done < <("$objdump" -p "$program" | awk '/DLL Name:/ {print $3}')

@@ -56,9 +56,15 @@ wine_env_start() {
     return 1
   fi
 
-  # Chinese text: Wine uses a face only when that exact face exists. Skins
-  # also name the faces by their Chinese names (微软雅黑 Microsoft YaHei,
-  # 宋体 SimSun, 黑体 SimHei), which Windows knows as well.
+  wine_env_fonts
+  echo "wine: prefix $WINEPREFIX, display $DISPLAY" >&2
+}
+
+# Chinese text in $WINEPREFIX: Wine uses a face only when that exact face
+# exists, so the faces programs ask for are replaced by WenQuanYi Micro Hei.
+# Skins also name the faces by their Chinese names (微软雅黑 Microsoft YaHei,
+# 宋体 SimSun, 黑体 SimHei), which Windows knows as well.
+wine_env_fonts() {
   local face="WenQuanYi Micro Hei" key
   for key in "Microsoft YaHei" "Microsoft YaHei UI" "SimSun" "NSimSun" "SimHei" "微软雅黑" "宋体" "黑体"; do
     "$WINE64" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$key" /d "$face" /f </dev/null >/dev/null 2>&1
@@ -67,7 +73,6 @@ wine_env_start() {
     "$WINE64" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
       /v "$key" /t REG_MULTI_SZ /d "wqy-microhei.ttc,$face" /f </dev/null >/dev/null 2>&1
   done
-  echo "wine: prefix $WINEPREFIX, display $DISPLAY" >&2
 }
 
 # Display numbers are reserved by an atomic mkdir, because Xvfb's own

@@ -38,7 +38,9 @@ CPaintManagerUI::CPaintManagerUI()
       m_pEventClick(nullptr), m_pEventKey(nullptr), m_ptLastMousePos{-1, -1}, m_szMinWindow{0, 0},
       m_szMaxWindow{0, 0}, m_uTimerID(0x1000), m_bFirstLayout(true), m_bUpdateNeeded(false),
       m_bFocusNeeded(false), m_bOffscreenPaint(true), m_bBackgroundCopy(false), m_bMouseTracking(false),
-      m_bMouseCapture(false), m_bUsedVirtualWnd(false), m_mNameHash(CUIStringMap::kDefaultBuckets)
+      m_bMouseCapture(false), m_bUsedVirtualWnd(false), m_mNameHash(CUIStringMap::kDefaultBuckets),
+      m_szRoundCorner{0, 0}, m_szInitWindowSize{0, 0}, m_bBackgroundTransparent(false),
+      m_mEffectsStyles(CUIStringMap::kDefaultBuckets), m_mActionGroups(CUIStringMap::kDefaultBuckets)
 {
     InitializeCriticalSection(&m_lockAsyncNotify);
     static const bool commonControls = [] {
@@ -68,6 +70,8 @@ CPaintManagerUI::~CPaintManagerUI()
     CControlUI* root = m_pRoot;
     m_pRoot = nullptr;
     delete root;
+    RemoveAllEffectStyle();
+    RemoveAllActionGroups();
     RemoveAllTimers();
     ReleaseSharedResources();
 
@@ -106,7 +110,9 @@ void CPaintManagerUI::Init(HWND hWnd)
 
 void CPaintManagerUI::Invalidate(const RECT& rc)
 {
-    if (m_hWndPaint) InvalidateRect(m_hWndPaint, &rc, FALSE);
+    // Controls not laid out yet (a skin being built) have nothing to repaint,
+    // and each call costs a trip to the window system.
+    if (m_hWndPaint && !IsRectEmpty(&rc)) InvalidateRect(m_hWndPaint, &rc, FALSE);
 }
 
 void CPaintManagerUI::SetMinInfo(int cx, int cy)

@@ -10,6 +10,8 @@
 //   PaintManagerUIPaint.cpp     painting
 //   PaintManagerUINotify.cpp    notifications, timers and focus
 //   PaintManagerUIResources.cpp where skin files come from
+//   PaintManagerUIWindow.cpp    window geometry from the skin
+//   PaintManagerUIEffects.cpp   effects styles and the action script
 //   PaintManagerUIShared.cpp    parent resource manager, default colours,
 //                               default attribute lists, option groups
 //   PaintManagerUIFonts.cpp     fonts
@@ -30,6 +32,7 @@
 namespace SkinUI {
 
 class CControlUI;
+struct tagTActionGroup;
 struct TImageInfo;
 struct ZipHandle;
 
@@ -111,6 +114,39 @@ public:
     void SetBackgroundCopy(bool copy) { m_bBackgroundCopy = copy; }
     BYTE GetTransparent() const { return m_nOpacity; }
     void SetTransparent(int alpha);
+
+    // PaintManagerUIWindow.cpp: the window's geometry from the skin. The
+    // caption's left and right are margins from the client edges, its top
+    // and bottom absolute; inside it the window is dragged.
+    const CUIRect& GetCaptionRect() const { return m_rcCaption; }
+    void SetCaptionRect(const RECT& rc) { m_rcCaption = rc; }
+    SIZE GetRoundCorner() const { return m_szRoundCorner; }
+    void SetRoundCorner(int cx, int cy);
+    const CUIRect& GetSizeBox() const { return m_rcSizeBox; }
+    void SetSizeBox(const RECT& rc) { m_rcSizeBox = rc; }
+    SIZE GetInitSize() const { return m_szInitWindowSize; }
+    // Stored; while no root is attached the window takes the size at once.
+    void SetInitSize(int cx, int cy);
+    bool IsBackgroundTransparent() const { return m_bBackgroundTransparent; }
+    void SetBackgroundTransparent(bool transparent) { m_bBackgroundTransparent = transparent; }
+
+    // PaintManagerUIEffects.cpp: named effect descriptions and the action
+    // script, filled by the dialog builder. A name defined twice keeps its
+    // first effects style; a second action group of one name is refused.
+    bool AddEffectsStyle(const wchar_t* name, const wchar_t* value);
+    // This manager's style of that name, else its parent's; empty when none.
+    CUIString GetEffectsStyle(const wchar_t* name);
+    void RemoveAllEffectStyle();
+    bool AddActionNotify(const wchar_t* name, const wchar_t* msgValue, int interval, int timer, bool reverse,
+                         bool loop, bool autoStart);
+    bool AddActionEvent(const wchar_t* name, int eventId, int interval, int timer, bool reverse, bool loop,
+                        bool autoStart);
+    // Adds a property to the group named like `group` (which may be a record
+    // of another manager); false when that group does not exist here.
+    bool AddProperty(const tagTActionGroup* group, const wchar_t* name, const wchar_t* type, const wchar_t* start,
+                     const wchar_t* end, int interval, int timer, bool reverse, bool loop, bool autoStart);
+    tagTActionGroup* GetActionGroup(const wchar_t* name);
+    void RemoveAllActionGroups();
 
     bool AttachDialog(CControlUI* root);
     CControlUI* GetRoot() const { return m_pRoot; }
@@ -235,6 +271,11 @@ public:
     // window's controls.
     bool SelectStyleSheet(const wchar_t* sheetName, bool post = true);
     CUIString GetStyleSheetName() const { return m_sStyleSheetName; }
+    // The name of the index-th sheet in the sheet map's order, or null.
+    const wchar_t* GetStyleSheetNameAt(int index) const { return m_mStyleSheets.GetAt(index); }
+    // Copies every attribute of every style of sheet `from` into sheet
+    // `into` (created when missing); false when `from` does not exist.
+    bool InheritStyleSheet(const wchar_t* from, const wchar_t* into);
     bool RemoveStyleSheet(const wchar_t* sheetName);
     void RemoveAllStyleSheets();
 
@@ -341,6 +382,19 @@ private:
 
     CUIStringMap m_mNameHash;
 
+    CUIRect m_rcCaption;
+    CUIRect m_rcSizeBox;
+    SIZE m_szRoundCorner;
+    SIZE m_szInitWindowSize;
+    bool m_bBackgroundTransparent;
+
+    // PaintManagerUIEffects.cpp
+    bool AddActionGroup(const wchar_t* name, const wchar_t* msgType, const wchar_t* msgValue, int eventId,
+                        int interval, int timer, bool reverse, bool loop, bool autoStart);
+
+    // Owned CUIString values and tagTActionGroup records.
+    CUIStringMap m_mEffectsStyles;
+    CUIStringMap m_mActionGroups;
     // Shared resources (PaintManagerUIShared.cpp and its neighbours).
     void InitSharedResources();
     void ReleaseSharedResources();

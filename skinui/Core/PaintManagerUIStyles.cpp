@@ -76,6 +76,23 @@ void CPaintManagerUI::RemoveStyle(const wchar_t* styleName, const wchar_t* sheet
     FreeStyle(style);
 }
 
+bool CPaintManagerUI::InheritStyleSheet(const wchar_t* from, const wchar_t* into)
+{
+    CUIStringMap* source = static_cast<CUIStringMap*>(m_mStyleSheets.Find(from ? from : L"", false));
+    if (!source) return false;
+    const CUIString target(into);
+    for (int i = 0; i < source->GetSize(); ++i) {
+        const wchar_t* styleName = source->GetAt(i);
+        CUIStringMap* style = static_cast<CUIStringMap*>(source->Find(styleName, false));
+        for (int j = 0; style && j < style->GetSize(); ++j) {
+            const wchar_t* attribute = style->GetAt(j);
+            const CUIString* value = static_cast<const CUIString*>(style->Find(attribute, false));
+            AddStyle(styleName, attribute, value ? value->GetData() : L"", target);
+        }
+    }
+    return true;
+}
+
 bool CPaintManagerUI::SelectStyleSheet(const wchar_t* sheetName, bool post)
 {
     if (sheetName) {

@@ -69,52 +69,6 @@ bool EqualNoCase(const std::string& a, const std::string& b)
                                                   b.data(), int(b.size())) == CSTR_EQUAL;
 }
 
-// The DOS name Wine gives a Linux path (Z:\usr\bin\python3).
-std::wstring DosPathOf(const char* unixPath)
-{
-    using ToDos = wchar_t* (CDECL*)(const char*);
-    auto toDos = reinterpret_cast<ToDos>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
-    if (toDos) {
-        if (wchar_t* dos = toDos(unixPath)) {
-            std::wstring result(dos);
-            HeapFree(GetProcessHeap(), 0, dos);
-            return result;
-        }
-    }
-    std::wstring result = L"Z:";
-    for (const char* p = unixPath; *p; ++p) result += *p == '/' ? L'\\' : wchar_t(*p);
-    return result;
-}
-
-bool WaitReadable(SOCKET s, int timeoutMs)
-{
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(s, &set);
-    timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-    return select(0, &set, nullptr, nullptr, &tv) == 1;
-}
-
-bool ReadLine(SOCKET s, std::string& pending, std::string& line, int timeoutMs)
-{
-    const ULONGLONG deadline = GetTickCount64() + ULONGLONG(timeoutMs);
-    for (;;) {
-        const size_t end = pending.find('\n');
-        if (end != std::string::npos) {
-            line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            return true;
-        }
-        const ULONGLONG now = GetTickCount64();
-        if (now >= deadline || !WaitReadable(s, int(deadline - now))) return false;
-        char buffer[65536];
-        const int got = recv(s, buffer, sizeof buffer, 0);
-        if (got <= 0) return false;
-        pending.append(buffer, size_t(got));
-    }
-}
-
 void AddHeaders(cJSON* object, const HeaderList& headers)
 {
     cJSON* list = cJSON_AddArrayToObject(object, "headers");
@@ -159,18 +113,14 @@ ScriptedAnswer ScriptedAnswer::Redirect(int status, const std::string& location)
     return answer;
 }
 
-RecordingServer::~RecordingServer()
-{
-    Stop();
-    if (m_winsock) WSACleanup();
-}
+RecordingServer::~RecordingServer() { Stop(); }
 
-bool RecordingServer::Start(bool https) { return Launch(https ? L" --https" : L"", https); }
+bool RecordingServer::Start(bool https) { return https ? Launch({"--https"}, true) : Launch({}, false); }
 
 bool RecordingServer::StartCloud(const std::string& roomsFile)
 {
     const std::string rooms = roomsFile.empty() ? PONDRA_SOURCE_DIR "/standins/rooms.json" : roomsFile;
-    return Launch(L" --rooms \"" + std::wstring(rooms.begin(), rooms.end()) + L"\"", false);
+    return Launch({"--rooms", rooms}, false);
 }
 
 bool RecordingServer::SetRooms(const std::string& tableJson)
@@ -192,54 +142,15 @@ bool RecordingServer::Installer(std::string& bytes)
     return true;
 }
 
-bool RecordingServer::Launch(const std::wstring& arguments, bool https)
+bool RecordingServer::Launch(const std::vector<std::string>& arguments, bool https)
 {
     Stop();
-    WSADATA wsa;
-    if (!m_winsock && WSAStartup(MAKEWORD(2, 2), &wsa) != 0) {
-        m_error = "WSAStartup failed";
-        return false;
-    }
-    m_winsock = true;
-    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    if (listener == INVALID_SOCKET || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener, 1) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        m_error = "cannot listen for the server's control connection";
-        if (listener != INVALID_SOCKET) closesocket(listener);
-        return false;
-    }
-
-    const std::string script = PONDRA_SOURCE_DIR "/standins/recording_http_server.py";
-    std::wstring commandLine = L"python3 \"" + std::wstring(script.begin(), script.end()) + L"\"";
-    commandLine += L" --control-connect " + std::to_wstring(ntohs(address.sin_port)) + arguments;
-    const std::wstring python = DosPathOf("/usr/bin/python3");
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(python.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        m_error = "CreateProcess of /usr/bin/python3 failed: " + std::to_string(GetLastError());
-        closesocket(listener);
-        return false;
-    }
-    // For a Linux program Wine returns no handles; close any it did return.
-    if (process.hThread) CloseHandle(process.hThread);
-    if (process.hProcess) CloseHandle(process.hProcess);
-
-    SOCKET control = INVALID_SOCKET;
-    if (WaitReadable(listener, kStartTimeoutMs)) control = accept(listener, nullptr, nullptr);
-    closesocket(listener);
-    if (control == INVALID_SOCKET) {
-        m_error = "the server did not connect back";
-        return false;
-    }
-    m_control = uintptr_t(control);
     std::string ready;
-    if (!ReadLine(control, m_pending, ready, kStartTimeoutMs) || ready.compare(0, 6, "READY ") != 0) {
+    if (!m_link.Start(PONDRA_SOURCE_DIR "/standins/recording_http_server.py", arguments, ready, kStartTimeoutMs)) {
+        m_error = m_link.Error();
+        return false;
+    }
+    if (ready.compare(0, 6, "READY ") != 0) {
         m_error = "no ready line from the server: " + ready;
         Stop();
         return false;
@@ -253,13 +164,8 @@ bool RecordingServer::Launch(const std::wstring& arguments, bool https)
 
 void RecordingServer::Stop()
 {
-    if (m_control == ~uintptr_t(0)) return;
-    const SOCKET control = SOCKET(m_control);
-    const char quit[] = "{\"cmd\":\"quit\"}\n";
-    send(control, quit, int(sizeof quit - 1), 0);
-    closesocket(control);
-    m_control = ~uintptr_t(0);
-    m_pending.clear();
+    // The server exits when its control connection closes.
+    m_link.Close();
     m_httpPort = m_httpsPort = 0;
 }
 
@@ -275,25 +181,9 @@ std::wstring RecordingServer::HttpsUrl(const std::string& path) const
 
 bool RecordingServer::Command(const std::string& json, std::string& reply)
 {
-    if (m_control == ~uintptr_t(0)) {
-        m_error = "the server is not running";
-        return false;
-    }
-    const SOCKET control = SOCKET(m_control);
-    const std::string line = json + "\n";
-    for (size_t sent = 0; sent < line.size();) {
-        const int n = send(control, line.data() + sent, int(line.size() - sent), 0);
-        if (n <= 0) {
-            m_error = "control connection lost";
-            return false;
-        }
-        sent += size_t(n);
-    }
-    if (!ReadLine(control, m_pending, reply, kReplyTimeoutMs)) {
-        m_error = "no reply from the server";
-        return false;
-    }
-    return true;
+    if (m_link.Command(json, reply, kReplyTimeoutMs)) return true;
+    m_error = m_link.Error();
+    return false;
 }
 
 bool RecordingServer::CommandOk(const std::string& json)

@@ -3,11 +3,11 @@
 // from a program running under Wine, scripts its answers and reads back the
 // requests it received, byte for byte.
 //
-// Wine starts a Linux program when CreateProcess is given one (here
-// Z:\usr\bin\python3), but hands back no process handle and no pipes. So the
-// server is told to connect back to a port this class listens on; that
-// connection carries the ready line and the control protocol, and the server
-// exits as soon as it closes, also when the test program dies.
+// The server connects back to this process (StandinLink); that connection
+// carries the ready line and the control protocol, and the server exits as
+// soon as it closes, also when the test program dies.
+#include "StandinLink.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -140,14 +140,12 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
-    bool Launch(const std::wstring& arguments, bool https);
+    bool Launch(const std::vector<std::string>& arguments, bool https);
     bool Command(const std::string& json, std::string& reply);
     bool CommandOk(const std::string& json);
 
-    bool m_winsock = false;
-    uintptr_t m_control = ~uintptr_t(0);
+    StandinLink m_link;
     int m_httpPort = 0;
     int m_httpsPort = 0;
-    std::string m_pending;
     std::string m_error;
 };

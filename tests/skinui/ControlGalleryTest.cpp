@@ -1,16 +1,11 @@
-// One window with the standard controls side by side in their states, for a
-// person to look at (controls_gallery*.png beside the test program); each
-// control's look is also read back from the screen.
+// One window built from skin XML with the standard controls side by side in
+// their states, for a person to look at (controls_gallery*.png beside the
+// test program); each control's class and look are also checked, the look
+// read back from the screen.
 #include "ControlTestSupport.h"
 #include "SkinUITestSupport.h"
 
-#include "Controls/ButtonUI.h"
-#include "Controls/CheckBoxUI.h"
-#include "Controls/FadeButtonUI.h"
-#include "Controls/LabelUI.h"
-#include "Controls/OptionUI.h"
-#include "Controls/RadioBoxUI.h"
-#include "Controls/TextUI.h"
+#include "Core/DialogBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,46 +37,68 @@ TEST(ControlGalleryTest, EveryControlInItsStates)
         Quoted(WriteSolidPng(folder, L"disabled.png", kDisabled)) + L"\" selectedimage=\"" +
         Quoted(WriteSolidPng(folder, L"selected.png", kSelected)) + L"\" textcolor=\"#FF000000\"";
 
+    // Built from skin XML: each tag makes its control through the control
+    // factory, each attribute goes to the control's own vocabulary.
+    const std::wstring& img = images;
+    const std::wstring xml =
+        L"<Window><Container bkcolor=\"#FFFFFFFF\"><Control/>"
+        // Labels and a text with links.
+        L"<Label float=\"true\" pos=\"10,10,90,40\" text=\"Label\" textcolor=\"#FF000000\" bkcolor=\"#FFEEEEEE\"/>"
+        L"<Label float=\"true\" pos=\"100,10,180,40\" text=\"Disabled\" textcolor=\"#FF000000\" "
+        L"disabledtextcolor=\"#FFAAAAAA\" enabled=\"false\"/>"
+        L"<Text name=\"links\" float=\"true\" pos=\"190,10,390,40\" showhtml=\"true\" textcolor=\"#FF000000\" "
+        L"text=\"Text {a one}link{/a} and {a two}link{/a}\"/>"
+        // Buttons: normal, hot, pushed, focused, disabled.
+        L"<Button name=\"normal\" float=\"true\" pos=\"10,60,80,100\" text=\"Normal\" " + img + L"/>"
+        L"<Button name=\"hot\" float=\"true\" pos=\"88,60,158,100\" text=\"Hot\" " + img + L"/>"
+        L"<Button name=\"pushed\" float=\"true\" pos=\"166,60,236,100\" text=\"Pushed\" " + img + L"/>"
+        L"<Button name=\"focused\" float=\"true\" pos=\"244,60,314,100\" text=\"Focused\" " + img + L"/>"
+        L"<Button name=\"disabled\" float=\"true\" pos=\"322,60,392,100\" text=\"Disabled\" enabled=\"false\" " +
+        img + L"/>"
+        // Options of one group, a check box on and off, a radio box.
+        L"<Option name=\"optionOff\" float=\"true\" pos=\"10,120,80,160\" text=\"Option\" group=\"g\" " + img + L"/>"
+        L"<Option name=\"optionOn\" float=\"true\" pos=\"88,120,158,160\" text=\"Selected\" group=\"g\" "
+        L"selected=\"true\" " + img + L"/>"
+        L"<CheckBox name=\"checkOn\" float=\"true\" pos=\"166,120,236,160\" text=\"Checked\" selected=\"true\" " +
+        img + L"/>"
+        L"<CheckBox name=\"checkOff\" float=\"true\" pos=\"244,120,314,160\" text=\"Check\" " + img + L"/>"
+        L"<RadioBox name=\"radioOn\" float=\"true\" pos=\"322,120,392,160\" text=\"Radio\" group=\"r\" "
+        L"selected=\"true\" " + img + L"/>"
+        // A fade button at rest, and wrapped text.
+        L"<FadeButton name=\"fade\" float=\"true\" pos=\"10,180,110,220\" text=\"Fade\" " + img + L"/>"
+        L"<Text name=\"wrapped\" float=\"true\" pos=\"130,180,390,240\" textcolor=\"#FF000000\" multiline=\"true\" "
+        L"text=\"A text control whose words wrap onto more than one line.\"/>"
+        L"</Container></Window>";
+
     CHookedWindow window;
     window.pm.SetDefaultFont(L"DejaVu Sans", 13, false, false, false);
-    CContainerUI* root = new CContainerUI;
-    root->SetAttribute(L"bkcolor", L"#FFFFFFFF");
-    root->Add(new CControlUI); // takes the first focus
-    auto add = [&](CControlUI* c, const wchar_t* text, int x, int y, int w, int h, const std::wstring& attributes) {
-        const std::wstring pos =
-            std::to_wstring(x) + L"," + std::to_wstring(y) + L"," + std::to_wstring(x + w) + L"," + std::to_wstring(y + h);
-        c->SetAttribute(L"float", L"true");
-        c->SetAttribute(L"pos", pos.c_str());
-        c->ApplyAttributeList(attributes.c_str());
-        c->SetText(text);
-        root->Add(c);
-        return c;
-    };
-    // Labels and a text with links.
-    add(new CLabelUI, L"Label", 10, 10, 80, 30, L"textcolor=\"#FF000000\" bkcolor=\"#FFEEEEEE\"");
-    add(new CLabelUI, L"Disabled", 100, 10, 80, 30, L"textcolor=\"#FF000000\" disabledtextcolor=\"#FFAAAAAA\" enabled=\"false\"");
-    add(new CTextUI, L"Text {a one}link{/a} and {a two}link{/a}", 190, 10, 200, 30,
-        L"textcolor=\"#FF000000\" showhtml=\"true\"");
-    // Buttons: normal, hot, pushed, focused, disabled.
-    CControlUI* normal = add(new CButtonUI, L"Normal", 10, 60, 70, 40, images);
-    CControlUI* hot = add(new CButtonUI, L"Hot", 88, 60, 70, 40, images);
-    CControlUI* pushed = add(new CButtonUI, L"Pushed", 166, 60, 70, 40, images);
-    CControlUI* focused = add(new CButtonUI, L"Focused", 244, 60, 70, 40, images);
-    CControlUI* disabled = add(new CButtonUI, L"Disabled", 322, 60, 70, 40, images + L" enabled=\"false\"");
-    // Options of one group, a check box on and off, a radio box.
-    CControlUI* optionOff = add(new COptionUI, L"Option", 10, 120, 70, 40, images + L" group=\"g\"");
-    CControlUI* optionOn = add(new COptionUI, L"Selected", 88, 120, 70, 40, images + L" group=\"g\" selected=\"true\"");
-    CControlUI* checkOn = add(new CCheckBoxUI, L"Checked", 166, 120, 70, 40, images + L" selected=\"true\"");
-    CControlUI* checkOff = add(new CCheckBoxUI, L"Check", 244, 120, 70, 40, images);
-    CControlUI* radioOn = add(new CRadioBoxUI, L"Radio", 322, 120, 70, 40, images + L" group=\"r\" selected=\"true\"");
-    // A fade button at rest, and wrapped text.
-    CControlUI* fade = add(new CFadeButtonUI, L"Fade", 10, 180, 100, 40, images);
-    add(new CTextUI, L"A text control whose words wrap onto more than one line.", 130, 180, 260, 60,
-        L"textcolor=\"#FF000000\" multiline=\"true\"");
-
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(xml.c_str(), nullptr, nullptr, &window.pm);
+    ASSERT_NE(nullptr, root);
     MouseMove(window.GetHWND(), 390, 290);
     SetCursorPos(CTestWindow::kLeft + 390, CTestWindow::kTop + 290);
     ASSERT_TRUE(window.Open(root));
+    const struct {
+        const wchar_t* name;
+        const wchar_t* cls;
+    } made[] = {{L"links", L"TextUI"},         {L"normal", L"ButtonUI"},    {L"optionOn", L"OptionUI"},
+                {L"checkOn", L"CheckBoxUI"}, {L"radioOn", L"RadioBoxUI"}, {L"fade", L"FadeButtonUI"}};
+    for (const auto& m : made) {
+        CControlUI* c = window.pm.FindControl(m.name);
+        ASSERT_NE(nullptr, c) << m.name;
+        EXPECT_STREQ(m.cls, c->GetClass()) << m.name;
+    }
+    CControlUI* normal = window.pm.FindControl(L"normal");
+    CControlUI* hot = window.pm.FindControl(L"hot");
+    CControlUI* pushed = window.pm.FindControl(L"pushed");
+    CControlUI* focused = window.pm.FindControl(L"focused");
+    CControlUI* disabled = window.pm.FindControl(L"disabled");
+    CControlUI* optionOff = window.pm.FindControl(L"optionOff");
+    CControlUI* optionOn = window.pm.FindControl(L"optionOn");
+    CControlUI* checkOn = window.pm.FindControl(L"checkOn");
+    CControlUI* checkOff = window.pm.FindControl(L"checkOff");
+    CControlUI* radioOn = window.pm.FindControl(L"radioOn");
+    CControlUI* fade = window.pm.FindControl(L"fade");
     window.pm.SetFocus(focused);
     auto body = [&](CControlUI* c) { return window.PixelAt(c->GetPos().left + 3, c->GetPos().bottom - 3); };
     auto centre = [&](CControlUI* c) {

@@ -1,12 +1,10 @@
 #pragma once
 // One call of a service operation: the operation's path from a fixed table,
 // the query in the order of the parameter names, the box port for the box
-// operations, and only HTTP 200 accepted as an answer. Beside it, the strict
-// readers of the JSON answers (the member must exist and have the JSON type
-// asked for).
+// operations, and only HTTP 200 accepted as an answer. The strict readers of
+// the JSON answers come with it (CHttpMgr::GetJsonItemString ...).
 #include "HttpClient.h"
-
-#include <cJSON.h>
+#include "JsonReader.h"
 
 #include <cstdint>
 #include <map>
@@ -21,7 +19,7 @@ enum HttpApi {
     HTTP_API_VERSIONS = 4,      // "/versions"
 };
 
-class CHttpMgr {
+class CHttpMgr : public CJsonReader {
 public:
     static constexpr int kBoxPort = 50102;
 
@@ -36,26 +34,11 @@ public:
     int GetResponseBody(std::string* psResponse);
     int DumpParmToURl(std::wstring& urlAndParams);
 
-    // The caller owns the root and frees it with cJSON_Delete.
-    static int InitJsonData(cJSON** ppRoot, const std::string& jsonStr);
-    struct JsonDeleter {
-        void operator()(cJSON* root) const { cJSON_Delete(root); }
-    };
-    using JsonPtr = std::unique_ptr<cJSON, JsonDeleter>;
     // A service answer: the parsed body (null when it is no JSON) and its
     // number "status" in *status (0 when there is none).
     static JsonPtr ParseAnswer(const std::string& body, int32_t* status);
-    static cJSON* GetObjectItem(const cJSON* object, const char* name);
-    static int GetJsonItemNumber(const cJSON* object, const char* name, int32_t* out);
-    // The member's text as received (UTF-8).
-    static int GetJsonItemString(const cJSON* object, const char* name, std::string* out);
-    // The member's text decoded from UTF-8.
-    static int GetJsonItemString(const cJSON* object, const char* name, std::wstring* out);
 
 private:
-    static const cJSON* FindTypedItem(const wchar_t* caller, const cJSON* object, const char* name, const void* out,
-                                      bool (*hasType)(const cJSON*), const wchar_t* typeName);
-
     int m_api;
     int m_method;
     std::map<std::wstring, std::wstring> m_params;

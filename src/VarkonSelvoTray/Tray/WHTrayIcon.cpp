@@ -146,6 +146,17 @@ LRESULT CWHTrayIcon::OnTrayNotify(LPARAM mouseMsg)
     return 0;
 }
 
+const CWHTrayIcon::NotifyRecord* CWHTrayIcon::RecordOf(LPARAM lParam) const
+{
+    const HWND hidden = m_hWnd;
+    if (!lParam || !hidden)
+        return nullptr;
+    const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    if (hdr->hwndFrom != hidden || hdr->code != kNotifyCode)
+        return nullptr;
+    return reinterpret_cast<const NotifyRecord*>(lParam);
+}
+
 BOOL CWHTrayIcon::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM, LPARAM lParam, LRESULT& result, DWORD mapId)
 {
     if (mapId != 0)

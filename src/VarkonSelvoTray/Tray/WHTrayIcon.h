@@ -58,6 +58,12 @@ public:
     // Forwards one shell callback to the owner (nothing when the owner is
     // unset, not a window or disabled). Returns 0.
     LRESULT OnTrayNotify(LPARAM mouseMsg);
+    // The record a WM_NOTIFY's lParam points to when this icon's hidden
+    // window sent it with kNotifyCode; null for any other notification. The
+    // owner also receives notifications of its own tooltips and controls,
+    // whose records may end right after their header: only the header is
+    // read to tell them apart.
+    const NotifyRecord* RecordOf(LPARAM lParam) const;
 
     BOOL IsAdded() const { return m_added.load(); }
     BOOL IsIconSet() const { return m_iconSet.load(); }

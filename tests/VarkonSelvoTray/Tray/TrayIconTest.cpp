@@ -397,6 +397,50 @@ TEST_F(TrayIcon, MouseCallbacksReachTheOwnerAsNotifications)
     }
 }
 
+// The owner tells the icon's notifications from others (its tooltips',
+// which may be nothing but a header) by the header alone: a header at the
+// very end of readable memory is read without a fault.
+TEST_F(TrayIcon, OnlyTheIconsOwnNotificationsAreTrayRecords)
+{
+    CWHTrayIcon tray;
+    EXPECT_EQ(nullptr, tray.RecordOf(0));
+    ASSERT_TRUE(tray.AddIcon(m_owner, 7, IDI_APP_ICON));
+
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    BYTE* pages = static_cast<BYTE*>(
+        VirtualAlloc(nullptr, 2 * info.dwPageSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(nullptr, pages);
+    DWORD old = 0;
+    ASSERT_TRUE(VirtualProtect(pages + info.dwPageSize, info.dwPageSize, PAGE_NOACCESS, &old));
+    NMHDR* hdr = reinterpret_cast<NMHDR*>(pages + info.dwPageSize - sizeof(NMHDR));
+
+    struct Case {
+        HWND from;
+        UINT code;
+    };
+    const Case others[] = {{m_owner, CWHTrayIcon::kNotifyCode},
+                           {tray.GetHwnd(), static_cast<UINT>(TTN_GETDISPINFOW)},
+                           {tray.GetHwnd(), 0},
+                           {nullptr, CWHTrayIcon::kNotifyCode}};
+    for (const Case& c : others) {
+        hdr->hwndFrom = c.from;
+        hdr->idFrom = 7;
+        hdr->code = c.code;
+        EXPECT_EQ(nullptr, tray.RecordOf(reinterpret_cast<LPARAM>(hdr))) << c.code;
+    }
+
+    CWHTrayIcon::NotifyRecord record = {};
+    record.hdr.hwndFrom = tray.GetHwnd();
+    record.hdr.idFrom = 7;
+    record.hdr.code = CWHTrayIcon::kNotifyCode;
+    record.mouseMessage = WM_RBUTTONUP;
+    const CWHTrayIcon::NotifyRecord* read = tray.RecordOf(reinterpret_cast<LPARAM>(&record));
+    ASSERT_EQ(&record, read);
+    EXPECT_EQ(static_cast<UINT>(WM_RBUTTONUP), read->mouseMessage);
+    VirtualFree(pages, 0, MEM_RELEASE);
+}
+
 TEST_F(TrayIcon, DisabledOrMissingOwnerGetsNothing)
 {
     CWHTrayIcon unset;

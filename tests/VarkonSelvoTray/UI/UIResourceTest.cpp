@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -246,4 +248,52 @@ TEST(UIResource, ModuleConstants)
     EXPECT_EQ(L"type", g_strNetKeyType);
     EXPECT_EQ(L"macAddress", g_strNetKeyMacAddress);
     EXPECT_EQ(L"status", g_strNetKeyStatus);
+}
+
+namespace {
+
+// Width and height of a PNG or GIF file of the skin folder beside the
+// program; false when the file is missing or neither.
+bool ImageSize(const char* file, int& width, int& height)
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name = path;
+    name = name.substr(0, name.find_last_of(L'\\') + 1) + L"skin\\Pondra\\res\\" + Wide(file);
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    unsigned char head[24] = {};
+    DWORD got = 0;
+    ReadFile(h, head, sizeof(head), &got, nullptr);
+    CloseHandle(h);
+    if (got == sizeof(head) && memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) {
+        width = (head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19];
+        height = (head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23];
+        return true;
+    }
+    if (got >= 10 && memcmp(head, "GIF89a", 6) == 0) {
+        width = head[6] | (head[7] << 8);
+        height = head[8] | (head[9] << 8);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(UIResource, EveryImageIsInTheSkinBesideTheProgramAtTheSizeItIsDrawnAt)
+{
+    for (const ImageName& image : kImageNames) {
+        int width = 0, height = 0;
+        ASSERT_TRUE(ImageSize(image.file, width, height)) << image.file;
+        const std::string file = image.file;
+        const bool gif = file.size() > 4 && file.substr(file.size() - 4) == ".gif";
+        EXPECT_EQ(gif, file.find(".png") == std::string::npos && file != "no_image") << file;
+        if (!image.dest) continue;
+        // A description draws the image into its rectangle: drawn there 1:1.
+        int l = 0, t = 0, r = 0, b = 0;
+        ASSERT_EQ(4, sscanf(image.dest, "%d,%d,%d,%d", &l, &t, &r, &b));
+        EXPECT_EQ(r - l, width) << file;
+        EXPECT_EQ(b - t, height) << file;
+    }
 }

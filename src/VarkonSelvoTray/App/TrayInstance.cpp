@@ -1,0 +1,53 @@
+// The single-instance claim of start-up.
+#include "TrayInstance.h"
+
+#include "Log.h"
+#include "ShareRestrictedSD.h"
+#include "UI/UIResource.h"
+
+#define APP_LOG(level, addLastError, ...) \
+    LogW((level), g_strModuleName, __FILE__, __LINE__, (addLastError), __VA_ARGS__)
+
+const wchar_t* const CTrayInstance::kAliveMutexName = L"Global\\DESKORA_{9EFB0010-8A1B-4c85-B8F7-2EBB4F7E3D26}";
+const wchar_t* const CTrayInstance::kSingletonEventName = L"Global\\DESKORA_{68D86F44-167E-403b-967A-074E39AD8B33}";
+
+CTrayInstance::CTrayInstance(const std::wstring& mutexName, const std::wstring& eventName)
+    : m_mutexName(mutexName), m_eventName(eventName)
+{
+}
+
+CTrayInstance::~CTrayInstance()
+{
+    if (m_mutex) CloseHandle(m_mutex);
+}
+
+CTrayInstance::Result CTrayInstance::Claim()
+{
+    APP_LOG(LOG_INFO, 0, L"Create tray alive mutex event.");
+    SECURITY_ATTRIBUTES* attributes = deskora::GetSharedSA();
+    if (!attributes) APP_LOG(LOG_ERROR, 0, L"Call GetSharedSA failed!");
+
+    m_mutex = CreateMutexW(attributes, FALSE, m_mutexName.c_str());
+    if (!m_mutex) {
+        // Nothing tells this start from another one: run as the first.
+        APP_LOG(LOG_ERROR, 1, L"Create tray alive mutex failed!");
+        return INSTANCE_FIRST;
+    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return INSTANCE_FIRST;
+
+    WakeRunningInstance();
+    APP_LOG(LOG_ERROR, 0, L"Tray alive mutex already exists, program abort.");
+    return INSTANCE_SECOND;
+}
+
+void CTrayInstance::WakeRunningInstance()
+{
+    const HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, m_eventName.c_str());
+    if (!event) {
+        APP_LOG(LOG_ERROR, 0, L"Open tray singleton event failed.");
+        return;
+    }
+    SetEvent(event);
+    APP_LOG(LOG_DEBUG, 0, L"Set tray singleton event success.");
+    CloseHandle(event);
+}

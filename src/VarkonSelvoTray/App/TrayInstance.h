@@ -1,0 +1,42 @@
+#pragma once
+// One tray program per machine. The first start creates the global
+// "tray alive" mutex and keeps it for the life of the process; a later
+// start finds it, wakes the running instance through the global singleton
+// event (whose waiter shows the main window) and is told to end.
+//
+// Both objects live in the Global namespace with the shared security
+// descriptor, so a start by another user or from another logon finds them.
+// The names are parameters only so that tests can run beside a real
+// instance; the program uses the defaults.
+#include <windows.h>
+
+#include <string>
+
+class CTrayInstance {
+public:
+    static const wchar_t* const kAliveMutexName;
+    static const wchar_t* const kSingletonEventName;
+
+    enum Result {
+        INSTANCE_FIRST,  // this process runs the tray (also when the mutex could not be made)
+        INSTANCE_SECOND, // another instance runs; it has been woken if possible
+    };
+
+    explicit CTrayInstance(const std::wstring& mutexName = kAliveMutexName,
+                           const std::wstring& eventName = kSingletonEventName);
+    // Closes the mutex: the process ends right after that.
+    ~CTrayInstance();
+    CTrayInstance(const CTrayInstance&) = delete;
+    CTrayInstance& operator=(const CTrayInstance&) = delete;
+
+    // Creates the mutex (logging what happens) and, when it already
+    // existed, sets the singleton event. Call once.
+    Result Claim();
+
+private:
+    void WakeRunningInstance();
+
+    const std::wstring m_mutexName;
+    const std::wstring m_eventName;
+    HANDLE m_mutex = nullptr;
+};

@@ -1,0 +1,121 @@
+// One tray program per machine: the claim a start makes, seen through the
+// mutex and event it leaves and the log lines it writes. Each test uses
+// names of its own, so a real instance (or another test) elsewhere on the
+// machine is never touched.
+#include "App/TrayInstance.h"
+#include "ChildProcess.h"
+#include "LogLines.h"
+#include "TestSupport.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kMutexVariable = "PONDRA_TEST_INSTANCE_MUTEX";
+const char* const kEventVariable = "PONDRA_TEST_INSTANCE_EVENT";
+
+struct Names {
+    std::wstring mutex = L"Local\\" + Wide(UniqueName("PondraTrayAlive"));
+    std::wstring event = L"Local\\" + Wide(UniqueName("PondraTraySingleton"));
+};
+
+TEST(TrayInstance, FirstStartKeepsTheMutexUntilItEnds)
+{
+    const Names names;
+    LogWatch log;
+    {
+        CTrayInstance first(names.mutex, names.event);
+        EXPECT_EQ(CTrayInstance::INSTANCE_FIRST, first.Claim());
+        const HANDLE seen = OpenMutexW(SYNCHRONIZE, FALSE, names.mutex.c_str());
+        ASSERT_NE(nullptr, seen) << "the first start holds the mutex";
+        CloseHandle(seen);
+    }
+    EXPECT_EQ(nullptr, OpenMutexW(SYNCHRONIZE, FALSE, names.mutex.c_str())) << "gone with the process";
+    EXPECT_EQ((std::vector<std::string>{"INFO Create tray alive mutex event."}), log.Lines());
+
+    CTrayInstance again(names.mutex, names.event);
+    EXPECT_EQ(CTrayInstance::INSTANCE_FIRST, again.Claim()) << "a start after the first ended runs";
+}
+
+TEST(TrayInstance, SecondStartWakesTheFirstAndEnds)
+{
+    const Names names;
+    CTrayInstance first(names.mutex, names.event);
+    ASSERT_EQ(CTrayInstance::INSTANCE_FIRST, first.Claim());
+    // The running instance's wait (its check-singleton task).
+    const HANDLE event = CreateEventW(nullptr, FALSE, FALSE, names.event.c_str());
+    ASSERT_NE(nullptr, event);
+
+    LogWatch log;
+    CTrayInstance second(names.mutex, names.event);
+    EXPECT_EQ(CTrayInstance::INSTANCE_SECOND, second.Claim());
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, 0)) << "the running instance was woken";
+    EXPECT_EQ((std::vector<std::string>{"INFO Create tray alive mutex event.", "DEBUG Set tray singleton event success.",
+                                        "ERROR Tray alive mutex already exists, program abort."}),
+              log.Lines());
+    CloseHandle(event);
+}
+
+TEST(TrayInstance, SecondStartWithoutTheEventStillEnds)
+{
+    const Names names;
+    CTrayInstance first(names.mutex, names.event);
+    ASSERT_EQ(CTrayInstance::INSTANCE_FIRST, first.Claim());
+
+    LogWatch log;
+    CTrayInstance second(names.mutex, names.event);
+    EXPECT_EQ(CTrayInstance::INSTANCE_SECOND, second.Claim());
+    EXPECT_EQ((std::vector<std::string>{"INFO Create tray alive mutex event.", "ERROR Open tray singleton event failed.",
+                                        "ERROR Tray alive mutex already exists, program abort."}),
+              log.Lines());
+}
+
+TEST(TrayInstance, MutexThatCannotBeMadeRunsAsTheFirst)
+{
+    // Another kind of object already carries the name: no mutex can be made.
+    const Names names;
+    const HANDLE squatter = CreateEventW(nullptr, TRUE, FALSE, names.mutex.c_str());
+    ASSERT_NE(nullptr, squatter);
+
+    LogWatch log;
+    CTrayInstance instance(names.mutex, names.event);
+    EXPECT_EQ(CTrayInstance::INSTANCE_FIRST, instance.Claim());
+    EXPECT_EQ((std::vector<std::string>{"INFO Create tray alive mutex event.",
+                                        "ERROR Create tray alive mutex failed!%09[Err:00006]"}),
+              log.Lines());
+    CloseHandle(squatter);
+}
+
+// Runs only as the child of the test below: a second program start.
+TEST(TrayInstanceChild, SecondStart)
+{
+    if (EnvironmentValue(kMutexVariable).empty()) GTEST_SKIP() << "runs only as a child process";
+    CTrayInstance start(Wide(EnvironmentValue(kMutexVariable)), Wide(EnvironmentValue(kEventVariable)));
+    // The exit code tells the parent what the claim said.
+    ExitProcess(start.Claim() == CTrayInstance::INSTANCE_SECOND ? 22 : 11);
+}
+
+TEST(TrayInstance, StartInAnotherProcessWakesTheFirst)
+{
+    Names names;
+    names.mutex = L"Global\\" + Wide(UniqueName("PondraTrayAlive"));
+    names.event = L"Global\\" + Wide(UniqueName("PondraTraySingleton"));
+    CTrayInstance first(names.mutex, names.event);
+    ASSERT_EQ(CTrayInstance::INSTANCE_FIRST, first.Claim());
+    const HANDLE event = CreateEventW(nullptr, FALSE, FALSE, names.event.c_str());
+    ASSERT_NE(nullptr, event);
+
+    SetEnvironmentVariableA(kEventVariable, Narrow(names.event).c_str());
+    ChildProcess child;
+    ASSERT_TRUE(child.StartSelf("TrayInstanceChild.SecondStart", kMutexVariable, Narrow(names.mutex)));
+    EXPECT_EQ(22, child.Wait(30000)) << "the second start was told to end";
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, 0));
+    CloseHandle(event);
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+// The skin folder the build lays beside the program, read as files: every
+// control the program looks up is there with a fitting class, names are
+// unique, controls start in the state the program expects, and every image
+// the skins name exists.
+#include "ChildProcess.h"
+#include "Doc/XmlDocument.h"
+#include "TestSupport.h"
+#include "SkinContract.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Attributes = std::map<std::wstring, std::wstring>;
+
+struct SkinControl {
+    std::wstring tag;
+    Attributes attributes; // the control's style first, then its own attributes
+};
+
+// Window-level elements: not controls.
+const std::set<std::wstring> kWindowElements = {L"Font", L"Image", L"Default", L"Styles", L"ActionScript",
+                                                L"EffectsStyles"};
+
+std::wstring SkinFolder() { return ProgramFolder() + L"skin\\Pondra\\"; }
+
+class SkinDocument {
+public:
+    explicit SkinDocument(const std::wstring& file)
+    {
+        const std::string bytes = ReadFileBytes(Narrow(SkinFolder() + file));
+        loaded = !bytes.empty() &&
+                 document.LoadFromMem(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        if (!loaded) return;
+        SkinUI::CXmlNode root = document.GetRoot();
+        for (SkinUI::CXmlNode node = root.GetChild(); node.IsValid(); node = node.GetSibling()) {
+            if (std::wstring(node.GetName()) != L"Styles") continue;
+            for (SkinUI::CXmlNode style = node.GetChild(); style.IsValid(); style = style.GetSibling()) {
+                Attributes attributes = Read(style);
+                styles[attributes[L"stylename"]] = attributes;
+            }
+        }
+        Walk(root.GetChild());
+    }
+
+    bool loaded = false;
+    std::map<std::wstring, SkinControl> controls;   // by name
+    std::vector<std::wstring> duplicates;
+    std::map<std::wstring, Attributes> styles;
+    std::vector<std::wstring> attributeValues;      // every attribute value, styles included
+
+private:
+    Attributes Read(SkinUI::CXmlNode& node)
+    {
+        Attributes attributes;
+        for (int i = 0; i < node.GetAttributeCount(); ++i) {
+            attributes[node.GetAttributeName(i)] = node.GetAttributeValue(i);
+            attributeValues.push_back(node.GetAttributeValue(i));
+        }
+        return attributes;
+    }
+
+    void Walk(SkinUI::CXmlNode node)
+    {
+        for (; node.IsValid(); node = node.GetSibling()) {
+            const std::wstring tag = node.GetName();
+            if (kWindowElements.count(tag)) continue;
+            Attributes own = Read(node);
+            Attributes all;
+            if (own.count(L"style")) all = styles[own[L"style"]];
+            for (const auto& a : own) all[a.first] = a.second;
+            const std::wstring name = all[L"name"];
+            if (!name.empty()) {
+                if (controls.count(name)) duplicates.push_back(name);
+                controls[name] = SkinControl{tag, all};
+            }
+            Walk(node.GetChild());
+        }
+    }
+
+    SkinUI::CXmlDocument document;
+};
+
+// The element names whose classes fit a kind (the class or one derived from it).
+bool TagFits(SkinControlKind kind, const std::wstring& tag)
+{
+    static const std::map<SkinControlKind, std::set<std::wstring>> fitting = {
+        {SKIN_LABEL, {L"Label", L"Text", L"Button", L"Option", L"CheckBox", L"RadioBox", L"FadeButton", L"Edit",
+                      L"Progress", L"Slider", L"GifLabel", L"GifButton", L"GifAnim"}},
+        {SKIN_BUTTON, {L"Button", L"Option", L"CheckBox", L"RadioBox", L"FadeButton", L"GifButton"}},
+        {SKIN_OPTION, {L"Option", L"CheckBox", L"RadioBox"}},
+        {SKIN_EDIT, {L"Edit"}},
+        {SKIN_SLIDER, {L"Slider"}},
+        {SKIN_GIF_LABEL, {L"GifLabel"}},
+        {SKIN_LIST_ELEMENT, {L"ListContainerElement"}},
+    };
+    if (kind == SKIN_ANY) return true;
+    return fitting.at(kind).count(tag) != 0;
+}
+
+const wchar_t* const kSkinFiles[] = {L"MainWnd.xml", L"TrayMenu.xml", L"NotifyWnd.xml", L"AppSelect.xml"};
+
+TEST(SkinFiles, EveryControlTheProgramLooksUpIsThereWithAFittingClass)
+{
+    for (const wchar_t* file : kSkinFiles) {
+        SCOPED_TRACE(Narrow(file));
+        SkinDocument skin(file);
+        ASSERT_TRUE(skin.loaded);
+        const std::vector<SkinControlRule>* rules = SkinRulesFor(file);
+        ASSERT_NE(nullptr, rules);
+        for (const SkinControlRule& rule : *rules) {
+            auto it = skin.controls.find(rule.name);
+            if (it == skin.controls.end()) {
+                ADD_FAILURE() << Narrow(rule.name) << " is missing";
+                continue;
+            }
+            EXPECT_TRUE(TagFits(rule.kind, it->second.tag))
+                << Narrow(rule.name) << " is a " << Narrow(it->second.tag) << ", not a "
+                << Narrow(SkinControlClassName(rule.kind));
+        }
+        EXPECT_TRUE(skin.duplicates.empty()) << Narrow(skin.duplicates.empty() ? L"" : skin.duplicates[0]);
+    }
+}
+
+// What a control's state attributes say, with the toolkit's defaults.
+bool Flag(const SkinControl& control, const wchar_t* attribute, bool byDefault)
+{
+    auto it = control.attributes.find(attribute);
+    return it == control.attributes.end() ? byDefault : it->second == L"true";
+}
+
+TEST(SkinFiles, MainWindowControlsStartAsThePagesAreFirstShown)
+{
+    SkinDocument skin(L"MainWnd.xml");
+    ASSERT_TRUE(skin.loaded);
+    const std::vector<std::wstring> hidden = {
+        // The program shows one page at a time.
+        L"registerpagelayout", L"beforescreenpagelayout", L"underscreenpagelayout", L"qrcodepagelayout",
+        L"configpagelayout", L"helppagelayout", L"aboutpagelayout",
+        // Tips, questions and new-version marks appear when there is something to say.
+        L"errorlayout", L"warninglayout", L"configbtnnewdot", L"configupdatenewlabel",
+        // Loading looks appear while a task runs.
+        L"registerloadinglabel", L"startscreenloadinglabel",
+        // The cast-code page holds only the main code.
+        L"subscreencode1layout", L"subscreencode2layout", L"subscreencode3layout", L"subscreencode4layout",
+        L"deletesubscreencode1btn", L"deletesubscreencode2btn", L"deletesubscreencode3btn",
+        L"deletesubscreencode4btn",
+        // The casting page: one room, not paused, no remote control, volume closed.
+        L"multiscreeninglayout", L"subscreeninfo1layout", L"subscreeninfo2layout", L"subscreeninfo3layout",
+        L"subscreeninfo4layout", L"subscreenstarting1layout", L"subscreenstarting2layout",
+        L"subscreenstarting3layout", L"subscreenstarting4layout", L"subscreenretry1btn", L"subscreenretry2btn",
+        L"subscreenretry3btn", L"subscreenretry4btn", L"addsubscreeneditlayout", L"addsubscreenstartinglayout",
+        L"screenvolumesliderlayout", L"screeningcontinuebtn", L"screeningstoprcbtn", L"appingcontinuebtn",
+        L"appingstoprcbtn", L"appingbtnlayout",
+        // The settings page with every row closed.
+        L"configusernameedit", L"configusernameconfirmbtn", L"configusernameerrorlayout", L"configserveredit",
+        L"configserverconfirmbtn", L"configservererrorlayout",
+    };
+    for (const std::wstring& name : hidden) EXPECT_FALSE(Flag(skin.controls[name], L"visible", true)) << Narrow(name);
+
+    const std::vector<std::wstring> shown = {
+        L"registerbtn",         L"startscreenbtn",         L"singlescreeninglayout",  L"screeningbtnlayout",
+        L"screeningpausebtn",   L"screeningaddrcbtn",      L"appingpausebtn",         L"appingaddrcbtn",
+        L"configusernamelabel", L"configusernamemodifybtn", L"configserverlabel",     L"configservermodifybtn",
+        L"addsubscreencodebtn", L"configlanguagelayout",   L"configserverlayout",     L"registerservertextedit",
+        L"subscreenplaceholdercontrol",
+    };
+    for (const std::wstring& name : shown) EXPECT_TRUE(Flag(skin.controls[name], L"visible", true)) << Narrow(name);
+
+    // Nothing typed yet: neither the register nor the start button can act.
+    EXPECT_FALSE(Flag(skin.controls[L"registerbtn"], L"enabled", true));
+    EXPECT_FALSE(Flag(skin.controls[L"startscreenbtn"], L"enabled", true));
+    EXPECT_FALSE(Flag(skin.controls[L"addsubscreenstartbtn"], L"enabled", true));
+    for (const wchar_t* name : {L"addsubscreencodebtn", L"screeningaddroombtn", L"appingaddroombtn"})
+        EXPECT_TRUE(Flag(skin.controls[name], L"enabled", true)) << Narrow(name);
+    EXPECT_EQ(L"0", skin.controls[L"screenvolumeslider"].attributes[L"value"]);
+    // A cast starts with the whole screen unless the user picks another type.
+    EXPECT_TRUE(Flag(skin.controls[L"beforefullscreentab"], L"selected", false));
+    EXPECT_TRUE(Flag(skin.controls[L"underfullscreentab"], L"selected", false));
+    EXPECT_EQ(skin.controls[L"beforefullscreentab"].attributes[L"group"],
+              skin.controls[L"beforeappscreentab"].attributes[L"group"]);
+}
+
+TEST(SkinFiles, EveryImageTheSkinsNameExists)
+{
+    size_t named = 0;
+    for (const wchar_t* file : kSkinFiles) {
+        SkinDocument skin(file);
+        ASSERT_TRUE(skin.loaded);
+        for (const std::wstring& value : skin.attributeValues) {
+            // A bare "res\x.png" or any file='res\x.png' inside a description.
+            for (size_t at = value.find(L"res\\"); at != std::wstring::npos; at = value.find(L"res\\", at + 1)) {
+                size_t end = at;
+                while (end < value.size() && value[end] != L'\'' && value[end] != L'"' && value[end] != L' ') ++end;
+                const std::wstring image = value.substr(at, end - at);
+                EXPECT_TRUE(FileExists(Narrow(SkinFolder() + image))) << Narrow(file) << ": " << Narrow(image);
+                ++named;
+            }
+        }
+    }
+    EXPECT_GT(named, 0u);
+}
+
+} // namespace

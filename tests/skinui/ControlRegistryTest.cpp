@@ -1,0 +1,91 @@
+#include "Core/ControlRegistry.h"
+#include "Core/ControlUI.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace SkinUI;
+
+namespace {
+
+// Answers which create function made a control.
+class CMarkedUI : public CControlUI {
+public:
+    const wchar_t* GetClass() const override { return L"MarkedUI"; }
+};
+CControlUI* CreateMarked() { return new CMarkedUI; }
+
+std::unique_ptr<CControlUI> Make(const wchar_t* name)
+{
+    return std::unique_ptr<CControlUI>(CControlRegistry::Instance().Create(name));
+}
+
+} // namespace
+
+TEST(ControlRegistry, EveryBuiltClassIsKnownByItsClassName)
+{
+    // The table is what links each class in: a class named there must come
+    // back as itself, without the test program referring to the class.
+    const struct {
+        const wchar_t* name;
+        const wchar_t* cls;
+    } cases[] = {
+        {L"CControlUI", L"ControlUI"},
+        {L"CContainerUI", L"ContainerUI"},
+        {L"CVerticalLayoutUI", L"VerticalLayoutUI"},
+        {L"CHorizontalLayoutUI", L"HorizontalLayoutUI"},
+        {L"CTabLayoutUI", L"TabLayoutUI"},
+        {L"CScrollBarUI", L"ScrollBarUI"},
+        {L"CLabelUI", L"LabelUI"},
+        {L"CButtonUI", L"ButtonUI"},
+        {L"COptionUI", L"OptionUI"},
+        {L"CCheckBoxUI", L"CheckBoxUI"},
+        {L"CRadioBoxUI", L"RadioBoxUI"},
+        {L"CTextUI", L"TextUI"},
+        {L"CFadeButtonUI", L"FadeButtonUI"},
+    };
+    for (const auto& c : cases) {
+        const auto control = Make(c.name);
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_STREQ(control->GetClass(), c.cls) << c.name;
+    }
+}
+
+TEST(ControlRegistry, NamesMatchExactly)
+{
+    const wchar_t* unknown[] = {L"CControl", L"ControlUI", L"ccontrolui", L"CCONTROLUI", L"", nullptr,
+                                L"CControlUI ", L"C\x00e9UI"};
+    for (const wchar_t* name : unknown) EXPECT_EQ(Make(name), nullptr) << (name ? name : L"(null)");
+    // A miss adds nothing: the same name is still unknown afterwards.
+    EXPECT_EQ(Make(L"CControl"), nullptr);
+}
+
+TEST(ControlRegistry, TheFirstRegistrationWins)
+{
+    CControlRegistry::Instance().Register("CControlUI", &CreateMarked);
+    EXPECT_STREQ(Make(L"CControlUI")->GetClass(), L"ControlUI");
+
+    CControlRegistry::Instance().Register("CMarkedFirstUI", &CreateMarked);
+    CControlRegistry::Instance().Register("CMarkedFirstUI", &CControlUI::CreateControl);
+    EXPECT_STREQ(Make(L"CMarkedFirstUI")->GetClass(), L"MarkedUI");
+}
+
+TEST(ControlRegistry, NamesLongerThanTheBufferAreUnknown)
+{
+    // 63 characters fit the lookup buffer with its terminator; 64 do not,
+    // even when a class was registered under that longer name.
+    const std::string fits = "C" + std::string(61, 'x') + "U";
+    const std::string tooLong = "C" + std::string(62, 'x') + "U";
+    ASSERT_EQ(fits.size(), 63u);
+    CControlRegistry::Instance().Register(fits.c_str(), &CreateMarked);
+    CControlRegistry::Instance().Register(tooLong.c_str(), &CreateMarked);
+
+    const std::wstring wideFits(fits.begin(), fits.end());
+    const std::wstring wideTooLong(tooLong.begin(), tooLong.end());
+    EXPECT_NE(Make(wideFits.c_str()), nullptr);
+    EXPECT_EQ(Make(wideTooLong.c_str()), nullptr);
+    const std::wstring huge(100000, L'x');
+    EXPECT_EQ(Make(huge.c_str()), nullptr);
+}
