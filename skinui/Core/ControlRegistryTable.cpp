@@ -1,7 +1,11 @@
 // CControlRegistry: the table of control classes. Naming a class here is
 // what links it into a program that builds skins; a class that is not in
 // the table is an unknown control to the dialog builder.
+#include "Controls/ActiveXUI.h"
+#include "Controls/ChartViewUI.h"
+#include "Controls/RichEditUI.h"
 #include "Controls/ScrollBarUI.h"
+#include "Controls/WebBrowserUI.h"
 #include "Core/ContainerUI.h"
 #include "Core/ControlRegistry.h"
 #include "Core/ControlUI.h"
@@ -32,6 +36,10 @@ const TControlClass kStartupClasses[] = {
     {"CContainerUI", &CreateOf<CContainerUI>},
     {"CVerticalLayoutUI", &CreateOf<CVerticalLayoutUI>},
     {"CHorizontalLayoutUI", &CreateOf<CHorizontalLayoutUI>},
+    {"CRichEditUI", &CreateOf<CRichEditUI>},
+    {"CChartViewUI", &CreateOf<CChartViewUI>},
+    {"CActiveXUI", &CreateOf<CActiveXUI>},
+    {"CWebBrowserUI", &CreateOf<CWebBrowserUI>},
 };
 
 // A dialog builder enters these again; a name already known keeps its first

@@ -95,6 +95,10 @@ public:
     HDC GetOffscreenDC() const { return m_hDcOffscreen; }
     POINT GetMousePos() const { return m_ptLastMousePos; }
     bool IsCaptured() const { return m_bMouseCapture; }
+    // Set by a windowless control that captures the mouse for itself (the
+    // rich edit's text services), so the manager's own hover and button
+    // handling keeps out of its way.
+    void SetCaptured(bool captured) { m_bMouseCapture = captured; }
 
     bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
     void NeedUpdate() { m_bUpdateNeeded = true; }
