@@ -105,6 +105,10 @@ BOOL CTxtWinHost::Init(CRichEditUI* owner, const CREATESTRUCTW* cs)
     // one the text services would draw nothing at all.
     if (m_dwStyle & ES_PASSWORD) m_chPasswordChar = kPasswordChar;
     SetFlag(kInPlaceActive, true);
+    // Every owner draws its own background under the text. The text
+    // services read the back style when they are created (Wine's never
+    // again), so it is transparent from the start.
+    SetFlag(kTransparent, true);
 
     HMODULE library = TextServicesLibrary();
     if (!library) return FALSE;

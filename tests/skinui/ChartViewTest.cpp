@@ -7,6 +7,7 @@
 
 #include "ChildProcess.h"
 #include "Controls/ChartViewUI.h"
+#include "Core/ContainerUI.h"
 #include "Core/DialogBuilder.h"
 #include "SkinUITestSupport.h"
 #include "SkinUITestWindow.h"
@@ -60,7 +61,7 @@ protected:
                               L"</VerticalLayout></Window>",
                               nullptr, nullptr, &window.pm);
         ASSERT_NE(root, nullptr);
-        chart = static_cast<CChartViewUI*>(window.pm.FindControl(L"chart")->GetInterface(L"ChartView"));
+        chart = static_cast<CChartViewUI*>(static_cast<CContainerUI*>(root)->GetItemAt(0)->GetInterface(L"ChartView"));
         ASSERT_NE(chart, nullptr);
     }
     void TearDown() override { window.Close(); }

@@ -61,13 +61,33 @@ void TypeText(const wchar_t* text)
     PumpFor(50);
 }
 
-// Pixels inside a control's text rectangle that differ from `background`.
+// Pixels inside a control's text rectangle that differ from `background`,
+// read from one snapshot of the window.
 int InkPixels(CTestWindow& window, const RECT& rc, COLORREF background)
 {
+    HDC dc = GetDC(window.GetHWND());
+    HDC memory = CreateCompatibleDC(dc);
+    const int width = rc.right - rc.left, height = rc.bottom - rc.top;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(memory, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, dib);
+    BitBlt(memory, 0, 0, width, height, dc, rc.left, rc.top, SRCCOPY);
+    GdiFlush();
+    const DWORD expected = (GetRValue(background) << 16) | (GetGValue(background) << 8) | GetBValue(background);
     int count = 0;
-    for (int y = rc.top + 2; y < rc.bottom - 2; y += 1)
-        for (int x = rc.left + 2; x < rc.right - 2; x += 2)
-            if (window.PixelAt(x, y) != background) ++count;
+    const DWORD* p = static_cast<const DWORD*>(bits);
+    for (int i = 0; i < width * height; ++i)
+        if ((p[i] & 0xFFFFFF) != expected) ++count;
+    SelectObject(memory, old);
+    DeleteObject(dib);
+    DeleteDC(memory);
+    ReleaseDC(window.GetHWND(), dc);
     return count;
 }
 
@@ -124,6 +144,9 @@ TEST_F(RichEdit, SkinTextReachesTheTextServicesAndIsDrawn)
     // A read-only edit fills itself with its disabled background colour.
     const RECT& lockedRc = locked->GetPos();
     EXPECT_EQ(window.PixelAt(lockedRc.right - 3, lockedRc.bottom - 3), RGB(0xC0, 0xC0, 0xC0));
+    // A transparent text host: the edit's own background shows round the text.
+    const RECT& singleRc = single->GetPos();
+    EXPECT_EQ(window.PixelAt(singleRc.right - 3, singleRc.bottom - 3), RGB(0xEF, 0xEF, 0xEF));
 }
 
 TEST_F(RichEdit, TypedTextAndTheEnterKey)
@@ -178,10 +201,11 @@ TEST_F(RichEdit, TabStaysInAnEditThatWantsIt)
 
 TEST_F(RichEdit, PasswordTextIsShownMasked)
 {
-    ClickInto(secret);
-    ASSERT_TRUE(secret->IsFocused());
+    ASSERT_NE(secret->GetHost(), nullptr);
     const RECT& text = secret->GetHost()->GetClientRect();
     EXPECT_EQ(InkPixels(window, text, RGB(0xFF, 0xF0, 0xE0)), 0);
+    ClickInto(secret);
+    ASSERT_TRUE(secret->IsFocused());
     TypeText(L"xyz");
     EXPECT_EQ(std::wstring(secret->GetText().GetData()), L"xyz");
     // Three mask characters appear where the text is.
@@ -193,18 +217,26 @@ TEST_F(RichEdit, PasswordTextIsShownMasked)
 
 TEST_F(RichEdit, ARegularFontAfterABoldOneIsRegular)
 {
+    // The character format the host gives the text services when they ask.
     auto effects = [](CRichEditUI* edit) {
-        CHARFORMAT2W cf = {};
-        cf.cbSize = sizeof(cf);
-        LRESULT ignored = 0;
-        edit->TxSendMessage(EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf), &ignored);
-        return cf.dwEffects;
+        const CHARFORMATW* cf = nullptr;
+        edit->GetHost()->TxGetCharFormat(&cf);
+        return cf ? cf->dwEffects : 0;
     };
+    ASSERT_NE(single->GetHost(), nullptr);
     EXPECT_TRUE(effects(single) & CFE_BOLD);
     single->SetFont(1);
     EXPECT_FALSE(effects(single) & CFE_BOLD);
     single->SetFont(0);
     EXPECT_TRUE(effects(single) & CFE_BOLD);
+    // The text services took the bold font of the skin at creation.
+    CHARFORMAT2W cf = {};
+    cf.cbSize = sizeof(cf);
+    LRESULT ignored = 0;
+    multi->TxSendMessage(EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf), &ignored);
+    EXPECT_FALSE(cf.dwEffects & CFE_BOLD);
+    single->TxSendMessage(EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf), &ignored);
+    EXPECT_TRUE(cf.dwEffects & CFE_BOLD);
 }
 
 TEST(RichEditAttributes, StyleBitsFromTheSkin)

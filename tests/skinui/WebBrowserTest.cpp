@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Controls/WebBrowserUI.h"
+#include "Core/ContainerUI.h"
 #include "Core/DialogBuilder.h"
 #include "SkinUITestSupport.h"
 #include "SkinUITestWindow.h"
@@ -63,7 +64,8 @@ protected:
                            attributes + L"/></Container></Window>";
         root = builder.Create(xml.c_str(), nullptr, nullptr, &window.pm);
         if (!root) return nullptr;
-        CWebBrowserUI* web = static_cast<CWebBrowserUI*>(window.pm.FindControl(L"web")->GetInterface(L"WebBrowser"));
+        CWebBrowserUI* web = static_cast<CWebBrowserUI*>(
+            static_cast<CContainerUI*>(root)->GetItemAt(0)->GetInterface(L"WebBrowser"));
         if (web) web->SetWebBrowserEventHandler(&handler);
         if (!window.Open(root)) return nullptr;
         return web;
