@@ -69,7 +69,15 @@ void CRichEditUI::SetPos(RECT rc)
     if (m_pTwh) {
         RECT text = {inner.left + m_rcTextPadding.left, inner.top + m_rcTextPadding.top,
                      inner.right - m_rcTextPadding.right, inner.bottom - m_rcTextPadding.bottom};
+        const bool firstPlacement = IsRectEmpty(&m_pTwh->GetClientRect()) && !IsRectEmpty(&text);
         m_pTwh->SetClientRect(&text);
+        // The initial text was laid out in a view of no size, which an
+        // auto-scrolling edit scrolls past its first line; the first real
+        // view starts at the top.
+        if (firstPlacement) {
+            SendScroll(WM_VSCROLL, SB_TOP);
+            SendScroll(WM_HSCROLL, SB_TOP);
+        }
         // The text services hide the bar whenever the text fits the width
         // left beside it; when that width then makes the text too tall, the
         // control keeps the bar shown itself.

@@ -141,6 +141,7 @@ TEST_F(RichEdit, SkinTextReachesTheTextServicesAndIsDrawn)
     EXPECT_EQ(std::wstring(multi->GetText().GetData()), L"first line");
     // Blue text over the light grey background.
     EXPECT_GT(InkPixels(window, single->GetHost()->GetClientRect(), RGB(0xEF, 0xEF, 0xEF)), 20);
+    EXPECT_GT(InkPixels(window, multi->GetHost()->GetClientRect(), RGB(0xE0, 0xF0, 0xFF)), 20);
     // A read-only edit fills itself with its disabled background colour.
     const RECT& lockedRc = locked->GetPos();
     EXPECT_EQ(window.PixelAt(lockedRc.right - 3, lockedRc.bottom - 3), RGB(0xC0, 0xC0, 0xC0));
@@ -202,6 +203,14 @@ TEST_F(RichEdit, TabStaysInAnEditThatWantsIt)
 TEST_F(RichEdit, PasswordTextIsShownMasked)
 {
     ASSERT_NE(secret->GetHost(), nullptr);
+    // The mask character the text services are given (0 would show nothing
+    // on Windows; Wine draws its own mask either way).
+    TCHAR mask = 0;
+    secret->GetHost()->TxGetPasswordChar(&mask);
+    EXPECT_EQ(mask, L'*');
+    TCHAR none = 1;
+    single->GetHost()->TxGetPasswordChar(&none);
+    EXPECT_EQ(none, 0);
     const RECT& text = secret->GetHost()->GetClientRect();
     EXPECT_EQ(InkPixels(window, text, RGB(0xFF, 0xF0, 0xE0)), 0);
     ClickInto(secret);
