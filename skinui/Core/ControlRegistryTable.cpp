@@ -1,7 +1,9 @@
 // CControlRegistry: the table of control classes. Naming a class here is
 // what links it into a program that builds skins; a class that is not in
 // the table is an unknown control to the dialog builder.
+#include "Controls/ActiveXUI.h"
 #include "Controls/ButtonUI.h"
+#include "Controls/ChartViewUI.h"
 #include "Controls/CheckBoxUI.h"
 #include "Controls/EditUI.h"
 #include "Controls/FadeButtonUI.h"
@@ -19,9 +21,11 @@
 #include "Controls/OptionUI.h"
 #include "Controls/ProgressUI.h"
 #include "Controls/RadioBoxUI.h"
+#include "Controls/RichEditUI.h"
 #include "Controls/ScrollBarUI.h"
 #include "Controls/SliderUI.h"
 #include "Controls/TextUI.h"
+#include "Controls/WebBrowserUI.h"
 #include "Core/ContainerUI.h"
 #include "Core/ControlRegistry.h"
 #include "Core/ControlUI.h"
@@ -54,6 +58,7 @@ const TControlClass kStartupClasses[] = {
     {"CSliderUI", &CreateOf<CSliderUI>},
     {"CLabelUI", &CreateOf<CLabelUI>},
     {"CProgressUI", &CreateOf<CProgressUI>},
+    {"CRichEditUI", &CreateOf<CRichEditUI>},
     {"CTabLayoutUI", &CreateOf<CTabLayoutUI>},
     {"CCheckBoxUI", &CreateOf<CCheckBoxUI>},
     {"CListUI", &CreateOf<CListUI>},
@@ -64,6 +69,7 @@ const TControlClass kStartupClasses[] = {
     {"CListImageTextElementUI", &CreateOf<CListImageTextElementUI>},
     {"CListContainerElementUI", &CreateOf<CListContainerElementUI>},
     {"CGifAnimUI", &CreateOf<CGifAnimUI>},
+    {"CChartViewUI", &CreateOf<CChartViewUI>},
     {"CRadioBoxUI", &CreateOf<CRadioBoxUI>},
     {"CFadeButtonUI", &CreateOf<CFadeButtonUI>},
     {"CTextUI", &CreateOf<CTextUI>},
@@ -77,8 +83,10 @@ const TControlClass kStartupClasses[] = {
 // A dialog builder enters these again; a name already known keeps its first
 // create function. The standard and extra controls join as they are built.
 const TControlClass kBuilderClasses[] = {
+    {"CActiveXUI", &CreateOf<CActiveXUI>},
     {"CButtonUI", &CreateOf<CButtonUI>},
     {"CGifButtonUI", &CreateOf<CGifButtonUI>},
+    {"CChartViewUI", &CreateOf<CChartViewUI>},
     {"CCheckBoxUI", &CreateOf<CCheckBoxUI>},
     {"CEditUI", &CreateOf<CEditUI>},
     {"CFadeButtonUI", &CreateOf<CFadeButtonUI>},
@@ -89,9 +97,11 @@ const TControlClass kBuilderClasses[] = {
     {"COptionUI", &CreateOf<COptionUI>},
     {"CProgressUI", &CreateOf<CProgressUI>},
     {"CRadioBoxUI", &CreateOf<CRadioBoxUI>},
+    {"CRichEditUI", &CreateOf<CRichEditUI>},
     {"CScrollBarUI", &CreateOf<CScrollBarUI>},
     {"CSliderUI", &CreateOf<CSliderUI>},
     {"CTextUI", &CreateOf<CTextUI>},
+    {"CWebBrowserUI", &CreateOf<CWebBrowserUI>},
 };
 
 } // namespace

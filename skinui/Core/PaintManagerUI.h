@@ -105,6 +105,11 @@ public:
         m_bMouseCapture = false;
     }
 
+    // Set by a windowless control that captures the mouse for itself (the
+    // rich edit's text services), so the manager's own hover and button
+    // handling keeps out of its way.
+    void SetCaptured(bool captured) { m_bMouseCapture = captured; }
+
     bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
     void NeedUpdate() { m_bUpdateNeeded = true; }
     void Invalidate(const RECT& rc);

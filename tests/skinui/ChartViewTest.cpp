@@ -1,0 +1,124 @@
+// The chart view: its value range and ticks, and the bars, axes and legend
+// it paints in a real window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "Controls/ChartViewUI.h"
+#include "Core/ContainerUI.h"
+#include "Core/DialogBuilder.h"
+#include "SkinUITestSupport.h"
+#include "SkinUITestWindow.h"
+#include "TestSupport.h"
+#include "WindowScreenshot.h"
+
+using namespace SkinUI;
+
+namespace {
+
+TEST(ChartViewModel, ValueRangesAndTicks)
+{
+    const struct {
+        int min, max, step;
+        int minimum, maximum, storedStep;
+        std::vector<int> ticks;
+    } cases[] = {
+        // A fresh chart: 0..5 in steps of 1.
+        {0, 5, 1, 0, 5, 1, {0, 1, 2, 3, 4, 0, 5}},
+        {-10, 20, 5, -10, 20, 5, {0, 5, 10, 15, -5, -10, 20}},
+        // Step 0: the step becomes a fifth of the range and no ticks remain.
+        {0, 5, 0, 0, 5, 1, {}},
+        // The range never narrows below the base range.
+        {2, 3, 1, 0, 5, 1, {0, 1, 2, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        CChartViewUI chart;
+        chart.SetValueRange(c.min, c.max, c.step);
+        const TChartModel& m = chart.GetModel();
+        EXPECT_EQ(m.nMinimum, c.minimum) << c.min << ".." << c.max;
+        EXPECT_EQ(m.nMaximum, c.maximum) << c.min << ".." << c.max;
+        EXPECT_EQ(m.nTickStep, c.storedStep) << c.min << ".." << c.max;
+        EXPECT_EQ(m.ticks, c.ticks) << c.min << ".." << c.max;
+    }
+}
+
+TEST(ChartViewModel, ANegativeStepEnds)
+{
+    CChartViewUI chart;
+    chart.SetValueRange(-4, 4, -2);
+    EXPECT_EQ(chart.GetModel().ticks, (std::vector<int>{0, 2, -2, -4, 4}));
+}
+
+class ChartView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CDialogBuilder builder;
+        root = builder.Create(L"<Window><VerticalLayout bkcolor=\"#FFFFFFFF\">"
+                              L"<ChartView name=\"chart\" bkcolor=\"#FFF8F8F8\"/>"
+                              L"</VerticalLayout></Window>",
+                              nullptr, nullptr, &window.pm);
+        ASSERT_NE(root, nullptr);
+        chart = static_cast<CChartViewUI*>(static_cast<CContainerUI*>(root)->GetItemAt(0)->GetInterface(L"ChartView"));
+        ASSERT_NE(chart, nullptr);
+    }
+    void TearDown() override { window.Close(); }
+
+    CTestWindow window;
+    CControlUI* root = nullptr;
+    CChartViewUI* chart = nullptr;
+};
+
+TEST_F(ChartView, WithoutCategoriesOnlyTheContainerPaints)
+{
+    ASSERT_TRUE(window.Open(root));
+    EXPECT_EQ(window.PixelAt(5 + 25 + 1, 100), RGB(0xF8, 0xF8, 0xF8));
+    EXPECT_EQ(window.PixelAt(200, 150), RGB(0xF8, 0xF8, 0xF8));
+}
+
+TEST_F(ChartView, BarsAxesAndLegend)
+{
+    chart->SetValueRange(0, 20, 5);
+    for (const wchar_t* name : {L"Mon", L"Tue", L"Wed"}) chart->AddCategory(name);
+    const struct {
+        const wchar_t* name;
+        DWORD top, bottom;
+        std::vector<double> values;
+    } series[] = {
+        {L"red", 0xFFFF0000, 0xFFFF0000, {10, 20, 5}},
+        {L"green", 0xFF00C000, 0xFF00C000, {15, 5}},
+    };
+    for (const auto& s : series) {
+        TChartSeries* data = new TChartSeries{s.top, s.bottom, s.name, s.values};
+        chart->AddSeries(data);
+    }
+    ASSERT_TRUE(window.Open(root));
+
+    // Where the bars must stand: the plot of a 400x300 chart.
+    const TChartModel& m = chart->GetModel();
+    const int left = 5 + 25;
+    const int slot = m.nPlotWidth / 3;
+    const int bar = slot / 3;
+    ASSERT_GT(bar, 4);
+    EXPECT_EQ(m.nZeroLineY, 5 + 5 + m.nPlotHeight);
+    auto barCentre = [&](int seriesIndex, int category, double value) {
+        POINT pt = {seriesIndex * bar + category * slot + left + bar / 2 + bar / 2,
+                    static_cast<int>(m.nZeroLineY - value * m.dScale / 2)};
+        return pt;
+    };
+    const POINT red0 = barCentre(0, 0, 10), red1 = barCentre(0, 1, 20), green0 = barCentre(1, 0, 15);
+    EXPECT_EQ(window.PixelAt(red0.x, red0.y), RGB(255, 0, 0));
+    EXPECT_EQ(window.PixelAt(red1.x, red1.y), RGB(255, 0, 0));
+    EXPECT_EQ(window.PixelAt(green0.x, green0.y), RGB(0, 0xC0, 0));
+    // The green series has no value for Wed: its slot shows the background
+    // above the zero line.
+    const POINT greenMissing = barCentre(1, 2, 2);
+    EXPECT_EQ(window.PixelAt(greenMissing.x, greenMissing.y), RGB(0xF8, 0xF8, 0xF8));
+    // The value axis, in the line colour.
+    EXPECT_EQ(window.PixelAt(left, 150), RGB(0, 0, 0));
+    EXPECT_TRUE(WriteWindowPng(window.GetHWND(), Narrow(ProgramFolder()) + "SkinUIChartView.png"));
+}
+
+} // namespace
