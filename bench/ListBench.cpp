@@ -10,8 +10,8 @@
 #include "Controls/List/ListHeaderUI.h"
 #include "Controls/List/ListTextElementUI.h"
 #include "Controls/List/ListUI.h"
+#include "BenchSkinWindow.h"
 #include "Core/PaintManagerUI.h"
-#include "Core/WindowWnd.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -75,26 +75,10 @@ double TimePaints(HWND hWnd)
     return MillisSince(start) / kPaints;
 }
 
-class CListWindow : public CWindowWnd {
-public:
-    const wchar_t* GetWindowClassName() const override { return L"ListBenchWindow"; }
-    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override
-    {
-        if (uMsg == WM_CREATE) {
-            pm.Init(m_hWnd);
-            return 0;
-        }
-        LRESULT lRes = 0;
-        if (pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
-        return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-    }
-    CPaintManagerUI pm;
-};
-
 TFigures RunToolkitList(int* selected)
 {
     TFigures f = {};
-    CListWindow wnd;
+    CBenchSkinWindow wnd(L"ListBenchWindow");
     wnd.Create(nullptr, L"Toolkit list", WS_POPUP | WS_VISIBLE, 0, 0, 0, kWidth, kHeight);
 
     const Clock::time_point build = Clock::now();

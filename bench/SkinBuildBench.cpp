@@ -4,8 +4,8 @@
 // the same XML alone. Run under Wine with a display (scripts/wine-env.sh).
 #include "Core/ControlUI.h"
 #include "Core/DialogBuilder.h"
+#include "BenchSkinWindow.h"
 #include "Core/PaintManagerUI.h"
-#include "Core/WindowWnd.h"
 #include "Doc/XmlDocument.h"
 
 #include <chrono>
@@ -27,22 +27,6 @@ double MicrosSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
-
-class CBenchWindow : public CWindowWnd {
-public:
-    const wchar_t* GetWindowClassName() const override { return L"SkinBuildBenchWindow"; }
-    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override
-    {
-        if (uMsg == WM_CREATE) {
-            pm.Init(m_hWnd);
-            return 0;
-        }
-        LRESULT lRes = 0;
-        if (pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
-        return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-    }
-    CPaintManagerUI pm;
-};
 
 // The skin: a window element with a font and a default list, then the
 // layout tree; every cell has its own colour and name.
@@ -95,7 +79,7 @@ int main()
     double buildUs = 0;
     double paintUs = 0;
     for (int i = 0; i < builds; ++i) {
-        CBenchWindow wnd;
+        CBenchSkinWindow wnd(L"SkinBuildBenchWindow");
         if (!wnd.Create(nullptr, L"Skin build bench", WS_POPUP, 0, 0, 0, kWidth, kHeight)) {
             printf("cannot create a window (no display?)\n");
             return 1;

@@ -7,9 +7,9 @@
 // of the whole window measured in the same run.
 // Run under Wine with a display (scripts/wine-env.sh).
 #include "Core/HorizontalLayoutUI.h"
+#include "BenchSkinWindow.h"
 #include "Core/PaintManagerUI.h"
 #include "Core/VerticalLayoutUI.h"
-#include "Core/WindowWnd.h"
 
 #include <chrono>
 #include <cstdio>
@@ -29,22 +29,6 @@ double MicrosSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
-
-class CBenchWindow : public CWindowWnd {
-public:
-    const wchar_t* GetWindowClassName() const override { return L"SkinUIHoverBenchWindow"; }
-    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override
-    {
-        if (uMsg == WM_CREATE) {
-            pm.Init(m_hWnd);
-            return 0;
-        }
-        LRESULT lRes = 0;
-        if (pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
-        return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-    }
-    CPaintManagerUI pm;
-};
 
 // A control with a hot colour, as buttons and rows have.
 class CHotControl : public CControlUI {
@@ -158,7 +142,7 @@ struct THoverFigures {
     double paintUs;    // mean time of the repaint
 };
 
-THoverFigures MeasureHover(CBenchWindow& wnd, POINT a, POINT b, int changes)
+THoverFigures MeasureHover(CBenchSkinWindow& wnd, POINT a, POINT b, int changes)
 {
     HWND hWnd = wnd.GetHWND();
     THoverFigures f = {0, 0, 0};
@@ -184,7 +168,7 @@ THoverFigures MeasureHover(CBenchWindow& wnd, POINT a, POINT b, int changes)
 int main()
 {
     CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    CBenchWindow wnd;
+    CBenchSkinWindow wnd(L"SkinUIHoverBenchWindow");
     if (!wnd.Create(nullptr, L"SkinUI hover bench", WS_POPUP, 0, 0, 0, kWidth, kHeight)) {
         printf("cannot create a window (no display?)\n");
         return 1;
