@@ -55,8 +55,7 @@ void CComboBoxUI::PaintStatusImage(HDC hDC)
 
     // The strip is cut from the description's "source" rectangle; a
     // description that names none has no frames to cut, and nothing is drawn.
-    CUIString modify = m_sArrowImage;
-    const wchar_t* text = modify.GetData();
+    const wchar_t* text = m_sArrowImage.GetData();
     const wchar_t* source = wcsstr(text, L"source");
     if (!source) return;
     const wchar_t* open = wcschr(source + 6, L'\'');
@@ -76,12 +75,9 @@ void CComboBoxUI::PaintStatusImage(HDC hDC)
     replacement.Format(L"source='%d,%d,%d,%d' dest='%d,%d,%d,%d'", left, r[1], left + m_nArrowWidth, r[3],
                        static_cast<int>(dest.left), static_cast<int>(dest.top), static_cast<int>(dest.right),
                        static_cast<int>(dest.bottom));
-    const int start = static_cast<int>(source - text);
-    const int length = static_cast<int>(close - source) + 1;
-    CUIString drawn = modify.Mid(0, start);
-    drawn += replacement;
-    drawn += modify.Mid(start + length, -1);
-    if (!DrawImage(hDC, m_sArrowImage, drawn)) m_sArrowImage.Empty();
+    // The modifier's pairs override the description's: one frame, at the
+    // right end. (A modifier naming the file again would draw a second image.)
+    if (!DrawImage(hDC, m_sArrowImage, replacement)) m_sArrowImage.Empty();
 }
 
 void CComboBoxUI::PaintText(HDC hDC)
