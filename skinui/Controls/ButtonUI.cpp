@@ -1,5 +1,6 @@
 #include "Controls/ButtonUI.h"
 
+#include "Controls/Calendar/CalendarDlg.h"
 #include "Controls/ControlAttributeReaders.h"
 #include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUI.h"
@@ -49,9 +50,8 @@ bool CButtonUI::Activate()
     m_pManager->SendNotify(this, L"click");
     if (guard.AnyGone()) return true;
     TriggerEffects(&m_tMouseClickEffects);
-    if (!m_sCalendarName.IsEmpty()) {
-        // Placeholder: the calendar drop-down window opens here once the calendar controls exist.
-    }
+    // The drop-down owns itself from here on.
+    if (!m_sCalendarName.IsEmpty()) new CCalendarDlg(this);
     BindTriggerTabSel();
     return true;
 }

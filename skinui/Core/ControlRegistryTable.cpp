@@ -3,8 +3,11 @@
 // the table is an unknown control to the dialog builder.
 #include "Controls/ActiveXUI.h"
 #include "Controls/ButtonUI.h"
+#include "Controls/Calendar/CalendarUI.h"
 #include "Controls/ChartViewUI.h"
 #include "Controls/CheckBoxUI.h"
+#include "Controls/Combo/ComboBoxUI.h"
+#include "Controls/Combo/ComboUI.h"
 #include "Controls/EditUI.h"
 #include "Controls/FadeButtonUI.h"
 #include "Controls/GifAnimUI.h"
@@ -25,6 +28,8 @@
 #include "Controls/ScrollBarUI.h"
 #include "Controls/SliderUI.h"
 #include "Controls/TextUI.h"
+#include "Controls/Tree/TreeNodeUI.h"
+#include "Controls/Tree/TreeViewUI.h"
 #include "Controls/WebBrowserUI.h"
 #include "Core/ContainerUI.h"
 #include "Core/ControlRegistry.h"
@@ -59,6 +64,7 @@ const TControlClass kStartupClasses[] = {
     {"CLabelUI", &CreateOf<CLabelUI>},
     {"CProgressUI", &CreateOf<CProgressUI>},
     {"CRichEditUI", &CreateOf<CRichEditUI>},
+    {"CCalendarUI", &CreateOf<CCalendarUI>},
     {"CTabLayoutUI", &CreateOf<CTabLayoutUI>},
     {"CCheckBoxUI", &CreateOf<CCheckBoxUI>},
     {"CListUI", &CreateOf<CListUI>},
@@ -69,12 +75,16 @@ const TControlClass kStartupClasses[] = {
     {"CListImageTextElementUI", &CreateOf<CListImageTextElementUI>},
     {"CListContainerElementUI", &CreateOf<CListContainerElementUI>},
     {"CGifAnimUI", &CreateOf<CGifAnimUI>},
+    {"CTreeNodeUI", &CreateOf<CTreeNodeUI>},
+    {"CTreeViewUI", &CreateOf<CTreeViewUI>},
     {"CChartViewUI", &CreateOf<CChartViewUI>},
+    {"CComboUI", &CreateOf<CComboUI>},
     {"CRadioBoxUI", &CreateOf<CRadioBoxUI>},
     {"CFadeButtonUI", &CreateOf<CFadeButtonUI>},
     {"CTextUI", &CreateOf<CTextUI>},
     {"CScrollBarUI", &CreateOf<CScrollBarUI>},
     {"CGifButtonUI", &CreateOf<CGifButtonUI>},
+    {"CComboBoxUI", &CreateOf<CComboBoxUI>},
     {"CContainerUI", &CreateOf<CContainerUI>},
     {"CVerticalLayoutUI", &CreateOf<CVerticalLayoutUI>},
     {"CHorizontalLayoutUI", &CreateOf<CHorizontalLayoutUI>},
@@ -86,8 +96,11 @@ const TControlClass kBuilderClasses[] = {
     {"CActiveXUI", &CreateOf<CActiveXUI>},
     {"CButtonUI", &CreateOf<CButtonUI>},
     {"CGifButtonUI", &CreateOf<CGifButtonUI>},
+    {"CCalendarUI", &CreateOf<CCalendarUI>},
     {"CChartViewUI", &CreateOf<CChartViewUI>},
     {"CCheckBoxUI", &CreateOf<CCheckBoxUI>},
+    {"CComboUI", &CreateOf<CComboUI>},
+    {"CComboBoxUI", &CreateOf<CComboBoxUI>},
     {"CEditUI", &CreateOf<CEditUI>},
     {"CFadeButtonUI", &CreateOf<CFadeButtonUI>},
     {"CGifAnimUI", &CreateOf<CGifAnimUI>},

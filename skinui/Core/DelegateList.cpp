@@ -21,6 +21,17 @@ bool CDelegateList::Add(const CDelegateBase& d)
     return true;
 }
 
+bool CDelegateList::Remove(const CDelegateBase& d)
+{
+    for (int i = 0; i < m_aDelegates.GetSize(); ++i) {
+        if (!At(i)->IsSameAs(d)) continue;
+        delete At(i);
+        m_aDelegates.Remove(i);
+        return true;
+    }
+    return false;
+}
+
 void CDelegateList::RemoveAll()
 {
     for (int i = 0; i < m_aDelegates.GetSize(); ++i) delete At(i);

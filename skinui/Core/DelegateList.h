@@ -18,6 +18,9 @@ public:
     // Appends a copy unless an equal delegate (same object, function, type
     // and name) is in the list already. False when nothing was added.
     bool Add(const CDelegateBase& d);
+    // Removes the delegate equal to `d` (an object that goes away before the
+    // list's owner takes its handler back). Not from inside that handler.
+    bool Remove(const CDelegateBase& d);
     void RemoveAll();
 
     bool IsEmpty() const { return m_aDelegates.IsEmpty(); }

@@ -98,7 +98,10 @@ CControlUI* CDialogBuilder::Parse(CXmlNode* root, CControlUI* parent, CPaintMana
             BuildInclude(node, parent, manager);
             continue;
         }
-        // Tree nodes are unknown controls until the tree view is built.
+        if (parent && Is(name, L"TreeNode")) {
+            if (!BuildTreeNode(node, parent, manager)) return nullptr;
+            continue;
+        }
         if (!BuildControl(node, parent, manager, result)) return nullptr;
     }
     return result;
@@ -118,7 +121,9 @@ bool CDialogBuilder::BuildControl(CXmlNode& node, CControlUI* parent, CPaintMana
     // Children are built, attached and configured before their parent.
     if (node.GetChild().IsValid()) Parse(&node, control, manager);
 
-    if (parent) {
+    if (parent && AddToTreeNode(parent, control)) {
+        // A control inside a tree node lies in the node's own row layout.
+    } else if (parent) {
         IContainerUI* container = static_cast<IContainerUI*>(parent->GetInterface(L"IContainer"));
         if (!container) {
             // Nothing can hang below this parent: the level ends here, and

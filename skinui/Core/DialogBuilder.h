@@ -66,6 +66,14 @@ private:
     // when the level must end (the parent takes no children).
     bool BuildControl(CXmlNode& node, CControlUI* parent, CPaintManagerUI* manager, CControlUI*& result);
 
+    // DialogBuilderTree.cpp
+    // A tree node below a node or a tree view. False when the level must
+    // end (the parent is neither).
+    bool BuildTreeNode(CXmlNode& node, CControlUI* parent, CPaintManagerUI* manager);
+    // A control written inside a tree node goes into the node's row layout;
+    // false when the parent is no tree node.
+    static bool AddToTreeNode(CControlUI* parent, CControlUI* control);
+
     // DialogBuilderWindow.cpp
     void BuildWindowLevel(CXmlNode& root, CPaintManagerUI* manager);
     void ApplyWindowAttributes(CXmlNode& root, CPaintManagerUI* manager);
