@@ -95,6 +95,13 @@ public:
     HDC GetOffscreenDC() const { return m_hDcOffscreen; }
     POINT GetMousePos() const { return m_ptLastMousePos; }
     bool IsCaptured() const { return m_bMouseCapture; }
+    // Ends the capture taken when a mouse button went down: a control that
+    // hands the mouse on to a window of its own (the edit) calls it.
+    void ReleaseMouseCapture()
+    {
+        ::ReleaseCapture();
+        m_bMouseCapture = false;
+    }
 
     bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
     void NeedUpdate() { m_bUpdateNeeded = true; }

@@ -1,12 +1,14 @@
 // libFuzzer target: compiles a pattern and matches a text with it, through
 // both character types, and checks that the answers agree and that every
-// reported group lies inside the text. Built only by scripts/fuzz.sh
-// (clang, -fsanitize=fuzzer,address,undefined).
+// reported group lies inside the text; a pattern the strict ECMAScript check
+// accepts must also compile, and both character types must agree on it.
+// Built only by scripts/fuzz.sh (clang, -fsanitize=fuzzer,address,undefined).
 //
 // Input: the pattern, a 0 byte, the text. Each byte is one code unit, except
 // that 0xFF takes the next two bytes as one 16-bit unit (big-endian), so
 // surrogates and other non-ASCII units occur. Sizes stay small and repeat
 // counts below 100, so that slow backtracking does not hide crashes.
+#include "EcmaScriptSyntax.h"
 #include "EmailCheck.h"
 #include "PatternT.h"
 
@@ -89,6 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(wideResult.GetSize() == narrowResult.GetSize());
     for (int i = 0; i < narrowResult.GetSize(); ++i)
         Check(wideResult[i] == narrowResult[i]);
+
+    const int fault = FindEcmaScriptSyntaxError(pattern.c_str(), static_cast<int>(pattern.size()));
+    Check(fault == FindEcmaScriptSyntaxError(widePattern.c_str(), static_cast<int>(widePattern.size())));
+    Check(fault >= -1 && fault <= static_cast<int>(pattern.size()));
+    if (fault < 0)
+        Check(narrow.GetMaxGroupNumber() >= 0);
 
     IsValidEmail(wideText);
     return 0;

@@ -1,0 +1,247 @@
+// The edit's input pattern under real input: what happens when the focus
+// leaves with a text that fails it (the text goes back, the pattern's tip is
+// shown, the edit takes the focus back once) or passes it, patterns that are
+// not valid expressions, very long texts, and two rejecting edits that must
+// not pass the focus back and forth.
+#include "EditTestSupport.h"
+#include "LogLines.h"
+#include "SkinUITestSupport.h"
+
+#include "Core/PaintManagerUI.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace SkinUI;
+
+namespace {
+
+class EditCheckTest : public CEditWindowFixture {
+protected:
+    // Waits until the focus has settled on `edit` with its native window
+    // open and focused.
+    bool SettlesOn(CEditUI* edit, DWORD ms = 2000)
+    {
+        return PumpUntil(
+            [&] {
+                return wnd.pm.GetFocus() == edit && edit->GetNativeEditHWND() &&
+                       FocusWindow() == edit->GetNativeEditHWND();
+            },
+            ms);
+    }
+    int Regex(const wchar_t* sender, WPARAM result) const
+    {
+        int n = 0;
+        for (const auto& note : wnd.notes)
+            if (note.type == L"OnEditRegex" && note.sender == sender && note.wParam == result) ++n;
+        return n;
+    }
+};
+
+const wchar_t kDigitsTip[] = L"\u8BF7\u8F93\u5165\u4E09\u4F4D\u6570\u5B57";  // 请输入三位数字
+
+} // namespace
+
+TEST_F(EditCheckTest, RejectedTextGoesBackAndTheEditTakesTheFocusBackOnce)
+{
+    CEditUI* code = AddEdit(root, L"code", RECT{20, 20, 220, 52}, L"text=\"123\"");
+    CEditUI* other = AddEdit(root, L"other", RECT{20, 80, 220, 112}, L"text=\"x\"");
+    Open();
+    code->SetAttribute(L"regularcheck", L"\\d{3}");
+    ASSERT_TRUE(code->HasRegularCheck());
+
+    ASSERT_NE(nullptr, ClickInto(code));
+    TypeText(L"4");
+    EXPECT_EQ(L"1234", TextOf(code));
+    ClickOn(other);
+
+    EXPECT_TRUE(SettlesOn(code)) << "the edit took the focus back";
+    PumpFor(200);
+    EXPECT_EQ(1, Regex(L"code", 7));
+    EXPECT_EQ(0, Regex(L"code", 6));
+    EXPECT_EQ(L"123", TextOf(code)) << "the text the focus arrived with";
+    EXPECT_EQ(L"123", WindowText(code->GetNativeEditHWND()));
+    EXPECT_EQ(L"x", TextOf(other));
+    EXPECT_EQ(nullptr, other->GetNativeEditHWND());
+    EXPECT_EQ(wnd.pm.GetFocus(), code);
+
+    // Ctrl+A selects everything in the open window; a valid text passes and
+    // the focus moves on.
+    KeyDown(VK_CONTROL);
+    KeyTap('A');
+    KeyUp(VK_CONTROL);
+    TypeText(L"789");
+    EXPECT_EQ(L"789", TextOf(code));
+    ClickOn(other);
+    EXPECT_TRUE(SettlesOn(other));
+    PumpFor(100);
+    EXPECT_EQ(1, Regex(L"code", 6));
+    EXPECT_EQ(1, Regex(L"code", 7));
+    EXPECT_EQ(L"789", TextOf(code));
+}
+
+// The pattern's tip comes in a message box before the edit takes the focus
+// back. (Where the focus goes after a message box closes is left alone here:
+// without a window manager Wine may leave no window active afterwards.)
+TEST_F(EditCheckTest, ThePatternsTipIsShownOnceForARejectedText)
+{
+    CEditUI* code = AddEdit(root, L"code", RECT{20, 20, 220, 52}, L"text=\"123\"");
+    AddEdit(root, L"other", RECT{20, 80, 220, 112});
+    Open();
+    code->SetAttribute(L"regularcheck", L"\\d{3}");
+    code->SetAttribute(L"regulartip", kDigitsTip);
+    CMessageBoxWatcher boxes;
+
+    ASSERT_NE(nullptr, ClickInto(code));
+    TypeText(L"4");
+    ClickAway();
+    PumpUntil([&] { return !boxes.Texts().empty(); }, 5000);
+    PumpFor(300);
+    EXPECT_EQ((std::vector<std::wstring>{kDigitsTip}), boxes.Texts());
+    EXPECT_EQ(1, Regex(L"code", 7));
+    EXPECT_EQ(L"123", TextOf(code));
+}
+
+TEST_F(EditCheckTest, WithoutATipNothingIsShownButTheTextStillGoesBack)
+{
+    CEditUI* code = AddEdit(root, L"code", RECT{20, 20, 220, 52}, L"text=\"7\"");
+    Open();
+    code->SetAttribute(L"regularcheck", L"[0-9]");
+    CMessageBoxWatcher boxes;
+
+    ASSERT_NE(nullptr, ClickInto(code));
+    TypeText(L"a");
+    ClickAway();
+    EXPECT_TRUE(SettlesOn(code));
+    PumpFor(100);
+    EXPECT_EQ(1, Regex(L"code", 7));
+    EXPECT_EQ(L"7", TextOf(code));
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// Each edit rejects the other's text. The first one's rejection takes the
+// focus back from the second; that loss of the second is not its user
+// leaving it, so it neither checks nor takes the focus back, and its own
+// text (which its pattern rejects) stays as it was.
+TEST_F(EditCheckTest, TwoRejectingEditsNeverPassTheFocusBackAndForth)
+{
+    CEditUI* a = AddEdit(root, L"a", RECT{20, 20, 220, 52}, L"text=\"1\"");
+    CEditUI* b = AddEdit(root, L"b", RECT{20, 80, 220, 112}, L"text=\"xyz\"");
+    Open();
+    a->SetAttribute(L"regularcheck", L"\\d{3}");
+    b->SetAttribute(L"regularcheck", L"\\d{3}");
+    ASSERT_NE(nullptr, ClickInto(a));
+    TypeText(L"2");
+    wnd.notes.clear();
+    ClickOn(b);
+
+    EXPECT_TRUE(SettlesOn(a));
+    PumpFor(500);  // time for any bouncing to show
+    EXPECT_EQ(wnd.pm.GetFocus(), a);
+    EXPECT_EQ(a->GetNativeEditHWND(), FocusWindow());
+    EXPECT_EQ(1, Regex(L"a", 7));
+    EXPECT_EQ(0, Regex(L"b", 7) + Regex(L"b", 6)) << "b's focus loss was not its user's";
+    EXPECT_EQ(1, wnd.CountNotify(L"setfocus", L"b"));
+    EXPECT_EQ(1, wnd.CountNotify(L"setfocus", L"a")) << "taken back once";
+    EXPECT_EQ(L"1", TextOf(a));
+    EXPECT_EQ(L"xyz", TextOf(b)) << "no text of b is lost";
+    EXPECT_EQ(nullptr, b->GetNativeEditHWND());
+
+    // The user can then leave a for b with a valid text, and b, left with
+    // its rejected text, takes the focus back in turn.
+    TypeText(L"23");
+    ClickOn(b);
+    EXPECT_TRUE(SettlesOn(b));
+    ClickOn(a);
+    EXPECT_TRUE(SettlesOn(b));
+    PumpFor(300);
+    EXPECT_EQ(1, Regex(L"a", 6));
+    EXPECT_EQ(1, Regex(L"b", 7));
+    EXPECT_EQ(L"123", TextOf(a));
+    EXPECT_EQ(L"xyz", TextOf(b));
+    EXPECT_EQ(wnd.pm.GetFocus(), b);
+}
+
+TEST_F(EditCheckTest, PatternsThatAreNoValidExpressionAreLoggedAndIgnored)
+{
+    CEditUI* edit = AddEdit(root, L"free", RECT{20, 20, 220, 52});
+    Open();
+    const wchar_t* invalid[] = {L"(\\d", L"[a-", L"a**", L"\\d{3,1}", L"(?<x>a)", L"[z-a]", L"\\"};
+    for (const wchar_t* pattern : invalid) {
+        LogWatch log;
+        edit->SetAttribute(L"regularcheck", pattern);
+        EXPECT_FALSE(edit->HasRegularCheck());
+        EXPECT_EQ(std::wstring(pattern), edit->GetRegularCheck().GetData()) << "the pattern is kept as given";
+        const std::vector<std::string> lines = log.With("is not a valid expression");
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ(0u, lines[0].find("WARN ")) << lines[0];
+        EXPECT_NE(std::string::npos, lines[0].find("[free]")) << lines[0];
+    }
+    edit->SetAttribute(L"regularcheck", L"\\d+");
+    EXPECT_TRUE(edit->HasRegularCheck());
+    edit->SetAttribute(L"regularcheck", L"(");
+    EXPECT_FALSE(edit->HasRegularCheck()) << "a bad pattern also drops the good one before it";
+
+    CMessageBoxWatcher boxes;
+    ASSERT_NE(nullptr, ClickInto(edit));
+    TypeText(L"abc");
+    ClickAway();
+    PumpFor(100);
+    EXPECT_EQ(L"abc", TextOf(edit));
+    EXPECT_EQ(0, wnd.CountNotify(L"OnEditRegex"));
+    EXPECT_EQ(nullptr, edit->GetNativeEditHWND());
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+TEST_F(EditCheckTest, VeryLongTextsAreCheckedWithoutExhaustingTheStack)
+{
+    CEditUI* edit = AddEdit(root, L"long", RECT{20, 20, 380, 52});
+    Open();
+    std::wstring text;
+    for (int i = 0; i < 150000; ++i) text += L"ab";
+    edit->SetText(text.c_str());
+    edit->SetAttribute(L"regularcheck", L"(a|b)*");
+
+    HWND native = ClickInto(edit);
+    ASSERT_NE(nullptr, native);
+    EXPECT_EQ(static_cast<int>(text.size()), GetWindowTextLengthW(native));
+    TypeText(L"a");
+    EXPECT_EQ(text.size() + 1, TextOf(edit).size());
+    ClickAway();
+    PumpFor(100);
+    EXPECT_EQ(1, Regex(L"long", 6));
+    EXPECT_EQ(text + L"a", TextOf(edit));
+
+    edit->SetAttribute(L"regularcheck", L"(a|b)*c");
+    ASSERT_NE(nullptr, ClickInto(edit));
+    TypeText(L"b");
+    ClickAway();
+    EXPECT_TRUE(SettlesOn(edit));
+    EXPECT_EQ(1, Regex(L"long", 7));
+    EXPECT_EQ(text + L"a", TextOf(edit)) << "back to the text the focus arrived with";
+}
+
+// The placeholder stands for an empty text: the check sees "", not the tip.
+TEST_F(EditCheckTest, TheTipCountsAsAnEmptyText)
+{
+    CEditUI* edit = AddEdit(root, L"opt", RECT{20, 20, 220, 52}, L"tipvalue=\"type digits\"");
+    Open();
+    edit->SetAttribute(L"regularcheck", L"\\d*");
+    ASSERT_NE(nullptr, ClickInto(edit));
+    EXPECT_EQ(L"", TextOf(edit));
+    ClickAway();
+    PumpFor(100);
+    EXPECT_EQ(1, Regex(L"opt", 6));
+    EXPECT_EQ(L"type digits", TextOf(edit));
+    EXPECT_EQ(nullptr, edit->GetNativeEditHWND());
+
+    edit->SetAttribute(L"regularcheck", L"\\d+");
+    ASSERT_NE(nullptr, ClickInto(edit));
+    TypeText(L"x");
+    ClickAway();
+    EXPECT_TRUE(SettlesOn(edit));
+    EXPECT_EQ(1, Regex(L"opt", 7));
+    EXPECT_EQ(L"", TextOf(edit)) << "back to empty, and the focus is in it again";
+}
