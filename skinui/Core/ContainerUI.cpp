@@ -50,7 +50,7 @@ void* CContainerUI::GetInterface(const wchar_t* name)
     return CControlUI::GetInterface(name);
 }
 
-CControlUI* CContainerUI::GetItemAt(int index) const { return static_cast<CControlUI*>(m_items.GetAt(index)); }
+CControlUI* CContainerUI::GetItemAt(int index) const { return ChildAt(index); }
 
 int CContainerUI::GetItemIndex(CControlUI* control) const { return m_items.Find(control); }
 
@@ -110,21 +110,21 @@ bool CContainerUI::Remove(CControlUI* control)
 
 bool CContainerUI::RemoveAt(int index)
 {
-    CControlUI* control = GetItemAt(index);
+    CControlUI* control = ChildAt(index);
     return control && Remove(control);
 }
 
 void CContainerUI::RemoveAll()
 {
     if (m_bAutoDestroy)
-        for (int i = 0; i < m_items.GetSize(); ++i) DestroyChild(GetItemAt(i));
+        for (int i = 0; i < m_items.GetSize(); ++i) DestroyChild(ChildAt(i));
     m_items.Empty();
     NeedUpdate();
 }
 
 void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init)
 {
-    for (int i = 0; i < m_items.GetSize(); ++i) GetItemAt(i)->SetManager(manager, this, init);
+    for (int i = 0; i < m_items.GetSize(); ++i) ChildAt(i)->SetManager(manager, this, init);
     if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetManager(manager, this, init);
     if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->SetManager(manager, this, init);
     CControlUI::SetManager(manager, parent, init);
@@ -172,7 +172,7 @@ void CContainerUI::SetPos(RECT rc)
     // scroll bars are left to the layouts.
     const CUIRect client = InsetRect();
     for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* child = GetItemAt(i);
+        CControlUI* child = ChildAt(i);
         if (!child->IsVisible()) continue;
         if (child->IsFloat())
             SetFloatPos(i);
@@ -183,7 +183,7 @@ void CContainerUI::SetPos(RECT rc)
 
 void CContainerUI::SetFloatPos(int index)
 {
-    CControlUI* child = GetItemAt(index);
+    CControlUI* child = ChildAt(index);
     if (!child || !child->IsVisible() || !child->IsFloat()) return;
 
     const SIZE xy = child->GetFixedXY();
@@ -213,7 +213,7 @@ void CContainerUI::PassVisibilityOn()
     // A child that loses the focus here notifies; the handler may destroy
     // this container.
     CDispatchGuard guard(m_pManager, this);
-    for (int i = 0; i < m_items.GetSize() && !guard.AnyGone(); ++i) GetItemAt(i)->SetInternVisible(IsVisible());
+    for (int i = 0; i < m_items.GetSize() && !guard.AnyGone(); ++i) ChildAt(i)->SetInternVisible(IsVisible());
 }
 
 void CContainerUI::SetVisible(bool visible)
@@ -242,7 +242,7 @@ int CContainerUI::FindSelectable(int index, bool forward) const
     if (index >= count) index = count - 1;
     const int step = forward ? 1 : -1;
     for (int i = index; i >= 0 && i < count; i += step) {
-        CControlUI* child = GetItemAt(i);
+        CControlUI* child = ChildAt(i);
         if (child->GetInterface(L"ListItem") && child->IsVisible() && child->IsEnabled()) return i;
     }
     return forward ? -1 : FindSelectable(0, true);

@@ -88,6 +88,11 @@ public:
     virtual void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
 
 protected:
+    // The child at an index of this container's own list. The container's
+    // own work goes through it, not through GetItemAt: a subclass may answer
+    // GetItemAt with the children of another container (the list answers
+    // with its rows).
+    CControlUI* ChildAt(int index) const { return static_cast<CControlUI*>(m_items.GetAt(index)); }
     // The position less the inset, and less the visible scroll bars.
     CUIRect ClientRect() const;
     CUIRect InsetRect() const;

@@ -125,7 +125,7 @@ CControlUI* CContainerUI::FindControl(FindControlProc proc, void* data, UINT fla
     const int count = m_items.GetSize();
     for (int n = 0; n < count; ++n) {
         const int i = (flags & UIFIND_TOP_FIRST) ? count - 1 - n : n;
-        CControlUI* found = GetItemAt(i)->FindControl(proc, data, flags);
+        CControlUI* found = ChildAt(i)->FindControl(proc, data, flags);
         if (!found) continue;
         if (!(flags & UIFIND_HITTEST) || found->IsFloat() || PtInRect(&client, *pt)) return found;
     }

@@ -31,7 +31,7 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint)
         if (!Meets(rcPaint, client)) {
             // Only floating children can show outside the client area.
             for (int i = 0; i < m_items.GetSize(); ++i) {
-                CControlUI* child = GetItemAt(i);
+                CControlUI* child = ChildAt(i);
                 if (!child->IsVisible() || !child->IsFloat()) continue;
                 if (!Meets(rcPaint, child->GetPos()) || !Meets(m_rcItem, child->GetPos())) continue;
                 child->DoPaint(hDC, rcPaint);
@@ -42,7 +42,7 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint)
             CClipRegion childClip;
             CClipRegion::ClipRect(hDC, clientPaint, childClip);
             for (int i = 0; i < m_items.GetSize(); ++i) {
-                CControlUI* child = GetItemAt(i);
+                CControlUI* child = ChildAt(i);
                 if (!child->IsVisible() || !Meets(rcPaint, child->GetPos())) continue;
                 if (child->IsFloat()) {
                     // A floating child may stand over the inset: it is clipped

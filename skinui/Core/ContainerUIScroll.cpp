@@ -49,7 +49,7 @@ void CContainerUI::SetScrollPos(SIZE pos)
     }
     if (dx == 0 && dy == 0) return;
     for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* child = GetItemAt(i);
+        CControlUI* child = ChildAt(i);
         if (!child->IsVisible() || child->IsFloat()) continue;
         CUIRect rc = child->GetPos();
         rc.Offset(-dx, -dy);

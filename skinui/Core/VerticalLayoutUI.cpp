@@ -47,7 +47,7 @@ void CVerticalLayoutUI::SetPos(RECT rcPos)
     // gaps take; the stretchable children share the rest.
     int stretchables = 0, fixedTotal = 0, estimated = 0;
     for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* child = GetItemAt(i);
+        CControlUI* child = ChildAt(i);
         if (!child->IsVisible() || child->IsFloat()) continue;
         SIZE sz = child->EstimateSize(available);
         if (sz.cy == 0)
@@ -71,7 +71,7 @@ void CVerticalLayoutUI::SetPos(RECT rcPos)
     SIZE remaining = available;
     int fixedLeft = fixedTotal, needed = 0, stretched = 0, placed = 0;
     for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* child = GetItemAt(i);
+        CControlUI* child = ChildAt(i);
         if (!child->IsVisible()) continue;
         if (child->IsFloat()) {
             SetFloatPos(i);

@@ -1,0 +1,98 @@
+// CListUI: the layout of header and body and the column rectangles the rows
+// take from the header; the scroll operations, which are the body's.
+#include "Controls/List/ListUI.h"
+
+#include "Controls/List/ListBodyUI.h"
+#include "Controls/List/ListHeaderUI.h"
+
+namespace SkinUI {
+
+void CListUI::ShowHiddenHeaderItems(bool show)
+{
+    for (int i = 0; i < m_pHeader->GetCount(); ++i) m_pHeader->GetItemAt(i)->SetInternVisible(show);
+}
+
+void CListUI::SetPos(RECT rc)
+{
+    // The header's own layout inside this one leaves the columns to us.
+    m_bLayingOut = true;
+    CVerticalLayoutUI::SetPos(rc);
+    m_bLayingOut = false;
+    if (!m_pHeader) return;
+
+    // Columns exist even without a visible header: its items are laid out
+    // across the list's width for the rows' sake.
+    const bool hidden = !m_pHeader->IsVisible();
+    if (hidden) {
+        ShowHiddenHeaderItems(true);
+        const RECT line = {rc.left, 0, rc.right, 0};
+        m_bLayingOut = true;
+        m_pHeader->SetPos(line);
+        m_bLayingOut = false;
+    }
+    CopyColumnRects();
+    if (hidden) ShowHiddenHeaderItems(false);
+}
+
+void CListUI::CopyColumnRects()
+{
+    RefreshColumnCount();
+    const int sx = m_pList->GetScrollPos().cx;
+    for (int i = 0; i < m_ListInfo.columnCount; ++i) {
+        CControlUI* item = m_pHeader->GetItemAt(i);
+        if (!item->IsVisible() || item->IsFloat()) continue;
+        CUIRect column = item->GetPos();
+        if (sx > 0) {
+            column.Offset(-sx, 0);
+            item->SetPos(column);
+        }
+        m_ListInfo.columnRects[i] = column;
+    }
+}
+
+void CListUI::HeaderLaidOut(CListHeaderUI* header)
+{
+    if (m_bLayingOut || header != m_pHeader) return;
+    // The header was laid out alone (a column's width changed): the rows
+    // take the new columns and are painted again.
+    CopyColumnRects();
+    m_pList->Invalidate();
+}
+
+SIZE CListUI::GetScrollPos() const { return m_pList->GetScrollPos(); }
+
+SIZE CListUI::GetScrollRange() const { return m_pList->GetScrollRange(); }
+
+void CListUI::SetScrollPos(SIZE pos) { m_pList->SetScrollPos(pos); }
+
+void CListUI::LineUp() { m_pList->LineUp(); }
+
+void CListUI::LineDown() { m_pList->LineDown(); }
+
+void CListUI::PageUp() { m_pList->PageUp(); }
+
+void CListUI::PageDown() { m_pList->PageDown(); }
+
+void CListUI::HomeUp() { m_pList->HomeUp(); }
+
+void CListUI::EndDown() { m_pList->EndDown(); }
+
+void CListUI::LineLeft() { m_pList->LineLeft(); }
+
+void CListUI::LineRight() { m_pList->LineRight(); }
+
+void CListUI::PageLeft() { m_pList->PageLeft(); }
+
+void CListUI::PageRight() { m_pList->PageRight(); }
+
+void CListUI::HomeLeft() { m_pList->HomeLeft(); }
+
+void CListUI::EndRight() { m_pList->EndRight(); }
+
+void CListUI::EnableScrollBar(bool vertical, bool horizontal) { m_pList->EnableScrollBar(vertical, horizontal); }
+
+CScrollBarUI* CListUI::GetVerticalScrollBar() const { return m_pList->GetVerticalScrollBar(); }
+
+CScrollBarUI* CListUI::GetHorizontalScrollBar() const { return m_pList->GetHorizontalScrollBar(); }
+
+} // namespace SkinUI
