@@ -1,12 +1,27 @@
 // CControlRegistry: the table of control classes. Naming a class here is
 // what links it into a program that builds skins; a class that is not in
 // the table is an unknown control to the dialog builder.
+#include "Controls/ButtonUI.h"
+#include "Controls/CheckBoxUI.h"
+#include "Controls/EditUI.h"
+#include "Controls/FadeButtonUI.h"
 #include "Controls/GifAnimUI.h"
 #include "Controls/GifButtonUI.h"
 #include "Controls/GifLabelUI.h"
+#include "Controls/LabelUI.h"
+#include "Controls/List/ListContainerElementUI.h"
+#include "Controls/List/ListHeaderItemUI.h"
+#include "Controls/List/ListHeaderUI.h"
+#include "Controls/List/ListImageTextElementUI.h"
+#include "Controls/List/ListLabelElementUI.h"
+#include "Controls/List/ListTextElementUI.h"
+#include "Controls/List/ListUI.h"
+#include "Controls/OptionUI.h"
 #include "Controls/ProgressUI.h"
+#include "Controls/RadioBoxUI.h"
 #include "Controls/ScrollBarUI.h"
 #include "Controls/SliderUI.h"
+#include "Controls/TextUI.h"
 #include "Core/ContainerUI.h"
 #include "Core/ControlRegistry.h"
 #include "Core/ControlUI.h"
@@ -31,12 +46,27 @@ struct TControlClass {
 
 // In registration order. The standard and extra controls join as they are built.
 const TControlClass kStartupClasses[] = {
+    {"CButtonUI", &CreateOf<CButtonUI>},
+    {"COptionUI", &CreateOf<COptionUI>},
     {"CGifLabelUI", &CreateOf<CGifLabelUI>},
     {"CControlUI", &CreateOf<CControlUI>},
+    {"CLabelUI", &CreateOf<CLabelUI>},
     {"CSliderUI", &CreateOf<CSliderUI>},
     {"CProgressUI", &CreateOf<CProgressUI>},
     {"CTabLayoutUI", &CreateOf<CTabLayoutUI>},
+    {"CCheckBoxUI", &CreateOf<CCheckBoxUI>},
+    {"CListUI", &CreateOf<CListUI>},
+    {"CListHeaderUI", &CreateOf<CListHeaderUI>},
+    {"CListHeaderItemUI", &CreateOf<CListHeaderItemUI>},
+    {"CListLabelElementUI", &CreateOf<CListLabelElementUI>},
+    {"CListTextElementUI", &CreateOf<CListTextElementUI>},
+    {"CListImageTextElementUI", &CreateOf<CListImageTextElementUI>},
+    {"CListContainerElementUI", &CreateOf<CListContainerElementUI>},
     {"CGifAnimUI", &CreateOf<CGifAnimUI>},
+    {"CEditUI", &CreateOf<CEditUI>},
+    {"CRadioBoxUI", &CreateOf<CRadioBoxUI>},
+    {"CFadeButtonUI", &CreateOf<CFadeButtonUI>},
+    {"CTextUI", &CreateOf<CTextUI>},
     {"CScrollBarUI", &CreateOf<CScrollBarUI>},
     {"CGifButtonUI", &CreateOf<CGifButtonUI>},
     {"CContainerUI", &CreateOf<CContainerUI>},
@@ -47,12 +77,21 @@ const TControlClass kStartupClasses[] = {
 // A dialog builder enters these again; a name already known keeps its first
 // create function. The standard and extra controls join as they are built.
 const TControlClass kBuilderClasses[] = {
+    {"CButtonUI", &CreateOf<CButtonUI>},
+    {"CCheckBoxUI", &CreateOf<CCheckBoxUI>},
+    {"CEditUI", &CreateOf<CEditUI>},
+    {"CFadeButtonUI", &CreateOf<CFadeButtonUI>},
     {"CGifButtonUI", &CreateOf<CGifButtonUI>},
     {"CGifAnimUI", &CreateOf<CGifAnimUI>},
     {"CGifLabelUI", &CreateOf<CGifLabelUI>},
+    {"CLabelUI", &CreateOf<CLabelUI>},
+    {"CListUI", &CreateOf<CListUI>},
+    {"COptionUI", &CreateOf<COptionUI>},
     {"CProgressUI", &CreateOf<CProgressUI>},
+    {"CRadioBoxUI", &CreateOf<CRadioBoxUI>},
     {"CScrollBarUI", &CreateOf<CScrollBarUI>},
     {"CSliderUI", &CreateOf<CSliderUI>},
+    {"CTextUI", &CreateOf<CTextUI>},
 };
 
 } // namespace

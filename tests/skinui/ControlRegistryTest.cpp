@@ -43,6 +43,21 @@ TEST(ControlRegistry, EveryBuiltClassIsKnownByItsClassName)
         {L"CGifLabelUI", L"GifLabelUI"},
         {L"CGifButtonUI", L"GifButtonUI"},
         {L"CGifAnimUI", L"GifAnimUI"},
+        {L"CLabelUI", L"LabelUI"},
+        {L"CButtonUI", L"ButtonUI"},
+        {L"COptionUI", L"OptionUI"},
+        {L"CCheckBoxUI", L"CheckBoxUI"},
+        {L"CRadioBoxUI", L"RadioBoxUI"},
+        {L"CTextUI", L"TextUI"},
+        {L"CFadeButtonUI", L"FadeButtonUI"},
+        {L"CEditUI", L"EditUI"},
+        {L"CListUI", L"ListUI"},
+        {L"CListHeaderUI", L"ListHeaderUI"},
+        {L"CListHeaderItemUI", L"ListHeaderItemUI"},
+        {L"CListLabelElementUI", L"ListLabelElementUI"},
+        {L"CListTextElementUI", L"ListTextElementUI"},
+        {L"CListImageTextElementUI", L"ListImageTextElementUI"},
+        {L"CListContainerElementUI", L"ListContainerElementUI"},
     };
     for (const auto& c : cases) {
         const auto control = Make(c.name);
