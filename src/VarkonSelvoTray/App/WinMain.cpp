@@ -11,6 +11,7 @@
 #include "UI/UIResource.h"
 
 #include <memory>
+#include <string>
 
 #define START_LOG(level, addLastError, ...) \
     LogW((level), g_strModuleName, __FILE__, __LINE__, (addLastError), __VA_ARGS__)
@@ -36,7 +37,15 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     std::unique_ptr<CMainWnd> window = std::make_unique<CMainWnd>();
     // Nothing would end the message loop without a window: the failure is
     // logged (and, for a skin that does not fit, shown) and the run ends.
-    if (!window->CreateMainWindow()) return 0;
+    if (!window->CreateMainWindow()) {
+        // The window that was begun posted its quit message while it went:
+        // the message box's own loop would end at once on it.
+        MSG quit;
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        const std::wstring message = L"The program cannot start: " + window->GetStartupProblem() + L".";
+        MessageBoxW(nullptr, message.c_str(), L"Pondra", MB_OK | MB_ICONERROR | MB_TOPMOST);
+        return 0;
+    }
     window->CenterWindow();
     if (IsWindow(window->GetHWND())) ShowWindow(window->GetHWND(), SW_SHOWNORMAL);
 

@@ -22,11 +22,6 @@
 
 using SkinUI::CUIString;
 
-namespace {
-// Shown when the program cannot start with its skin.
-const wchar_t kStartupCaption[] = L"Pondra";
-} // namespace
-
 LRESULT CMainWnd::OnCreate(UINT, WPARAM, LPARAM, bool&)
 {
     m_PaintManager.Init(m_hWnd);
@@ -52,9 +47,7 @@ LRESULT CMainWnd::OnCreate(UINT, WPARAM, LPARAM, bool&)
     }
     if (!m_startupProblem.empty()) {
         ENGINE_LOG(LOG_FATAL, 0, L"Main window not started: %s.", m_startupProblem.c_str());
-        const std::wstring message = L"The program cannot start: " + m_startupProblem + L".";
-        MessageBoxW(nullptr, message.c_str(), kStartupCaption, MB_OK | MB_ICONERROR | MB_TOPMOST);
-        return -1; // CreateWindowExW fails
+        return -1; // CreateWindowExW fails; the entry point tells the user
     }
 
     CopyDefaultConfig();

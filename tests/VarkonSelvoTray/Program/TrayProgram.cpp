@@ -111,14 +111,21 @@ std::wstring TrayProgram::ReadSetting(const std::wstring& key)
 
 bool TrayProgram::Start(int timeoutMs)
 {
+    return Launch() && Connect(timeoutMs);
+}
+
+bool TrayProgram::Launch(const std::wstring& program)
+{
     m_logStart = FileSize(LogPath());
+    const std::wstring path = program.empty() ? ProgramPath() : program;
+    const std::wstring folder = path.substr(0, path.find_last_of(L'\\') + 1);
     SetEnvironmentVariableW(L"PONDRA_PROBE_PORT", L"0");
-    std::wstring commandLine = L"\"" + ProgramPath() + L"\"";
+    std::wstring commandLine = L"\"" + path + L"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info = {};
-    const BOOL created = CreateProcessW(ProgramPath().c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                                        ProgramFolder().c_str(), &startup, &info);
+    const BOOL created = CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                        folder.c_str(), &startup, &info);
     SetEnvironmentVariableW(L"PONDRA_PROBE_PORT", nullptr);
     if (!created) {
         m_error = "CreateProcess failed: " + std::to_string(GetLastError());
@@ -127,7 +134,7 @@ bool TrayProgram::Start(int timeoutMs)
     CloseHandle(info.hThread);
     m_process = info.hProcess;
     m_pid = info.dwProcessId;
-    return Connect(timeoutMs);
+    return true;
 }
 
 bool TrayProgram::Connect(int timeoutMs)

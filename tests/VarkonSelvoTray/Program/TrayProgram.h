@@ -46,6 +46,9 @@ public:
     // Starts the program with the probe on a free port and waits until the
     // probe answers; false (with Error()) when it does not.
     bool Start(int timeoutMs = 30000);
+    // Only starts the program (this copy of it, when given) with the probe
+    // on; false when the process could not be made.
+    bool Launch(const std::wstring& program = L"");
     // Starts a further instance without the probe and waits for its end; its
     // exit code, or -1 when it did not end in time.
     static int RunSecondInstance(DWORD& pid, int timeoutMs = 30000);

@@ -6,10 +6,12 @@
 
 #include "ChildProcess.h"
 #include "RecordingServer.h"
+#include "ScratchFolder.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -154,13 +156,13 @@ TEST_F(TrayProgramTest, EveryPageInChineseAndEnglish)
     const struct {
         const wchar_t* code;
         const char* name;
-        const char* castCodeHint;
+        const char* startText;
         const char* exitText;
     } languages[] = {
-        // "请输入6位投屏码", "退出投屏"
-        {L"cn", "cn", "\xe8\xaf\xb7\xe8\xbe\x93\xe5\x85\xa5" "6\xe4\xbd\x8d\xe6\x8a\x95\xe5\xb1\x8f\xe7\xa0\x81",
+        // "开始投屏", "退出投屏"
+        {L"cn", "cn", "\xe5\xbc\x80\xe5\xa7\x8b\xe6\x8a\x95\xe5\xb1\x8f",
          "\xe9\x80\x80\xe5\x87\xba\xe6\x8a\x95\xe5\xb1\x8f"},
-        {L"en", "en", "Enter PIN code", "Exit"},
+        {L"en", "en", "Start", "Exit"},
     };
     for (const auto& language : languages) {
         SCOPED_TRACE(language.name);
@@ -185,7 +187,7 @@ TEST_F(TrayProgramTest, EveryPageInChineseAndEnglish)
                                     std::wstring(L"language=") + language.code});
         ASSERT_TRUE(program->Start()) << program->Error();
         ASSERT_TRUE(program->WaitForPage(1));
-        EXPECT_EQ(language.castCodeHint, program->Control("mainscreencodeedit").text);
+        EXPECT_EQ(language.startText, program->Control("startscreenbtn").text);
         EXPECT_EQ(language.exitText, program->Control("stopscreenbtn").text);
         Sleep(300);
         shoot(1, "castcode");
@@ -241,4 +243,101 @@ TEST_F(TrayProgramTest, EveryPageInChineseAndEnglish)
         QuitFromSettings();
         program = std::make_unique<TrayProgram>();
     }
+}
+
+TEST_F(TrayProgramTest, PrivateDeploymentAndTheErrorTipThatHidesItself)
+{
+    TrayProgram::WriteSettings({L"language=en", L"private=1", L"enterpriseName=Acme"});
+    ASSERT_TRUE(program->Start()) << program->Error();
+    ASSERT_TRUE(program->WaitForPage(0));
+    // The deployment brings its server: no server edit, the enterprise's name
+    // in the title.
+    EXPECT_FALSE(program->Control("registerservertextedit").visible);
+    EXPECT_EQ("Acme Pondra", program->Control("maintextlabel").text);
+
+    // An account that is no e-mail address: the tip, for three seconds.
+    ASSERT_TRUE(program->Click("registernametextedit"));
+    Sleep(200);
+    TrayProgram::Type(L"x");
+    ASSERT_TRUE(program->Control("registerbtn").enabled);
+    ASSERT_TRUE(program->Click("registerbtn"));
+    ASSERT_TRUE(program->WaitForVisible("errorlayout", true, 3000));
+    const ULONGLONG shown = GetTickCount64();
+    EXPECT_EQ("Email format error, please try again", program->Control("errortextlabel").text);
+    EXPECT_TRUE(program->Control("registerbtn").visible);
+    EXPECT_EQ(L"", TrayProgram::ReadSetting(L"username")); // nothing saved
+    ASSERT_TRUE(program->WaitForVisible("errorlayout", false, 6000));
+    const ULONGLONG hidden = GetTickCount64() - shown;
+    EXPECT_GE(hidden, 2500u);
+    EXPECT_LE(hidden, 4500u);
+
+    // The settings page has no server row; the about page names the enterprise.
+    ASSERT_TRUE(program->Click("configbtn"));
+    ASSERT_TRUE(program->WaitForPage(4));
+    EXPECT_FALSE(program->Control("configserverlayout").visible);
+    ASSERT_TRUE(program->Click("configaboutbtn"));
+    ASSERT_TRUE(program->WaitForPage(6));
+    EXPECT_EQ("Current version:1.0.0.0(Acme)", program->Control("aboutversionlabel").text);
+    ASSERT_TRUE(program->Click("aboutbackbtn"));
+    ASSERT_TRUE(program->WaitForPage(0)); // not registered: back to registering
+    QuitFromSettings();
+}
+
+TEST_F(TrayProgramTest, SkinWithoutANamedControlIsRefusedAtStart)
+{
+    // An installation whose skin lost the close button.
+    ScratchFolder install("tray-install");
+    namespace fs = std::filesystem;
+    const fs::path bin = fs::path(ProgramFolder());
+    fs::copy_file(bin / "VarkonSelvoTray.exe", install.Path() / "VarkonSelvoTray.exe");
+    fs::copy_file(bin / "mirrorsdk.dll", install.Path() / "mirrorsdk.dll");
+    fs::copy(bin / "skin", install.Path() / "skin", fs::copy_options::recursive);
+    fs::copy(bin / "config", install.Path() / "config", fs::copy_options::recursive);
+    const fs::path skin = install.Path() / "skin" / "Pondra" / "MainWnd.xml";
+    std::string xml = ReadFileBytes(skin.string());
+    const size_t at = xml.find("name=\"closebtn\"");
+    ASSERT_NE(std::string::npos, at);
+    xml.replace(at, 15, "name=\"shutbtn\"");
+    ASSERT_TRUE(WriteFileBytes(skin.string(), xml));
+
+    TrayProgram::WriteSettings({L"language=en"});
+    ASSERT_TRUE(program->Launch(install.At(L"VarkonSelvoTray.exe")));
+    // The program says which control is missing, and ends when told.
+    HWND box = nullptr;
+    std::wstring text;
+    for (int waited = 0; !box && waited < 30000; waited += 100) {
+        Sleep(100);
+        struct Search {
+            DWORD pid;
+            HWND box;
+        } search = {program->Pid(), nullptr};
+        EnumWindows(
+            [](HWND hWnd, LPARAM param) -> BOOL {
+                Search* s = reinterpret_cast<Search*>(param);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(hWnd, &pid);
+                wchar_t cls[16] = {};
+                GetClassNameW(hWnd, cls, 16);
+                if (pid == s->pid && std::wstring(cls) == L"#32770" && IsWindowVisible(hWnd)) s->box = hWnd;
+                return s->box == nullptr;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        box = search.box;
+    }
+    ASSERT_NE(nullptr, box) << "no message box";
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM param) -> BOOL {
+            wchar_t buffer[512] = {};
+            GetWindowTextW(child, buffer, 512);
+            *reinterpret_cast<std::wstring*>(param) += std::wstring(buffer) + L"\n";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&text));
+    EXPECT_NE(std::wstring::npos, text.find(L"\"MainWnd.xml\" has no control \"closebtn\"")) << Narrow(text);
+    EXPECT_EQ(nullptr, program->MainWindow()) << "a main window beside the message";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(0, program->WaitForExit(10000));
+    EXPECT_TRUE(program->LogHas(program->Pid(), "Main window not started: \"MainWnd.xml\" has no control \"closebtn\""));
+    EXPECT_FALSE(program->LogHas(program->Pid(), "Check singleton task start."));
 }
