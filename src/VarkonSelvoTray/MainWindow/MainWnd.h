@@ -177,7 +177,8 @@ public:
     void OnMouseEnter(SkinUI::TNotifyMsg& msg);
     void OnMouseLeave(SkinUI::TNotifyMsg& msg);
     void OnItemClick(SkinUI::TNotifyMsg& msg);
-    // A tray-menu row by its name.
+    // A tray-menu row by its name. The tray menu hands its choice over by
+    // name once it has closed, so nothing reads a row that is gone.
     void OnTrayMenuItem(const SkinUI::CUIString& item);
     // The click handler of the buttons other than the title bar's.
     void OnClickNotify(SkinUI::TNotifyMsg& msg);
@@ -280,6 +281,9 @@ protected:
     void WatchPairing();
     void OnCastSuccess();
     void OnCastInterrupt();
+    // Once the stop of an interrupted cast has run: the start again, with
+    // the screen type (or window) now chosen.
+    void RestartInterruptedCast();
 
     bool m_bPairingPending = false;
     // The master volume before a cast muted it.

@@ -374,6 +374,17 @@ void CMainWnd::OnCastInterrupt()
     m_nRemoveIndex = 0;
     if (!StartTask(TASK_STOP_CAST)) ENGINE_LOG(LOG_ERROR, 0, L"Create stop cast thread failed!");
     EndCastSideEffects();
+    // The cast starts again once the stop has run, whatever status the SDK
+    // reports for it (an SDK may report "stopped", which ends no cast).
+    SetControlTimer(L"beforescreenpagelayout", kTimerRestartCast, kTimerElapseMs);
+}
+
+void CMainWnd::RestartInterruptedCast()
+{
+    if (!m_bInterrupt) return;
+    m_bInterrupt = 0;
+    ResetMouseCapture();
+    SendClick(L"startscreenbtn");
 }
 
 // ---- the mirroring SDK's status
@@ -425,16 +436,11 @@ void CMainWnd::OnSdkNotify(TNotifyMsg& msg)
     }
     ENGINE_LOG(LOG_INFO, 0, L"Callback mirror status MIRROR_STATUS_EM = %d(%s), m_bInterrupt = [%d]", int(code), text,
                m_bInterrupt);
-    if (!stop) return;
-    if (!m_bInterrupt) {
-        // A report after the cast already ended (the user stopped it
-        // meanwhile) has nothing left to stop.
-        if (m_bCasting) SendClick(L"stopscreenbtn");
-        ResetMouseCapture();
-        return;
-    }
-    m_bInterrupt = 0;
+    // While a change of screen type stops the cast, the restart waits for
+    // the stop itself (the timer), not for a status.
+    if (!stop || m_bInterrupt) return;
+    // A report after the cast already ended (the user stopped it meanwhile)
+    // has nothing left to stop.
+    if (m_bCasting) SendClick(L"stopscreenbtn");
     ResetMouseCapture();
-    if (IsControlSelected(L"underappscreentab")) SetControlTimer(L"beforescreenpagelayout", kTimerRestartCast, 1);
-    else SendClick(L"startscreenbtn");
 }

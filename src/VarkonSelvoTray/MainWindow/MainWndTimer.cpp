@@ -166,7 +166,8 @@ void CMainWnd::OnTimer(TNotifyMsg& msg)
         kill();
         SendNotify(m_bHaveNew ? L"havenew" : L"newest", 0, 0);
     } else if (name == L"beforescreenpagelayout" && id == kTimerRestartCast) {
+        if (m_bStopCastRunning) return;
         kill();
-        SendClick(L"startscreenbtn");
+        RestartInterruptedCast();
     }
 }
