@@ -62,9 +62,9 @@ wine_env_start() {
 
 # Chinese text in $WINEPREFIX: Wine uses a face only when that exact face
 # exists, so the faces programs ask for are replaced by WenQuanYi Micro Hei.
+# Skins also name the faces by their Chinese names (微软雅黑 Microsoft YaHei,
+# 宋体 SimSun, 黑体 SimHei), which Windows knows as well.
 wine_env_fonts() {
-  # Skins also name the faces by their Chinese names (微软雅黑 Microsoft
-  # YaHei, 宋体 SimSun, 黑体 SimHei), which Windows knows as well.
   local face="WenQuanYi Micro Hei" key
   for key in "Microsoft YaHei" "Microsoft YaHei UI" "SimSun" "NSimSun" "SimHei" "微软雅黑" "宋体" "黑体"; do
     "$WINE64" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$key" /d "$face" /f </dev/null >/dev/null 2>&1

@@ -201,7 +201,9 @@ void CEditUI::SetRegularTip(const wchar_t* text)
 bool CEditUI::MatchRegular()
 {
     if (!m_pRegular) return true;
-    // The placeholder stands for an empty text.
+    // Pattern and text are matched as UTF-16: narrowing them to the ANSI
+    // code page would turn every character outside it (Chinese on a Western
+    // system) into "?". The placeholder stands for an empty text.
     const CUIString text = IsShowingTip() ? CUIString() : m_sText;
     if (m_pRegular->MatchWhole(text.GetData()).IsMatched()) return true;
     CUIString restored = m_sFocusText;

@@ -9,10 +9,10 @@ namespace SkinUI {
 
 class CFadeButtonUI : public CButtonUI, public CUIAnimation {
 public:
-    static const int kFadeInId = 8;
-    static const int kFadeOutId = 9;
-    static const int kFadeElapse = 10;
-    static const int kFadeFrames = 30;
+    static constexpr int kFadeInId = 8;
+    static constexpr int kFadeOutId = 9;
+    static constexpr int kFadeElapse = 10;
+    static constexpr int kFadeFrames = 30;
 
     CFadeButtonUI();
     ~CFadeButtonUI() override;

@@ -110,7 +110,10 @@ SIZE CTextUI::EstimateSize(SIZE available)
     const int width = m_cxFixed > available.cx ? m_cxFixed : available.cx;
     RECT rc = {m_rcTextPadding.left, 0, width - m_rcTextPadding.right, 9999};
     const CUIString text = GetText();
-    const UINT style = m_uTextStyle | DT_CALCRECT;
+    // Vertical alignment has no meaning for a measurement: centring a
+    // single line in the 9999 pixel tall box would measure it from its
+    // middle, some 5000 pixels tall.
+    const UINT style = (m_uTextStyle & ~(DT_VCENTER | DT_BOTTOM)) | DT_CALCRECT;
     if (m_bShowHtml) {
         int noLinks = 0;
         CGdiPainter::DrawMarkupText(m_pManager->GetPaintDC(), m_pManager, rc, text, m_dwTextColor, nullptr, nullptr,

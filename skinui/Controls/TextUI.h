@@ -8,7 +8,7 @@ namespace SkinUI {
 
 class CTextUI : public CLabelUI {
 public:
-    static const int kMaxLinks = 8;
+    static constexpr int kMaxLinks = 8;
 
     CTextUI();
     ~CTextUI() override;

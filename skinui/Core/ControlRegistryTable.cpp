@@ -46,12 +46,13 @@ struct TControlClass {
 
 // In registration order. The standard and extra controls join as they are built.
 const TControlClass kStartupClasses[] = {
+    {"CEditUI", &CreateOf<CEditUI>},
     {"CButtonUI", &CreateOf<CButtonUI>},
     {"COptionUI", &CreateOf<COptionUI>},
     {"CGifLabelUI", &CreateOf<CGifLabelUI>},
     {"CControlUI", &CreateOf<CControlUI>},
-    {"CLabelUI", &CreateOf<CLabelUI>},
     {"CSliderUI", &CreateOf<CSliderUI>},
+    {"CLabelUI", &CreateOf<CLabelUI>},
     {"CProgressUI", &CreateOf<CProgressUI>},
     {"CTabLayoutUI", &CreateOf<CTabLayoutUI>},
     {"CCheckBoxUI", &CreateOf<CCheckBoxUI>},
@@ -63,7 +64,6 @@ const TControlClass kStartupClasses[] = {
     {"CListImageTextElementUI", &CreateOf<CListImageTextElementUI>},
     {"CListContainerElementUI", &CreateOf<CListContainerElementUI>},
     {"CGifAnimUI", &CreateOf<CGifAnimUI>},
-    {"CEditUI", &CreateOf<CEditUI>},
     {"CRadioBoxUI", &CreateOf<CRadioBoxUI>},
     {"CFadeButtonUI", &CreateOf<CFadeButtonUI>},
     {"CTextUI", &CreateOf<CTextUI>},
@@ -78,13 +78,13 @@ const TControlClass kStartupClasses[] = {
 // create function. The standard and extra controls join as they are built.
 const TControlClass kBuilderClasses[] = {
     {"CButtonUI", &CreateOf<CButtonUI>},
+    {"CGifButtonUI", &CreateOf<CGifButtonUI>},
     {"CCheckBoxUI", &CreateOf<CCheckBoxUI>},
     {"CEditUI", &CreateOf<CEditUI>},
     {"CFadeButtonUI", &CreateOf<CFadeButtonUI>},
-    {"CGifButtonUI", &CreateOf<CGifButtonUI>},
     {"CGifAnimUI", &CreateOf<CGifAnimUI>},
-    {"CGifLabelUI", &CreateOf<CGifLabelUI>},
     {"CLabelUI", &CreateOf<CLabelUI>},
+    {"CGifLabelUI", &CreateOf<CGifLabelUI>},
     {"CListUI", &CreateOf<CListUI>},
     {"COptionUI", &CreateOf<COptionUI>},
     {"CProgressUI", &CreateOf<CProgressUI>},

@@ -27,6 +27,7 @@ CControlUI::~CControlUI()
     if (m_pManager) m_pManager->ReleaseControl(this);
     // The animation timers go before anything they could still point at.
     m_aTimers.DestroyAll();
+    FreeActionRecords();
 }
 
 CControlUI* CControlUI::CreateControl() { return new CControlUI; }
@@ -130,14 +131,6 @@ void CControlUI::ApplyStyle(const wchar_t* styleName, CPaintManagerUI* manager)
     Invalidate();
 }
 
-void CControlUI::SetAction(const wchar_t* groups, CPaintManagerUI* manager)
-{
-    // Action groups live in the paint manager, which holds none yet: every
-    // named group is missing, and missing groups are skipped.
-    (void)groups;
-    (void)manager;
-}
-
 CControlUI* CControlUI::FindControl(FindControlProc proc, void* data, UINT flags)
 {
     if ((flags & UIFIND_VISIBLE) && !IsVisible()) return nullptr;
@@ -198,14 +191,6 @@ SIZE CControlUI::EstimateSize(SIZE)
 {
     SIZE sz = {m_cxFixed, m_cyFixed};
     return sz;
-}
-
-void CControlUI::TriggerEffects(TEffectRecord* record)
-{
-    if (!record) record = &m_tCurEffects;
-    if (!m_pManager || !m_bAnimEffects || !record->bEnabled) return;
-    // Playing needs the paint manager's queue of animation jobs and the
-    // effect player, which this toolkit does not have yet.
 }
 
 } // namespace SkinUI

@@ -20,6 +20,8 @@ namespace SkinUI {
 class CPaintManagerUI;
 class CControlUI;
 struct TActionRecord;
+struct tagTActionGroup;
+struct tagTProperty;
 
 // A FindControl callback: answers the control that ends the search, or null
 // to go on.
@@ -110,7 +112,18 @@ public:
 
     virtual CUIString GetStyleName() const { return m_sStyleName; }
     virtual void ApplyStyle(const wchar_t* styleName, CPaintManagerUI* manager);
+    // ControlUIActions.cpp: the action groups named in `groups` ("a|b")
+    // start on this control's notifications or events and animate its
+    // properties. Uses the control's manager, else `manager`.
     virtual void SetAction(const wchar_t* groups, CPaintManagerUI* manager);
+    // One step of a property (its timer's elapsed time), written into the
+    // control.
+    virtual void SetAnimProperty(CSkinTimerBase* timer, tagTProperty* property);
+    // One step of every property of the group that keeps the group's timing.
+    virtual void ApplyActionGroup(CSkinTimerBase* timer, tagTActionGroup* group);
+    // Start the group on this control; both answer true.
+    virtual bool OnActionNotify(TNotifyMsg* msg, tagTActionGroup* group);
+    virtual bool OnActionEvent(TControlEvent* event, tagTActionGroup* group);
 
     // With the hit-test flag `data` points to a POINT in client coordinates.
     virtual CControlUI* FindControl(FindControlProc proc, void* data, UINT flags);
@@ -272,6 +285,16 @@ protected:
     CUIRect m_rcPaint;
     CUIRect m_rcBorderSize;
 
+    // The background image description with the animated number(s) after
+    // "source='", "dest='", "corner='", "fade='" or "mask='" replaced by the
+    // property's value at this step; a description without the key comes
+    // back unchanged.
+    CUIString ReplaceImageSource(const wchar_t* image, tagTProperty* property, int step, int steps);
+    CUIString ReplaceImageDest(const wchar_t* image, tagTProperty* property, int step, int steps);
+    CUIString ReplaceImageCorner(const wchar_t* image, tagTProperty* property, int step, int steps);
+    CUIString ReplaceImageFade(const wchar_t* image, tagTProperty* property, int step, int steps);
+    CUIString ReplaceImageMask(const wchar_t* image, tagTProperty* property, int step, int steps);
+
     // The two effect grammars: key='value' pairs with full settings, and the
     // short "anim"/"offset" form. Both leave the record enabled.
     static void ParseFullEffects(const wchar_t* text, TEffectRecord* record);
@@ -287,6 +310,15 @@ protected:
     }
 
 private:
+    // ControlUIActions.cpp
+    void StartActionGroup(tagTActionGroup* group);
+    void CreateActionTimers(TActionRecord* record);
+    void WriteAnimProperty(CSkinTimerBase* timer, tagTProperty* property);
+    CUIString ReplaceImageNumbers(const wchar_t* image, const wchar_t* key, tagTProperty* property, int step,
+                                  int steps);
+    void FreeActionRecords();
+
+
     // The five painting steps in their order.
     void PaintSteps(HDC hDC);
     void LayoutChanged();

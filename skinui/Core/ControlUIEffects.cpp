@@ -3,6 +3,9 @@
 
 #include <stdlib.h>
 
+#include "Core/EffectParams.h"
+#include "Core/PaintManagerUI.h"
+
 namespace SkinUI {
 
 namespace {
@@ -39,6 +42,15 @@ DWORD ParseEffectColor(const wchar_t* value)
 {
     if (*value == L'#') ++value;
     return static_cast<DWORD>(wcstoul(value, nullptr, 16));
+}
+
+// Effect records keep ARGB colours as the skin writes them; the player fills
+// and keys with GDI colours (red in the low byte). 0xFFFFFFFF means none in
+// both.
+COLORREF PlayerColor(DWORD argb)
+{
+    if (argb == 0xFFFFFFFF) return kEffectNoColor;
+    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
 
 int Negative(int n) { return n > 0 ? -n : (n == 0 ? -1 : n); }
@@ -123,12 +135,34 @@ void CControlUI::ParseSimpleEffects(const wchar_t* text, TEffectRecord* record)
 void CControlUI::SetEffectsStyle(const wchar_t* text, TEffectRecord* record)
 {
     if (!record) return;
-    // A named effects style would be looked up in the paint manager; it keeps
-    // none yet, so the text is always the description itself.
-    m_sEffectsStyle.Empty();
-    if (!text) return;
-    ParseFullEffects(text, record);
-    ParseSimpleEffects(text, record);
+    // The text names an effects style of the skin, or is the description
+    // itself.
+    m_sEffectsStyle = m_pManager && text ? m_pManager->GetEffectsStyle(text) : CUIString();
+    const wchar_t* description = m_sEffectsStyle.IsEmpty() ? text : m_sEffectsStyle.GetData();
+    if (!description) return;
+    ParseFullEffects(description, record);
+    ParseSimpleEffects(description, record);
+}
+
+void CControlUI::TriggerEffects(TEffectRecord* record)
+{
+    if (!record) record = &m_tCurEffects;
+    if (!m_pManager || !m_bAnimEffects || !record->bEnabled) return;
+    TEffectParams job = {};
+    job.type = 0;
+    job.startTick = 0;
+    // A negative run time would be read as almost 50 days of effect.
+    job.duration = record->iNeedTimer > 0 ? static_cast<DWORD>(record->iNeedTimer) : 0;
+    job.backColor = PlayerColor(record->dwFillingBkColor);
+    job.keyColor = job.backColor;
+    job.area = GetPos();
+    job.offsetX = record->iOffsetX;
+    job.offsetY = record->iOffsetY;
+    job.zoom = record->iZoom;
+    job.alpha = record->iAlpha;
+    job.rotation = record->fRotation;
+    job.easing = 1;
+    m_pManager->AddAnimationJob(job);
 }
 
 } // namespace SkinUI

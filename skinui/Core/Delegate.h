@@ -43,6 +43,11 @@ public:
 
     void* GetObject() const { return m_pObject; }
     int GetType() const { return m_type; }
+    // An observer is called like any delegate, but it never speaks for the
+    // list: a notification that only observers saw is not consumed
+    // (CDelegateList::HasConsumers).
+    bool IsObserver() const { return m_bObserver; }
+    void SetObserver(bool observer) { m_bObserver = observer; }
     const CUIString& GetName() const { return m_name; }
     // Same object, function, type and name: a list keeps only one of them.
     bool IsSameAs(const CDelegateBase& other) const
@@ -57,6 +62,7 @@ protected:
     UINT_PTR m_value2;
     int m_type;
     CUIString m_name;
+    bool m_bObserver = false;
 };
 
 // O is the object's class, T the class that declares the member function

@@ -52,6 +52,13 @@ bool CDelegateList::InvokeWith(bool (IDelegate::*form)(void*, UINT_PTR, UINT_PTR
     return result;
 }
 
+bool CDelegateList::HasConsumers() const
+{
+    for (int i = 0; i < m_aDelegates.GetSize(); ++i)
+        if (!At(i)->IsObserver()) return true;
+    return false;
+}
+
 bool CDelegateList::Invoke(void* param) { return InvokeWith(&IDelegate::Invoke, param); }
 
 bool CDelegateList::InvokeTyped(void* param) { return InvokeWith(&IDelegate::InvokeTyped, param); }

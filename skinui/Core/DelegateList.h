@@ -21,6 +21,8 @@ public:
     void RemoveAll();
 
     bool IsEmpty() const { return m_aDelegates.IsEmpty(); }
+    // At least one delegate that is not an observer.
+    bool HasConsumers() const;
     int GetCount() const { return m_aDelegates.GetSize(); }
     int GetCapacity() const { return m_aDelegates.GetCapacity(); }
 

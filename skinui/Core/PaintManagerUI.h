@@ -17,6 +17,7 @@
 //   PaintManagerUIFonts.cpp     fonts
 //   PaintManagerUIImages.cpp    images
 //   PaintManagerUIStyles.cpp    style sheets
+//   PaintManagerUIAnimation.cpp effect jobs and the hand-over to the effect player
 #include <windows.h>
 #include <commctrl.h>
 
@@ -34,6 +35,7 @@ namespace SkinUI {
 class CControlUI;
 struct tagTActionGroup;
 struct TImageInfo;
+struct tagTEffectParams;
 struct ZipHandle;
 
 // Private window messages of the toolkit.
@@ -121,6 +123,11 @@ public:
     void SetBackgroundCopy(bool copy) { m_bBackgroundCopy = copy; }
     BYTE GetTransparent() const { return m_nOpacity; }
     void SetTransparent(int alpha);
+
+    // PaintManagerUIAnimation.cpp: hands a copy of an effect job to the
+    // process's effect player and invalidates the window, whose next paint
+    // starts the effect.
+    bool AddAnimationJob(const tagTEffectParams& params);
 
     // PaintManagerUIWindow.cpp: the window's geometry from the skin. The
     // caption's left and right are margins from the client edges, its top
@@ -321,6 +328,14 @@ private:
     bool HandleSetCursor(WPARAM wParam, LPARAM lParam);
     void ShowToolTip(CControlUI* control);
     void HideToolTip();
+
+    // PaintManagerUIAnimation.cpp
+    // While the effect player plays or has jobs to prepare, the window's
+    // paints go to it (WM_SKINUI_EFFECT is posted); true then.
+    bool HandOverPaintToEffects();
+    void HandleEffectMessage();
+    // Drops every effect job; a window left showing a frame is repainted.
+    static void CancelEffects();
 
     // PaintManagerUIPaint.cpp
     void HandlePaint();

@@ -204,6 +204,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             m_pFocus->Event(event);
             if (guard.ManagerGone()) return true;
         }
+        CancelEffects();
         m_bUpdateNeeded = true;
         if (m_pRoot) m_pRoot->NeedUpdate();
         lRes = 0;
@@ -267,6 +268,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
         HandleButtonDown(uMsg, wParam, lParam);
+        // A press ends every effect (the manager may be gone by now; this
+        // touches only the player).
+        if (uMsg == WM_LBUTTONDOWN) CancelEffects();
         break;
     case WM_LBUTTONUP:
         HandleButtonUp(wParam, lParam);
@@ -296,7 +300,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         }
         break;
     case WM_SKINUI_EFFECT:
-        // Nothing plays effects yet, so no frame is ever pending.
+        HandleEffectMessage();
         lRes = 0;
         return true;
     case WM_SKINUI_STYLESHEET:

@@ -104,11 +104,12 @@ void CPaintManagerUI::DeliverNotify(TNotifyMsg& msg)
     // Every handler may destroy the sender, the window and this manager.
     CDispatchGuard guard(this, msg.pSender);
     // The sender's own delegates come first; all of them agreeing means the
-    // notification is consumed there. A sender that one of them destroyed
+    // notification is consumed there, unless only observers (the delegates
+    // that start action groups) saw it. A sender that one of them destroyed
     // ends the notification too.
     if (msg.pSender && !msg.pSender->OnNotify.IsEmpty()) {
         const bool consumed = msg.pSender->OnNotify.InvokeNamed(&msg);
-        if (consumed || guard.AnyGone()) return;
+        if (guard.AnyGone() || (consumed && msg.pSender->OnNotify.HasConsumers())) return;
     }
     for (int i = 0; i < m_aNotifiers.GetSize(); ++i) {
         static_cast<INotifyUI*>(m_aNotifiers.GetAt(i))->Notify(msg);

@@ -95,6 +95,7 @@ void CPaintManagerUI::HandlePaint()
         EndPaint(m_hWndPaint, &ps);
         return;
     }
+    if (HandOverPaintToEffects()) return;
 
     BeginPaint(m_hWndPaint, &ps);
     if (m_bOffscreenPaint) {

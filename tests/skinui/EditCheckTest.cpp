@@ -245,3 +245,39 @@ TEST_F(EditCheckTest, TheTipCountsAsAnEmptyText)
     EXPECT_EQ(1, Regex(L"opt", 7));
     EXPECT_EQ(L"", TextOf(edit)) << "back to empty, and the focus is in it again";
 }
+
+// Text and pattern are matched as the user's characters, whatever the ANSI
+// code page: Chinese text is neither lost nor turned into "?" on the way.
+TEST_F(EditCheckTest, ChineseTextIsCheckedAsTyped)
+{
+    CEditUI* edit = AddEdit(root, L"cn", RECT{20, 20, 220, 52}, L"text=\"\u6295\u5C4F00\"");
+    Open();
+    edit->SetAttribute(L"regularcheck", L"\u6295\u5C4F\\d{2}");
+    ASSERT_TRUE(edit->HasRegularCheck());
+
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* kept;
+        WPARAM result;
+    } cases[] = {
+        {L"\u6295\u5C4F12", L"\u6295\u5C4F12", 6},
+        {L"??12", L"\u6295\u5C4F12", 7},
+        {L"\u6295\u5C4F1x", L"\u6295\u5C4F12", 7},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(nullptr, ClickInto(edit)) << c.typed;
+        KeyDown(VK_CONTROL);
+        KeyTap('A');
+        KeyUp(VK_CONTROL);
+        TypeText(c.typed);
+        EXPECT_EQ(c.typed, TextOf(edit));
+        wnd.notes.clear();
+        ClickAway();
+        if (c.result == 7) EXPECT_TRUE(SettlesOn(edit)) << c.typed;
+        PumpFor(50);
+        EXPECT_EQ(1, Regex(L"cn", c.result)) << c.typed;
+        EXPECT_EQ(c.kept, TextOf(edit)) << c.typed;
+        if (c.result == 7) ClickAway();  // leave with the restored text
+        PumpFor(50);
+    }
+}

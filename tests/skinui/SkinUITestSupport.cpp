@@ -4,10 +4,12 @@
 
 namespace {
 
+// A bounded round: while an effect plays, every frame asks for the next
+// paint, so the queue is never empty.
 void PumpQueued()
 {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    for (int n = 0; n < 20 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
         if (!SkinUI::CPaintManagerUI::TranslateMessage(&msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
