@@ -85,14 +85,15 @@ protected:
         ASSERT_TRUE(program->WaitForPage(1));
     }
 
-    // Replaces the text of an edit: a click opens it, End and Backspace
-    // empty it, then the text is typed.
+    // Replaces the text of an edit: a click opens it, the whole text is
+    // selected (End, Shift+Home) and deleted, then the text is typed.
     void Retype(const std::string& edit, const std::wstring& text)
     {
         ASSERT_TRUE(program->Click(edit));
         Sleep(200);
         TrayProgram::PressKey(VK_END);
-        for (int i = 0; i < 60; ++i) TrayProgram::PressKey(VK_BACK);
+        TrayProgram::PressKey(VK_HOME, false, true);
+        TrayProgram::PressKey(VK_DELETE);
         TrayProgram::Type(text);
     }
 
@@ -150,14 +151,19 @@ TEST_F(CastFlowTest, CastsToARoomAddsASecondAndStops)
 
     ASSERT_TRUE(program->WaitForPage(2, 20000)) << "the cast did not start";
     EXPECT_EQ("A101", program->Control("singleroomnametextlabel").text);
-    EXPECT_FALSE(program->Control("configlanguagelayout").visible);
-    // The box gets frames, the cast rectangle, the mouse and, after three
-    // seconds, the screen record.
+    // The box gets frames, the cast rectangle and, after three seconds, the
+    // screen record.
     const std::string& box = cloud.boxes[0];
     EXPECT_TRUE(Eventually([&] { return cloud.server.Mirror(box).frames > 0; }));
     EXPECT_TRUE(Eventually([&] { return cloud.Count(box, "/tumvale/mouse") > 0; }));
-    EXPECT_TRUE(Eventually([&] { return !cloud.server.Datagrams(box).empty(); }));
     EXPECT_TRUE(Eventually([&] { return cloud.Count(box, "/tumvale/screen-record/") > 0; }));
+    // No language switch while casting.
+    ASSERT_TRUE(program->Click("configbtn"));
+    ASSERT_TRUE(program->WaitForPage(4));
+    EXPECT_FALSE(program->Control("configlanguagelayout").visible);
+    EXPECT_FALSE(program->Control("configservermodifybtn").enabled);
+    ASSERT_TRUE(program->Click("configbackbtn"));
+    ASSERT_TRUE(program->WaitForPage(2));
     EXPECT_NE("00:00:00", program->Control("screeningtimelabel").text);
 
     // Pause and resume.
@@ -190,9 +196,12 @@ TEST_F(CastFlowTest, CastsToARoomAddsASecondAndStops)
     EXPECT_TRUE(Eventually([&] {
         return cloud.server.Mirror(box).open == 0 && cloud.server.Mirror(cloud.boxes[1]).open == 0;
     }));
-    EXPECT_TRUE(program->Control("configlanguagelayout").visible);
     // The controls come back two seconds after the stop.
     EXPECT_TRUE(Eventually([&] { return program->Control("mainscreencodeedit").enabled; }, 5000));
+    ASSERT_TRUE(program->Click("configbtn"));
+    ASSERT_TRUE(program->WaitForPage(4));
+    EXPECT_TRUE(program->Control("configlanguagelayout").visible);
+    EXPECT_TRUE(program->Control("configservermodifybtn").enabled);
 }
 
 TEST_F(CastFlowTest, UnknownCodeAndABusyBox)

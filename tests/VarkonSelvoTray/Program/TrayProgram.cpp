@@ -111,7 +111,11 @@ std::wstring TrayProgram::ReadSetting(const std::wstring& key)
 
 bool TrayProgram::Start(int timeoutMs)
 {
-    return Launch() && Connect(timeoutMs);
+    if (!Launch() || !Connect(timeoutMs)) return false;
+    // Right after start-up the window moves its focus to the close button
+    // (100 ms); a user's first click comes after that.
+    Sleep(500);
+    return true;
 }
 
 bool TrayProgram::Launch(const std::wstring& program)
@@ -323,7 +327,7 @@ void TrayProgram::Type(const std::wstring& text)
     Sleep(100);
 }
 
-void TrayProgram::PressKey(WORD vk, bool alt)
+void TrayProgram::PressKey(WORD vk, bool alt, bool shift)
 {
     std::vector<INPUT> inputs;
     auto key = [&inputs](WORD code, bool up) {
@@ -334,8 +338,10 @@ void TrayProgram::PressKey(WORD vk, bool alt)
         inputs.push_back(input);
     };
     if (alt) key(VK_MENU, false);
+    if (shift) key(VK_SHIFT, false);
     key(vk, false);
     key(vk, true);
+    if (shift) key(VK_SHIFT, true);
     if (alt) key(VK_MENU, true);
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     Sleep(150);

@@ -75,7 +75,7 @@ public:
     bool Click(const std::string& name);
     // Types text (SendInput, as Unicode characters) into the focus.
     static void Type(const std::wstring& text);
-    static void PressKey(WORD vk, bool alt = false);
+    static void PressKey(WORD vk, bool alt = false, bool shift = false);
     static void ClickAt(POINT at, bool right = false);
 
     // The main window of the program (class "CMainWndDlg").
