@@ -5,6 +5,12 @@
 #include <atomic>
 #include <cstdint>
 
+// <wingdi.h> names a raster capability RC_NONE (empty); in a file that
+// includes both, the command cell's name is meant.
+#ifdef RC_NONE
+#undef RC_NONE
+#endif
+
 enum RC_COMMAND_EM {
     RC_NONE = 0,  // nothing pending
     RC_LOST = 1,  // the connection to the broker was lost ("mqttlost")

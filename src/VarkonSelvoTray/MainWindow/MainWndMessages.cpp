@@ -1,0 +1,219 @@
+// CMainWnd: window messages, the tray icon's notifications, and showing,
+// hiding and placing the window.
+#include "MainWnd.h"
+
+#include "Controls/ButtonUI.h"
+#include "Core/ControlUI.h"
+#include "MainWnd/EngineLog.h"
+
+#include <cwchar>
+
+namespace {
+// Controls in the caption area that take a press themselves instead of
+// dragging the window.
+bool TakesPress(SkinUI::CControlUI* control)
+{
+    static const wchar_t* const kClasses[] = {L"ButtonUI", L"OptionUI", L"TextUI", L"EditUI",
+                                              L"GifButtonUI", L"ListContainerElementUI", L"ScrollBarUI"};
+    const wchar_t* cls = control->GetClass();
+    for (const wchar_t* c : kClasses)
+        if (cls && std::wcscmp(cls, c) == 0) return true;
+    return false;
+}
+
+POINT PointOf(LPARAM lParam)
+{
+    return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
+} // namespace
+
+LRESULT CMainWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    bool handled = true;
+    switch (uMsg) {
+    case WM_CREATE: result = OnCreate(uMsg, wParam, lParam, handled); break;
+    case WM_DESTROY: result = OnDestroy(uMsg, wParam, lParam, handled); break;
+    case WM_SIZE: result = OnSize(uMsg, wParam, lParam, handled); break;
+    case WM_CLOSE: result = OnClose(uMsg, wParam, lParam, handled); break;
+    case WM_GETMINMAXINFO: result = OnGetMinMaxInfo(uMsg, wParam, lParam, handled); break;
+    case WM_NOTIFY: result = OnTrayIconMessage(uMsg, wParam, lParam, handled); break;
+    case WM_NCCALCSIZE: result = OnNcCalcSize(uMsg, wParam, lParam, handled); break;
+    case WM_NCHITTEST: result = OnNcHitTest(uMsg, wParam, lParam, handled); break;
+    case WM_NCPAINT: result = OnNcPaint(uMsg, wParam, lParam, handled); break;
+    case WM_NCACTIVATE: result = OnNcActivate(uMsg, wParam, lParam, handled); break;
+    // The caption's double click neither maximises nor restores.
+    case WM_NCLBUTTONDBLCLK: return 0;
+    case WM_KEYDOWN: result = OnKeyDown(uMsg, wParam, lParam, handled); break;
+    case WM_SYSCOMMAND: result = OnSysCommand(uMsg, wParam, lParam, handled); break;
+    case kMsgShowTrayWindow:
+        ShowTrayWindowOnUIThread();
+        return 0;
+    default: handled = false; break;
+    }
+    if (handled) return result;
+    if (m_PaintManager.MessageHandler(uMsg, wParam, lParam, result)) return result;
+    // The base's own paint manager is never bound to this window, and its
+    // slot dispatch would run the handlers above a second time: what none of
+    // them took goes to the default window procedure.
+    return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+}
+
+void CMainWnd::OnFinalMessage(HWND)
+{
+    // WinMain owns and deletes the object after the message loop.
+    m_PaintManager.RemoveNotifier(this);
+}
+
+LRESULT CMainWnd::OnDestroy(UINT, WPARAM, LPARAM, bool& handled)
+{
+    ReleaseMirror();
+    PostQuitMessage(0);
+    handled = false;
+    return 0;
+}
+
+LRESULT CMainWnd::OnNcHitTest(UINT, WPARAM, LPARAM lParam, bool&)
+{
+    POINT pt = PointOf(lParam);
+    ScreenToClient(m_hWnd, &pt);
+    RECT client;
+    GetClientRect(m_hWnd, &client);
+
+    if (!IsZoomed(m_hWnd)) {
+        const RECT& box = m_PaintManager.GetSizeBox();
+        const bool left = pt.x < client.left + box.left;
+        const bool right = pt.x > client.right - box.right;
+        if (pt.y < client.top + box.top) return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
+        if (pt.y > client.bottom - box.bottom) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
+        if (left) return HTLEFT;
+        if (right) return HTRIGHT;
+    }
+
+    const RECT& caption = m_PaintManager.GetCaptionRect();
+    if (pt.x >= client.left + caption.left && pt.x < client.right - caption.right && pt.y >= caption.top &&
+        pt.y < caption.bottom) {
+        SkinUI::CControlUI* control = m_PaintManager.FindControlAt(pt);
+        if (control && !TakesPress(control)) return HTCAPTION;
+    }
+    return HTCLIENT;
+}
+
+LRESULT CMainWnd::OnSize(UINT, WPARAM, LPARAM, bool& handled)
+{
+    if (!IsIconic(m_hWnd)) {
+        RECT rc;
+        GetWindowRect(m_hWnd, &rc);
+        const SIZE corner = m_PaintManager.GetRoundCorner();
+        HRGN region = CreateRoundRectRgn(0, 0, rc.right - rc.left + 1, rc.bottom - rc.top + 1, corner.cx, corner.cy);
+        // A region the window took belongs to the system from then on.
+        if (region && !SetWindowRgn(m_hWnd, region, TRUE)) DeleteObject(region);
+    }
+    handled = false; // the paint manager lays the controls out too
+    return 0;
+}
+
+LRESULT CMainWnd::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, bool& handled)
+{
+    MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    if (info && GetMonitorInfoW(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+        info->ptMaxPosition.x = 0;
+        info->ptMaxPosition.y = 0;
+        info->ptMaxSize.x = monitor.rcWork.right - monitor.rcWork.left;
+        info->ptMaxSize.y = monitor.rcWork.bottom - monitor.rcWork.top;
+    }
+    handled = false;
+    return 0;
+}
+
+LRESULT CMainWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, bool&)
+{
+    // Closing only hides: the program lives on in the tray.
+    if (wParam == SC_CLOSE) {
+        HideTrayWindow();
+        return 0;
+    }
+    return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+}
+
+LRESULT CMainWnd::OnKeyDown(UINT, WPARAM, LPARAM, bool&)
+{
+    // No key sent to the window itself acts (Escape does not close it); the
+    // edits' own windows receive their keys.
+    return 0;
+}
+
+LRESULT CMainWnd::OnTrayIconMessage(UINT, WPARAM, LPARAM lParam, bool&)
+{
+    // Tooltips and controls notify this window too: only the tray icon's own
+    // record is read, and only after its header has told it apart.
+    const CWHTrayIcon::NotifyRecord* record = m_TrayIcon.RecordOf(lParam);
+    if (!record) return 0;
+    switch (LOWORD(record->mouseMessage)) {
+    case WM_RBUTTONUP: {
+        POINT at = {};
+        GetCursorPos(&at);
+        SetForegroundWindow(m_hWnd);
+        if (m_openTrayMenu) {
+            auto open = m_openTrayMenu; // the menu may replace the hook
+            open(*this, at);
+        }
+        break;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: ShowTrayWindow(); break;
+    default: break;
+    }
+    return 0;
+}
+
+void CMainWnd::ShowTrayWindow()
+{
+    if (GetCurrentThreadId() == m_dwWindowThreadId) {
+        ShowTrayWindowOnUIThread();
+        return;
+    }
+    // Another thread (a second program start wakes the singleton task): the
+    // window's calls belong to the UI thread, which may itself be waiting
+    // for that task to end, so the request is posted, never sent.
+    if (IsWindow(m_hWnd)) PostMessageW(m_hWnd, kMsgShowTrayWindow, 0, 0);
+}
+
+void CMainWnd::ShowTrayWindowOnUIThread()
+{
+    ENGINE_LOG(LOG_DEBUG, 0, L"Request show tray window.");
+    if (m_bWindowShown && !IsIconic(m_hWnd)) {
+        SetForegroundWindow(m_hWnd);
+        return;
+    }
+    if (IsWindow(m_hWnd)) ShowWindow(m_hWnd, SW_SHOWNORMAL);
+    CenterInWorkArea();
+    m_bWindowShown = 1;
+}
+
+void CMainWnd::HideTrayWindow()
+{
+    ENGINE_LOG(LOG_DEBUG, 0, L"Request hide tray window.");
+    if (IsWindow(m_hWnd)) ShowWindow(m_hWnd, SW_HIDE);
+    m_bWindowShown = 0;
+}
+
+void CMainWnd::CenterInWorkArea()
+{
+    RECT window = {};
+    GetWindowRect(m_hWnd, &window);
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const int workWidth = monitor.rcWork.right - monitor.rcWork.left;
+    const int workHeight = monitor.rcWork.bottom - monitor.rcWork.top;
+    // Centred in a rectangle of the work area's size at the screen origin.
+    const int x = workWidth / 2 - width / 2;
+    const int y = workHeight / 2 - height / 2;
+    SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetForegroundWindow(m_hWnd);
+}

@@ -1,0 +1,244 @@
+// The cast flow of the tray program end to end under Wine: registering,
+// typing cast codes, casting to stand-in boxes, adding a room, pausing,
+// failures and a busy box, and a box that drops the cast; driven by real
+// input at the rectangles the probe reports and observed through the probe,
+// the settings file and what the stand-in cloud and boxes received.
+#include "TrayProgram.h"
+
+#include "ChildProcess.h"
+#include "RecordingServer.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+// The stand-in cloud: 111 111 room "A101" at box 0, 222 222 room "B" at box
+// 1, 333 333 room "Busy" at box 2, which shows another cast.
+class Cloud {
+public:
+    static Cloud& Get()
+    {
+        static Cloud cloud;
+        return cloud;
+    }
+    RecordingServer server;
+    std::string boxes[3];
+    bool ready = false;
+
+    std::wstring Address() const { return L"127.0.0.1:" + std::to_wstring(server.HttpPort()); }
+    // Requests that reached a box (its address) at a path.
+    int Count(const std::string& box, const std::string& path)
+    {
+        int n = 0;
+        for (const RecordedRequest& r : server.Requests())
+            if (r.address == box && r.target.compare(0, path.size(), path) == 0) ++n;
+        return n;
+    }
+
+private:
+    Cloud()
+    {
+        if (!server.StartCloud()) return;
+        for (std::string& box : boxes) {
+            box = server.StartBoxOnFreeAddress(50078);
+            if (box.empty()) return;
+        }
+        auto room = [](const std::string& address, const char* name, const char* status) {
+            return "{\"lan_ip\":\"" + address + "\",\"port\":\"50078\",\"room_name\":\"" + name +
+                   "\",\"box_status\":\"" + status + "\"}";
+        };
+        ready = server.SetRooms("{\"rooms\":{\"111111\":" + room(boxes[0], "A101", "1") +
+                                ",\"222222\":" + room(boxes[1], "B", "1") + ",\"333333\":" +
+                                room(boxes[2], "Busy", "4") + "}}");
+    }
+};
+
+template <class Check>
+bool Eventually(Check check, int timeoutMs = 10000)
+{
+    for (int waited = 0;; waited += 100) {
+        if (check()) return true;
+        if (waited >= timeoutMs) return false;
+        Sleep(100);
+    }
+}
+
+class CastFlowTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Cloud::Get().ready) << Cloud::Get().server.Error(); }
+    void TearDown() override
+    {
+        if (program->Running()) {
+            if (program->Control("stopscreenbtn").visible) program->Click("stopscreenbtn");
+            Sleep(2500);
+            if (program->Click("configbtn") && program->WaitForPage(4, 3000)) program->Click("configquitbtn");
+            program->WaitForExit(15000);
+        }
+    }
+
+    void StartRegistered()
+    {
+        TrayProgram::WriteSettings({L"username=you@example.com", L"server=" + Cloud::Get().Address(), L"language=en"});
+        ASSERT_TRUE(program->Start()) << program->Error();
+        ASSERT_TRUE(program->WaitForPage(1));
+    }
+
+    // Replaces the text of an edit: a click opens it, the whole text is
+    // selected (End, Shift+Home) and deleted, then the text is typed.
+    void Retype(const std::string& edit, const std::wstring& text)
+    {
+        ASSERT_TRUE(program->Click(edit));
+        Sleep(200);
+        TrayProgram::PressKey(VK_END);
+        TrayProgram::PressKey(VK_HOME, false, true);
+        TrayProgram::PressKey(VK_DELETE);
+        TrayProgram::Type(text);
+    }
+
+    std::unique_ptr<TrayProgram> program = std::make_unique<TrayProgram>();
+};
+} // namespace
+
+TEST_F(CastFlowTest, RegistersOnlyWithAServerThatAnswers)
+{
+    TrayProgram::WriteSettings({L"language=en"});
+    ASSERT_TRUE(program->Start()) << program->Error();
+    ASSERT_TRUE(program->WaitForPage(0));
+
+    Retype("registernametextedit", L"you@example.com");
+    Retype("registerservertextedit", L"127.0.0.1:" + std::to_wstring(ClosedLoopbackPort()));
+    ASSERT_TRUE(program->Control("registerbtn").enabled);
+    ASSERT_TRUE(program->Click("registerbtn"));
+    ASSERT_TRUE(program->WaitForVisible("errorlayout", true));
+    EXPECT_EQ("Server connection failed", program->Control("errortextlabel").text);
+    EXPECT_TRUE(program->WaitForVisible("registerbtn", true));
+    EXPECT_EQ(0, program->Page());
+    EXPECT_EQ(L"", TrayProgram::ReadSetting(L"username"));
+
+    Cloud::Get().server.Clear();
+    Retype("registerservertextedit", Cloud::Get().Address());
+    TrayProgram::PressKey(VK_RETURN); // Enter in the server edit registers
+    ASSERT_TRUE(program->WaitForPage(1)) << "not registered";
+    EXPECT_EQ(L"you@example.com", TrayProgram::ReadSetting(L"username"));
+    EXPECT_EQ(Cloud::Get().Address(), TrayProgram::ReadSetting(L"server"));
+    bool checked = false;
+    for (const RecordedRequest& r : Cloud::Get().server.Requests())
+        checked = checked || r.target == "/tumvale/devices/tpcode/?tp_code=444444";
+    EXPECT_TRUE(checked) << "the server was not asked";
+}
+
+TEST_F(CastFlowTest, CastsToARoomAddsASecondAndStops)
+{
+    Cloud& cloud = Cloud::Get();
+    StartRegistered();
+    cloud.server.Clear();
+
+    // The code is grouped as it is typed; Start waits for all six digits.
+    ASSERT_TRUE(program->Click("mainscreencodeedit"));
+    Sleep(200);
+    TrayProgram::Type(L"1111");
+    EXPECT_TRUE(program->WaitForText("mainscreencodeedit", "111 1"));
+    EXPECT_FALSE(program->Control("startscreenbtn").enabled);
+    TrayProgram::Type(L"11");
+    EXPECT_TRUE(program->WaitForText("mainscreencodeedit", "111 111"));
+    EXPECT_TRUE(program->Control("startscreenbtn").enabled);
+    TrayProgram::PressKey(VK_BACK);
+    EXPECT_TRUE(Eventually([&] { return !program->Control("startscreenbtn").enabled; }, 3000));
+    TrayProgram::Type(L"1");
+    TrayProgram::PressKey(VK_RETURN);
+
+    ASSERT_TRUE(program->WaitForPage(2, 20000)) << "the cast did not start";
+    EXPECT_EQ("A101", program->Control("singleroomnametextlabel").text);
+    // The box gets frames, the cast rectangle and, after three seconds, the
+    // screen record.
+    const std::string& box = cloud.boxes[0];
+    EXPECT_TRUE(Eventually([&] { return cloud.server.Mirror(box).frames > 0; }));
+    EXPECT_TRUE(Eventually([&] { return cloud.Count(box, "/tumvale/mouse") > 0; }));
+    EXPECT_TRUE(Eventually([&] { return cloud.Count(box, "/tumvale/screen-record/") > 0; }));
+    // No language switch while casting.
+    ASSERT_TRUE(program->Click("configbtn"));
+    ASSERT_TRUE(program->WaitForPage(4));
+    EXPECT_FALSE(program->Control("configlanguagelayout").visible);
+    EXPECT_FALSE(program->Control("configservermodifybtn").enabled);
+    ASSERT_TRUE(program->Click("configbackbtn"));
+    ASSERT_TRUE(program->WaitForPage(2));
+    EXPECT_NE("00:00:00", program->Control("screeningtimelabel").text);
+
+    // Pause and resume.
+    ASSERT_TRUE(program->Click("screeningpausebtn"));
+    EXPECT_TRUE(program->WaitForVisible("screeningcontinuebtn", true));
+    EXPECT_EQ("Resume", program->Control("screeningpausetextlabel").text);
+    ASSERT_TRUE(program->Click("screeningcontinuebtn"));
+    EXPECT_TRUE(program->WaitForVisible("screeningpausebtn", true));
+    EXPECT_EQ("Pause", program->Control("screeningpausetextlabel").text);
+
+    // A second room while casting: it joins the cast and gets its record.
+    ASSERT_TRUE(program->Click("screeningaddroombtn"));
+    ASSERT_TRUE(program->WaitForVisible("addsubscreeneditlayout", true));
+    EXPECT_FALSE(program->Control("addsubscreenstartbtn").enabled);
+    ASSERT_TRUE(program->Click("addsubscreencodeedit"));
+    Sleep(200);
+    TrayProgram::Type(L"222222");
+    EXPECT_TRUE(program->WaitForText("addsubscreencodeedit", "222 222"));
+    TrayProgram::PressKey(VK_RETURN);
+    ASSERT_TRUE(program->WaitForVisible("subscreeninfo1layout", true, 20000));
+    EXPECT_TRUE(program->WaitForText("subscreenroomname1textlabel", "B"));
+    EXPECT_FALSE(program->Control("subscreenretry1btn").visible);
+    EXPECT_TRUE(Eventually([&] { return cloud.server.Mirror(cloud.boxes[1]).frames > 0; }));
+    EXPECT_TRUE(Eventually([&] { return cloud.Count(cloud.boxes[1], "/tumvale/screen-record/") > 0; }));
+
+    // Stop: back to the codes, the boxes let go, the clock reset.
+    ASSERT_TRUE(program->Click("stopscreenbtn"));
+    ASSERT_TRUE(program->WaitForPage(1));
+    EXPECT_EQ("00:00:00", program->Control("screeningtimelabel").text);
+    EXPECT_TRUE(Eventually([&] {
+        return cloud.server.Mirror(box).open == 0 && cloud.server.Mirror(cloud.boxes[1]).open == 0;
+    }));
+    // The controls come back two seconds after the stop.
+    EXPECT_TRUE(Eventually([&] { return program->Control("mainscreencodeedit").enabled; }, 5000));
+    ASSERT_TRUE(program->Click("configbtn"));
+    ASSERT_TRUE(program->WaitForPage(4));
+    EXPECT_TRUE(program->Control("configlanguagelayout").visible);
+    EXPECT_TRUE(program->Control("configservermodifybtn").enabled);
+}
+
+TEST_F(CastFlowTest, UnknownCodeAndABusyBox)
+{
+    Cloud& cloud = Cloud::Get();
+    StartRegistered();
+
+    ASSERT_TRUE(program->Click("mainscreencodeedit"));
+    Sleep(200);
+    TrayProgram::Type(L"999999");
+    TrayProgram::PressKey(VK_RETURN);
+    ASSERT_TRUE(program->WaitForVisible("errorlayout", true));
+    EXPECT_FALSE(program->Control("errortextlabel").text.empty());
+    EXPECT_TRUE(program->WaitForVisible("startscreenbtn", true));
+    EXPECT_EQ(1, program->Page());
+
+    // A busy box: the user is asked; cancel keeps the other cast.
+    Retype("mainscreencodeedit", L"333333");
+    TrayProgram::PressKey(VK_RETURN);
+    ASSERT_TRUE(program->WaitForVisible("warninglayout", true));
+    EXPECT_EQ("Device is busy. Click OK to replace it.", program->Control("warningtextlabel").text);
+    ASSERT_TRUE(program->Click("warningcancelbtn"));
+    EXPECT_TRUE(program->WaitForVisible("warninglayout", false));
+    EXPECT_TRUE(program->WaitForVisible("startscreenbtn", true));
+    EXPECT_EQ(0, cloud.server.Mirror(cloud.boxes[2]).connections);
+
+    // Confirm takes it over.
+    ASSERT_TRUE(program->Click("mainscreencodeedit"));
+    Sleep(200);
+    TrayProgram::PressKey(VK_RETURN);
+    ASSERT_TRUE(program->WaitForVisible("warninglayout", true));
+    ASSERT_TRUE(program->Click("warningconfirmbtn"));
+    ASSERT_TRUE(program->WaitForPage(2, 20000));
+    EXPECT_TRUE(Eventually([&] { return cloud.server.Mirror(cloud.boxes[2]).frames > 0; }));
+
+    // The box drops the cast: the program stops it.
+    ASSERT_GT(cloud.server.DropMirror(cloud.boxes[2]), 0);
+    ASSERT_TRUE(program->WaitForPage(1, 15000)) << "the dropped cast was not stopped";
+    EXPECT_TRUE(program->WaitForLog(program->Pid(), "Callback mirror status MIRROR_STATUS_EM = 14"));
+}

@@ -1,0 +1,485 @@
+#include "TrayProgram.h"
+
+#include "ChildProcess.h"
+#include "MainWnd/MainWndDlg.h"
+#include "TestSupport.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+const char kProbeLine[] = "Test probe listens on 127.0.0.1:";
+
+std::string LogPath() { return Narrow(TrayProgram::DataDir() + L"log\\Pondra.log"); }
+
+size_t FileSize(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    return file ? static_cast<size_t>(file.tellg()) : 0;
+}
+
+// "\\", "\r", "\n" back to their characters.
+std::string Unescape(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            const char c = text[++i];
+            out += c == 'r' ? '\r' : c == 'n' ? '\n' : c;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+bool ReadRect(const std::string& line, RECT& rect)
+{
+    const size_t at = line.find(" rect=");
+    if (at == std::string::npos) return false;
+    long l, t, r, b;
+    if (std::sscanf(line.c_str() + at + 6, "%ld,%ld,%ld,%ld", &l, &t, &r, &b) != 4) return false;
+    rect = RECT{l, t, r, b};
+    return true;
+}
+
+bool Flag(const std::string& line, const std::string& name)
+{
+    return line.find(" " + name + "=1") != std::string::npos;
+}
+
+void SendMouse(DWORD flags, POINT at)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    input.mi.dx = at.x * 65535 / (cx - 1);
+    input.mi.dy = at.y * 65535 / (cy - 1);
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    SendInput(1, &input, sizeof(input));
+}
+} // namespace
+
+TrayProgram::~TrayProgram()
+{
+    if (m_socket != INVALID_SOCKET) closesocket(m_socket);
+    if (m_process) {
+        if (WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(m_process, 1);
+            WaitForSingleObject(m_process, 5000);
+        }
+        CloseHandle(m_process);
+    }
+}
+
+std::wstring TrayProgram::DataDir()
+{
+    std::wstring dir;
+    CMainWndDlg::GetAppDataPath(dir);
+    return dir;
+}
+
+std::wstring TrayProgram::ProgramPath() { return ProgramFolder() + L"VarkonSelvoTray.exe"; }
+
+void TrayProgram::WriteSettings(const std::vector<std::wstring>& lines)
+{
+    const std::wstring dir = DataDir() + L"config\\";
+    CreateDirectoryW(DataDir().c_str(), nullptr);
+    CreateDirectoryW(dir.c_str(), nullptr);
+    const std::wstring path = dir + L"Pondra.ini";
+    if (lines.empty()) {
+        DeleteFileW(path.c_str());
+        return;
+    }
+    // UTF-16 with its byte-order mark keeps texts outside the code page.
+    std::wstring text = L"\xFEFF[main]\r\n";
+    for (const std::wstring& line : lines) text += line + L"\r\n";
+    std::ofstream file(Narrow(path), std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(text.data()), std::streamsize(text.size() * sizeof(wchar_t)));
+}
+
+std::wstring TrayProgram::ReadSetting(const std::wstring& key)
+{
+    wchar_t value[512] = {};
+    GetPrivateProfileStringW(L"main", key.c_str(), L"", value, 512,
+                             (DataDir() + L"config\\Pondra.ini").c_str());
+    return value;
+}
+
+bool TrayProgram::Start(int timeoutMs)
+{
+    if (!Launch() || !Connect(timeoutMs)) return false;
+    // Right after start-up the window moves its focus to the close button
+    // (100 ms); a user's first click comes after that.
+    Sleep(500);
+    return true;
+}
+
+bool TrayProgram::Launch(const std::wstring& program)
+{
+    m_logStart = FileSize(LogPath());
+    const std::wstring path = program.empty() ? ProgramPath() : program;
+    const std::wstring folder = path.substr(0, path.find_last_of(L'\\') + 1);
+    SetEnvironmentVariableW(L"PONDRA_PROBE_PORT", L"0");
+    std::wstring commandLine = L"\"" + path + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    const BOOL created = CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                        folder.c_str(), &startup, &info);
+    SetEnvironmentVariableW(L"PONDRA_PROBE_PORT", nullptr);
+    if (!created) {
+        m_error = "CreateProcess failed: " + std::to_string(GetLastError());
+        return false;
+    }
+    CloseHandle(info.hThread);
+    m_process = info.hProcess;
+    m_pid = info.dwProcessId;
+    return true;
+}
+
+bool TrayProgram::Connect(int timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    int port = 0;
+    while (!port) {
+        for (const std::string& line : LogLines(m_pid)) {
+            const size_t at = line.find(kProbeLine);
+            if (at != std::string::npos) port = std::atoi(line.c_str() + at + sizeof(kProbeLine) - 1);
+        }
+        if (port) break;
+        if (!Running()) {
+            m_error = "the program ended before its probe listened";
+            return false;
+        }
+        if (GetTickCount64() > deadline) {
+            m_error = "the probe did not start";
+            return false;
+        }
+        Sleep(50);
+    }
+    WSADATA wsa;
+    WSAStartup(MAKEWORD(2, 2), &wsa);
+    m_socket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<u_short>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        m_error = "cannot connect to the probe";
+        return false;
+    }
+    DWORD timeout = 10000;
+    setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof(timeout));
+    return true;
+}
+
+int TrayProgram::RunSecondInstance(DWORD& pid, int timeoutMs)
+{
+    std::wstring commandLine = L"\"" + ProgramPath() + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    pid = 0;
+    if (!CreateProcessW(ProgramPath().c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        ProgramFolder().c_str(), &startup, &info))
+        return -1;
+    CloseHandle(info.hThread);
+    pid = info.dwProcessId;
+    int result = -1;
+    if (WaitForSingleObject(info.hProcess, timeoutMs) == WAIT_OBJECT_0) {
+        DWORD code = 0;
+        GetExitCodeProcess(info.hProcess, &code);
+        result = static_cast<int>(code);
+    } else {
+        TerminateProcess(info.hProcess, 1);
+    }
+    CloseHandle(info.hProcess);
+    return result;
+}
+
+int TrayProgram::WaitForExit(int timeoutMs)
+{
+    if (!m_process || WaitForSingleObject(m_process, timeoutMs) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(m_process, &code);
+    return static_cast<int>(code);
+}
+
+bool TrayProgram::Running() const { return m_process && WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT; }
+
+std::string TrayProgram::Ask(const std::string& request)
+{
+    if (m_socket == INVALID_SOCKET) return "";
+    const std::string line = request + "\n";
+    if (send(m_socket, line.data(), static_cast<int>(line.size()), 0) != static_cast<int>(line.size())) return "";
+    for (;;) {
+        const size_t end = m_pending.find('\n');
+        if (end != std::string::npos) {
+            std::string answer = m_pending.substr(0, end);
+            m_pending.erase(0, end + 1);
+            return answer;
+        }
+        char buffer[4096];
+        const int n = recv(m_socket, buffer, sizeof(buffer), 0);
+        if (n <= 0) return "";
+        m_pending.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+int TrayProgram::Page()
+{
+    const std::string answer = Ask("page");
+    return answer.compare(0, 5, "page ") == 0 ? std::atoi(answer.c_str() + 5) : -2;
+}
+
+ProbedControl TrayProgram::Control(const std::string& name)
+{
+    ProbedControl control;
+    const std::string answer = Ask("control " + name);
+    if (answer.compare(0, 8, "control ") != 0) return control;
+    control.found = true;
+    control.visible = Flag(answer, "visible");
+    control.enabled = Flag(answer, "enabled");
+    control.selected = Flag(answer, "selected");
+    ReadRect(answer, control.rect);
+    const size_t text = answer.find(" text=");
+    if (text != std::string::npos) control.text = Unescape(answer.substr(text + 6));
+    return control;
+}
+
+ProbedWindow TrayProgram::Window(const std::string& skinFile)
+{
+    ProbedWindow window;
+    const std::string answer = Ask("window " + skinFile);
+    if (answer.compare(0, 7, "window ") != 0) return window;
+    window.found = true;
+    window.visible = Flag(answer, "visible");
+    ReadRect(answer, window.rect);
+    return window;
+}
+
+namespace {
+template <class Check>
+bool Poll(int timeoutMs, Check check)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (check()) return true;
+        if (GetTickCount64() > deadline) return false;
+        Sleep(50);
+    }
+}
+} // namespace
+
+bool TrayProgram::WaitForPage(int page, int timeoutMs)
+{
+    return Poll(timeoutMs, [&] { return Page() == page; });
+}
+
+bool TrayProgram::WaitForVisible(const std::string& name, bool visible, int timeoutMs)
+{
+    return Poll(timeoutMs, [&] { return Control(name).visible == visible; });
+}
+
+bool TrayProgram::WaitForText(const std::string& name, const std::string& text, int timeoutMs)
+{
+    return Poll(timeoutMs, [&] { return Control(name).text == text; });
+}
+
+bool TrayProgram::WaitForWindowVisible(bool visible, int timeoutMs)
+{
+    return Poll(timeoutMs, [&] { return Window("MainWnd.xml").visible == visible; });
+}
+
+bool TrayProgram::Click(const std::string& name)
+{
+    const ProbedControl control = Control(name);
+    if (!control.visible) return false;
+    ClickAt(control.Centre());
+    return true;
+}
+
+void TrayProgram::ClickAt(POINT at, bool right)
+{
+    SendMouse(0, at);
+    Sleep(30);
+    SendMouse(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN, at);
+    Sleep(30);
+    SendMouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP, at);
+    Sleep(100);
+}
+
+void TrayProgram::Type(const std::wstring& text)
+{
+    for (wchar_t c : text) {
+        INPUT input[2] = {};
+        input[0].type = input[1].type = INPUT_KEYBOARD;
+        input[0].ki.wScan = input[1].ki.wScan = c;
+        input[0].ki.dwFlags = KEYEVENTF_UNICODE;
+        input[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+        SendInput(2, input, sizeof(INPUT));
+        Sleep(20);
+    }
+    Sleep(100);
+}
+
+void TrayProgram::PressKey(WORD vk, bool alt, bool shift)
+{
+    std::vector<INPUT> inputs;
+    auto key = [&inputs](WORD code, bool up) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = code;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    if (alt) key(VK_MENU, false);
+    if (shift) key(VK_SHIFT, false);
+    key(vk, false);
+    key(vk, true);
+    if (shift) key(VK_SHIFT, true);
+    if (alt) key(VK_MENU, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    Sleep(150);
+}
+
+HWND TrayProgram::MainWindow() const
+{
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search = {m_pid, nullptr};
+    EnumWindows(
+        [](HWND hWnd, LPARAM param) -> BOOL {
+            Search* s = reinterpret_cast<Search*>(param);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(hWnd, &pid);
+            wchar_t cls[64] = {};
+            GetClassNameW(hWnd, cls, 64);
+            if (pid == s->pid && std::wstring(cls) == L"CMainWndDlg") {
+                s->found = hWnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<std::string> TrayProgram::LogLines(DWORD pid) const
+{
+    std::vector<std::string> lines;
+    std::ifstream file(LogPath(), std::ios::binary);
+    if (!file) return lines;
+    file.seekg(static_cast<std::streamoff>(m_logStart));
+    const std::string pidField = "\tPID:" + std::to_string(pid) + "\t";
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find(pidField) == std::string::npos) continue;
+        std::string level, message;
+        std::istringstream fields(line);
+        std::string field;
+        while (std::getline(fields, field, '\t')) {
+            if (field.compare(0, 9, "LogLevel:") == 0) level = field.substr(9);
+            if (field.compare(0, 8, "LogInfo:") == 0) message = field.substr(8);
+        }
+        lines.push_back(level + "\t" + message);
+    }
+    return lines;
+}
+
+bool TrayProgram::LogHas(DWORD pid, const std::string& text) const
+{
+    for (const std::string& line : LogLines(pid))
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+bool TrayProgram::WaitForLog(DWORD pid, const std::string& text, int timeoutMs) const
+{
+    return Poll(timeoutMs, [&] { return LogHas(pid, text); });
+}
+
+// ---- screen
+
+namespace {
+void Put32(std::string& out, unsigned long v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+void Chunk(std::string& out, const char* type, const std::string& data)
+{
+    Put32(out, static_cast<unsigned long>(data.size()));
+    const std::string typed = std::string(type, 4) + data;
+    out += typed;
+    Put32(out, crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+}
+} // namespace
+
+bool WriteWindowPng(HWND hWnd, const std::string& path)
+{
+    RECT rc;
+    if (!GetWindowRect(hWnd, &rc)) return false;
+    const int width = rc.right - rc.left, height = rc.bottom - rc.top;
+    if (width <= 0 || height <= 0) return false;
+    // From the screen: the window of another process paints only there.
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    const bool copied = BitBlt(memory, 0, 0, width, height, screen, rc.left, rc.top, SRCCOPY) != FALSE;
+    GdiFlush();
+    std::string raw;
+    const unsigned char* pixels = static_cast<const unsigned char*>(bits);
+    for (int y = 0; y < height && copied; ++y) {
+        raw += '\0';
+        const unsigned char* row = pixels + static_cast<size_t>(y) * width * 4;
+        for (int x = 0; x < width; ++x) {
+            raw += static_cast<char>(row[x * 4 + 2]);
+            raw += static_cast<char>(row[x * 4 + 1]);
+            raw += static_cast<char>(row[x * 4 + 0]);
+        }
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    if (!copied) return false;
+
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(size, '\0');
+    if (compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                 static_cast<uLong>(raw.size())) != Z_OK)
+        return false;
+    packed.resize(size);
+    std::string header;
+    Put32(header, static_cast<unsigned long>(width));
+    Put32(header, static_cast<unsigned long>(height));
+    header += std::string("\x08\x02\x00\x00\x00", 5);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    Chunk(png, "IHDR", header);
+    Chunk(png, "IDAT", packed);
+    Chunk(png, "IEND", "");
+    return WriteFileBytes(path, png);
+}
+
+COLORREF ScreenPixel(int x, int y)
+{
+    HDC screen = GetDC(nullptr);
+    const COLORREF c = GetPixel(screen, x, y);
+    ReleaseDC(nullptr, screen);
+    return RGB(GetBValue(c), GetGValue(c), GetRValue(c));
+}

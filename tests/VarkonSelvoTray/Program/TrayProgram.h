@@ -1,0 +1,104 @@
+#pragma once
+// The tray program as a user meets it: started as its own process
+// (VarkonSelvoTray.exe beside this test program) with the test probe on,
+// observed through the probe, its log file and the screen, and driven with
+// real input (SendInput) at the rectangles the probe reports.
+//
+// The program keeps its settings and logs in the data folder of the Wine
+// prefix's user, which every start of the program shares: a test writes the
+// settings it needs before it starts the program.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+struct ProbedControl {
+    bool found = false;
+    bool visible = false, enabled = false, selected = false;
+    RECT rect = {};
+    std::string text; // UTF-8, escapes undone
+    POINT Centre() const { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+};
+
+struct ProbedWindow {
+    bool found = false;
+    bool visible = false;
+    RECT rect = {};
+};
+
+class TrayProgram {
+public:
+    TrayProgram() = default;
+    TrayProgram(const TrayProgram&) = delete;
+    TrayProgram& operator=(const TrayProgram&) = delete;
+    // Ends a program that still runs.
+    ~TrayProgram();
+
+    // The program's data folder ("...\pondra\"), the one it computes itself.
+    static std::wstring DataDir();
+    // Writes the user's settings file ("config\Pondra.ini", UTF-16) with the
+    // given "key=value" lines of section "main"; an empty list removes it.
+    static void WriteSettings(const std::vector<std::wstring>& lines);
+    static std::wstring ReadSetting(const std::wstring& key);
+    static std::wstring ProgramPath();
+
+    // Starts the program with the probe on a free port and waits until the
+    // probe answers; false (with Error()) when it does not.
+    bool Start(int timeoutMs = 30000);
+    // Only starts the program (this copy of it, when given) with the probe
+    // on; false when the process could not be made.
+    bool Launch(const std::wstring& program = L"");
+    // Starts a further instance without the probe and waits for its end; its
+    // exit code, or -1 when it did not end in time.
+    static int RunSecondInstance(DWORD& pid, int timeoutMs = 30000);
+    // Waits for the process to end; its exit code, or -1 after the time-out.
+    int WaitForExit(int timeoutMs);
+    bool Running() const;
+    DWORD Pid() const { return m_pid; }
+    const std::string& Error() const { return m_error; }
+
+    // One probe request and its answer line ("" when none came).
+    std::string Ask(const std::string& request);
+    int Page();
+    ProbedControl Control(const std::string& name);
+    ProbedWindow Window(const std::string& skinFile);
+    // Polls until the page is shown; false after the time-out.
+    bool WaitForPage(int page, int timeoutMs = 10000);
+    // Polls until the control's visibility (or text) is as asked.
+    bool WaitForVisible(const std::string& name, bool visible, int timeoutMs = 10000);
+    bool WaitForText(const std::string& name, const std::string& text, int timeoutMs = 10000);
+    bool WaitForWindowVisible(bool visible, int timeoutMs = 10000);
+
+    // A left click at the centre of a visible control; false when the probe
+    // does not report it visible.
+    bool Click(const std::string& name);
+    // Types text (SendInput, as Unicode characters) into the focus.
+    static void Type(const std::wstring& text);
+    static void PressKey(WORD vk, bool alt = false, bool shift = false);
+    static void ClickAt(POINT at, bool right = false);
+
+    // The main window of the program (class "CMainWndDlg").
+    HWND MainWindow() const;
+
+    // Log lines ("LEVEL\tmessage") of a process, from the position the log
+    // had when Start was called.
+    std::vector<std::string> LogLines(DWORD pid) const;
+    bool LogHas(DWORD pid, const std::string& text) const;
+    bool WaitForLog(DWORD pid, const std::string& text, int timeoutMs = 10000) const;
+
+private:
+    bool Connect(int timeoutMs);
+
+    HANDLE m_process = nullptr;
+    DWORD m_pid = 0;
+    SOCKET m_socket = INVALID_SOCKET;
+    std::string m_pending;
+    size_t m_logStart = 0;
+    std::string m_error;
+};
+
+// Writes the window's client area as seen on the screen to a PNG file.
+bool WriteWindowPng(HWND hWnd, const std::string& path);
+// 0xRRGGBB of a screen pixel.
+COLORREF ScreenPixel(int x, int y);
