@@ -7,8 +7,7 @@
 // through a 50 ms control timer.
 //   ScrollBarUI.cpp        state, layout of the parts, attributes
 //   ScrollBarUIEvents.cpp  mouse and timer handling
-// Placeholder: painting the parts by their images needs the render engine's
-// image drawing; until it is there the bar paints as a plain control.
+//   ScrollBarUIPaint.cpp   painting the parts by state
 #include "Core/ControlUI.h"
 
 namespace SkinUI {
@@ -37,6 +36,7 @@ public:
     void SetFocus() override;
     void DoEvent(TControlEvent& event) override;
     void SetAttribute(const wchar_t* name, const wchar_t* value) override;
+    void DoPaint(HDC hDC, const RECT& rcPaint) override;
 
     CContainerUI* GetOwner() const { return m_pOwner; }
     void SetOwner(CContainerUI* owner) { m_pOwner = owner; }
@@ -89,6 +89,15 @@ protected:
     CUIString m_sImageModify;
 
 private:
+    // ScrollBarUIPaint.cpp
+    // Draws one part with the image of its state, else its normal image;
+    // `dest` is the part's rectangle (null: the whole bar). False when no
+    // image of the part could be drawn.
+    bool PaintPart(HDC hDC, Part part, UINT& state, const RECT* dest);
+    void PaintButton(HDC hDC, Part part, UINT& state, const CUIRect& rc);
+    void PaintThumb(HDC hDC);
+    void PaintRail(HDC hDC);
+
     // ScrollBarUIEvents.cpp
     void PassOn(TControlEvent& event);
     void Press(POINT pt);

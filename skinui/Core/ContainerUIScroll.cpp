@@ -61,15 +61,9 @@ void CContainerUI::SetScrollPos(SIZE pos)
 int CContainerUI::LineHeight() const
 {
     if (!m_pManager) return kLineGap;
-    // Placeholder: the paint manager's default font is the system's GUI font
-    // until the manager keeps fonts of its own.
-    int height = 0;
-    if (HDC dc = m_pManager->GetPaintDC()) {
-        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        TEXTMETRICW tm;
-        if (GetTextMetricsW(dc, &tm)) height = tm.tmHeight;
-        SelectObject(dc, old);
-    }
+    // One line is the default font's text height and a gap.
+    const TUIFontInfo* font = m_pManager->GetDefaultFontInfo();
+    const int height = font ? font->tm.tmHeight : 0;
     return height + kLineGap;
 }
 
@@ -178,8 +172,11 @@ CScrollBarUI* CContainerUI::NewScrollBar(bool horizontal)
     bar->SetOwner(this);
     bar->SetManager(m_pManager, nullptr, false);
     if (horizontal) bar->SetHorizontal(true);
-    // Placeholder: the skin's default attribute lists for "VScrollBar" and
-    // "HScrollBar" apply here once the paint manager keeps them.
+    // The skin may give every bar of a direction its look.
+    if (m_pManager) {
+        const wchar_t* defaults = m_pManager->GetDefaultAttributes(horizontal ? L"HScrollBar" : L"VScrollBar");
+        if (defaults) bar->ApplyAttributeList(defaults);
+    }
     return bar;
 }
 

@@ -1,7 +1,13 @@
 // CControlRegistry: the table of control classes. Naming a class here is
 // what links it into a program that builds skins; a class that is not in
 // the table is an unknown control to the dialog builder.
+#include "Controls/ButtonUI.h"
+#include "Controls/CheckBoxUI.h"
 #include "Controls/EditUI.h"
+#include "Controls/FadeButtonUI.h"
+#include "Controls/GifAnimUI.h"
+#include "Controls/GifButtonUI.h"
+#include "Controls/GifLabelUI.h"
 #include "Controls/LabelUI.h"
 #include "Controls/List/ListContainerElementUI.h"
 #include "Controls/List/ListHeaderItemUI.h"
@@ -10,7 +16,12 @@
 #include "Controls/List/ListLabelElementUI.h"
 #include "Controls/List/ListTextElementUI.h"
 #include "Controls/List/ListUI.h"
+#include "Controls/OptionUI.h"
+#include "Controls/ProgressUI.h"
+#include "Controls/RadioBoxUI.h"
 #include "Controls/ScrollBarUI.h"
+#include "Controls/SliderUI.h"
+#include "Controls/TextUI.h"
 #include "Core/ContainerUI.h"
 #include "Core/ControlRegistry.h"
 #include "Core/ControlUI.h"
@@ -35,10 +46,15 @@ struct TControlClass {
 
 // In registration order. The standard and extra controls join as they are built.
 const TControlClass kStartupClasses[] = {
-    {"CEditUI", &CEditUI::CreateControl},
+    {"CButtonUI", &CButtonUI::CreateControl},
+    {"COptionUI", &COptionUI::CreateControl},
+    {"CGifLabelUI", &CGifLabelUI::CreateControl},
     {"CControlUI", &CreateOf<CControlUI>},
     {"CLabelUI", &CLabelUI::CreateControl},
+    {"CSliderUI", &CSliderUI::CreateControl},
+    {"CProgressUI", &CProgressUI::CreateControl},
     {"CTabLayoutUI", &CreateOf<CTabLayoutUI>},
+    {"CCheckBoxUI", &CCheckBoxUI::CreateControl},
     {"CListUI", &CListUI::CreateControl},
     {"CListHeaderUI", &CListHeaderUI::CreateControl},
     {"CListHeaderItemUI", &CListHeaderItemUI::CreateControl},
@@ -46,7 +62,13 @@ const TControlClass kStartupClasses[] = {
     {"CListTextElementUI", &CListTextElementUI::CreateControl},
     {"CListImageTextElementUI", &CListImageTextElementUI::CreateControl},
     {"CListContainerElementUI", &CListContainerElementUI::CreateControl},
+    {"CGifAnimUI", &CGifAnimUI::CreateControl},
+    {"CEditUI", &CEditUI::CreateControl},
+    {"CRadioBoxUI", &CRadioBoxUI::CreateControl},
+    {"CFadeButtonUI", &CFadeButtonUI::CreateControl},
+    {"CTextUI", &CTextUI::CreateControl},
     {"CScrollBarUI", &CreateOf<CScrollBarUI>},
+    {"CGifButtonUI", &CreateOf<CGifButtonUI>},
     {"CContainerUI", &CreateOf<CContainerUI>},
     {"CVerticalLayoutUI", &CreateOf<CVerticalLayoutUI>},
     {"CHorizontalLayoutUI", &CreateOf<CHorizontalLayoutUI>},
@@ -55,10 +77,21 @@ const TControlClass kStartupClasses[] = {
 // A dialog builder enters these again; a name already known keeps its first
 // create function. The standard and extra controls join as they are built.
 const TControlClass kBuilderClasses[] = {
+    {"CButtonUI", &CButtonUI::CreateControl},
+    {"CCheckBoxUI", &CCheckBoxUI::CreateControl},
     {"CEditUI", &CEditUI::CreateControl},
+    {"CFadeButtonUI", &CFadeButtonUI::CreateControl},
+    {"CGifButtonUI", &CGifButtonUI::CreateControl},
+    {"CGifAnimUI", &CGifAnimUI::CreateControl},
+    {"CGifLabelUI", &CGifLabelUI::CreateControl},
     {"CLabelUI", &CLabelUI::CreateControl},
     {"CListUI", &CListUI::CreateControl},
+    {"COptionUI", &COptionUI::CreateControl},
+    {"CProgressUI", &CProgressUI::CreateControl},
+    {"CRadioBoxUI", &CRadioBoxUI::CreateControl},
     {"CScrollBarUI", &CreateOf<CScrollBarUI>},
+    {"CSliderUI", &CSliderUI::CreateControl},
+    {"CTextUI", &CTextUI::CreateControl},
 };
 
 } // namespace

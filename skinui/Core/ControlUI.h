@@ -318,6 +318,8 @@ private:
                                   int steps);
     void FreeActionRecords();
 
+    // The five painting steps in their order.
+    void PaintSteps(HDC hDC);
     void LayoutChanged();
     // Stores a size limit; negative and unchanged values are ignored.
     void SetLimit(int& field, int value);

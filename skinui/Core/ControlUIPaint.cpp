@@ -2,6 +2,7 @@
 // the render engine.
 #include "Core/ControlUI.h"
 
+#include "Core/ClipRegion.h"
 #include "Render/GdiPainter.h"
 
 namespace SkinUI {
@@ -10,25 +11,25 @@ void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint)
 {
     if (!IntersectRect(&m_rcPaint, &rcPaint, &m_rcItem)) return;
 
-    const bool round = m_cxyBorderRound.cx >= 1 || m_cxyBorderRound.cy >= 1;
-    int saved = 0;
-    if (round) {
-        // Paint only inside the rounded outline (and the paint rectangle).
-        saved = SaveDC(hDC);
-        HRGN clip = CreateRectRgnIndirect(&m_rcPaint);
-        HRGN outline = CreateRoundRectRgn(m_rcItem.left, m_rcItem.top, m_rcItem.right + 1, m_rcItem.bottom + 1,
-                                          m_cxyBorderRound.cx, m_cxyBorderRound.cy);
-        CombineRgn(clip, clip, outline, RGN_AND);
-        ExtSelectClipRgn(hDC, clip, RGN_AND);
-        DeleteObject(outline);
-        DeleteObject(clip);
+    if (m_cxyBorderRound.cx < 1 && m_cxyBorderRound.cy < 1) {
+        PaintSteps(hDC);
+        return;
     }
+    // Paint only inside the rounded outline (and the paint rectangle); the
+    // clip in force before comes back when `clip` ends.
+    CClipRegion clip;
+    CClipRegion::ClipRoundRect(hDC, m_rcPaint, m_rcItem, m_cxyBorderRound.cx, m_cxyBorderRound.cy, clip);
+    PaintSteps(hDC);
+}
+
+void CControlUI::PaintSteps(HDC hDC)
+{
+    // Derived controls replace single steps, never the order.
     PaintBkColor(hDC);
     PaintBkImage(hDC);
     PaintStatusImage(hDC);
     PaintText(hDC);
     PaintBorder(hDC);
-    if (round) RestoreDC(hDC, saved);
 }
 
 DWORD CControlUI::GetAdjustColor(DWORD color) const

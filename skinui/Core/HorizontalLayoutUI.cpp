@@ -116,10 +116,8 @@ void CHorizontalLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value
     const wchar_t* v = value ? value : L"";
     if (wcscmp(name, L"sepwidth") == 0)
         m_iSepSize = _wtoi(v);
-    else if (wcscmp(name, L"sepimm") == 0)
-        SetSepImmMode(wcscmp(v, L"true") == 0);
     else
-        CContainerUI::SetAttribute(name, value);
+        CSeparatorLayoutUI::SetAttribute(name, value);
 }
 
 } // namespace SkinUI

@@ -1,6 +1,7 @@
 #include "Core/SeparatorLayoutUI.h"
 
 #include "Core/PaintManagerUI.h"
+#include "Render/GifHandler.h"
 
 namespace SkinUI {
 
@@ -14,8 +15,23 @@ LONG Along(POINT pt, bool vertical) { return vertical ? pt.y : pt.x; }
 } // namespace
 
 CSeparatorLayoutUI::CSeparatorLayoutUI(bool vertical)
-    : m_iSepSize(0), m_uButtonState(0), m_ptLastMouse{0, 0}, m_bImmMode(false), m_bVertical(vertical)
+    : m_iSepSize(0), m_uButtonState(0), m_ptLastMouse{0, 0}, m_bImmMode(false), m_pBackGif(nullptr),
+      m_nGifFrameCount(0), m_nShownFrame(-1), m_bVertical(vertical)
 {
+}
+
+CSeparatorLayoutUI::~CSeparatorLayoutUI() { delete m_pBackGif; }
+
+void CSeparatorLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value)
+{
+    if (!name) return;
+    if (wcscmp(name, L"sepimm") == 0) {
+        SetSepImmMode(value && wcscmp(value, L"true") == 0);
+    } else if (wcscmp(name, L"backgif") == 0) {
+        if (value) SetBackGif(value);
+    } else {
+        CContainerUI::SetAttribute(name, value);
+    }
 }
 
 UINT CSeparatorLayoutUI::GetControlFlags() const

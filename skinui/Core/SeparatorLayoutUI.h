@@ -3,16 +3,29 @@
 // along their stacking axis ("sepheight", "sepwidth") that the user drags to
 // resize the layout itself, either on every move ("sepimm") or on release.
 // A positive size puts the separator on the bottom (right) edge, a negative
-// one on the top (left) edge; its magnitude is the thickness.
+// one on the top (left) edge; its magnitude is the thickness. A layout may
+// also show a frame of a GIF ("backgif") in place of its background image.
+//   SeparatorLayoutUI.cpp       separator drag, attributes
+//   SeparatorLayoutUIPaint.cpp  background GIF frame, ghost separator
 #include "Core/ContainerUI.h"
 
 namespace SkinUI {
 
+class CGifHandler;
+
 class CSeparatorLayoutUI : public CContainerUI {
 public:
+    ~CSeparatorLayoutUI() override;
+
     // Set-cursor events are wanted while there is a separator to drag.
     UINT GetControlFlags() const override;
     void DoEvent(TControlEvent& event) override;
+    // "sepimm" and "backgif"; the separator size is the derived layout's.
+    void SetAttribute(const wchar_t* name, const wchar_t* value) override;
+    // With a background GIF its shown frame replaces the background image.
+    void PaintBkImage(HDC hDC) override;
+    // The ghost separator of a deferred drag.
+    void DoPostPaint(HDC hDC, const RECT& rcPaint) override;
 
     // Immediate mode resizes on every drag move; otherwise on release.
     void SetSepImmMode(bool immediate);
@@ -25,13 +38,19 @@ public:
 protected:
     explicit CSeparatorLayoutUI(bool vertical);
 
-    // Placeholder: "backgif" and the ghost separator of a deferred drag are
-    // painted once the render engine draws GIF frames and blended colours.
+    // Replaces the background GIF (null when it cannot be loaded).
+    void SetBackGif(const wchar_t* name);
+
     int m_iSepSize;
     UINT m_uButtonState;
     POINT m_ptLastMouse;
     CUIRect m_rcNewPos;
     bool m_bImmMode;
+    // Owned; null without "backgif".
+    CGifHandler* m_pBackGif;
+    int m_nGifFrameCount;
+    // The frame of the background GIF to paint; -1 paints none.
+    int m_nShownFrame;
 
 private:
     void DragTo(POINT pt);

@@ -79,6 +79,10 @@ public:
                             BLENDFUNCTION blend);
 
     // Text in one font and colour through DrawTextW (plus DT_NOPREFIX).
+    // With DT_CALCRECT nothing is drawn and rc becomes the size needed (the
+    // form with a constant rectangle only draws).
+    static void DrawPlainText(HDC hDC, CPaintManagerUI* manager, RECT& rc, const wchar_t* text, DWORD color, int font,
+                              UINT style);
     static void DrawPlainText(HDC hDC, CPaintManagerUI* manager, const RECT& rc, const wchar_t* text, DWORD color,
                               int font, UINT style);
     // Text with inline tags. Links found are written to `links` and

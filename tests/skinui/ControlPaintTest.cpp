@@ -4,8 +4,10 @@
 #include "RenderTestSupport.h"
 #include "ScratchFolder.h"
 
+#include "Core/ClipRegion.h"
 #include "Core/ControlUI.h"
 #include "Core/PaintManagerUI.h"
+#include "Render/GdiPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -143,4 +145,112 @@ TEST_F(ControlPaintTest, Borders)
     round.DoPaint(canvas.Dc(), RECT{0, 0, 120, 120});
     EXPECT_EQ(0x0000FFu, canvas.Rgb(30, 0));
     EXPECT_EQ(0xFFFFFFu, canvas.Rgb(0, 0));
+}
+
+namespace {
+
+// Each step leaves its own colour over the middle of the control, so the
+// colour that ends up on top tells which step ran last.
+class CLayeredControl : public CControlUI {
+public:
+    void PaintStatusImage(HDC hDC) override
+    {
+        CGdiPainter::FillColor(hDC, RECT{m_rcItem.left + 10, m_rcItem.top + 10, m_rcItem.right - 10, m_rcItem.bottom - 10},
+                               0xFF00FF00);
+    }
+    void PaintText(HDC hDC) override
+    {
+        CGdiPainter::FillColor(hDC, RECT{m_rcItem.left + 20, m_rcItem.top + 20, m_rcItem.right - 20, m_rcItem.bottom - 20},
+                               0xFF0000FF);
+    }
+};
+
+} // namespace
+
+TEST_F(ControlPaintTest, StepsPaintInTheirOrder)
+{
+    ScratchFolder folder("controlpaintorder");
+    const std::wstring png = folder.At(L"yellow.png");
+    ASSERT_TRUE(WriteBytes(png, MakePng(1, 1, {TRgba{255, 255, 0, 255}})));
+    CLayeredControl layered;
+    layered.SetManager(&pm, nullptr, false);
+    layered.SetAttribute(L"bkcolor", L"#FFFF0000");
+    layered.SetBkImage((L"file='" + png + L"' dest='5,5,95,95'").c_str());
+    layered.SetAttribute(L"bordercolor", L"#FF000000");
+    layered.SetAttribute(L"bordersize", L"2");
+    layered.SetPos(RECT{0, 0, 100, 100});
+    layered.DoPaint(canvas.Dc(), RECT{0, 0, 120, 120});
+    EXPECT_EQ(0x000000u, canvas.Rgb(0, 50)) << "the border over the background colour";
+    EXPECT_EQ(0xFF0000u, canvas.Rgb(3, 50)) << "the background colour";
+    EXPECT_EQ(0xFFFF00u, canvas.Rgb(7, 50)) << "the background image over the colour";
+    EXPECT_EQ(0x00FF00u, canvas.Rgb(15, 50)) << "the status image over the background image";
+    EXPECT_EQ(0x0000FFu, canvas.Rgb(50, 50)) << "the text over the status image";
+
+    // Nothing is painted outside the item or when the paint rectangle misses it.
+    canvas.Clear(0xFFFFFFFF);
+    layered.DoPaint(canvas.Dc(), RECT{100, 0, 120, 120});
+    EXPECT_EQ(0, canvas.CountNot(RECT{0, 0, 120, 120}, 0xFFFFFF));
+}
+
+TEST_F(ControlPaintTest, RoundCornersClipEveryStepAndRestoreTheClipBefore)
+{
+    control.SetAttribute(L"bkcolor", L"#FF0000FF");
+    control.SetAttribute(L"borderround", L"40,40");
+    // An outer clip, as a container sets one around its children.
+    {
+        CClipRegion outer;
+        CClipRegion::ClipRect(canvas.Dc(), RECT{0, 0, 110, 110}, outer);
+        Paint(RECT{0, 0, 100, 100}, RECT{0, 0, 120, 120});
+        EXPECT_EQ(0xFFFFFFu, canvas.Rgb(1, 1)) << "outside the rounded outline";
+        EXPECT_EQ(0xFFFFFFu, canvas.Rgb(98, 98));
+        EXPECT_EQ(0x0000FFu, canvas.Rgb(50, 50));
+        EXPECT_EQ(0x0000FFu, canvas.Rgb(50, 1)) << "the middle of an edge is inside";
+
+        // After the control the outer clip is in force again, rectangular.
+        CGdiPainter::FillColor(canvas.Dc(), RECT{0, 0, 120, 120}, 0xFF00FF00);
+        EXPECT_EQ(0x00FF00u, canvas.Rgb(1, 1));
+        EXPECT_EQ(0x00FF00u, canvas.Rgb(109, 109));
+        EXPECT_EQ(0xFFFFFFu, canvas.Rgb(115, 115)) << "still clipped by the outer rectangle";
+    }
+    // And without an outer clip the device context ends with none.
+    canvas.Clear(0xFFFFFFFF);
+    Paint(RECT{0, 0, 100, 100}, RECT{0, 0, 120, 120});
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(0, GetClipRgn(canvas.Dc(), rgn));
+    DeleteObject(rgn);
+
+    // A paint rectangle inside the item: the round clip is cut to it as well.
+    canvas.Clear(0xFFFFFFFF);
+    Paint(RECT{0, 0, 100, 100}, RECT{0, 0, 50, 120});
+    EXPECT_EQ(0x0000FFu, canvas.Rgb(45, 50));
+    EXPECT_EQ(0xFFFFFFu, canvas.Rgb(55, 50));
+}
+
+TEST_F(ControlPaintTest, FocusBorderWithoutABorderColour)
+{
+    // Border colour 0 and a focus border colour, size 1: the frame shows in
+    // the focus colour while focused; unfocused the frame routine still runs,
+    // with colour 0 as it stands (a black pen).
+    control.SetAttribute(L"focusbordercolor", L"#FFFF0000");
+    control.SetAttribute(L"bordersize", L"1");
+    Focus(true);
+    Paint(RECT{10, 10, 50, 50}, RECT{0, 0, 120, 120});
+    EXPECT_EQ(0xFF0000u, canvas.Rgb(10, 30));
+    EXPECT_EQ(0xFF0000u, canvas.Rgb(49, 30));
+    EXPECT_EQ(0xFFFFFFu, canvas.Rgb(30, 30));
+    Focus(false);
+    canvas.Clear(0xFFFFFFFF);
+    Paint(RECT{10, 10, 50, 50}, RECT{0, 0, 120, 120});
+    EXPECT_EQ(0x000000u, canvas.Rgb(10, 30));
+    EXPECT_EQ(0x000000u, canvas.Rgb(30, 49));
+    EXPECT_EQ(40 * 4 - 4, canvas.CountNot(RECT{0, 0, 120, 120}, 0xFFFFFF)) << "a one-pixel frame, nothing more";
+
+    // Size 0: nothing in either state.
+    control.SetAttribute(L"bordersize", L"0");
+    for (bool focused : {true, false}) {
+        Focus(focused);
+        canvas.Clear(0xFFFFFFFF);
+        Paint(RECT{10, 10, 50, 50}, RECT{0, 0, 120, 120});
+        EXPECT_EQ(0, canvas.CountNot(RECT{0, 0, 120, 120}, 0xFFFFFF)) << focused;
+    }
 }

@@ -38,6 +38,11 @@ TEST(ControlRegistry, EveryBuiltClassIsKnownByItsClassName)
         {L"CHorizontalLayoutUI", L"HorizontalLayoutUI"},
         {L"CTabLayoutUI", L"TabLayoutUI"},
         {L"CScrollBarUI", L"ScrollBarUI"},
+        {L"CProgressUI", L"ProgressUI"},
+        {L"CSliderUI", L"SliderUI"},
+        {L"CGifLabelUI", L"GifLabelUI"},
+        {L"CGifButtonUI", L"GifButtonUI"},
+        {L"CGifAnimUI", L"GifAnimUI"},
     };
     for (const auto& c : cases) {
         const auto control = Make(c.name);

@@ -1,5 +1,11 @@
 #include "ControlTestSupport.h"
 
+#include "ImageFixtures.h"
+#include "SkinUITestSupport.h"
+
+#include <cstdlib>
+#include <vector>
+
 std::unique_ptr<CMemoryCanvas> CaptureClient(HWND hWnd)
 {
     RECT rc = {};
@@ -27,4 +33,58 @@ unsigned long long PixelDigest(const CMemoryCanvas& canvas)
             }
         }
     return hash;
+}
+
+std::wstring WriteSolidPng(const ScratchFolder& folder, const std::wstring& name, COLORREF color)
+{
+    const std::wstring path = folder.At(name);
+    const TRgba pixel = {GetRValue(color), GetGValue(color), GetBValue(color), 255};
+    WriteBytes(path, MakePng(8, 8, std::vector<TRgba>(64, pixel)));
+    return path;
+}
+
+void KeyPress(HWND hWnd, WORD vk)
+{
+    if (GetForegroundWindow() != hWnd) SetForegroundWindow(hWnd);
+    if (GetFocus() != hWnd) SetFocus(hWnd);
+    INPUT in[2] = {};
+    in[0].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = vk;
+    in[1] = in[0];
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+    PumpFor(30);
+}
+
+void RightClick(HWND hWnd, int x, int y)
+{
+    MouseMove(hWnd, x, y);
+    INPUT in[2] = {};
+    in[0].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    in[1] = in[0];
+    in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    SendInput(2, in, sizeof(INPUT));
+    PumpFor(30);
+}
+
+bool ColorNear(COLORREF a, COLORREF b, int tolerance)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+void CHookedWindow::Notify(SkinUI::TNotifyMsg& msg)
+{
+    CTestWindow::Notify(msg);
+    if (hook) hook(msg);
+}
+
+std::vector<std::wstring> CHookedWindow::Notes(const std::vector<std::wstring>& types) const
+{
+    std::vector<std::wstring> out;
+    for (const auto& n : notes)
+        for (const auto& t : types)
+            if (n.type == t) out.push_back(n.type + L":" + n.sender);
+    return out;
 }

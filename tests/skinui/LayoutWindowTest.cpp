@@ -6,6 +6,7 @@
 #include "Core/HorizontalLayoutUI.h"
 #include "Core/TabLayoutUI.h"
 #include "Core/VerticalLayoutUI.h"
+#include "RenderTestSupport.h"
 #include "SkinUITestSupport.h"
 #include "SkinUITestWindow.h"
 
@@ -123,6 +124,15 @@ protected:
     }
     int Scroll() const { return list->GetScrollPos().cy; }
     COLORREF Pixel(int x, int y) { return wnd.PixelAt(x, y); }
+    // The window as it shows now, as a PNG beside the test program.
+    void WriteScreenshot(const wchar_t* name)
+    {
+        CMemoryCanvas shot(CTestWindow::kWidth, CTestWindow::kHeight);
+        HDC window = GetDC(hwnd);
+        BitBlt(shot.Dc(), 0, 0, CTestWindow::kWidth, CTestWindow::kHeight, window, 0, 0, SRCCOPY);
+        ReleaseDC(hwnd, window);
+        shot.SavePng(name);
+    }
     // Repaints and lets the paint through.
     void Settle() { PumpFor(80); }
 
@@ -174,6 +184,61 @@ TEST_F(LayoutWindowTest, RectanglesAndPixelsOfTheLayouts)
         {300, 285, RGB(0xE0, 0xE0, 0xE0), "tab button"},
     };
     for (const auto& p : pixels) EXPECT_EQ(p.color, Pixel(p.x, p.y)) << p.what;
+
+    // The list's bar has no images in this skin: its buttons and thumb are
+    // outlined in light blue over the list's background.
+    const COLORREF outline = RGB(0x85, 0xE4, 0xFF);
+    const RECT thumb = bar->GetThumbRect();
+    EXPECT_EQ(outline, Pixel(182, 50)) << "button 1";
+    EXPECT_EQ(RGB(0x40, 0x40, 0x40), Pixel(190, 50)) << "inside button 1";
+    EXPECT_EQ(outline, Pixel(197, 290)) << "button 2";
+    EXPECT_EQ(outline, Pixel(183, (thumb.top + thumb.bottom) / 2)) << "thumb";
+    EXPECT_EQ(RGB(0x40, 0x40, 0x40), Pixel(190, (thumb.top + thumb.bottom) / 2)) << "inside the thumb";
+    WriteScreenshot(L"layout_window.png");
+}
+
+TEST_F(LayoutWindowTest, InvalidateAsksOnlyForWhatTheAncestorsShow)
+{
+    Settle();
+    const struct {
+        int row;
+        const char* expected;  // the window's update rectangle, "" for none
+    } cases[] = {
+        {0, "2,42,182,72"},
+        {8, "2,282,182,300"},  // cut at the list's bottom
+    };
+    for (const auto& c : cases) {
+        ValidateRect(hwnd, nullptr);
+        list->GetItemAt(c.row)->Invalidate();
+        RECT update{};
+        const bool any = GetUpdateRect(hwnd, &update, FALSE) != FALSE;
+        EXPECT_EQ(c.expected, any ? Str(update) : std::string()) << "row " << c.row;
+    }
+    // Scrolled by 60, row 0 sits above the list (over the header) and row 1
+    // shows only its last 2 pixels.
+    list->SetScrollPos(SIZE{0, 60});
+    Settle();
+    const struct {
+        int row;
+        const char* expected;
+    } scrolled[] = {
+        {0, ""},
+        {1, "2,40,182,42"},
+    };
+    for (const auto& c : scrolled) {
+        ValidateRect(hwnd, nullptr);
+        list->GetItemAt(c.row)->Invalidate();
+        RECT update{};
+        const bool any = GetUpdateRect(hwnd, &update, FALSE) != FALSE;
+        EXPECT_EQ(c.expected, any ? Str(update) : std::string()) << "row " << c.row;
+    }
+    // A hidden control asks for nothing.
+    ValidateRect(hwnd, nullptr);
+    h1->SetVisible(false);
+    ValidateRect(hwnd, nullptr);
+    h1->Invalidate();
+    RECT update{};
+    EXPECT_FALSE(GetUpdateRect(hwnd, &update, FALSE));
 }
 
 TEST_F(LayoutWindowTest, TheWheelScrollsTheListByLines)
@@ -191,6 +256,30 @@ TEST_F(LayoutWindowTest, TheWheelScrollsTheListByLines)
     // Row 0 ends `line` pixels higher now.
     EXPECT_EQ(kRowColors[1], Pixel(50, 72 - line + 1));
     EXPECT_EQ(kRowColors[0], Pixel(50, 72 - line - 1));
+}
+
+TEST_F(LayoutWindowTest, ALineIsTheDefaultFontsHeightAndEightPixels)
+{
+    wnd.pm.SetDefaultFont(L"Arial", 40, false, false, false);
+    const TUIFontInfo* font = wnd.pm.GetDefaultFontInfo();
+    ASSERT_GE(font->tm.tmHeight, 40);
+    MouseWheel(hwnd, 50, 100, -1);
+    EXPECT_EQ(font->tm.tmHeight + 8, Scroll());
+    list->LineDown();
+    EXPECT_EQ(2 * (font->tm.tmHeight + 8), Scroll());
+    // The horizontal line stays 8 pixels whatever the font.
+    CHorizontalLayoutUI wide;
+    wide.SetManager(&wnd.pm, nullptr, false);
+    wide.SetAttribute(L"hscrollbar", L"true");
+    for (int i = 0; i < 3; ++i) {
+        CControlUI* column = new CControlUI;
+        column->SetAttribute(L"width", L"100");
+        wide.Add(column);
+    }
+    wide.SetPos(RECT{0, 0, 100, 50});
+    wide.GetHorizontalScrollBar()->SetScrollRange(200);
+    wide.LineRight();
+    EXPECT_EQ(8, wide.GetScrollPos().cx);
 }
 
 TEST_F(LayoutWindowTest, DraggingTheThumbScrollsTheList)
@@ -246,11 +335,23 @@ TEST_F(LayoutWindowTest, DraggingTheSeparatorResizesThePanel)
     Settle();
     EXPECT_EQ(100, panel->GetPos().GetHeight());
     EXPECT_EQ(RGB(0xC0, 0, 0), Pixel(300, 150));
+    // A ghost of the separator (black at alpha 0xAA) shows where it would
+    // end, 154..159 (the bottom moved from 140 by 20), over page 0:
+    // 0xC0 x (255 - 0xAA) / 255 = 0x40.
+    const COLORREF ghost = Pixel(300, 157);
+    EXPECT_NEAR(0x40, GetRValue(ghost), 2);
+    EXPECT_EQ(0, GetGValue(ghost));
+    EXPECT_EQ(ghost, Pixel(300, 154));
+    EXPECT_EQ(RGB(0xC0, 0, 0), Pixel(300, 153));
+    EXPECT_EQ(RGB(0xC0, 0, 0), Pixel(300, 160));
+    EXPECT_EQ(RGB(0x50, 0x50, 0x50), Pixel(300, 137)) << "the separator itself stays";
+    WriteScreenshot(L"layout_window_separator_drag.png");
     MouseUp(hwnd, 300, 157);
     Settle();
     EXPECT_EQ("200,40,400,160", Str(panel->GetPos()));
     EXPECT_EQ("200,160,400,270", Str(tabs->GetPos()));
     EXPECT_EQ(RGB(0x50, 0x50, 0x50), Pixel(300, 150));
+    EXPECT_EQ(RGB(0x50, 0x50, 0x50), Pixel(300, 157)) << "no ghost once released";
 
     // Immediate: it follows every move.
     panel->SetAttribute(L"sepimm", L"true");
@@ -258,6 +359,7 @@ TEST_F(LayoutWindowTest, DraggingTheSeparatorResizesThePanel)
     for (int y = 153; y >= 137; y -= 4) MouseMove(hwnd, 300, y);
     Settle();
     EXPECT_EQ(100, panel->GetPos().GetHeight());
+    EXPECT_EQ(RGB(0x50, 0x50, 0x50), Pixel(300, 137)) << "no ghost in immediate mode";
     EXPECT_EQ("200,140,400,270", Str(tabs->GetPos()));
     // Past the maximum it stops there.
     for (int y = 150; y <= 250; y += 20) MouseMove(hwnd, 300, y);
