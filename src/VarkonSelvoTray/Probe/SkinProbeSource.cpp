@@ -19,11 +19,18 @@ CSkinProbeSource::CSkinProbeSource(SkinUI::CPaintManagerUI& mainManager, const s
 {
 }
 
-void CSkinProbeSource::AddWindow(const std::wstring& skinFile, HWND hWnd)
+void CSkinProbeSource::AddWindow(const std::wstring& skinFile, HWND hWnd, SkinUI::CPaintManagerUI* manager)
 {
     if (!hWnd) return;
     RemoveWindow(hWnd);
-    m_windows.push_back({skinFile, hWnd});
+    m_windows.push_back({skinFile, hWnd, manager});
+}
+
+void CSkinProbeSource::ForgetClosedWindows()
+{
+    m_windows.erase(std::remove_if(m_windows.begin(), m_windows.end(),
+                                   [](const OpenWindow& window) { return !IsWindow(window.hWnd); }),
+                    m_windows.end());
 }
 
 void CSkinProbeSource::RemoveWindow(HWND hWnd)
@@ -40,7 +47,16 @@ int CSkinProbeSource::ProbePage()
 
 bool CSkinProbeSource::ProbeControl(const std::wstring& name, ProbeControlInfo& info)
 {
+    SkinUI::CPaintManagerUI* manager = &m_mainManager;
     SkinUI::CControlUI* control = m_mainManager.FindControl(name.c_str());
+    if (!control) {
+        ForgetClosedWindows();
+        for (auto it = m_windows.rbegin(); it != m_windows.rend() && !control; ++it) {
+            if (!it->manager) continue;
+            manager = it->manager;
+            control = manager->FindControl(name.c_str());
+        }
+    }
     if (!control) return false;
     info = ProbeControlInfo();
     info.visible = true;
@@ -57,7 +73,7 @@ bool CSkinProbeSource::ProbeControl(const std::wstring& name, ProbeControlInfo& 
     }
 #endif
     info.rect = control->GetPos();
-    const HWND hWnd = m_mainManager.GetPaintWindow();
+    const HWND hWnd = manager->GetPaintWindow();
     if (hWnd) {
         // The control's rectangle is in client coordinates of its window.
         MapWindowPoints(hWnd, nullptr, reinterpret_cast<POINT*>(&info.rect), 2);
@@ -72,10 +88,7 @@ bool CSkinProbeSource::ProbeWindow(const std::wstring& skinFile, ProbeWindowInfo
     if (skinFile == m_mainSkinFile) {
         hWnd = m_mainManager.GetPaintWindow();
     } else {
-        // A popup whose window is gone without removing itself is forgotten.
-        m_windows.erase(std::remove_if(m_windows.begin(), m_windows.end(),
-                                       [](const OpenWindow& window) { return !IsWindow(window.hWnd); }),
-                        m_windows.end());
+        ForgetClosedWindows();
         for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
             if (it->skinFile == skinFile) {
                 hWnd = it->hWnd;

@@ -27,13 +27,16 @@ public:
                      std::function<int()> page);
 
     // A popup window built from `skinFile`. With several open windows of one
-    // skin the last added one is reported.
-    void AddWindow(const std::wstring& skinFile, HWND hWnd);
+    // skin the last added one is reported. With its paint manager given, its
+    // controls are found by name too (after the main window's).
+    void AddWindow(const std::wstring& skinFile, HWND hWnd, SkinUI::CPaintManagerUI* manager = nullptr);
     void RemoveWindow(HWND hWnd);
 
     int ProbePage() override;
     // Visible when the control and every container above it are visible;
-    // the rectangle is the control's, in screen coordinates.
+    // the rectangle is the control's, in screen coordinates. The main
+    // window's controls first, then those of the open popups, the last
+    // added first.
     bool ProbeControl(const std::wstring& name, ProbeControlInfo& info) override;
     bool ProbeWindow(const std::wstring& skinFile, ProbeWindowInfo& info) override;
 
@@ -41,7 +44,11 @@ private:
     struct OpenWindow {
         std::wstring skinFile;
         HWND hWnd;
+        SkinUI::CPaintManagerUI* manager;
     };
+
+    // Forgets the popups whose window is gone without removing itself.
+    void ForgetClosedWindows();
 
     SkinUI::CPaintManagerUI& m_mainManager;
     const std::wstring m_mainSkinFile;

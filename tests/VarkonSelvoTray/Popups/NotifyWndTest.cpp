@@ -1,0 +1,217 @@
+// The notice window on a real window, driven by real input: it runs modally
+// (Init returns once it is closed), each button closes it with its result,
+// and quitting the program while it is open ends the program's loop.
+#include "LogLines.h"
+#include "Notify/UINotify.h"
+#include "PopupTestSupport.h"
+#include "SkinUITestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs `action` once, from a thread timer: inside the notice's own loop.
+std::function<void()> g_action;
+void CALLBACK RunAction(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    auto action = std::move(g_action);
+    g_action = nullptr;
+    if (action) action();
+}
+
+// Ends a notice that the test could not close, so that a failing test
+// does not hang.
+bool g_rescued;
+void CALLBACK Rescue(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    if (HWND notice = FindWindowW(L"UINotifyWnd", nullptr)) {
+        g_rescued = true;
+        DestroyWindow(notice);
+    }
+}
+
+class NotifyWnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UseProgramSkin(L"en");
+        ASSERT_TRUE(owner.window.Show());
+        g_rescued = false;
+    }
+    void TearDown() override { g_action = nullptr; }
+
+    // Opens a notice and, once it shows, runs `inside` in its loop.
+    void Show(int type, const wchar_t* text, std::function<void()> inside)
+    {
+        g_action = std::move(inside);
+        const UINT_PTR action = SetTimer(nullptr, 0, 300, RunAction);
+        const UINT_PTR rescue = SetTimer(nullptr, 0, 10000, Rescue);
+        (new CUINotify(&owner.probe))->Init(&owner.window.pm, type, text);
+        KillTimer(nullptr, action);
+        KillTimer(nullptr, rescue);
+    }
+
+    TTestOwner owner;
+};
+
+std::wstring Text(CSkinProbeSource& probe, const wchar_t* name)
+{
+    ProbeControlInfo info;
+    return probe.ProbeControl(name, info) ? info.text : L"<none>";
+}
+
+TEST_F(NotifyWnd, EachButtonClosesTheNoticeWithItsResult)
+{
+    struct Case {
+        const char* what;
+        int type;
+        const wchar_t* button;
+        const wchar_t* title;
+        const wchar_t* textLabel;
+        const wchar_t* text;
+        const wchar_t* result; // notification to the owner, or null
+        const char* png;
+    } cases[] = {
+        {"update: confirm", 2, L"notifyconfirmbtn", L"Check for update", L"notifyconfirmtextlabel",
+         L"Update available. Version 2.1.0", L"startupdate", "PopupNotifyUpdate.png"},
+        {"update: later", 2, L"notifycancelbtn", L"Check for update", L"notifyconfirmtextlabel",
+         L"Update available. Version 2.1.0", nullptr, nullptr},
+        {"update: close", 2, L"notifyclosebtn", L"Check for update", L"notifyconfirmtextlabel",
+         L"Update available. Version 2.1.0", nullptr, nullptr},
+        {"no update: confirm", 1, L"notifyokbtn", L"Check for update", L"notifyoktextlabel", L"No new update!", nullptr,
+         "PopupNotifyNoUpdate.png"},
+        {"downloading: cancel", 3, L"notifyupdatebtn", L"Check for update", L"notifyupdatetextlabel",
+         L"Downloading update", L"cancelupdate", "PopupNotifyDownloading.png"},
+        {"downloading: close", 3, L"notifyclosebtn", L"Check for update", L"notifyupdatetextlabel",
+         L"Downloading update", L"cancelupdate", nullptr},
+        {"message: view", 0, L"notifyokbtn", L"Notification", L"notifyoktextlabel", L"Update available. Version 2.1.0",
+         nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        owner.window.notes.clear();
+        LogWatch log;
+        bool clicked = false;
+        HWND notice = nullptr;
+        std::wstring title, text;
+        bool buttonVisible = false;
+        Show(c.type, L"Update available. Version 2.1.0", [&] {
+            notice = OpenPopup(L"UINotifyWnd");
+            if (!notice) return;
+            PumpFor(100);
+            title = Text(owner.probe, L"notifytitlelabel");
+            text = Text(owner.probe, c.textLabel);
+            ProbeControlInfo info;
+            if (!owner.probe.ProbeControl(c.button, info)) return;
+            buttonVisible = info.visible;
+            if (c.png) WritePopupPng(notice, c.png);
+            clicked = true;
+            ClickScreen(Centre(info.rect));
+        });
+        // Init returned: the notice is gone, and only because of the click.
+        EXPECT_TRUE(clicked);
+        EXPECT_FALSE(g_rescued);
+        EXPECT_FALSE(notice && IsWindow(notice));
+        EXPECT_TRUE(buttonVisible);
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(text, c.text);
+        PumpFor(50);
+        std::vector<std::wstring> expected;
+        if (c.result) expected.push_back(std::wstring(c.result) + L":");
+        EXPECT_EQ(owner.window.NotifyTypes(), expected);
+        EXPECT_EQ(log.With("Show notify.[Type: " + std::to_string(c.type) + "]").size(), 1u);
+    }
+}
+
+TEST_F(NotifyWnd, TheMessageNoticeShowsTheMainWindowAgain)
+{
+    ShowWindow(owner.window.GetHWND(), SW_HIDE);
+    Show(0, L"Cast ended", [&] {
+        ProbeControlInfo info;
+        if (owner.probe.ProbeControl(L"notifyokbtn", info)) ClickScreen(Centre(info.rect));
+    });
+    EXPECT_FALSE(g_rescued);
+    EXPECT_TRUE(IsWindowVisible(owner.window.GetHWND()));
+}
+
+TEST_F(NotifyWnd, NoParentManagerShowsNothing)
+{
+    LogWatch log;
+    SetLastError(0);
+    CUINotify notice(&owner.probe);
+    notice.Init(nullptr, 2, L"text");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(log.With("[Init] Parameter is invalid!").size(), 1u);
+    EXPECT_EQ(notice.GetHWND(), nullptr);
+}
+
+// The main window stand-in of the quit tests: destroying it ends the
+// program's loop, as the main window's destruction does.
+class CQuittingOwner : public CTestWindow {
+public:
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (uMsg == WM_DESTROY) PostQuitMessage(0);
+        return CTestWindow::HandleMessage(uMsg, wParam, lParam);
+    }
+};
+
+bool g_loopTimedOut;
+void CALLBACK EndTheLoop(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    g_loopTimedOut = true;
+    PostQuitMessage(99);
+}
+
+TEST(NotifyWndQuit, QuittingWhileANoticeIsOpenEndsTheProgramsLoop)
+{
+    UseProgramSkin(L"en");
+    struct Case {
+        const char* what;
+        bool destroyOwner; // the main window goes (else only a quit message is posted)
+    } cases[] = {{"the main window is destroyed", true}, {"a quit message is posted", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQuittingOwner owner;
+        ASSERT_TRUE(owner.Show());
+        bool initReturned = false;
+        HWND notice = nullptr;
+        // The main window's handler opens the notice from inside the
+        // program's loop; while it is open, the program quits.
+        g_action = [&] {
+            g_action = [&] {
+                notice = OpenPopup(L"UINotifyWnd");
+                if (c.destroyOwner)
+                    DestroyWindow(owner.GetHWND());
+                else
+                    PostQuitMessage(0);
+            };
+            SetTimer(nullptr, 0, 300, RunAction);
+            (new CUINotify)->Init(&owner.pm, 2, L"Update available. Version 2.1.0");
+            initReturned = true;
+        };
+        SetTimer(nullptr, 0, 50, RunAction);
+        g_loopTimedOut = false;
+        const UINT_PTR guard = SetTimer(nullptr, 0, 10000, EndTheLoop);
+        SkinUI::CPaintManagerUI::MessageLoop();
+        KillTimer(nullptr, guard);
+        EXPECT_FALSE(g_loopTimedOut) << "the quit message was swallowed";
+        EXPECT_TRUE(initReturned);
+        EXPECT_NE(notice, nullptr);
+        EXPECT_FALSE(notice && IsWindow(notice));
+        // Nothing left over for the next loop.
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+}
+
+} // namespace
