@@ -32,15 +32,9 @@ cmake -S "$repo" -B "$repo/build/win64" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/ming
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 bin=$repo/build/win64/bin
 exe=$bin/VarkonSelvoTray.exe
-# The program and what it finds beside it; the stand-ins that are built.
+# The program, what it finds beside it, and the stand-ins it runs.
 targets=(VarkonSelvoTray pondra_skin pondra_default_config mirrorsdk)
-if [ -f "$repo/standins/presentation/CMakeLists.txt" ]; then targets+=(PresentationStandin); fi
-if ! grep -q 'add_executable(VarkonSelvoTray' -r "$repo/src" --include=CMakeLists.txt; then
-  cmake --build "$repo/build/win64" -j"${PONDRA_JOBS:-$(nproc)}"
-  echo "run.sh: the tray program is not built yet; nothing to run. Built so far:"
-  ls "$bin"
-  exit 0
-fi
+targets+=(PresentationStandin)
 cmake --build "$repo/build/win64" -j"${PONDRA_JOBS:-$(nproc)}" --target "${targets[@]}"
 
 run=$repo/build/run
