@@ -33,8 +33,7 @@ cmake -S "$repo" -B "$repo/build/win64" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/ming
 bin=$repo/build/win64/bin
 exe=$bin/VarkonSelvoTray.exe
 # The program, what it finds beside it, and the stand-ins it runs.
-targets=(VarkonSelvoTray pondra_skin pondra_default_config mirrorsdk)
-targets+=(PresentationStandin)
+targets=(VarkonSelvoTray pondra_skin pondra_default_config mirrorsdk PresentationStandin)
 cmake --build "$repo/build/win64" -j"${PONDRA_JOBS:-$(nproc)}" --target "${targets[@]}"
 
 run=$repo/build/run
