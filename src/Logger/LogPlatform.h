@@ -25,6 +25,9 @@ std::string ExecutablePath();
 // cannot be located its part stays empty.
 std::string LogFolder();
 
+// Creates one folder; true when it exists afterwards.
+bool MakeFolder(const std::string& path);
+
 // A log file opened for appending. Invalid until Open succeeds.
 class File {
 public:
@@ -45,6 +48,7 @@ public:
 
 private:
     intptr_t m_handle = -1;
+    std::string m_path;
 };
 
 void DebugOutput(const std::string& text);

@@ -45,6 +45,13 @@ std::string LogFolder()
     return folder + "/pondra/log/";
 }
 
+bool MakeFolder(const std::string& path)
+{
+    if (mkdir(path.c_str(), 0755) == 0) return true;
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 File::~File()
 {
     if (IsOpen()) close(static_cast<int>(m_handle));

@@ -46,6 +46,13 @@ std::string LogFolder()
     return ansi;
 }
 
+bool MakeFolder(const std::string& path)
+{
+    if (CreateDirectoryA(path.c_str(), nullptr)) return true;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 File::~File()
 {
     if (IsOpen()) CloseHandle(reinterpret_cast<HANDLE>(m_handle));
@@ -53,10 +60,37 @@ File::~File()
 
 bool File::IsOpen() const { return reinterpret_cast<HANDLE>(m_handle) != INVALID_HANDLE_VALUE; }
 
+namespace {
+// Writers in all processes take this lock on a byte far past any log's end
+// before they write: an append is a seek and a write, and another process
+// must not slip between the two and have its line overwritten.
+class AppendLock {
+public:
+    explicit AppendLock(HANDLE file) : m_file(file)
+    {
+        m_region.Offset = 0;
+        m_region.OffsetHigh = 0x7FFFFFFF;
+        m_locked = LockFileEx(m_file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &m_region) != FALSE;
+    }
+    ~AppendLock()
+    {
+        if (m_locked) UnlockFileEx(m_file, 0, 1, 0, &m_region);
+    }
+    AppendLock(const AppendLock&) = delete;
+    AppendLock& operator=(const AppendLock&) = delete;
+
+private:
+    HANDLE m_file;
+    OVERLAPPED m_region = {};
+    bool m_locked = false;
+};
+} // namespace
+
 bool File::Open(const std::string& path, uint64_t& size, unsigned long& error)
 {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Append access: every write lands at the end of the file.
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | FILE_APPEND_DATA | SYNCHRONIZE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         error = GetLastError();
         return false;
@@ -64,29 +98,28 @@ bool File::Open(const std::string& path, uint64_t& size, unsigned long& error)
     LARGE_INTEGER li = {};
     GetFileSizeEx(h, &li);
     size = static_cast<uint64_t>(li.QuadPart);
-    LARGE_INTEGER zero = {};
-    SetFilePointerEx(h, zero, nullptr, FILE_END);
     m_handle = reinterpret_cast<intptr_t>(h);
+    m_path = path;
     return true;
 }
 
 bool File::Truncate()
 {
-    HANDLE h = reinterpret_cast<HANDLE>(m_handle);
-    LARGE_INTEGER zero = {};
-    return SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+    const AppendLock lock(reinterpret_cast<HANDLE>(m_handle));
+    // Emptying needs write access, which the appending handle lacks.
+    HANDLE h = CreateFileA(m_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const BOOL emptied = SetEndOfFile(h);
+    CloseHandle(h);
+    return emptied != FALSE;
 }
 
 bool File::Write(const char* data, size_t length, unsigned long& error)
 {
-    // Offset 0xFFFFFFFF:0xFFFFFFFF writes at the file's current end, so
-    // several processes logging to one file append instead of overwriting
-    // each other's lines from their own stale positions.
-    OVERLAPPED atEnd = {};
-    atEnd.Offset = 0xFFFFFFFF;
-    atEnd.OffsetHigh = 0xFFFFFFFF;
+    const AppendLock lock(reinterpret_cast<HANDLE>(m_handle));
     DWORD written = 0;
-    if (!WriteFile(reinterpret_cast<HANDLE>(m_handle), data, static_cast<DWORD>(length), &written, &atEnd)) {
+    if (!WriteFile(reinterpret_cast<HANDLE>(m_handle), data, static_cast<DWORD>(length), &written, nullptr)) {
         error = GetLastError();
         return false;
     }

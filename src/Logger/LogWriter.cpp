@@ -97,6 +97,17 @@ std::string CLogWriter::FormatRecord(const LogRecord& record)
     return line;
 }
 
+bool CLogWriter::MakeFolders(const std::string& folder)
+{
+    bool made = false;
+    for (size_t at = folder.find_first_of("\\/", 1); at != std::string::npos; at = folder.find_first_of("\\/", at + 1)) {
+        const std::string part = folder.substr(0, at);
+        if (part.empty() || part.back() == ':') continue; // the root of a drive
+        made = LogPlatform::MakeFolder(part);
+    }
+    return made;
+}
+
 CLogWriter::LogFile* CLogWriter::GetLogFileName(const std::string& fileName)
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -138,7 +149,10 @@ void CLogWriter::Write(int level, const std::string& modName, const std::string&
     std::lock_guard<std::mutex> guard(file->lock);
     if (!file->file.IsOpen()) {
         unsigned long error = 0;
-        if (!file->file.Open(file->path, file->size, error)) {
+        // The program logs before anything else has made its data folders:
+        // a missing log folder is made rather than losing the first lines.
+        if (!file->file.Open(file->path, file->size, error) &&
+            !(MakeFolders(m_logFolder) && file->file.Open(file->path, file->size, error))) {
             LogPlatform::DebugOutput("Create file [" + file->path + "] failed. [Err:" + std::to_string(error) + "]");
             return;
         }

@@ -35,6 +35,9 @@ public:
     static std::string FormatRecord(const LogRecord& record);
     static const char* LevelText(int level);
     static bool IsValidFileName(const std::string& name);
+    // Makes each missing folder of a path ending in a separator; true when
+    // the last one exists afterwards.
+    static bool MakeFolders(const std::string& folder);
 
 private:
     struct LogFile;

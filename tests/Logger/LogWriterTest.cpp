@@ -3,10 +3,13 @@
 #include "StringConvert.h"
 #include "SystemError.h"
 #include "ChildProcess.h"
+#include "ScratchFolder.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <thread>
@@ -277,7 +280,7 @@ TEST_F(LogFileTest, LoggingLeavesTheCallersLastErrorAlone)
 
 namespace {
 const char* const kChildModuleVariable = "PONDRA_LOG_CHILD_MODULE";
-constexpr int kLinesPerProcess = 300;
+constexpr int kLinesPerProcess = 3000;
 
 void WriteNumberedLines(const std::string& module, const char* who)
 {
@@ -299,13 +302,16 @@ TEST_F(LogFileTest, TwoProcessesLoggingToOneFileKeepEveryLine)
     LogA(1, module, "f.cpp", 1, 0, "opened first");
     ChildProcess child;
     ASSERT_TRUE(child.StartSelf("LogChild.WriteLinesForParent", kChildModuleVariable, module));
+    // This process opened the file before the child grew it, and goes on
+    // writing while the child writes: neither may land over the other's lines.
+    const std::string filler(100, 'p');
+    int parentLines = 0;
+    while (child.Wait(0) == -1 && parentLines < 20000) // well below the size limit
+        LogA(1, module, "f.cpp", 1, 0, "parent %d %s", parentLines++, filler.c_str());
     ASSERT_EQ(0, child.Wait(60000));
-    // This process opened the file before the child grew it: its lines must
-    // still land after the child's, not over them.
-    WriteNumberedLines(module, "parent");
 
     const auto lines = Lines(module);
-    ASSERT_EQ(static_cast<size_t>(1 + 2 * kLinesPerProcess), lines.size());
+    ASSERT_EQ(static_cast<size_t>(1 + kLinesPerProcess + parentLines), lines.size());
     std::set<std::string> seen;
     const std::regex message(R"((child|parent) (\d+) ([cp])\3{99})");
     for (size_t i = 1; i < lines.size(); ++i) {
@@ -313,5 +319,27 @@ TEST_F(LogFileTest, TwoProcessesLoggingToOneFileKeepEveryLine)
         ASSERT_TRUE(std::regex_match(info, message)) << info;
         seen.insert(info.substr(0, info.rfind(' ')));
     }
-    EXPECT_EQ(static_cast<size_t>(2 * kLinesPerProcess), seen.size());
+    EXPECT_EQ(static_cast<size_t>(kLinesPerProcess + parentLines), seen.size());
 }
+
+#ifndef _WIN32
+// Runs only as the child of the test below, with a data folder of its own.
+TEST(LogChild, WriteFirstLineWithoutALogFolder)
+{
+    const char* home = getenv("XDG_DATA_HOME");
+    if (!home || !strstr(home, "fresh-data")) GTEST_SKIP() << "runs only as a child process";
+    LogA(1, "FreshStart", "f.cpp", 1, 0, "the very first line");
+}
+
+// A program logs its first lines before anything has made its data folders.
+TEST(LogFolderTest, FirstLineMakesTheMissingLogFolder)
+{
+    ScratchFolder scratch("LogFolder");
+    const std::filesystem::path data = scratch.Path() / "fresh-data";
+    ChildProcess child;
+    ASSERT_TRUE(child.StartSelf("LogChild.WriteFirstLineWithoutALogFolder", "XDG_DATA_HOME", data.string()));
+    ASSERT_EQ(0, child.Wait(60000));
+    const std::string bytes = ReadFileBytes((data / "pondra" / "log" / "FreshStart.log").string());
+    EXPECT_NE(std::string::npos, bytes.find("LogInfo:the very first line\t")) << bytes;
+}
+#endif

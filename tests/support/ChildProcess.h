@@ -24,9 +24,11 @@ public:
     ~ChildProcess();
 
     bool StartSelf(const std::string& gtestFilter, const std::string& envName, const std::string& envValue);
-    // The child's exit code, or -1 when it did not end within the time.
+    // The child's exit code (again on later calls), or -1 when it did not
+    // end within the time.
     int Wait(int timeoutMs);
 
 private:
     long long m_handle = -1;
+    int m_exitCode = -1; // once the child has been reaped
 };

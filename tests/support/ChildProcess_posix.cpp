@@ -44,14 +44,15 @@ bool ChildProcess::StartSelf(const std::string& gtestFilter, const std::string& 
 
 int ChildProcess::Wait(int timeoutMs)
 {
-    if (m_handle <= 0) return -1;
+    if (m_handle <= 0) return m_exitCode;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         int status = 0;
         const pid_t done = waitpid(static_cast<pid_t>(m_handle), &status, WNOHANG);
         if (done == static_cast<pid_t>(m_handle)) {
             m_handle = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return m_exitCode;
         }
         if (std::chrono::steady_clock::now() > deadline) return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
