@@ -27,7 +27,6 @@
 #include "QRCode/QRGenerator.h"
 #include "Tray/WHTrayIcon.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,9 +80,6 @@ public:
     static constexpr UINT kPptStatusMs = 500;
     static constexpr UINT kElapsedMs = 1000;
     static constexpr UINT kScreenRecordDelayMs = 3000;
-    // Notices the cast flow shows.
-    static constexpr int kNoticeNoUpdate = 1;
-    static constexpr int kNoticeUpdateAvailable = 2;
     static constexpr UINT kEnableControlsMs = 2000;
 
     // Colours shared by the handlers (ARGB).
@@ -193,15 +189,6 @@ public:
     // The window's own paint manager: every control, timer and
     // notification of the main window goes through it.
     SkinUI::CPaintManagerUI m_PaintManager;
-
-    // Opens the tray menu at a screen point; set by the part of the
-    // program that builds the tray menu (null: a right click does nothing).
-    std::function<void(CMainWnd& window, POINT at)> m_openTrayMenu;
-    // Opens the application picker; set by the part of the program that
-    // builds it (null: a start of the application type waits for nothing).
-    std::function<void(CMainWnd& window)> m_openAppSelect;
-    // Shows a notice of a type (kNotice...) with a text; set by the part of the program that builds the notices.
-    std::function<void(CMainWnd& window, int type, const SkinUI::CUIString& text)> m_showNotice;
 
     // The phone remote-control channel and the slide-show controller,
     // made when the user first asks for remote control.

@@ -8,6 +8,7 @@
 #include "Core/ControlUI.h"
 #include "MainWnd/EngineLog.h"
 #include "Mqtt/MqttMgr.h"
+#include "Notify/UINotify.h"
 #include "MasterVolume.h"
 #include "MirrorSdk/mirrorsdk.h"
 #include "Ppt/PPTController.h"
@@ -268,13 +269,15 @@ void CMainWnd::OnCustomNotify(TNotifyMsg& msg)
             ShowControl(L"configbtnnewdot", true);
             ShowControl(L"configupdatenewlabel", true);
         }
-        if (m_showNotice) m_showNotice(*this, kNoticeUpdateAvailable, g_strUpdateAvailable + m_strNewVersion);
+        // Modal: returns when the user has answered; the notice deletes itself.
+        (new CUINotify(m_pProbeSource.get()))->Init(&m_PaintManager, CUINotify::kTypeUpdate,
+                                                    g_strUpdateAvailable + m_strNewVersion);
     } else if (type == L"newest") {
         if (!m_bUserCheckUpdate) return;
         // A check that got no answer is not "up to date": the user hears
         // that the check failed (the notice's text is the error).
         if (m_nCheckUpdateResult != UPDATE_RESULT_ANSWERED) ShowTipText(g_strErrServerConnect, L"");
-        else if (m_showNotice) m_showNotice(*this, kNoticeNoUpdate, CUIString());
+        else (new CUINotify(m_pProbeSource.get()))->Init(&m_PaintManager, CUINotify::kTypeNoUpdate, CUIString());
     } else if (type == L"startupdate") {
         if (!StartDownloadUpdateTask()) ENGINE_LOG(LOG_ERROR, 0, L"Create download update thread failed!");
     }

@@ -6,6 +6,7 @@
 #include "Controls/OptionUI.h"
 #include "Core/ControlUI.h"
 #include "MainWnd/EngineLog.h"
+#include "AppSelect/UIAppSelect.h"
 #include "Mqtt/MqttMgr.h"
 #include "MainWnd/SectionLock.h"
 #include "UI/UIResource.h"
@@ -169,7 +170,8 @@ void CMainWnd::OnClickNotify(TNotifyMsg& msg)
         for (int k = 1; k <= 4; ++k) SetControlBorderColor(Numbered(L"subscreencode", k, L"edit").c_str(), kIdleEditColor);
         if (!IsControlSelected(L"beforefullscreentab") && !IsControlSelected(L"beforeextendscreentab")) {
             // One application window: the user picks it first.
-            if (m_openAppSelect) m_openAppSelect(*this);
+            // The picker deletes itself and answers "appselected" or "appcancel".
+            (new CUIAppSelect(m_pProbeSource.get()))->ShowWindowAt(&m_PaintManager, m_strTempDir);
             return;
         }
         const CheckStart started = StartCheckTask(0, L"startscreenbtn");

@@ -5,6 +5,7 @@
 #include "Controls/ButtonUI.h"
 #include "Core/ControlUI.h"
 #include "MainWnd/EngineLog.h"
+#include "TrayMenu/UITrayMenu.h"
 
 #include <cwchar>
 
@@ -156,10 +157,14 @@ LRESULT CMainWnd::OnTrayIconMessage(UINT, WPARAM, LPARAM lParam, bool&)
         POINT at = {};
         GetCursorPos(&at);
         SetForegroundWindow(m_hWnd);
-        if (m_openTrayMenu) {
-            auto open = m_openTrayMenu; // the menu may replace the hook
-            open(*this, at);
-        }
+        // A new menu for every right click; it deletes itself when its
+        // window is gone and hands the choice over as "itemclick".
+        auto shown = [this](const wchar_t* name) {
+            SkinUI::CControlUI* c = Control(name);
+            return c && c->IsVisibleSelf();
+        };
+        const int paused = shown(L"screeningcontinuebtn") || shown(L"appingcontinuebtn") ? 1 : 0;
+        (new CUITrayMenu(m_pProbeSource.get()))->ShowMenu(&m_PaintManager, m_bCasting ? 1 : 0, paused, at.x, at.y);
         break;
     }
     case WM_LBUTTONDOWN:
