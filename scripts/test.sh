@@ -38,7 +38,9 @@ configure_and_build() { # <folder> [cmake args...]
   local dir=$1; shift
   local log rc=0
   log=$(mktemp)
-  if ! cmake -S "$repo" -B "$repo/build/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$log" 2>&1; then
+  # Release: optimised as shipped, without debug information, which costs a
+  # quarter of the compile time and nobody reads from a test run.
+  if ! cmake -S "$repo" -B "$repo/build/$dir" -DCMAKE_BUILD_TYPE=Release "$@" >"$log" 2>&1; then
     cat "$log"; rm -f "$log"
     return 1
   fi
