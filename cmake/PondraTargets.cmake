@@ -54,6 +54,12 @@ function(pondra_test name)
   cmake_parse_arguments(A "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE pondra_options pondra_testmain ${A_LIBS})
+  if(WIN32)
+    # The code under test is compiled as shipped, in its libraries; the
+    # test's own sources are not optimised, which saves a third of their
+    # compile time in the cross build.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)

@@ -389,7 +389,7 @@ namespace {
 // Sees every message the window's handlers leave alone; swallows one.
 class CMessageWatcher {
 public:
-    static const UINT kSwallowed = WM_APP + 40;
+    static constexpr UINT kSwallowed = WM_APP + 40;
     bool Seen(TControlEvent* event, int)
     {
         seen.push_back(static_cast<UINT>(event->Type));
