@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 // The stand-in cloud: 111 111 room "A101" at box 0, 222 222 room "B" at box
@@ -241,4 +244,101 @@ TEST_F(CastFlowTest, UnknownCodeAndABusyBox)
     ASSERT_GT(cloud.server.DropMirror(cloud.boxes[2]), 0);
     ASSERT_TRUE(program->WaitForPage(1, 15000)) << "the dropped cast was not stopped";
     EXPECT_TRUE(program->WaitForLog(program->Pid(), "Callback mirror status MIRROR_STATUS_EM = 14"));
+}
+
+namespace {
+// The SDK stand-in's journal lines that start with `prefix`.
+std::vector<std::string> JournalLines(const std::string& path, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    for (std::string line : Split(ReadFileBytes(path), "\n")) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
+    }
+    return lines;
+}
+} // namespace
+
+TEST_F(CastFlowTest, CheckFailuresVolumeAndScreenType)
+{
+    Cloud& cloud = Cloud::Get();
+    const std::string journal = Narrow(ProgramFolder()) + "CastFlowJournal.txt";
+    DeleteFileA(journal.c_str());
+    SetEnvironmentVariableA("MIRRORSDK_STANDIN_RECORD", journal.c_str());
+    StartRegistered();
+    SetEnvironmentVariableA("MIRRORSDK_STANDIN_RECORD", nullptr);
+
+    // What the cloud answers decides the tip.
+    ScriptedAnswer cut = ScriptedAnswer::Body("{\"status\":20");
+    cut.length = 4000;
+    cut.after = ScriptedAnswer::After::Close;
+    const struct {
+        ScriptedAnswer answer;
+        const char* tip;
+    } failures[] = {
+        {ScriptedAnswer::Body("", 503), "PIN code error, network error"},
+        {cut, "PIN code error, network error"},
+        {ScriptedAnswer::Body("{\"status\":200,\"data\":{}}"), "PIN code error, script error"},
+        {ScriptedAnswer::Body("not json at all"), "Invalid projections code"},
+    };
+    bool typed = false;
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.tip);
+        RequestMatch once = RequestMatch::Path("/tumvale/devices/tpcode/");
+        once.times = 1;
+        ASSERT_TRUE(cloud.server.Answer(once, failure.answer));
+        ASSERT_TRUE(program->WaitForVisible("errorlayout", false));
+        if (!typed) Retype("mainscreencodeedit", L"111111");
+        typed = true;
+        ASSERT_TRUE(program->Click("mainscreencodeedit"));
+        TrayProgram::PressKey(VK_RETURN);
+        ASSERT_TRUE(program->WaitForVisible("errorlayout", true));
+        EXPECT_EQ(failure.tip, program->Control("errortextlabel").text);
+        EXPECT_TRUE(program->WaitForVisible("startscreenbtn", true));
+        EXPECT_EQ(1, program->Page());
+    }
+
+    // The rules are used up: the same code casts now, once the tip is gone.
+    ASSERT_TRUE(program->WaitForVisible("errorlayout", false));
+    ASSERT_TRUE(program->Click("mainscreencodeedit"));
+    TrayProgram::PressKey(VK_RETURN);
+    ASSERT_TRUE(program->WaitForPage(2, 20000)) << "the cast did not start";
+    const std::string& box = cloud.boxes[0];
+    EXPECT_TRUE(Eventually([&] { return cloud.server.Mirror(box).frames > 0; }));
+    const auto starts = [&] { return JournalLines(journal, "Start "); };
+    ASSERT_EQ(1u, starts().size());
+    EXPECT_NE(std::string::npos, starts()[0].find(" " + box + " ")) << starts()[0];
+
+    // The volume: the button shows the slider, a click three quarters along
+    // it sets the cast's volume there.
+    ASSERT_TRUE(program->Click("screenvolumebtn"));
+    ASSERT_TRUE(program->WaitForVisible("screenvolumeslider", true));
+    const ProbedControl slider = program->Control("screenvolumeslider");
+    TrayProgram::ClickAt({slider.rect.left + (slider.rect.right - slider.rect.left) * 3 / 4, slider.Centre().y});
+    int volume = -1;
+    EXPECT_TRUE(Eventually([&] {
+        const auto set = JournalLines(journal, "SetVolume ");
+        if (!set.empty()) volume = std::atoi(set.back().c_str() + 10);
+        return volume > 50;
+    })) << "last volume " << volume;
+    EXPECT_LE(volume, 90);
+    ASSERT_TRUE(program->Click("screenvolumebtn"));
+    EXPECT_TRUE(program->WaitForVisible("screenvolumeslider", false));
+
+    // Another screen type mid-cast restarts the cast with it, and back.
+    const std::pair<const char*, const char*> types[] = {{"underextendscreentab", " 1 "}, {"underfullscreentab", " 0 "}};
+    size_t expected = 1;
+    for (const auto& type : types) {
+        SCOPED_TRACE(type.first);
+        if (!program->Control(type.first).visible) continue; // not offered on this system
+        ASSERT_TRUE(program->Click(type.first));
+        ++expected;
+        EXPECT_TRUE(Eventually([&] { return starts().size() == expected; }, 20000));
+        if (starts().size() == expected) EXPECT_NE(std::string::npos, starts().back().find(type.second)) << starts().back();
+        EXPECT_TRUE(program->WaitForPage(2, 20000));
+    }
+    EXPECT_EQ(3u, expected) << "the extended-screen tab was not offered";
+    EXPECT_FALSE(JournalLines(journal, "Stop").empty());
+    const int before = cloud.server.Mirror(box).frames;
+    EXPECT_TRUE(Eventually([&] { return cloud.server.Mirror(box).frames > before; }));
 }
