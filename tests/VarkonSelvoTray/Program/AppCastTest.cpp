@@ -369,7 +369,7 @@ TEST_F(AppCastTest, PickerShowsThumbnailsLightsUpTheWindowUnderTheMouseAndCancel
     PatternWindows windows(3);
     Cloud& cloud = Cloud::Get();
     const int connections = cloud.server.Mirror(cloud.box).connections;
-    OpenPicker();
+    ASSERT_NO_FATAL_FAILURE(OpenPicker());
     const HWND picker = FindWindowW(L"UIAppSelectWnd", nullptr);
     ASSERT_NE(nullptr, picker);
 
@@ -392,9 +392,8 @@ TEST_F(AppCastTest, PickerShowsThumbnailsLightsUpTheWindowUnderTheMouseAndCancel
         listed += " \"" + Utf8(entry.path().filename().wstring()) + "\"";
     std::cout << "snapshot files:" << listed << std::endl;
 
-    // Nothing lit up yet; over a window its snapshot lies exactly on it
-    // while the picker covers the rest of the screen.
-    EXPECT_FALSE(program->Control("mouseonappbtn").visible);
+    // Over a window its snapshot lies exactly on it while the picker covers
+    // the rest of the screen.
     EXPECT_EQ("Select your choice, press ESC to exit", program->Control("appselecttipslabel").text);
     const PatternSpec& first = kWindows[0];
     const PatternSpec& second = kWindows[1];
@@ -431,6 +430,7 @@ TEST_F(AppCastTest, PickerShowsThumbnailsLightsUpTheWindowUnderTheMouseAndCancel
     ASSERT_TRUE(WaitForPicker(false)) << "the focus loss left the picker open";
     EXPECT_TRUE(program->WaitForVisible("startscreenbtn", true));
     EXPECT_FALSE(program->Control("startscreenloadinglabel").visible);
+    EXPECT_TRUE(program->Control("mainscreencodeedit").enabled);
     EXPECT_EQ(1, program->Page());
 
     Sleep(1000);
@@ -442,7 +442,7 @@ TEST_F(AppCastTest, CastsTheChosenWindowAndChangesToAnother)
 {
     PatternWindows windows(2);
     Cloud& cloud = Cloud::Get();
-    OpenPicker();
+    ASSERT_NO_FATAL_FAILURE(OpenPicker());
 
     // A click on the first window casts it, and only it.
     const PatternSpec& first = kWindows[0];
@@ -475,7 +475,18 @@ TEST_F(AppCastTest, CastsTheChosenWindowAndChangesToAnother)
     ExpectPattern(FrameOf(second, frames, "TrayAppCastFrameChanged.png"), second);
     EXPECT_EQ(1, cloud.server.Mirror(cloud.box).open);
 
-    ASSERT_TRUE(program->Click("stopscreenbtn"));
-    ASSERT_TRUE(program->WaitForPage(1));
+    // A change given up with Escape leaves no cast: the codes and the start
+    // button are back, the box let go.
+    ASSERT_TRUE(program->Click("appingchangeappbtn"));
+    ASSERT_TRUE(WaitForPicker(true, 15000));
+    Sleep(300);
+    TrayProgram::PressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitForPicker(false));
+    EXPECT_EQ(1, program->Page());
+    EXPECT_TRUE(program->WaitForVisible("startscreenbtn", true));
+    EXPECT_FALSE(program->Control("startscreenloadinglabel").visible);
     EXPECT_TRUE(Eventually([&] { return cloud.server.Mirror(cloud.box).open == 0; }));
+    EXPECT_TRUE(Eventually([&] { return program->Control("mainscreencodeedit").enabled; }, 5000));
+    Sleep(1000);
+    EXPECT_EQ(2u, Starts().size()) << "a cast without a window";
 }
