@@ -113,8 +113,10 @@ uint32_t ShownAt(int x, int y, size_t count)
 std::vector<POINT> CheckPoints(const PatternSpec& w)
 {
     const int cx = w.Width(), cy = w.Height();
-    return {POINT{3, 3},          POINT{cx - 4, 3},          POINT{3, cy - 4},          POINT{cx - 4, cy - 4},
-            POINT{cx / 4, cy / 4}, POINT{cx * 3 / 4, cy * 3 / 4}, POINT{cx / 2 - 5, cy / 2 - 5}, POINT{cx / 2 + 5, cy / 2 + 5}};
+    return {POINT{3, 3},           POINT{cx - 4, 3},
+            POINT{3, cy - 4},      POINT{cx - 4, cy - 4},
+            POINT{cx / 4, cy / 4}, POINT{cx * 3 / 4, cy * 3 / 4},
+            POINT{cx / 2 - 5, cy / 2 - 5}, POINT{cx / 2 + 5, cy / 2 + 5}};
 }
 
 LRESULT CALLBACK PatternWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
@@ -278,7 +280,10 @@ protected:
         RegDeleteKeyW(HKEY_CURRENT_USER, kVersionKey);
     }
 
-    static std::wstring SnapshotPath(const PatternSpec& w) { return TrayProgram::DataDir() + L"temp\\" + w.title + L".bmp"; }
+    static std::wstring SnapshotPath(const PatternSpec& w)
+    {
+        return TrayProgram::DataDir() + L"temp\\" + w.title + L".bmp";
+    }
 
     // The code typed, the application type chosen, start clicked: the picker
     // is open.
@@ -304,7 +309,8 @@ protected:
         return Eventually(
             [&] {
                 const ProbedWindow picker = program->Window("AppSelect.xml");
-                return open ? picker.found && picker.visible : !picker.found && !FindWindowW(L"UIAppSelectWnd", nullptr);
+                if (open) return picker.found && picker.visible;
+                return !picker.found && !FindWindowW(L"UIAppSelectWnd", nullptr);
             },
             timeoutMs);
     }
@@ -388,7 +394,8 @@ TEST_F(AppCastTest, PickerShowsThumbnailsLightsUpTheWindowUnderTheMouseAndCancel
     const Snapshot covered(SnapshotPath(kWindows[1]));
     EXPECT_EQ(Rgb(kWindows[kCover].first), covered.At(kWindows[1].Width() - 10, kWindows[1].Height() - 10));
     std::string listed;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(TrayProgram::DataDir() + L"temp")))
+    const std::filesystem::path temp(TrayProgram::DataDir() + L"temp");
+    for (const auto& entry : std::filesystem::directory_iterator(temp))
         listed += " \"" + Utf8(entry.path().filename().wstring()) + "\"";
     std::cout << "snapshot files:" << listed << std::endl;
 
@@ -407,7 +414,8 @@ TEST_F(AppCastTest, PickerShowsThumbnailsLightsUpTheWindowUnderTheMouseAndCancel
     ASSERT_TRUE(Hover(second));
     // Where two overlap, the one on top.
     TrayProgram::MoveTo(POINT{second.rect.right - 20, second.rect.bottom - 20});
-    EXPECT_TRUE(Eventually([&] { return SameRect(program->Control("mouseonappbtn").rect, kWindows[kCover].rect); }, 3000));
+    EXPECT_TRUE(Eventually(
+        [&] { return SameRect(program->Control("mouseonappbtn").rect, kWindows[kCover].rect); }, 3000));
     // Off every window the last highlight stays.
     TrayProgram::MoveTo(kEmptyPoint);
     Sleep(300);
