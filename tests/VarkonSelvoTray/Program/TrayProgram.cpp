@@ -118,6 +118,13 @@ bool TrayProgram::Start(int timeoutMs)
     return true;
 }
 
+bool TrayProgram::Start(const std::wstring& program, int timeoutMs)
+{
+    if (!Launch(program) || !Connect(timeoutMs)) return false;
+    Sleep(500); // as Start above
+    return true;
+}
+
 bool TrayProgram::Launch(const std::wstring& program)
 {
     m_logStart = FileSize(LogPath());
@@ -311,6 +318,12 @@ void TrayProgram::ClickAt(POINT at, bool right)
     Sleep(30);
     SendMouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP, at);
     Sleep(100);
+}
+
+void TrayProgram::MoveTo(POINT at)
+{
+    SendMouse(0, at);
+    Sleep(30);
 }
 
 void TrayProgram::Type(const std::wstring& text)

@@ -46,6 +46,8 @@ public:
     // Starts the program with the probe on a free port and waits until the
     // probe answers; false (with Error()) when it does not.
     bool Start(int timeoutMs = 30000);
+    // The same with another copy of the program (its full path).
+    bool Start(const std::wstring& program, int timeoutMs = 30000);
     // Only starts the program (this copy of it, when given) with the probe
     // on; false when the process could not be made.
     bool Launch(const std::wstring& program = L"");
@@ -77,6 +79,8 @@ public:
     static void Type(const std::wstring& text);
     static void PressKey(WORD vk, bool alt = false, bool shift = false);
     static void ClickAt(POINT at, bool right = false);
+    // Moves the pointer to a screen point (SendInput), without a click.
+    static void MoveTo(POINT at);
 
     // The main window of the program (class "CMainWndDlg").
     HWND MainWindow() const;
