@@ -61,16 +61,6 @@ private:
     }
 };
 
-template <class Check>
-bool Eventually(Check check, int timeoutMs = 10000)
-{
-    for (int waited = 0;; waited += 100) {
-        if (check()) return true;
-        if (waited >= timeoutMs) return false;
-        Sleep(100);
-    }
-}
-
 // The test's own windows: each painted in two colours, split down the
 // middle or across it, right of the tray program's main window. The last
 // one covers a corner of the second.

@@ -58,16 +58,6 @@ private:
     }
 };
 
-template <class Check>
-bool Eventually(Check check, int timeoutMs = 10000)
-{
-    for (int waited = 0;; waited += 100) {
-        if (check()) return true;
-        if (waited >= timeoutMs) return false;
-        Sleep(100);
-    }
-}
-
 class CastFlowTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(Cloud::Get().ready) << Cloud::Get().server.Error(); }

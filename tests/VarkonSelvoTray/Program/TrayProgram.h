@@ -106,3 +106,14 @@ private:
 bool WriteWindowPng(HWND hWnd, const std::string& path);
 // 0xRRGGBB of a screen pixel.
 COLORREF ScreenPixel(int x, int y);
+
+// Polls a condition every 100 ms until it holds; false after the time-out.
+template <class Check>
+bool Eventually(Check check, int timeoutMs = 10000)
+{
+    for (int waited = 0;; waited += 100) {
+        if (check()) return true;
+        if (waited >= timeoutMs) return false;
+        Sleep(100);
+    }
+}
