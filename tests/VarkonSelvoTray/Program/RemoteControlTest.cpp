@@ -413,6 +413,59 @@ TEST_F(RemoteControlTest, LostBrokerTurnsRemoteControlOff)
     EXPECT_FALSE(phone.WaitMessages(1).empty()) << "no state published";
 }
 
+TEST_F(RemoteControlTest, BrokerLostBeforeThePhonePairedTakesTheCodeAway)
+{
+    Services& services = Services::Get();
+    const Pairing pairing = services.NewPairing();
+    ASSERT_NO_FATAL_FAILURE(StartCasting(pairing));
+    ASSERT_NO_FATAL_FAILURE(OpenRemoteControl());
+    ASSERT_EQ(std::vector<std::string>{std::string(kQrcode) + "?boxip=" + services.box},
+              ShootAndRead("RemoteControl_before_loss.png"));
+
+    // The broker goes while the code waits for the phone: a phone that
+    // scanned it now would pair with nothing.
+    ASSERT_TRUE(services.broker.Stop()) << services.broker.Error();
+    EXPECT_TRUE(WaitForTip("Remote control disconnected", 15000));
+    EXPECT_TRUE(program->WaitForVisible("qrcodefailedlayout", true));
+    EXPECT_FALSE(program->Control("qrcodeimagelayout").visible);
+    EXPECT_EQ(std::vector<std::string>{}, ShootAndRead("RemoteControl_lost.png"));
+    EXPECT_EQ(3, program->Page());
+    ASSERT_TRUE(services.broker.Restart()) << services.broker.Error();
+
+    // Refreshed with the broker back, the code pairs.
+    const size_t subscribed = SubscribedCount();
+    ASSERT_TRUE(program->Click("qrcodeflushqrcodebtn"));
+    ASSERT_TRUE(program->WaitForVisible("qrcodeimagelayout", true, 15000));
+    ASSERT_TRUE(Eventually([&] { return SubscribedCount() > subscribed; }, 15000));
+    CPhoneStandIn phone;
+    ASSERT_NO_FATAL_FAILURE(ConnectPhone(phone, pairing));
+    Send(phone, pairing, "start");
+    EXPECT_TRUE(WaitForRemoteButtons(true));
+    EXPECT_EQ(2, program->Page());
+}
+
+TEST_F(RemoteControlTest, QuittingEndsRemoteControl)
+{
+    Services& services = Services::Get();
+    const Pairing pairing = services.NewPairing();
+    ASSERT_NO_FATAL_FAILURE(StartCasting(pairing));
+    ASSERT_NO_FATAL_FAILURE(OpenRemoteControl());
+    CPhoneStandIn phone;
+    ASSERT_NO_FATAL_FAILURE(ConnectPhone(phone, pairing));
+    Send(phone, pairing, "start");
+    ASSERT_TRUE(WaitForRemoteButtons(true));
+
+    // The user quits while the phone drives: the phone learns that remote
+    // control ended before the program goes.
+    const size_t messages = phone.Messages().size();
+    ASSERT_TRUE(program->Click("configbtn"));
+    ASSERT_TRUE(program->WaitForPage(4));
+    ASSERT_TRUE(program->Click("configquitbtn"));
+    EXPECT_EQ(0, program->WaitForExit(15000));
+    EXPECT_GE(WaitForStatus(phone, StatusJson(pairing, 3, 0, 0), messages), 0) << Payloads(phone.Messages());
+    EXPECT_EQ(1, BrokerLines("Received DISCONNECT from " + pairing.clientId));
+}
+
 TEST_F(RemoteControlTest, RefusedBrokerLoginShowsNoCode)
 {
     Services& services = Services::Get();
