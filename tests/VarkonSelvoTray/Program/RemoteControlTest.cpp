@@ -150,7 +150,8 @@ protected:
         if (program->Running()) {
             if (program->Page() == 3) program->Click("qrcodeclosebtn");
             if (program->Control("stopscreenbtn").visible) program->Click("stopscreenbtn");
-            Sleep(2500);
+            // The controls come back two seconds after a stop.
+            Eventually([&] { return program->Control("configbtn").enabled; }, 5000);
             if (program->Click("configbtn") && program->WaitForPage(4, 3000)) program->Click("configquitbtn");
             program->WaitForExit(15000);
         }
