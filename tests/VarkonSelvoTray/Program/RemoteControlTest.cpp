@@ -157,7 +157,7 @@ protected:
         }
         program.reset();
         EndAllStandins();
-        powerPoint->Unregister();
+        if (powerPoint) powerPoint->Unregister();
     }
 
     // The program registered, with this pairing offered, casting to the box.
@@ -517,7 +517,7 @@ TEST_F(RemoteControlTest, PhoneStartAfterTheCastEndedEndsRemoteControl)
     // The pairing answer comes late: the cast is gone before it arrives.
     ScriptedAnswer late = ScriptedAnswer::Body(
         "{\"status\":201,\"result\":" + services.PairingJson(pairing) + "}");
-    late.delayMs = 4000;
+    late.delayMs = 5000;
     RequestMatch pairingRequest = RequestMatch::Path("/tumvale/mqtt/client/");
     pairingRequest.times = 1;
     ASSERT_TRUE(services.cloud.Answer(pairingRequest, late));
@@ -528,6 +528,7 @@ TEST_F(RemoteControlTest, PhoneStartAfterTheCastEndedEndsRemoteControl)
     ASSERT_TRUE(Eventually([&] { return services.CountRequests("/tumvale/mqtt/client/") == 1; }));
     ASSERT_GT(services.cloud.DropMirror(services.box), 0);
     ASSERT_TRUE(program->WaitForPage(1, 15000)) << "the dropped cast was not stopped";
+    ASSERT_EQ(subscribed, SubscribedCount()) << "the pairing answer came before the cast ended";
     ASSERT_TRUE(Eventually([&] { return SubscribedCount() > subscribed; }, 15000));
 
     // The phone confirms a pairing with a program that casts no more: the
