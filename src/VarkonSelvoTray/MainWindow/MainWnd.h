@@ -266,6 +266,9 @@ protected:
     void OnQrcodeAnswer();
     // After the pairing: a broker that refuses the login takes the QR code away.
     void WatchPairing();
+    // The QR code shown, not yet confirmed by the phone, over a channel that
+    // is gone: the failed state in its place.
+    void WithdrawQrcode();
     void OnCastSuccess();
     void OnCastInterrupt();
     // Once the stop of an interrupted cast has run: the start again, with

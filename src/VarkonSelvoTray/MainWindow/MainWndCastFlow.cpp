@@ -156,9 +156,14 @@ void CMainWnd::WatchPairing()
         ENGINE_LOG(LOG_ERROR, 0, L"Remote control broker refused the paired login [%d].",
                    m_pMqttMgr->GetConnectFailure());
         ShowTipText(g_strErrRemotePairFailed, L"");
-        ShowQrcodeFailed();
-        if (SkinUI::CControlUI* label = Control(L"qrcodelabel")) label->SetBkImage(L"");
+        WithdrawQrcode();
     }
+}
+
+void CMainWnd::WithdrawQrcode()
+{
+    ShowQrcodeFailed();
+    if (SkinUI::CControlUI* label = Control(L"qrcodelabel")) label->SetBkImage(L"");
 }
 
 void CMainWnd::EndCastSideEffects()
@@ -264,6 +269,9 @@ void CMainWnd::OnCustomNotify(TNotifyMsg& msg)
         ENGINE_LOG(LOG_INFO, 0, L"Receive notify mqtt connection lost.");
         ShowTipText(g_strErrRemoteDisconnected, L"");
         SetRemoteControlButtons(false);
+        // A code the phone has not scanned yet would pair it with a channel
+        // that is gone.
+        if (m_bPairingPending) WithdrawQrcode();
     } else if (type == L"havenew") {
         if (!m_bUserCheckUpdate) {
             ShowControl(L"configbtnnewdot", true);
