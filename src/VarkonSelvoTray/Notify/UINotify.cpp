@@ -102,11 +102,18 @@ void CUINotify::Init(CPaintManagerUI* parentManager, int type, const CUIString& 
     while (HWND owner = ::GetParent(top)) top = owner;
     ::ShowWindow(hWnd, SW_SHOW);
     if (top != hWnd) ::SendMessageW(top, WM_NCACTIVATE, TRUE, 0);
+    // Modal: the main window keeps painting and running its timers, but takes
+    // no input until the user has answered (else a second check, a cast or a
+    // page change could start under the notice). An owner that is disabled
+    // already (a notice opened from inside another) is left to that one.
+    const HWND owner = parentManager->GetPaintWindow();
+    const bool ownerDisabled = owner && ::IsWindowEnabled(owner) && !::EnableWindow(owner, FALSE);
 
     RunModalLoop(closed);
     // The loop ended on a quit message while the notice was open: the
     // program is ending, and the notice goes with it.
     if (!closed && ::IsWindow(hWnd)) ::DestroyWindow(hWnd);
+    if (ownerDisabled && ::IsWindow(owner)) ::EnableWindow(owner, TRUE);
 }
 
 void CUINotify::RunModalLoop(const bool& closed)

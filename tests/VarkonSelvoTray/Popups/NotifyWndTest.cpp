@@ -130,6 +130,36 @@ TEST_F(NotifyWnd, EachButtonClosesTheNoticeWithItsResult)
     }
 }
 
+TEST_F(NotifyWnd, TheOwnerTakesNoInputWhileTheNoticeIsOpen)
+{
+    const HWND main = owner.window.GetHWND();
+    bool enabledWhileOpen = true;
+    Show(2, L"Update available. Version 2.1.0", [&] {
+        enabledWhileOpen = IsWindowEnabled(main) != FALSE;
+        ProbeControlInfo info;
+        if (owner.probe.ProbeControl(L"notifycancelbtn", info)) ClickScreen(Centre(info.rect));
+    });
+    EXPECT_FALSE(g_rescued);
+    EXPECT_FALSE(enabledWhileOpen);
+    EXPECT_TRUE(IsWindowEnabled(main));
+
+    // A notice opened while another holds the owner leaves it to that one.
+    bool enabledAfterInner = true;
+    Show(1, L"", [&] {
+        g_action = [&] {
+            ProbeControlInfo info;
+            if (owner.probe.ProbeControl(L"notifycancelbtn", info)) ClickScreen(Centre(info.rect));
+        };
+        SetTimer(nullptr, 0, 300, RunAction);
+        (new CUINotify(&owner.probe))->Init(&owner.window.pm, 2, L"inner");
+        enabledAfterInner = IsWindowEnabled(main) != FALSE;
+        ProbeControlInfo info;
+        if (owner.probe.ProbeControl(L"notifyokbtn", info)) ClickScreen(Centre(info.rect));
+    });
+    EXPECT_FALSE(enabledAfterInner);
+    EXPECT_TRUE(IsWindowEnabled(main));
+}
+
 TEST_F(NotifyWnd, TheMessageNoticeShowsTheMainWindowAgain)
 {
     ShowWindow(owner.window.GetHWND(), SW_HIDE);

@@ -312,3 +312,105 @@ TEST_F(MenuSettingsTest, TrayMenuFollowsTheCastAndCarriesOutEachChoice)
     EXPECT_EQ(0, program->WaitForExit(20000)) << "the menu's quit did not end the program";
     EXPECT_TRUE(program->LogHas(pid, "INFO\tQuit tray and good bye!"));
 }
+
+TEST_F(MenuSettingsTest, UpdateNoticesAndTheInstallersDownload)
+{
+    Services& services = Services::Get();
+    ASSERT_TRUE(services.Offer("1.0.0"));
+    services.server.Clear();
+    StartRegistered();
+    const DWORD pid = program->Pid();
+
+    // The check at start asks the service; nothing newer: no notice, no mark.
+    ASSERT_TRUE(Eventually([&] { return services.Count("/ps/versions?") > 0; }));
+    ASSERT_TRUE(program->WaitForLog(pid, "Check update task end."));
+    Sleep(500);
+    EXPECT_FALSE(program->Window("NotifyWnd.xml").found);
+    EXPECT_FALSE(program->Control("configbtnnewdot").visible);
+
+    // Asked from the tray menu: the notice that there is nothing new.
+    ASSERT_TRUE(OpenMenu());
+    ASSERT_TRUE(Choose("trayupdateelement"));
+    ASSERT_TRUE(Eventually([&] { return program->Window("NotifyWnd.xml").visible; })) << "no notice";
+    EXPECT_EQ(2, services.Count("/ps/versions?"));
+    EXPECT_EQ("Check for update", program->Control("notifytitlelabel").text);
+    EXPECT_TRUE(program->Control("notifyoklayout").visible);
+    EXPECT_FALSE(program->Control("notifyconfirmlayout").visible);
+    EXPECT_EQ("No new update!", program->Control("notifyoktextlabel").text);
+    EXPECT_EQ("Confirm", program->Control("notifyokbtn").text);
+    EXPECT_TRUE(program->LogHas(pid, "Show notify.[Type: 1]"));
+    Sleep(200);
+    const HWND none = program->VisibleWindowOfClass(L"UINotifyWnd");
+    ASSERT_NE(nullptr, none);
+    EXPECT_TRUE(WriteWindowPng(none, ShotPath("Notify_noupdate.png")));
+    ASSERT_TRUE(program->Click("notifyokbtn"));
+    EXPECT_TRUE(Eventually([&] { return !program->Window("NotifyWnd.xml").found; })) << "Confirm did not close it";
+
+    // A newer version, asked from the settings page: the update notice.
+    ASSERT_TRUE(services.Offer("9.1.2", "menunotice"));
+    ASSERT_TRUE(program->Click("configbtn"));
+    ASSERT_TRUE(program->WaitForPage(4));
+    ASSERT_TRUE(program->Click("configupdatebtn"));
+    ASSERT_TRUE(Eventually([&] { return program->Window("NotifyWnd.xml").visible; })) << "no update notice";
+    EXPECT_TRUE(program->Control("notifyconfirmlayout").visible);
+    EXPECT_EQ("Update available. Version 9.1.2", program->Control("notifyconfirmtextlabel").text);
+    EXPECT_EQ("Update later", program->Control("notifycancelbtn").text);
+    EXPECT_EQ("Confirm update", program->Control("notifyconfirmbtn").text);
+    EXPECT_TRUE(program->LogHas(pid, "Show notify.[Type: 2]"));
+    // Asked by the user: no marks on the settings button.
+    EXPECT_FALSE(program->Control("configbtnnewdot").visible);
+    Sleep(200);
+    const HWND update = program->VisibleWindowOfClass(L"UINotifyWnd");
+    ASSERT_NE(nullptr, update);
+    EXPECT_TRUE(WriteWindowPng(update, ShotPath("Notify_update.png")));
+    // Modal: the main window takes no click while the notice is open (a
+    // click on it, beside the notice).
+    const RECT notice = program->Window("NotifyWnd.xml").rect;
+    const ProbedControl back = program->Control("configbackbtn");
+    ASSERT_TRUE(back.visible);
+    ASSERT_FALSE(PtInRect(&notice, back.Centre())) << "the back button lies under the notice";
+    TrayProgram::ClickAt(back.Centre());
+    Sleep(500);
+    EXPECT_EQ(4, program->Page()) << "the main window took a click while the notice was open";
+    EXPECT_TRUE(program->Window("NotifyWnd.xml").visible);
+    // Later: closed, nothing fetched.
+    ASSERT_TRUE(program->Click("notifycancelbtn"));
+    EXPECT_TRUE(Eventually([&] { return !program->Window("NotifyWnd.xml").found; })) << "later did not close it";
+    // The close button from the tray menu's check: closed, nothing fetched.
+    ASSERT_TRUE(OpenMenu());
+    ASSERT_TRUE(Choose("trayupdateelement"));
+    ASSERT_TRUE(Eventually([&] { return program->Window("NotifyWnd.xml").visible; }));
+    ASSERT_TRUE(program->Click("notifyclosebtn"));
+    EXPECT_TRUE(Eventually([&] { return !program->Window("NotifyWnd.xml").found; })) << "close did not close it";
+    Sleep(300);
+    EXPECT_EQ(0, services.Count("/ps/Setup.msi"));
+    EXPECT_TRUE(program->Running());
+    ASSERT_TRUE(program->Click("configquitbtn"));
+    ASSERT_EQ(0, program->WaitForExit(20000));
+
+    // The next start finds the newer version by itself: the notice, and the
+    // marks on the settings button and row.
+    program = std::make_unique<TrayProgram>();
+    services.server.Clear();
+    program->SetVersionService(services.VersionService());
+    ASSERT_TRUE(program->Start()) << program->Error();
+    const DWORD second = program->Pid();
+    ASSERT_TRUE(Eventually([&] { return program->Window("NotifyWnd.xml").visible; }, 20000))
+        << "no notice after the check at start";
+    EXPECT_EQ("Update available. Version 9.1.2", program->Control("notifyconfirmtextlabel").text);
+    EXPECT_TRUE(program->Control("configbtnnewdot").visible);
+    EXPECT_TRUE(program->Control("configupdatenewlabel").found);
+    // Confirm: the installer is fetched and opened, and the program quits.
+    ASSERT_TRUE(program->Click("notifyconfirmbtn"));
+    EXPECT_TRUE(Eventually([&] { return services.Count("/ps/Setup.msi") > 0; }, 20000)) << "nothing fetched";
+    EXPECT_TRUE(program->WaitForLog(second, "CMainWndDlg::DownloadUpdateTaskProc download file success!", 20000));
+    EXPECT_TRUE(program->WaitForLog(second, "started, quit.", 20000));
+    EXPECT_EQ(0, program->WaitForExit(30000)) << "the program did not quit for its installer";
+    // The installer really ran.
+    wchar_t folder[MAX_PATH] = L"";
+    SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILESX86, nullptr, SHGFP_TYPE_CURRENT, folder);
+    const std::wstring installed = std::wstring(folder) + L"\\PondraUpdateTest\\menunotice\\installed.txt";
+    EXPECT_TRUE(Eventually([&] { return GetFileAttributesW(installed.c_str()) != INVALID_FILE_ATTRIBUTES; }, 60000))
+        << "the installer did not run";
+    ASSERT_TRUE(services.Offer("1.0.0"));
+}
