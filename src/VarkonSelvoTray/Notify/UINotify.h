@@ -66,7 +66,10 @@ private:
     void PostClose();
     // Handles messages until `closed` is set; a quit message ends it too
     // and is posted again for the loop outside.
-    static void RunModalLoop(const bool& closed);
+    // Runs the window's messages until `closed`; mouse and key input meant
+    // for `owner` or its child windows is dropped meanwhile.
+    static void RunModalLoop(const bool& closed, HWND owner);
+    static bool IsInputFor(const MSG& msg, HWND owner);
 
     SkinUI::CPaintManagerUI m_manager;
     SkinUI::CControlUI* m_pConfirmLayout = nullptr;

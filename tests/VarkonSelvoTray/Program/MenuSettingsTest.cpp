@@ -131,11 +131,66 @@ private:
     }
 };
 
+struct TopWindow {
+    HWND hWnd;
+    DWORD pid;
+    std::wstring cls, title;
+};
+std::vector<TopWindow> VisibleTopWindows()
+{
+    std::vector<TopWindow> windows;
+    EnumWindows(
+        [](HWND hWnd, LPARAM param) -> BOOL {
+            if (!IsWindowVisible(hWnd)) return TRUE;
+            TopWindow w = {hWnd, 0, L"", L""};
+            GetWindowThreadProcessId(hWnd, &w.pid);
+            wchar_t text[256] = {};
+            GetClassNameW(hWnd, text, 256);
+            w.cls = text;
+            GetWindowTextW(hWnd, text, 256);
+            w.title = text;
+            reinterpret_cast<std::vector<TopWindow>*>(param)->push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+// Wine's explorer windows showing the log folder ("...\pondra\log"),
+// titled by the folder's name.
+std::vector<TopWindow> LogFolderWindows()
+{
+    std::vector<TopWindow> found;
+    for (const TopWindow& w : VisibleTopWindows())
+        if (w.cls == L"ExplorerWClass" && w.title == L"log") found.push_back(w);
+    return found;
+}
+
+// Closes them, and waits for their processes to end: a process left over
+// would hold the test run's output open.
+void CloseLogFolderWindows()
+{
+    for (const TopWindow& w : LogFolderWindows()) {
+        HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, w.pid);
+        PostMessageW(w.hWnd, WM_CLOSE, 0, 0);
+        if (process) {
+            if (WaitForSingleObject(process, 5000) == WAIT_TIMEOUT) TerminateProcess(process, 0);
+            CloseHandle(process);
+        }
+    }
+}
+
 class MenuSettingsTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(Services::Get().ready) << Services::Get().server.Error(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(Services::Get().ready) << Services::Get().server.Error();
+        // Nothing newer, unless a test offers it: no notice at start.
+        ASSERT_TRUE(Services::Get().Offer("1.0.0"));
+    }
     void TearDown() override
     {
+        CloseLogFolderWindows();
         if (!program->Running()) return;
         // A notice left open holds the window's handler: its own button first.
         for (const char* button : {"notifycancelbtn", "notifyokbtn"})
@@ -385,8 +440,16 @@ TEST_F(MenuSettingsTest, UpdateNoticesAndTheInstallersDownload)
     Sleep(300);
     EXPECT_EQ(0, services.Count("/ps/Setup.msi"));
     EXPECT_TRUE(program->Running());
-    ASSERT_TRUE(program->Click("configquitbtn"));
-    ASSERT_EQ(0, program->WaitForExit(20000));
+    // The tray icon still answers while a notice holds the window: quitting
+    // from its menu ends the program.
+    ASSERT_TRUE(OpenMenu());
+    ASSERT_TRUE(Choose("trayupdateelement"));
+    ASSERT_TRUE(Eventually([&] { return program->Window("NotifyWnd.xml").visible; }));
+    ASSERT_TRUE(OpenMenu()) << "no menu while the notice is open";
+    ASSERT_TRUE(Choose("trayquitelement"));
+    ASSERT_EQ(0, program->WaitForExit(20000)) << "quitting with the notice open did not end the program";
+    EXPECT_TRUE(program->LogHas(pid, "INFO\tQuit tray and good bye!"));
+    EXPECT_EQ(0, services.Count("/ps/Setup.msi"));
 
     // The next start finds the newer version by itself: the notice, and the
     // marks on the settings button and row.
@@ -412,5 +475,170 @@ TEST_F(MenuSettingsTest, UpdateNoticesAndTheInstallersDownload)
     const std::wstring installed = std::wstring(folder) + L"\\PondraUpdateTest\\menunotice\\installed.txt";
     EXPECT_TRUE(Eventually([&] { return GetFileAttributesW(installed.c_str()) != INVALID_FILE_ATTRIBUTES; }, 60000))
         << "the installer did not run";
-    ASSERT_TRUE(services.Offer("1.0.0"));
+}
+
+namespace {
+// The values of HKCU's Run key while it is taken away, put back when done.
+class RunKeyRemoved {
+public:
+    RunKeyRemoved()
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+            for (DWORD i = 0;; ++i) {
+                wchar_t name[256];
+                DWORD nameSize = 256, type = 0, size = 0;
+                BYTE data[2048];
+                size = sizeof(data);
+                if (RegEnumValueW(key, i, name, &nameSize, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
+                m_values.push_back({name, type, std::string(reinterpret_cast<char*>(data), size)});
+            }
+            RegCloseKey(key);
+        }
+        m_removed = RegDeleteKeyW(HKEY_CURRENT_USER, kRunKey) == ERROR_SUCCESS;
+    }
+    ~RunKeyRemoved()
+    {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS)
+            return;
+        for (const Value& v : m_values)
+            RegSetValueExW(key, v.name.c_str(), 0, v.type, reinterpret_cast<const BYTE*>(v.data.data()),
+                           DWORD(v.data.size()));
+        RegCloseKey(key);
+    }
+    bool Removed() const { return m_removed; }
+
+private:
+    struct Value {
+        std::wstring name;
+        DWORD type;
+        std::string data;
+    };
+    std::vector<Value> m_values;
+    bool m_removed = false;
+};
+} // namespace
+
+TEST_F(MenuSettingsTest, SettingsPageAccountServerAutoStartLanguageLogsAndQuit)
+{
+    Services& services = Services::Get();
+    // Auto-start off to begin with.
+    HKEY run = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_WRITE, nullptr, &run, nullptr));
+    RegDeleteValueW(run, L"Pondra");
+    RegCloseKey(run);
+    StartRegistered();
+    const DWORD pid = program->Pid();
+    ASSERT_TRUE(program->Click("configbtn"));
+    ASSERT_TRUE(program->WaitForPage(4));
+    EXPECT_EQ("you@example.com", program->Control("configusernamelabel").text);
+    EXPECT_EQ(Narrow(services.CloudAddress()), program->Control("configserverlabel").text);
+    Sleep(300);
+    EXPECT_TRUE(WriteWindowPng(program->MainWindow(), ShotPath("Settings_en.png")));
+
+    // The account: an address that is none is refused and nothing saved;
+    // a good one lands in the settings after its confirm button.
+    ASSERT_TRUE(program->Click("configusernamemodifybtn"));
+    ASSERT_TRUE(program->WaitForVisible("configusernameedit", true));
+    EXPECT_EQ("you@example.com", program->Control("configusernameedit").text);
+    EXPECT_TRUE(program->Control("configusernameconfirmbtn").visible);
+    Retype("configusernameedit", L"not-an-address");
+    ASSERT_TRUE(program->Click("configusernameconfirmbtn"));
+    EXPECT_TRUE(program->WaitForVisible("configusernameerrorlayout", true));
+    EXPECT_EQ("Account format error", program->Control("configusernameerrortextlabel").text);
+    EXPECT_TRUE(program->Control("configusernameedit").visible);
+    EXPECT_EQ(L"you@example.com", TrayProgram::ReadSetting(L"username"));
+    Retype("configusernameedit", L"other@example.org");
+    ASSERT_TRUE(program->Click("configusernameconfirmbtn"));
+    EXPECT_TRUE(program->WaitForVisible("configusernameedit", false));
+    EXPECT_EQ("other@example.org", program->Control("configusernamelabel").text);
+    EXPECT_FALSE(program->Control("configusernameerrorlayout").visible);
+    EXPECT_TRUE(program->Control("configusernamemodifybtn").visible);
+    EXPECT_EQ(L"other@example.org", TrayProgram::ReadSetting(L"username"));
+
+    // The server: one that does not answer is refused and the saved one
+    // kept; one that answers is saved as typed.
+    ASSERT_TRUE(program->Click("configservermodifybtn"));
+    ASSERT_TRUE(program->WaitForVisible("configserveredit", true));
+    EXPECT_EQ(Narrow(services.CloudAddress()), program->Control("configserveredit").text);
+    Retype("configserveredit", L"127.0.0.1:" + std::to_wstring(ClosedLoopbackPort()));
+    ASSERT_TRUE(program->Click("configserverconfirmbtn"));
+    EXPECT_TRUE(program->WaitForVisible("configservererrorlayout", true, 20000)) << "no error for a dead server";
+    EXPECT_EQ("Server connection failed", program->Control("configservererrortextlabel").text);
+    EXPECT_EQ(services.CloudAddress(), TrayProgram::ReadSetting(L"server"));
+    services.server.Clear();
+    const std::wstring typed = L"http://" + services.CloudAddress();
+    Retype("configserveredit", typed);
+    ASSERT_TRUE(program->Click("configserverconfirmbtn"));
+    EXPECT_TRUE(program->WaitForVisible("configserveredit", false, 20000)) << "the server was not taken";
+    EXPECT_EQ(Narrow(typed), program->Control("configserverlabel").text);
+    EXPECT_FALSE(program->Control("configservererrorlayout").visible);
+    EXPECT_EQ(typed, TrayProgram::ReadSetting(L"server"));
+    EXPECT_EQ(1, services.Count("/tumvale/devices/tpcode/?tp_code=444444"));
+
+    // Auto-start on: the Run key names the program, quoted; off: gone.
+    ASSERT_TRUE(program->Control("configautostartclosebtn").visible);
+    ASSERT_TRUE(program->Click("configautostartclosebtn"));
+    ASSERT_TRUE(program->WaitForVisible("configautostartopenbtn", true));
+    EXPECT_FALSE(program->Control("configautostartclosebtn").visible);
+    std::wstring data;
+    DWORD type = 0;
+    ASSERT_TRUE(RunValue(data, &type)) << "no Run value";
+    EXPECT_EQ(DWORD(REG_SZ), type);
+    EXPECT_EQ(L"\"" + TrayProgram::ProgramPath() + L"\"", data);
+    EXPECT_EQ(L"1", TrayProgram::ReadSetting(L"autostart"));
+    EXPECT_TRUE(program->LogHas(pid, "Set auto run successed."));
+    ASSERT_TRUE(program->Click("configautostartopenbtn"));
+    ASSERT_TRUE(program->WaitForVisible("configautostartclosebtn", true));
+    EXPECT_FALSE(RunValue(data)) << "the Run value stayed";
+    EXPECT_EQ(L"0", TrayProgram::ReadSetting(L"autostart"));
+    {
+        // A registry that cannot be written: the switch and the setting stay.
+        RunKeyRemoved removed;
+        ASSERT_TRUE(removed.Removed());
+        ASSERT_TRUE(program->Click("configautostartclosebtn"));
+        EXPECT_TRUE(program->WaitForLog(pid, "Set auto run open regedit key failed."));
+        Sleep(300);
+        EXPECT_TRUE(program->Control("configautostartclosebtn").visible);
+        EXPECT_FALSE(program->Control("configautostartopenbtn").visible);
+        EXPECT_EQ(L"0", TrayProgram::ReadSetting(L"autostart"));
+    }
+
+    // Language: the texts change and the choice is kept.
+    EXPECT_TRUE(program->Control("configlanguageenbtn").visible);
+    EXPECT_EQ("Change language", program->Control("configlanguagelabel").text);
+    EXPECT_EQ("Start-up auto starts", program->Control("configautostartlabel").text);
+    ASSERT_TRUE(program->Click("configlanguageenbtn"));
+    EXPECT_TRUE(program->WaitForText("configlanguagelabel", "\xe8\xaf\xad\xe8\xa8\x80\xe5\x88\x87\xe6\x8d\xa2")); // 语言切换
+    EXPECT_EQ("\xe5\xbc\x80\xe6\x9c\xba\xe8\x87\xaa\xe5\x8a\xa8\xe5\x90\xaf\xe5\x8a\xa8", // 开机自动启动
+              program->Control("configautostartlabel").text);
+    EXPECT_EQ("\xe9\x80\x80\xe5\x87\xba", program->Control("configquitbtn").text); // 退出
+    EXPECT_TRUE(program->Control("configlanguagecnbtn").visible);
+    EXPECT_FALSE(program->Control("configlanguageenbtn").visible);
+    EXPECT_EQ(L"cn", TrayProgram::ReadSetting(L"language"));
+    Sleep(300);
+    EXPECT_TRUE(WriteWindowPng(program->MainWindow(), ShotPath("Settings_cn.png")));
+    ASSERT_TRUE(program->Click("configbackbtn"));
+    ASSERT_TRUE(program->WaitForPage(1));
+    EXPECT_EQ("\xe5\xbc\x80\xe5\xa7\x8b\xe6\x8a\x95\xe5\xb1\x8f", program->Control("startscreenbtn").text); // 开始投屏
+    ASSERT_TRUE(program->Click("configbtn"));
+    ASSERT_TRUE(program->WaitForPage(4));
+    ASSERT_TRUE(program->Click("configlanguagecnbtn"));
+    EXPECT_TRUE(program->WaitForText("configlanguagelabel", "Change language"));
+    EXPECT_EQ("Exit", program->Control("configquitbtn").text);
+    EXPECT_EQ(L"en", TrayProgram::ReadSetting(L"language"));
+
+    // The log folder opens in the shell's explorer.
+    CloseLogFolderWindows();
+    ASSERT_TRUE(program->Click("configlogpathbtn"));
+    EXPECT_TRUE(Eventually([] { return !LogFolderWindows().empty(); })) << "no explorer window on the log folder";
+    CloseLogFolderWindows();
+
+    // Quit.
+    ASSERT_TRUE(program->Click("configquitbtn"));
+    EXPECT_EQ(0, program->WaitForExit(20000));
+    EXPECT_TRUE(program->LogHas(pid, "INFO\tQuit tray and good bye!"));
 }
