@@ -65,8 +65,7 @@ private:
     void AdjustPosition(BOOL centre);
     void PostClose();
     // Handles messages until `closed` is set; a quit message ends it too
-    // and is posted again for the loop outside.
-    // Runs the window's messages until `closed`; mouse and key input meant
+    // and is posted again for the loop outside. Mouse and key input meant
     // for `owner` or its child windows is dropped meanwhile.
     static void RunModalLoop(const bool& closed, HWND owner);
     static bool IsInputFor(const MSG& msg, HWND owner);
