@@ -13,6 +13,7 @@
 #include "Core/ControlUI.h"
 #include "Core/DialogBuilder.h"
 #include "MainWnd/EngineLog.h"
+#include "Probe/TestProbe.h"
 #include "QRCode/QRGenerator.h"
 #include "Render/GifHandler.h"
 #include "StringConvert.h"
@@ -54,6 +55,10 @@ LRESULT CMainWnd::OnCreate(UINT, WPARAM, LPARAM, bool&)
     LoadConfig();
     InitMainWindow();
     CenterInWorkArea();
+    // Under test the update check at start already goes to the test's own
+    // stand-in.
+    std::wstring versionService;
+    if (CTestProbe::VersionServiceFromEnvironment(versionService)) m_strVersionServiceUrl = versionService;
     ApplySettings();
     StartProbe();
     return 0;

@@ -103,13 +103,21 @@ void CUINotify::Init(CPaintManagerUI* parentManager, int type, const CUIString& 
     ::ShowWindow(hWnd, SW_SHOW);
     if (top != hWnd) ::SendMessageW(top, WM_NCACTIVATE, TRUE, 0);
 
-    RunModalLoop(closed);
+    RunModalLoop(closed, parentManager->GetPaintWindow());
     // The loop ended on a quit message while the notice was open: the
     // program is ending, and the notice goes with it.
     if (!closed && ::IsWindow(hWnd)) ::DestroyWindow(hWnd);
 }
 
-void CUINotify::RunModalLoop(const bool& closed)
+bool CUINotify::IsInputFor(const MSG& msg, HWND owner)
+{
+    const UINT m = msg.message;
+    const bool input = (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK) ||
+                       (m >= WM_KEYFIRST && m <= WM_KEYLAST);
+    return input && owner && msg.hwnd && (msg.hwnd == owner || ::IsChild(owner, msg.hwnd));
+}
+
+void CUINotify::RunModalLoop(const bool& closed, HWND owner)
 {
     MSG msg;
     while (!closed) {
@@ -121,6 +129,12 @@ void CUINotify::RunModalLoop(const bool& closed)
             ::PostQuitMessage(static_cast<int>(msg.wParam));
             return;
         }
+        // Modal: the main window keeps painting and running its timers, but
+        // the user's clicks and keys on it are dropped until the notice is
+        // answered (else a second check, a cast or a page change could start
+        // under it). The window is not disabled: the tray icon's messages
+        // still reach it, so its menu can still quit the program.
+        if (IsInputFor(msg, owner)) continue;
         if (!CPaintManagerUI::TranslateMessage(&msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);

@@ -65,8 +65,10 @@ private:
     void AdjustPosition(BOOL centre);
     void PostClose();
     // Handles messages until `closed` is set; a quit message ends it too
-    // and is posted again for the loop outside.
-    static void RunModalLoop(const bool& closed);
+    // and is posted again for the loop outside. Mouse and key input meant
+    // for `owner` or its child windows is dropped meanwhile.
+    static void RunModalLoop(const bool& closed, HWND owner);
+    static bool IsInputFor(const MSG& msg, HWND owner);
 
     SkinUI::CPaintManagerUI m_manager;
     SkinUI::CControlUI* m_pConfirmLayout = nullptr;

@@ -13,6 +13,7 @@
     LogW((level), g_strModuleName, __FILE__, __LINE__, (addLastError), __VA_ARGS__)
 
 const char* const CTestProbe::kPortVariable = "PONDRA_PROBE_PORT";
+const char* const CTestProbe::kVersionServiceVariable = "PONDRA_VERSION_SERVICE";
 
 namespace {
 
@@ -79,6 +80,21 @@ bool CTestProbe::PortFromEnvironment(unsigned short& port)
         if (number > 65535) return false;
     }
     port = static_cast<unsigned short>(number);
+    return true;
+}
+
+bool CTestProbe::VersionServiceFromEnvironment(std::wstring& url)
+{
+    unsigned short port = 0;
+    if (!PortFromEnvironment(port)) return false;
+    char text[256] = {};
+    const DWORD length = GetEnvironmentVariableA(kVersionServiceVariable, text, sizeof(text));
+    if (length == 0 || length >= sizeof(text)) return false;
+    static const char kLoopback[] = "http://127.";
+    if (std::strncmp(text, kLoopback, sizeof(kLoopback) - 1) != 0) return false;
+    for (const char* c = text; *c; ++c)
+        if (*c <= ' ' || *c > '~') return false;
+    url.assign(text, text + length);
     return true;
 }
 

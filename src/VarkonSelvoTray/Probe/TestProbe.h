@@ -31,11 +31,18 @@
 class CTestProbe {
 public:
     static const char* const kPortVariable;
+    static const char* const kVersionServiceVariable;
     static const size_t kMaxLine = 1024;
 
     // The port that PONDRA_PROBE_PORT names; false when it is not set or
     // not a number from 0 to 65535.
     static bool PortFromEnvironment(unsigned short& port);
+    // A program under test must not ask whatever happens to listen at the
+    // product's own version service: with the probe on, PONDRA_VERSION_SERVICE
+    // may name the base URL of a stand-in on loopback ("http://127.x.y.z:port/...").
+    // False (url untouched) when the probe is off or the variable is unset or
+    // names anything else.
+    static bool VersionServiceFromEnvironment(std::wstring& url);
 
     explicit CTestProbe(IProbeSource& source);
     ~CTestProbe();

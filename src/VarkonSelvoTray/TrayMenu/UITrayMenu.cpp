@@ -179,10 +179,23 @@ void CUITrayMenu::AdjustPosition()
 {
     RECT rc;
     ::GetWindowRect(m_hWnd, &rc);
-    const int height = rc.bottom - rc.top;
-    // Only the click point decides the place: the menu may reach beyond the
-    // work area, as the shell's own menus at the taskbar do.
-    ::SetWindowPos(m_hWnd, HWND_TOPMOST, m_x, m_y - height, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    const int width = rc.right - rc.left, height = rc.bottom - rc.top;
+    // Its bottom-left corner at the click point, above a taskbar at the
+    // bottom. It may cover the taskbar but never leaves the screen of the
+    // point: with the taskbar at the top it opens below the point, at the
+    // right edge it moves left, so that every row can be reached.
+    int left = m_x, top = m_y - height;
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    if (::GetMonitorInfoW(::MonitorFromPoint(POINT{m_x, m_y}, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& screen = monitor.rcMonitor;
+        if (top < screen.top) top = m_y;
+        if (top + height > screen.bottom) top = screen.bottom - height;
+        if (top < screen.top) top = screen.top;
+        if (left + width > screen.right) left = screen.right - width;
+        if (left < screen.left) left = screen.left;
+    }
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, left, top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     ::SetForegroundWindow(m_hWnd);
     ::BringWindowToTop(m_hWnd);
 }

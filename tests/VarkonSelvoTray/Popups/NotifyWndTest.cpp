@@ -130,6 +130,46 @@ TEST_F(NotifyWnd, EachButtonClosesTheNoticeWithItsResult)
     }
 }
 
+// An owner that counts the clicks on it.
+class CClickCountingOwner : public CTestWindow {
+public:
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (uMsg == WM_LBUTTONDOWN) ++clicks;
+        return CTestWindow::HandleMessage(uMsg, wParam, lParam);
+    }
+    int clicks = 0;
+};
+
+TEST(NotifyWndModal, TheOwnerTakesNoClickWhileTheNoticeIsOpen)
+{
+    UseProgramSkin(L"en");
+    CClickCountingOwner owner;
+    ASSERT_TRUE(owner.Show());
+    CSkinProbeSource probe(owner.pm, L"Owner.xml", nullptr);
+    // A point of the owner beside the notice, which sits in the middle of
+    // the screen.
+    const POINT beside = {CTestWindow::kLeft + 20, CTestWindow::kTop + 20};
+    ClickScreen(beside);
+    PumpFor(100);
+    ASSERT_EQ(owner.clicks, 1);
+    int clicksWhileOpen = -1;
+    g_action = [&] {
+        ClickScreen(beside);
+        PumpFor(200);
+        clicksWhileOpen = owner.clicks;
+        ProbeControlInfo info;
+        if (probe.ProbeControl(L"notifycancelbtn", info)) ClickScreen(Centre(info.rect));
+    };
+    SetTimer(nullptr, 0, 300, RunAction);
+    (new CUINotify(&probe))->Init(&owner.pm, 2, L"Update available. Version 2.1.0");
+    EXPECT_EQ(clicksWhileOpen, 1) << "the owner took a click while the notice was open";
+    // Answered: the owner takes clicks again.
+    ClickScreen(beside);
+    PumpFor(100);
+    EXPECT_EQ(owner.clicks, 2);
+}
+
 TEST_F(NotifyWnd, TheMessageNoticeShowsTheMainWindowAgain)
 {
     ShowWindow(owner.window.GetHWND(), SW_HIDE);

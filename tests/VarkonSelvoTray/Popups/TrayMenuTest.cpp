@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,6 +251,39 @@ TEST_F(TrayMenu, ClosesWithoutAChoiceOnEscapeOrWhenAnotherWindowTakesTheFocus)
     }
     DestroyWindow(other);
     EXPECT_EQ(ItemClicks(), 0);
+}
+
+TEST_F(TrayMenu, StaysOnTheScreenAtItsEdges)
+{
+    // A taskbar at the top or at the right: the menu opens below the point or
+    // moves left, whole on the screen; at the bottom-left it stays above it.
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    struct Case {
+        const char* what;
+        POINT at;
+        bool below;
+    } cases[] = {
+        {"top left", {13, 32}, true},
+        {"top right", {cx - 20, 10}, true},
+        {"bottom right", {cx - 5, cy - 30}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        (new CUITrayMenu(&owner.probe))->ShowMenu(&owner.window.pm, 0, 0, c.at.x, c.at.y);
+        PumpUntil([] { return OpenPopup(L"UITrayMenuWnd") != nullptr; }, 3000);
+        const HWND menu = OpenPopup(L"UITrayMenuWnd");
+        ASSERT_NE(menu, nullptr);
+        RECT rc;
+        GetWindowRect(menu, &rc);
+        EXPECT_GE(rc.left, 0);
+        EXPECT_GE(rc.top, 0);
+        EXPECT_LE(rc.right, cx);
+        EXPECT_LE(rc.bottom, cy);
+        EXPECT_EQ(c.below ? rc.top : rc.bottom, c.at.y);
+        EXPECT_EQ(std::min<LONG>(c.at.x, cx - (rc.right - rc.left)), rc.left);
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(WaitGone(menu));
+    }
 }
 
 TEST_F(TrayMenu, NoParentManagerOpensNothing)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -311,6 +312,34 @@ TEST(TestProbe, PortComesFromTheEnvironment)
         }
     }
     SetEnvironmentVariableA(CTestProbe::kPortVariable, nullptr);
+}
+
+TEST(TestProbe, VersionServiceOnlyWithTheProbeAndOnlyOnLoopback)
+{
+    struct Case {
+        const char* port;    // null: unset
+        const char* service; // null: unset
+        const char* url;     // null: not taken
+    };
+    const Case cases[] = {
+        {"0", "http://127.5.6.7:8080/ps", "http://127.5.6.7:8080/ps"},
+        {nullptr, "http://127.5.6.7:8080/ps", nullptr}, // no probe: the product's own service
+        {"x", "http://127.5.6.7:8080/ps", nullptr},
+        {"0", nullptr, nullptr},
+        {"0", "", nullptr},
+        {"0", "http://example.com/ps", nullptr},
+        {"0", "https://127.0.0.1/ps", nullptr},
+        {"0", "http://127.0.0.1:1/p s", nullptr},
+    };
+    for (const Case& c : cases) {
+        SetEnvironmentVariableA(CTestProbe::kPortVariable, c.port);
+        SetEnvironmentVariableA(CTestProbe::kVersionServiceVariable, c.service);
+        std::wstring url = L"before";
+        EXPECT_EQ(c.url != nullptr, CTestProbe::VersionServiceFromEnvironment(url)) << (c.service ? c.service : "-");
+        EXPECT_EQ(c.url ? std::wstring(c.url, c.url + std::strlen(c.url)) : L"before", url);
+    }
+    SetEnvironmentVariableA(CTestProbe::kPortVariable, nullptr);
+    SetEnvironmentVariableA(CTestProbe::kVersionServiceVariable, nullptr);
 }
 
 } // namespace

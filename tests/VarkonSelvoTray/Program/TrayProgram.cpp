@@ -131,6 +131,7 @@ bool TrayProgram::Launch(const std::wstring& program)
     const std::wstring path = program.empty() ? ProgramPath() : program;
     const std::wstring folder = path.substr(0, path.find_last_of(L'\\') + 1);
     SetEnvironmentVariableW(L"PONDRA_PROBE_PORT", L"0");
+    if (!m_versionService.empty()) SetEnvironmentVariableW(L"PONDRA_VERSION_SERVICE", m_versionService.c_str());
     std::wstring commandLine = L"\"" + path + L"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
@@ -138,6 +139,7 @@ bool TrayProgram::Launch(const std::wstring& program)
     const BOOL created = CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                                         folder.c_str(), &startup, &info);
     SetEnvironmentVariableW(L"PONDRA_PROBE_PORT", nullptr);
+    SetEnvironmentVariableW(L"PONDRA_VERSION_SERVICE", nullptr);
     if (!created) {
         m_error = "CreateProcess failed: " + std::to_string(GetLastError());
         return false;
@@ -374,6 +376,30 @@ HWND TrayProgram::MainWindow() const
             wchar_t cls[64] = {};
             GetClassNameW(hWnd, cls, 64);
             if (pid == s->pid && std::wstring(cls) == L"CMainWndDlg") {
+                s->found = hWnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND TrayProgram::VisibleWindowOfClass(const std::wstring& windowClass) const
+{
+    struct Search {
+        DWORD pid;
+        const std::wstring* cls;
+        HWND found;
+    } search = {m_pid, &windowClass, nullptr};
+    EnumWindows(
+        [](HWND hWnd, LPARAM param) -> BOOL {
+            Search* s = reinterpret_cast<Search*>(param);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(hWnd, &pid);
+            wchar_t cls[64] = {};
+            GetClassNameW(hWnd, cls, 64);
+            if (pid == s->pid && *s->cls == cls && IsWindowVisible(hWnd)) {
                 s->found = hWnd;
                 return FALSE;
             }

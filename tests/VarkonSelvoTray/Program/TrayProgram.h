@@ -43,6 +43,10 @@ public:
     static std::wstring ReadSetting(const std::wstring& key);
     static std::wstring ProgramPath();
 
+    // The base URL of the version service the next start asks (a stand-in
+    // on loopback, e.g. "http://127.0.0.1:<port>/ps"); empty: the product's own.
+    void SetVersionService(const std::wstring& url) { m_versionService = url; }
+
     // Starts the program with the probe on a free port and waits until the
     // probe answers; false (with Error()) when it does not.
     bool Start(int timeoutMs = 30000);
@@ -84,6 +88,9 @@ public:
 
     // The main window of the program (class "CMainWndDlg").
     HWND MainWindow() const;
+    // A visible top-level window of the program with this class (the popups:
+    // "UITrayMenuWnd", "UINotifyWnd"); null when there is none.
+    HWND VisibleWindowOfClass(const std::wstring& windowClass) const;
 
     // Log lines ("LEVEL\tmessage") of a process, from the position the log
     // had when Start was called.
@@ -100,6 +107,7 @@ private:
     std::string m_pending;
     size_t m_logStart = 0;
     std::string m_error;
+    std::wstring m_versionService;
 };
 
 // Writes the window's client area as seen on the screen to a PNG file.
