@@ -130,6 +130,15 @@ protected:
             timeoutMs);
     }
 
+    // The program's log lines that mention the text, for failure messages.
+    std::string LogAbout(const std::string& text) const
+    {
+        std::string lines;
+        for (const std::string& line : program->LogLines(program->Pid()))
+            if (line.find(text) != std::string::npos) lines += "\n  " + line;
+        return lines;
+    }
+
     int LogCount(const std::string& text) const
     {
         int n = 0;
@@ -161,7 +170,10 @@ TEST_F(ManyRoomsTest, FiveRoomsAtOnceAddedBeforeAndDuringTheCast)
     EXPECT_FALSE(program->Control("addsubscreencodebtn").enabled) << "a fifth added room";
     EXPECT_TRUE(program->Control("startscreenbtn").enabled);
 
-    // Removing row 2 moves rows 3 and 4 up; the room of row 2 is gone.
+    // Removing row 2 moves rows 3 and 4 up; the room of row 2 is gone. Its
+    // delete button shows while the row has the pointer or the focus.
+    ASSERT_TRUE(program->Click("subscreencode2edit"));
+    ASSERT_TRUE(program->WaitForVisible("deletesubscreencode2btn", true));
     ASSERT_TRUE(program->Click("deletesubscreencode2btn"));
     EXPECT_TRUE(program->WaitForText("addsubscreencodebtn", "Add remote screen (3/4)"));
     EXPECT_TRUE(program->WaitForVisible("subscreencode4layout", false));
@@ -237,7 +249,8 @@ TEST_F(ManyRoomsTest, ARoomWhoseBoxGoesAwayIsMarkedAndRetried)
     // The box of row 1 goes away: its row turns red with a retry button and
     // a tip; the main room and row 2 go on.
     ASSERT_GT(cloud.server.DropMirror(cloud.boxes[1]), 0);
-    ASSERT_TRUE(program->WaitForVisible("subscreenretry1btn", true, 15000)) << "the lost room was not marked";
+    ASSERT_TRUE(program->WaitForVisible("subscreenretry1btn", true, 15000))
+        << "the lost room was not marked" << LogAbout("ubscreen") << LogAbout("mirror");
     EXPECT_TRUE(program->WaitForLog(program->Pid(), "Callback mirror status MIRROR_STATUS_EM = 17"));
     EXPECT_EQ("Multiple screen projection disconnected", program->Control("errortextlabel").text);
     EXPECT_EQ(2, program->Page());
