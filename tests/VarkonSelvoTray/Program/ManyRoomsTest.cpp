@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 const int kRooms = 6;
@@ -320,4 +322,59 @@ TEST_F(ManyRoomsTest, ReportsWhileTheUserClicksThenASeizure)
     // The stop the program made is reported too, and ends nothing more.
     EXPECT_TRUE(Eventually([&] { return LogCount("MIRROR_STATUS_EM = 4(") > stops + kRounds; }));
     EXPECT_TRUE(Eventually([&] { return program->Control("mainscreencodeedit").enabled; }, 5000));
+}
+
+// The pointer positions a cast sends to the main box as datagrams "x$y".
+// The program binds their socket to its LAN address; Wine then ties the
+// socket to that network interface, so the datagrams reach boxes on
+// loopback addresses only where that interface routes them there locally.
+// These cases therefore run in a network namespace of their own whose LAN
+// interface has such local routes (see the CMake list).
+class ManyRoomsMouse : public ManyRoomsTest {};
+
+TEST_F(ManyRoomsMouse, PointerPositionsGoToTheMainBoxOnly)
+{
+    Cloud& cloud = Cloud::Get();
+    StartRegistered();
+    TypeCode("mainscreencodeedit", 0);
+    TrayProgram::PressKey(VK_RETURN);
+    ASSERT_TRUE(program->WaitForPage(2, 30000));
+    AddDuringCast(1, 1);
+    ASSERT_TRUE(Streaming(1));
+
+    // Whole-screen cast: a datagram names the pointer's screen position.
+    ASSERT_TRUE(SetCursorPos(201, 153));
+    EXPECT_TRUE(Eventually([&] {
+        for (const BoxDatagram& d : cloud.server.Datagrams(cloud.boxes[0]))
+            if (d.text == "201$153") return true;
+        return false;
+    })) << cloud.server.Datagrams(cloud.boxes[0]).size() << " datagrams" << LogAbout("IP")
+        << LogAbout("ocket");
+    ASSERT_TRUE(SetCursorPos(640, 20));
+    EXPECT_TRUE(Eventually([&] {
+        const std::vector<BoxDatagram> all = cloud.server.Datagrams(cloud.boxes[0]);
+        return !all.empty() && all.back().text == "640$20";
+    }));
+    const std::vector<BoxDatagram> all = cloud.server.Datagrams(cloud.boxes[0]);
+    for (const BoxDatagram& d : all) {
+        const size_t dollar = d.text.find('$');
+        ASSERT_NE(std::string::npos, dollar) << d.text;
+        EXPECT_NO_THROW((void)std::stol(d.text.substr(0, dollar))) << d.text;
+        EXPECT_NO_THROW((void)std::stol(d.text.substr(dollar + 1))) << d.text;
+    }
+    // About one every 10 ms.
+    if (all.size() > 50) {
+        const double ms = double(all.back().arrivalNs - all[all.size() - 51].arrivalNs) / 1e6;
+        EXPECT_GT(ms, 250.0) << "50 datagrams";
+        EXPECT_LT(ms, 2500.0) << "50 datagrams";
+    }
+    EXPECT_TRUE(cloud.server.Datagrams(cloud.boxes[1]).empty()) << "an added room got pointer positions";
+
+    // Stop: no more positions.
+    ASSERT_TRUE(program->Click("stopscreenbtn"));
+    ASSERT_TRUE(program->WaitForPage(1));
+    Sleep(500);
+    const size_t stopped = cloud.server.Datagrams(cloud.boxes[0]).size();
+    Sleep(1000);
+    EXPECT_EQ(stopped, cloud.server.Datagrams(cloud.boxes[0]).size()) << "positions sent after the stop";
 }
