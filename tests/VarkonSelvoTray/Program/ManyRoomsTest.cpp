@@ -8,6 +8,7 @@
 // received (stream connections, frames, screen records).
 #include "TrayProgram.h"
 
+#include "ChildProcess.h"
 #include "RecordingServer.h"
 #include "TestSupport.h"
 
@@ -203,6 +204,7 @@ TEST_F(ManyRoomsTest, FiveRoomsAtOnceAddedBeforeAndDuringTheCast)
         EXPECT_TRUE(Eventually([&] { return cloud.Records(room) == 1; })) << "record of room " << kNames[room];
     }
     EXPECT_EQ(0, cloud.Mirror(5).connections);
+    EXPECT_TRUE(WriteWindowPng(program->MainWindow(), Narrow(ProgramFolder()) + "many_rooms_casting_five.png"));
     // Four added rooms: no fifth.
     EXPECT_FALSE(program->Control("screeningaddroombtn").enabled);
 
@@ -255,6 +257,7 @@ TEST_F(ManyRoomsTest, ARoomWhoseBoxGoesAwayIsMarkedAndRetried)
         << "the lost room was not marked" << LogAbout("ubscreen") << LogAbout("mirror");
     EXPECT_TRUE(program->WaitForLog(program->Pid(), "Callback mirror status MIRROR_STATUS_EM = 17"));
     EXPECT_EQ("Multiple screen projection disconnected", program->Control("errortextlabel").text);
+    EXPECT_TRUE(WriteWindowPng(program->MainWindow(), Narrow(ProgramFolder()) + "many_rooms_lost_room.png"));
     EXPECT_EQ(2, program->Page());
     EXPECT_EQ("B", program->Control("subscreenroomname1textlabel").text);
     EXPECT_FALSE(program->Control("subscreenretry2btn").visible);
