@@ -16,6 +16,10 @@ box needs an address of its own):
         <frames folder>/box-<address>.png
 
 drop() closes the open stream connections, as a box that goes away does.
+notice(status) writes a line "STATUS <code>\\n" back on every open stream
+connection, as a box tells its sender about itself (7: another sender took
+the box over; 17: the box's device failed; the codes of the SDK's mirroring
+status); the sender's SDK reports it to its program.
 """
 import os
 import socket
@@ -126,6 +130,19 @@ class Box:
             except OSError:
                 pass
         return len(conns)
+
+    def notice(self, status):
+        line = b"STATUS %d\n" % int(status)
+        with self.lock:
+            conns = list(self.open)
+        sent = 0
+        for conn in conns:
+            try:
+                conn.sendall(line)
+                sent += 1
+            except OSError:
+                pass
+        return sent
 
     def state(self):
         with self.lock:

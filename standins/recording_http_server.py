@@ -61,6 +61,8 @@ Boxes (box_service.py), each on a loopback address of its own:
       "t_ns"}] from the i-th on
   {"cmd":"frame", "address": a}  -> "png_b64": the latest frame
   {"cmd":"drop", "address": a}  close its open stream connections -> "dropped"
+  {"cmd":"notice", "address": a, "status": n}  the box sends "STATUS n" to
+      its senders -> "sent" (connections written to)
 """
 import argparse
 import base64
@@ -379,12 +381,14 @@ def box_command(cmd, message):
         return {"ok": True, "png_b64": base64.b64encode(box.latest_frame()).decode("ascii")}
     if cmd == "drop":
         return {"ok": True, "dropped": box.drop()}
+    if cmd == "notice":
+        return {"ok": True, "sent": box.notice(int(message["status"]))}
     return None
 
 
 def control_command(message):
     cmd = message.get("cmd")
-    if cmd in ("box", "boxes", "box_state", "datagrams", "frame", "drop"):
+    if cmd in ("box", "boxes", "box_state", "datagrams", "frame", "drop", "notice"):
         return box_command(cmd, message)
     if cmd == "answer":
         rule = {k: v for k, v in message.items() if k != "cmd"}

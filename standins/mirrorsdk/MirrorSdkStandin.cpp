@@ -14,8 +14,12 @@
 //   (action 3) receivers the same way while a cast runs. Pause and Resume
 //   hold and restart the frames; Stop and Release close every connection.
 // - Reports go to the callback object from a report thread of the handle:
-//   status 0 after a start, 2 paused, 3 resumed, 4 stopped, 14 when a box
-//   closed its connection. Pause and Resume return only once their report
+//   status 0 after a start, 2 paused, 3 resumed, 4 stopped, 14 when the main
+//   box closed its connection, 17 (lParam: the std::string address of the
+//   receiver, alive during the call) when another box did. A box may send
+//   lines "STATUS <code>" back on its connection; each is reported as that
+//   status (17 with the box's address), and after 7 (taken over by another
+//   sender) or 17 the box is let go. Pause and Resume return only once their report
 //   was delivered (0x1005 when that takes over 3 s). No report arrives
 //   after Release returned.
 //

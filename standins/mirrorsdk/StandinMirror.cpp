@@ -15,7 +15,9 @@ const int kConnectTimeoutMs = 2000;
 const int kSendTimeoutMs = 2000;
 const int kFramePeriodMs = 500;
 const int kReportWaitMs = 3000;
-const int kStatusSuccess = 0, kStatusPaused = 2, kStatusResumed = 3, kStatusStopped = 4, kStatusDisconnected = 14;
+const int kStatusSuccess = 0, kStatusPaused = 2, kStatusResumed = 3, kStatusStopped = 4, kStatusSeized = 7,
+          kStatusDisconnected = 14, kStatusReceiverError = 17;
+const size_t kMaxNotice = 256;
 
 std::mutex g_handleLock;
 CStandinMirror* g_handle = nullptr;
@@ -44,18 +46,6 @@ bool SendAll(SOCKET s, const char* data, size_t size)
         size -= size_t(sent);
     }
     return true;
-}
-
-// A box that closed its side: readable with nothing (or an error) to read.
-bool Closed(SOCKET s)
-{
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(s, &set);
-    timeval none = {0, 0};
-    if (select(0, &set, nullptr, nullptr, &none) != 1) return false;
-    char byte;
-    return recv(s, &byte, 1, MSG_PEEK) <= 0;
 }
 
 // Marks the handle's operation as running for the overlap check.
@@ -250,6 +240,7 @@ CStandinMirror::Status CStandinMirror::Start(std::string key, std::vector<std::s
         for (const Connection& c : m_connections) closesocket(c.socket);
         m_connections.clear();
         m_key = key;
+        m_mainBox = addresses && !addresses->empty() ? addresses->front() + ":" + std::to_string(port) : "";
         m_screenType = type;
         m_window = window;
         m_paused = false;
@@ -381,7 +372,7 @@ bool CStandinMirror::Connect(const std::string& address, const std::string& port
         closesocket(s);
         return false;
     }
-    m_connections.push_back({box, s});
+    m_connections.push_back({box, s, std::string()});
     CStandinControl::Get().Event("connected " + box);
     return true;
 }
@@ -447,10 +438,7 @@ void CStandinMirror::StreamLoop()
                     it = m_connections.erase(it);
                 }
             }
-            for (const std::string& box : lost) {
-                CStandinControl::Get().Event("lost " + box);
-                Queue(0, kStatusDisconnected, 0);
-            }
+            for (const std::string& box : lost) ReportLost(box);
         }
         std::unique_lock<std::mutex> lock(m_lock);
         m_changed.wait_for(lock, std::chrono::milliseconds(kFramePeriodMs), [this] { return m_stopStream; });
@@ -459,30 +447,80 @@ void CStandinMirror::StreamLoop()
 
 void CStandinMirror::CheckDropped()
 {
+    // A box talks back only to say something about itself: lines
+    // "STATUS <code>". One that closed its side is gone.
     std::vector<std::string> lost;
+    std::vector<std::pair<std::string, int>> notices;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         for (auto it = m_connections.begin(); it != m_connections.end();) {
-            if (!Closed(it->socket)) {
+            bool gone = false;
+            for (;;) {
+                fd_set set;
+                FD_ZERO(&set);
+                FD_SET(it->socket, &set);
+                timeval none = {0, 0};
+                if (select(0, &set, nullptr, nullptr, &none) != 1) break;
+                char data[256];
+                const int got = recv(it->socket, data, sizeof data, 0);
+                if (got <= 0) {
+                    gone = true;
+                    break;
+                }
+                it->heard.append(data, size_t(got));
+                size_t end;
+                while ((end = it->heard.find('\n')) != std::string::npos) {
+                    const std::string line = it->heard.substr(0, end);
+                    it->heard.erase(0, end + 1);
+                    int status = 0;
+                    if (sscanf(line.c_str(), "STATUS %d", &status) == 1) notices.emplace_back(it->box, status);
+                }
+                if (it->heard.size() > kMaxNotice) it->heard.clear();
+            }
+            // A box taken over by another sender, or whose device failed,
+            // is let go.
+            bool released = false;
+            for (const auto& notice : notices)
+                released = released || (notice.first == it->box &&
+                                        (notice.second == kStatusSeized || notice.second == kStatusReceiverError));
+            if (!gone && !released) {
                 ++it;
                 continue;
             }
             closesocket(it->socket);
-            lost.push_back(it->box);
+            if (gone && !released) lost.push_back(it->box);
             it = m_connections.erase(it);
         }
     }
-    for (const std::string& box : lost) {
-        CStandinControl::Get().Event("lost " + box);
-        Queue(0, kStatusDisconnected, 0);
-    }
+    for (const auto& notice : notices) ReportNotice(notice.first, notice.second);
+    for (const std::string& box : lost) ReportLost(box);
 }
 
-unsigned long long CStandinMirror::Queue(int type, long long wParam, long long lParam)
+void CStandinMirror::ReportLost(const std::string& box)
+{
+    CStandinControl::Get().Event("lost " + box);
+    std::string main;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        main = m_mainBox;
+    }
+    // The main box gone ends the cast; another receiver gone is reported
+    // as that receiver's failure, naming it.
+    if (box == main) Queue(0, kStatusDisconnected, 0);
+    else Queue(0, kStatusReceiverError, 0, box.substr(0, box.rfind(':')));
+}
+
+void CStandinMirror::ReportNotice(const std::string& box, int status)
+{
+    CStandinControl::Get().Event("notice " + box + " " + std::to_string(status));
+    Queue(0, status, 0, status == kStatusReceiverError ? box.substr(0, box.rfind(':')) : std::string());
+}
+
+unsigned long long CStandinMirror::Queue(int type, long long wParam, long long lParam, const std::string& receiver)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     if (!m_callback || m_stopReports) return 0;
-    m_reports.push_back({type, wParam, lParam, ++m_queued});
+    m_reports.push_back({type, wParam, lParam, ++m_queued, receiver});
     m_changed.notify_all();
     return m_queued;
 }
@@ -540,6 +578,11 @@ void CStandinMirror::Deliver(const Report& report)
         device.state = int(report.lParam);
         callback->OnData(report.type, WPARAM(report.wParam), reinterpret_cast<LPARAM>(&device));
         device.name = device.address = device.model = device.version = "gone";
+    } else if (report.type == 0 && report.wParam == kStatusReceiverError) {
+        // The receiver concerned, as the address text it was added with.
+        std::string receiver = report.receiver;
+        callback->OnData(report.type, WPARAM(report.wParam), reinterpret_cast<LPARAM>(&receiver));
+        receiver = "gone";
     } else {
         callback->OnData(report.type, WPARAM(report.wParam), LPARAM(report.lParam));
     }

@@ -54,10 +54,12 @@ private:
         int type;
         long long wParam, lParam;
         unsigned long long sequence;
+        std::string receiver; // address of the box a status 17 is about
     };
     struct Connection {
         std::string box; // "address:port"
         SOCKET socket;
+        std::string heard; // what the box sent back, up to its next line end
     };
 
     // Journals the call and tells whether it is refused; `note` marks a
@@ -70,7 +72,10 @@ private:
     void StopStream();
     void StreamLoop();
     void CheckDropped();
-    unsigned long long Queue(int type, long long wParam, long long lParam);
+    // Reports a box that went away or told its status.
+    void ReportLost(const std::string& box);
+    void ReportNotice(const std::string& box, int status);
+    unsigned long long Queue(int type, long long wParam, long long lParam, const std::string& receiver = "");
     bool WaitDelivered(unsigned long long sequence, const char* operation);
     void ReportLoop();
     void Deliver(const Report& report);
@@ -85,6 +90,7 @@ private:
     int m_screenType = 0;
     HWND m_window = nullptr;
     std::string m_key;
+    std::string m_mainBox; // "address:port" of the box Start connected
     bool m_streaming = false;
     bool m_paused = false;
     bool m_stopStream = false;

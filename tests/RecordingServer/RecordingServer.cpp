@@ -359,6 +359,17 @@ int RecordingServer::DropMirror(const std::string& address)
     return cJSON_IsNumber(dropped) ? dropped->valueint : -1;
 }
 
+int RecordingServer::NoticeMirror(const std::string& address, int status)
+{
+    std::string reply;
+    if (!Command("{\"cmd\":\"notice\",\"address\":\"" + address + "\",\"status\":" + std::to_string(status) + "}",
+                 reply))
+        return -1;
+    JsonPtr root = Json(cJSON_Parse(reply.c_str()));
+    const cJSON* sent = cJSON_GetObjectItemCaseSensitive(root.get(), "sent");
+    return cJSON_IsNumber(sent) ? sent->valueint : -1;
+}
+
 int ClosedLoopbackPort()
 {
     WSADATA wsa;

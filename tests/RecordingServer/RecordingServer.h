@@ -135,6 +135,9 @@ public:
     BoxMirrorState Mirror(const std::string& address);
     std::string Frame(const std::string& address); // PNG bytes of the latest frame
     int DropMirror(const std::string& address);    // connections closed, -1 on failure
+    // The box tells its senders a mirroring status ("STATUS <code>" on each
+    // open stream connection); connections written to, -1 on failure.
+    int NoticeMirror(const std::string& address, int status);
 
     // The last error of the control channel or the start, for test messages.
     const std::string& Error() const { return m_error; }

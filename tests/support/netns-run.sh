@@ -9,11 +9,15 @@
 #
 #   netns-run.sh [IFACE ...] -- COMMAND [ARG ...]
 #
-#   IFACE    NAME[,mac=MAC][,ip=ADDR/LEN ...][,gw=ADDR][,down]
+#   IFACE    NAME[,mac=MAC][,ip=ADDR/LEN ...][,gw=ADDR][,local=PREFIX ...][,down]
 #            One Ethernet-like interface (a dummy link, or a bridge without
 #            ports where the kernel has no dummy links). Addresses are added
 #            in the order given; gw adds a default route through ADDR;
-#            "down" leaves the link down. An IFACE of "" adds nothing.
+#            local=PREFIX adds a local route for PREFIX through the link, so
+#            that datagrams of a socket tied to this link (Wine ties a UDP
+#            socket bound to an interface address to that interface) still
+#            reach servers on those loopback addresses; "down" leaves the
+#            link down. An IFACE of "" adds nothing.
 #   COMMAND  A Windows program (a name ending in .exe runs under wine64)
 #            or any Linux command (it sees WINEPREFIX, DISPLAY, ...).
 #
@@ -111,17 +115,21 @@ for spec in "${ifaces[@]}"; do
   name=${fields[0]}
   [ -n "$name" ] || die "interface without a name: '$spec'"
   run_ip link add "$name" type "$link_kind"
-  up=1 gateways=()
+  up=1 gateways=() locals=()
   for field in "${fields[@]:1}"; do
     case "$field" in
       mac=*) run_ip link set "$name" address "${field#mac=}" ;;
       ip=*) run_ip addr add "${field#ip=}" dev "$name" ;;
       gw=*) gateways+=("${field#gw=}") ;;
+      local=*) locals+=("${field#local=}") ;;
       down) up=0 ;;
       *) die "unknown field '$field' in '$spec'" ;;
     esac
   done
   [ $up = 1 ] && run_ip link set "$name" up
+  for prefix in "${locals[@]}"; do
+    run_ip route add local "$prefix" dev "$name" table local
+  done
   for gw in "${gateways[@]}"; do
     metric=$((metric + 1))
     run_ip route add default via "$gw" dev "$name" metric "$metric" onlink

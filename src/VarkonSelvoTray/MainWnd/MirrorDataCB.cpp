@@ -36,6 +36,13 @@ int CMirrorDataCB::OnData(int type, WPARAM wParam, LPARAM lParam)
             report->device.nPort = device->port;
             report->device.nState = device->state;
             report->lParam = 0;
+        } else if (type == mirrorsdk::MIRROR_REPORT_STATUS && wParam == MirrorReport::kStatusReceiverError) {
+            // The receiver's text lives only during this call.
+            if (lParam) {
+                report->receiver = *reinterpret_cast<const std::string*>(lParam);
+                report->hasReceiver = true;
+            }
+            report->lParam = 0;
         }
         queue->Post(std::move(report));
     } catch (...) {

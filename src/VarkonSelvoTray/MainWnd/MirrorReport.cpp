@@ -28,6 +28,9 @@ LPARAM MirrorReport::NotifyLParam() const
     switch (type) {
     case mirrorsdk::MIRROR_REPORT_RUNTIME_DATA: return 0;
     case mirrorsdk::MIRROR_REPORT_REMOTE_DEVICE: return reinterpret_cast<LPARAM>(&device);
+    case mirrorsdk::MIRROR_REPORT_STATUS:
+        if (wParam == kStatusReceiverError) return hasReceiver ? reinterpret_cast<LPARAM>(&receiver) : 0;
+        return lParam;
     default: return lParam;
     }
 }

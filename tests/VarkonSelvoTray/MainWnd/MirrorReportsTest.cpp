@@ -86,10 +86,20 @@ TEST_F(CastTest, ABoxThatGoesAwayIsReported)
     MatchCodes({L"111 111", L"222 222"});
     ASSERT_EQ(0, RunStart(0));
     ASSERT_TRUE(WaitForOpen(Box(1), 1, 5000));
+    // An added receiver gone is that receiver's failure (17); the report
+    // carries a copy of its address, which the SDK holds only during its
+    // call.
     ASSERT_EQ(1, Service().DropMirror(Box(1)));
     EXPECT_TRUE(PumpUntil([&] { return Reports().size() >= 2; }, 5000));
-    EXPECT_THAT(Reports(), ElementsAre("sdkmirrorstatus 0 0", "sdkmirrorstatus 14 0"));
+    EXPECT_THAT(Reports(), ElementsAre("sdkmirrorstatus 0 0", "sdkmirrorstatus 17 0"));
     EXPECT_TRUE(WaitForStandinLine("* lost " + Box(1) + ":50078", 100));
+    const std::vector<MirrorReport> reports = view->Reports();
+    ASSERT_EQ(2u, reports.size());
+    const auto* receiver = reinterpret_cast<const std::string*>(reports[1].NotifyLParam());
+    ASSERT_NE(nullptr, receiver);
+    EXPECT_EQ(Box(1), *receiver);
+
+    // The main box gone ends the cast (14).
 
     ASSERT_TRUE(WaitForOpen(Box(0), 1, 5000));
     ASSERT_EQ(1, Service().DropMirror(Box(0)));
