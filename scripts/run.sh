@@ -43,6 +43,7 @@ if [ $fresh = 1 ]; then rm -rf "$run/prefix"; fi
 mkdir -p "$run" "$logs" "$frames"
 
 . "$repo/scripts/wine-env.sh"
+. "$repo/scripts/loopback-routes.sh"
 export WINEPREFIX=$run/prefix WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY no_proxy NO_PROXY
@@ -58,9 +59,12 @@ cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   wait 2>/dev/null || true
   if [ -n "${PONDRA_DISPLAY_LOCK:-}" ]; then rm -rf "$PONDRA_DISPLAY_LOCK"; fi
+  drop_loopback_local
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+
+keep_loopback_local
 
 # ---- The display: yours when it opens, else a virtual one.
 virtual=0

@@ -104,13 +104,16 @@ else
 fi
 rm -f "$fuzzlog"
 
+. "$repo/scripts/loopback-routes.sh"
+
 step "Windows x86_64 build"
 if configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake"; then
   summary+=("Windows x86_64 build $(took)")
   step "Windows x86_64 tests under Wine"
   . "$repo/scripts/wine-env.sh"
+  keep_loopback_local
   if wine_env_start; then
-    trap wine_env_stop EXIT
+    trap 'wine_env_stop; drop_loopback_local' EXIT
     # Programs that need a screen of their own run side by side, each on
     # one of these displays.
     if ! wine_env_add_displays "$displays"; then
@@ -126,6 +129,7 @@ if configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cm
   else
     summary+=("Windows x86_64 under Wine: FAILED: no Wine environment"); status=1
   fi
+  drop_loopback_local
   summary+=("Windows x86_64 tests $(took)")
   check_static win64 "Windows x86_64 programs" x86_64-w64-mingw32-objdump
 else
