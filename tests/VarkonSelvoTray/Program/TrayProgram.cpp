@@ -1,5 +1,7 @@
 #include "TrayProgram.h"
 
+#include "RecordingServer.h"
+
 #include "ChildProcess.h"
 #include "MainWnd/MainWndDlg.h"
 #include "TestSupport.h"
@@ -131,7 +133,12 @@ bool TrayProgram::Launch(const std::wstring& program)
     const std::wstring path = program.empty() ? ProgramPath() : program;
     const std::wstring folder = path.substr(0, path.find_last_of(L'\\') + 1);
     SetEnvironmentVariableW(L"PONDRA_PROBE_PORT", L"0");
-    if (!m_versionService.empty()) SetEnvironmentVariableW(L"PONDRA_VERSION_SERVICE", m_versionService.c_str());
+    // Without a version service of the test's own the check at start asks a
+    // loopback port where nothing listens, never the default address, where
+    // the run command's stand-in may be answering.
+    const std::wstring versionService =
+        m_versionService.empty() ? L"http://127.0.0.1:" + std::to_wstring(ClosedLoopbackPort()) + L"/ps" : m_versionService;
+    SetEnvironmentVariableW(L"PONDRA_VERSION_SERVICE", versionService.c_str());
     std::wstring commandLine = L"\"" + path + L"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
