@@ -78,17 +78,7 @@ protected:
         ASSERT_TRUE(program->WaitForPage(1));
     }
 
-    // Replaces the text of an edit: a click opens it, the whole text is
-    // selected (End, Shift+Home) and deleted, then the text is typed.
-    void Retype(const std::string& edit, const std::wstring& text)
-    {
-        ASSERT_TRUE(program->Click(edit));
-        Sleep(200);
-        TrayProgram::PressKey(VK_END);
-        TrayProgram::PressKey(VK_HOME, false, true);
-        TrayProgram::PressKey(VK_DELETE);
-        TrayProgram::Type(text);
-    }
+    void Retype(const std::string& edit, const std::wstring& text) { ASSERT_TRUE(program->Retype(edit, text)); }
 
     std::unique_ptr<TrayProgram> program = std::make_unique<TrayProgram>();
 };

@@ -31,28 +31,10 @@ std::string ShotPath(const std::string& name) { return Narrow(ProgramFolder()) +
 // 0xFF, the menu's grey text 0xA2 at most.
 int BrightestRed(const RECT& rect)
 {
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    if (width <= 0 || height <= 0) return -1;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-    GdiFlush();
+    std::vector<unsigned char> pixels;
+    if (!CaptureScreen(rect, pixels)) return -1;
     int brightest = 0;
-    const unsigned char* pixels = static_cast<const unsigned char*>(bits);
-    for (int i = 0; i < width * height; ++i) brightest = std::max(brightest, int(pixels[i * 4 + 2]));
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    for (size_t i = 2; i < pixels.size(); i += 4) brightest = std::max(brightest, int(pixels[i]));
     return brightest;
 }
 
@@ -225,17 +207,7 @@ protected:
         EXPECT_TRUE(WriteWindowPng(menu, ShotPath(name)));
     }
 
-    // Replaces the text of an edit: a click opens it, the whole text is
-    // selected and deleted, then the text is typed.
-    void Retype(const std::string& edit, const std::wstring& text)
-    {
-        ASSERT_TRUE(program->Click(edit));
-        Sleep(200);
-        TrayProgram::PressKey(VK_END);
-        TrayProgram::PressKey(VK_HOME, false, true);
-        TrayProgram::PressKey(VK_DELETE);
-        TrayProgram::Type(text);
-    }
+    void Retype(const std::string& edit, const std::wstring& text) { ASSERT_TRUE(program->Retype(edit, text)); }
 
     std::unique_ptr<TrayProgram> program = std::make_unique<TrayProgram>();
 };

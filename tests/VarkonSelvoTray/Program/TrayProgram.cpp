@@ -319,6 +319,17 @@ bool TrayProgram::Click(const std::string& name)
     return true;
 }
 
+bool TrayProgram::Retype(const std::string& edit, const std::wstring& text)
+{
+    if (!Click(edit)) return false;
+    Sleep(200);
+    PressKey(VK_END);
+    PressKey(VK_HOME, false, true);
+    PressKey(VK_DELETE);
+    Type(text);
+    return true;
+}
+
 void TrayProgram::ClickAt(POINT at, bool right)
 {
     SendMouse(0, at);
@@ -468,13 +479,10 @@ void Chunk(std::string& out, const char* type, const std::string& data)
 }
 } // namespace
 
-bool WriteWindowPng(HWND hWnd, const std::string& path)
+bool CaptureScreen(const RECT& rect, std::vector<unsigned char>& bgra)
 {
-    RECT rc;
-    if (!GetWindowRect(hWnd, &rc)) return false;
-    const int width = rc.right - rc.left, height = rc.bottom - rc.top;
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) return false;
-    // From the screen: the window of another process paints only there.
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info = {};
@@ -485,25 +493,39 @@ bool WriteWindowPng(HWND hWnd, const std::string& path)
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    const bool copied = BitBlt(memory, 0, 0, width, height, screen, rc.left, rc.top, SRCCOPY) != FALSE;
-    GdiFlush();
+    bool copied = false;
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        copied = BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) != FALSE;
+        GdiFlush();
+        const unsigned char* pixels = static_cast<const unsigned char*>(bits);
+        if (copied) bgra.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return copied;
+}
+
+bool WriteWindowPng(HWND hWnd, const std::string& path)
+{
+    RECT rc;
+    if (!GetWindowRect(hWnd, &rc)) return false;
+    const int width = rc.right - rc.left, height = rc.bottom - rc.top;
+    // From the screen: the window of another process paints only there.
+    std::vector<unsigned char> pixels;
+    if (!CaptureScreen(rc, pixels)) return false;
     std::string raw;
-    const unsigned char* pixels = static_cast<const unsigned char*>(bits);
-    for (int y = 0; y < height && copied; ++y) {
+    for (int y = 0; y < height; ++y) {
         raw += '\0';
-        const unsigned char* row = pixels + static_cast<size_t>(y) * width * 4;
+        const unsigned char* row = pixels.data() + static_cast<size_t>(y) * width * 4;
         for (int x = 0; x < width; ++x) {
             raw += static_cast<char>(row[x * 4 + 2]);
             raw += static_cast<char>(row[x * 4 + 1]);
             raw += static_cast<char>(row[x * 4 + 0]);
         }
     }
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    if (!copied) return false;
 
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(size, '\0');

@@ -79,6 +79,10 @@ public:
     // A left click at the centre of a visible control; false when the probe
     // does not report it visible.
     bool Click(const std::string& name);
+    // Replaces the text of an edit: a click opens it, the whole text is
+    // selected (End, Shift+Home) and deleted, then the text is typed; false
+    // when the edit is not shown.
+    bool Retype(const std::string& edit, const std::wstring& text);
     // Types text (SendInput, as Unicode characters) into the focus.
     static void Type(const std::wstring& text);
     static void PressKey(WORD vk, bool alt = false, bool shift = false);
@@ -112,6 +116,9 @@ private:
 
 // Writes the window's client area as seen on the screen to a PNG file.
 bool WriteWindowPng(HWND hWnd, const std::string& path);
+// The screen's pixels in a rectangle, top row first, 4 bytes (B, G, R, x)
+// each; false when nothing could be copied.
+bool CaptureScreen(const RECT& rect, std::vector<unsigned char>& bgra);
 // 0xRRGGBB of a screen pixel.
 COLORREF ScreenPixel(int x, int y);
 
