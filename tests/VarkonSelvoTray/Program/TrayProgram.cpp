@@ -380,36 +380,21 @@ void TrayProgram::PressKey(WORD vk, bool alt, bool shift)
     Sleep(150);
 }
 
-HWND TrayProgram::MainWindow() const
-{
-    struct Search {
-        DWORD pid;
-        HWND found;
-    } search = {m_pid, nullptr};
-    EnumWindows(
-        [](HWND hWnd, LPARAM param) -> BOOL {
-            Search* s = reinterpret_cast<Search*>(param);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(hWnd, &pid);
-            wchar_t cls[64] = {};
-            GetClassNameW(hWnd, cls, 64);
-            if (pid == s->pid && std::wstring(cls) == L"CMainWndDlg") {
-                s->found = hWnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
+HWND TrayProgram::MainWindow() const { return WindowOfClass(L"CMainWndDlg", false); }
 
 HWND TrayProgram::VisibleWindowOfClass(const std::wstring& windowClass) const
+{
+    return WindowOfClass(windowClass, true);
+}
+
+HWND TrayProgram::WindowOfClass(const std::wstring& windowClass, bool visibleOnly) const
 {
     struct Search {
         DWORD pid;
         const std::wstring* cls;
+        bool visibleOnly;
         HWND found;
-    } search = {m_pid, &windowClass, nullptr};
+    } search = {m_pid, &windowClass, visibleOnly, nullptr};
     EnumWindows(
         [](HWND hWnd, LPARAM param) -> BOOL {
             Search* s = reinterpret_cast<Search*>(param);
@@ -417,7 +402,7 @@ HWND TrayProgram::VisibleWindowOfClass(const std::wstring& windowClass) const
             GetWindowThreadProcessId(hWnd, &pid);
             wchar_t cls[64] = {};
             GetClassNameW(hWnd, cls, 64);
-            if (pid == s->pid && *s->cls == cls && IsWindowVisible(hWnd)) {
+            if (pid == s->pid && *s->cls == cls && (!s->visibleOnly || IsWindowVisible(hWnd))) {
                 s->found = hWnd;
                 return FALSE;
             }

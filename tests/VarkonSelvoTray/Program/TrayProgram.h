@@ -104,6 +104,8 @@ public:
 
 private:
     bool Connect(int timeoutMs);
+    // A top-level window of the program's process by its class.
+    HWND WindowOfClass(const std::wstring& windowClass, bool visibleOnly) const;
 
     HANDLE m_process = nullptr;
     DWORD m_pid = 0;
