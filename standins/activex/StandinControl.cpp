@@ -182,8 +182,10 @@ HRESULT CStandinControl::ActivateWindowed(IOleClientSite* site)
             frame->Release();
         }
         if (document) document->Release();
-        if (info.haccel) DestroyAcceleratorTable(info.haccel);
+        // The table belongs to the container, which destroys it; the test
+        // checks that it does.
         StandinLog(L"GetWindowContext " + RectText(pos) + (frameWindow ? L" frame" : L" noframe"));
+        if (info.haccel) StandinLog(L"accel " + std::to_wstring(reinterpret_cast<UINT_PTR>(info.haccel)));
     }
     RegisterWindowClass();
     m_window = CreateWindowExW(0, kWindowClass, L"standin", WS_CHILD | WS_VISIBLE, pos.left, pos.top,
