@@ -351,4 +351,29 @@ TEST_F(ActiveXHost, ActivationsLeaveNoAcceleratorTableBehind)
     EXPECT_EQ(0, alive());
 }
 
+TEST_F(ActiveXHost, TheRunLockIsTakenOnceAndGivenBackAtDeactivation)
+{
+    CActiveXUI* ax = Build(L"<ActiveX name=\"ax\" clsid=\"PondraStandin.Windowless\" float=\"true\" pos=\"20,20,220,120\"/>");
+    ASSERT_NE(ax, nullptr);
+    ASSERT_TRUE(window.Open(root));
+    // The object activates itself again, as objects do after a deactivation
+    // of their own UI.
+    for (int i = 0; i < 2; ++i) {
+        BOOL noRedraw = FALSE;
+        EXPECT_EQ(S_OK, ax->GetSite()->OnInPlaceActivateEx(&noRedraw, ACTIVATE_WINDOWLESS));
+    }
+    auto count = [](const std::wstring& line) {
+        const std::wstring log = Log();
+        int n = 0;
+        for (size_t at = 0; (at = log.find(line + L"\n", at)) != std::wstring::npos; ++at) ++n;
+        return n;
+    };
+    EXPECT_EQ(1, count(L"LockRunning 1"));
+    EXPECT_EQ(0, count(L"LockRunning 0"));
+    static_cast<CContainerUI*>(root)->Remove(ax);
+    PumpFor(20);
+    EXPECT_EQ(1, count(L"LockRunning 1"));
+    EXPECT_EQ(1, count(L"LockRunning 0"));
+}
+
 } // namespace
