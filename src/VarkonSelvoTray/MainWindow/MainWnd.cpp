@@ -1,5 +1,8 @@
 // CMainWnd: construction, destruction, control access and the services the
 // engine half asks of the window.
+// Winsock (the probe's) before <windows.h>.
+#include <winsock2.h>
+
 #include "MainWnd.h"
 
 #include "Controls/ButtonUI.h"

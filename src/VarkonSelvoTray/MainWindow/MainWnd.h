@@ -18,9 +18,6 @@
 // the message loop. ShowTrayWindow may be called from any thread (the
 // check-singleton task calls it); it carries the work over to the UI
 // thread. Everything else runs on the UI thread.
-// Winsock before <windows.h>: the window's sources also include the probe's
-// and the network adapters' headers, which need Winsock 2.
-#include <winsock2.h>
 #include <windows.h>
 
 #include "Core/WebBrowserEventHandler.h"
