@@ -79,8 +79,13 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-routes_kept=1
-keep_loopback_local || routes_kept=0
+if ! keep_loopback_local; then
+  cat >&2 <<EOF
+run.sh: the loopback routes could not be added (that needs root, or sudo).
+  Casting works, but the pointer datagrams to the stand-in boxes leave by the
+  default route instead of reaching them: the boxes get no pointer positions.
+EOF
+fi
 
 # ---- The display: yours when it opens, else a virtual one.
 virtual=0
@@ -131,7 +136,8 @@ fi
 
 # ---- The room table served: standins/rooms.json with the broker's port in
 # its pairing answer, and, unless --offer-update, the program's own version
-# in the version answer (no newer version, no installer).
+# in the version answer (with an installer of that version, as a version
+# service answers when there is nothing newer).
 table=$run/rooms.json
 program_version=$(sed -n 's/.*VALUE "ProductVersion", "\([0-9.]*\)".*/\1/p' \
   "$repo/src/VarkonSelvoTray/App/Version.rc" | head -n 1)
@@ -142,7 +148,7 @@ table = json.load(open(source, encoding="utf-8"))
 if port:
     table["pairing"]["mqtt"]["port"] = int(port)
 if offer != "1":
-    table["version"] = {"versioncode": own, "remark": ""}
+    table["version"] = dict(table["version"], versioncode=own, remark="")
 with open(target, "w", encoding="utf-8") as out:
     json.dump(table, out, ensure_ascii=False, indent=1)
 PY
@@ -199,11 +205,17 @@ fi
 cat <<EOF
 
 To cast to a stand-in room: on the register page type any e-mail address
-(you@example.com) and the server 127.0.0.1:50180, press the button, then type
-a cast code of standins/rooms.json, 123456 (room "会议室 A101" at 127.0.0.21),
-and press Start. Codes 234567 and 345678 are further rooms; 456789 and 567890
-are busy boxes.
+(you@example.com) and the server 127.0.0.1:50180, press Registration, then
+type a PIN code of standins/rooms.json, 123456 (room "会议室 A101" at
+127.0.0.21), and press Start. Codes 234567 and 345678 are further rooms
+(Add remote screen); 456789 and 567890 are busy boxes.
 EOF
+if [ $broker = 1 ]; then
+  echo "The remote control's MQTT broker listens on 127.0.0.1:$mqtt_port (the cloud's pairing answer names it)."
+fi
+if [ $offer_update = 1 ]; then
+  echo "The version service offers version 1.0.1: the update notice (Check for update) opens at start."
+fi
 if [ $presentations = 1 ]; then
   echo "The stand-in PowerPoint and WPS Presentation are registered in the prefix."
 fi
