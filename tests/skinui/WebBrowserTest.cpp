@@ -273,9 +273,9 @@ struct TBeforeNavigate {
     DISPPARAMS params;
 };
 
-// The browser (or a document) may call the control's COM parts, and release
-// them, after the control has gone: the control is destroyed with the tree,
-// its COM parts when the last reference goes. Nothing of the destroyed
+// The browser (or a document) may call what it was given of the control, and
+// release it, after the control has gone: the control is destroyed with the
+// tree, its callbacks when the last reference goes. Nothing of the destroyed
 // control is read, and the late calls answer as a host that has no handler.
 TEST_F(WebBrowser, CallsAfterTheControlWentTouchNothingOfIt)
 {
