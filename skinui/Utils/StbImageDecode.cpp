@@ -3,7 +3,6 @@
 #include "Utils/StbImageDecode.h"
 
 #include <limits.h>
-#include <string.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
@@ -25,53 +24,36 @@
 
 namespace SkinUI {
 
-CDecodedImage::~CDecodedImage()
-{
-    if (m_pixels) stbi_image_free(m_pixels);
-}
+CDecodedImage::~CDecodedImage() { Clear(); }
 
-bool CDecodedImage::Decode(const unsigned char* data, size_t size)
+void CDecodedImage::Clear()
 {
     if (m_pixels) stbi_image_free(m_pixels);
     m_pixels = nullptr;
     m_width = m_height = 0;
-    if (!data || size == 0 || size > static_cast<size_t>(INT_MAX)) return false;
-    int channels = 0;
+}
+
+TDecodeResult CDecodedImage::Decode(const unsigned char* data, size_t size)
+{
+    Clear();
+    if (!data || size == 0 || size > static_cast<size_t>(INT_MAX)) return DECODE_FAILED;
+    int width = 0, height = 0, channels = 0;
+    // The header alone: what decoding would allocate is known before it does.
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) || width <= 0 ||
+        height <= 0)
+        return DECODE_FAILED;
+    if (DecodedBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height)) > kMaxDecodedImageBytes) {
+        m_width = width;
+        m_height = height;
+        return DECODE_TOO_LARGE;
+    }
     m_pixels = stbi_load_from_memory(data, static_cast<int>(size), &m_width, &m_height, &channels, 4);
-    if (!m_pixels) {
-        m_width = m_height = 0;
-        return false;
+    // A decoder that disagrees with its own header is not trusted either.
+    if (!m_pixels || m_width != width || m_height != height) {
+        Clear();
+        return DECODE_FAILED;
     }
-    return true;
-}
-
-CDecodedGif::~CDecodedGif()
-{
-    if (m_pixels) stbi_image_free(m_pixels);
-    if (m_delays) STBI_FREE(m_delays);
-}
-
-bool CDecodedGif::IsGif(const unsigned char* data, size_t size)
-{
-    return data && size >= 6 && (memcmp(data, "GIF87a", 6) == 0 || memcmp(data, "GIF89a", 6) == 0);
-}
-
-bool CDecodedGif::Decode(const unsigned char* data, size_t size)
-{
-    if (!IsGif(data, size) || size > static_cast<size_t>(INT_MAX)) return false;
-    int channels = 0;
-    m_pixels = stbi_load_gif_from_memory(data, static_cast<int>(size), &m_delays, &m_width, &m_height, &m_count,
-                                         &channels, 4);
-    if (!m_pixels) {
-        m_width = m_height = m_count = 0;
-        return false;
-    }
-    return true;
-}
-
-unsigned char* CDecodedGif::Frame(int index) const
-{
-    return m_pixels + static_cast<size_t>(index) * static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4;
+    return DECODE_OK;
 }
 
 } // namespace SkinUI
