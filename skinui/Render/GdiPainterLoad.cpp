@@ -255,29 +255,6 @@ TImageInfo* CGdiPainter::LoadImageRes(const wchar_t* name, const wchar_t* type, 
     return MakeImage(decoded.Pixels(), decoded.Width(), decoded.Height(), mask);
 }
 
-namespace {
-
-struct TGifLoad {
-    CGifHandler* handler;
-    int width;
-    int height;
-};
-
-bool AddGifFrame(void* context, const unsigned char* rgba, int delayMs)
-{
-    TGifLoad* load = static_cast<TGifLoad*>(context);
-    TImageInfo* image = CGdiPainter::MakeImage(rgba, load->width, load->height, 0);
-    if (!image) return false;
-    image->nDelay = delayMs;
-    if (!load->handler->AddFrame(image)) {
-        CGdiPainter::FreeImage(image);
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 CGifHandler* CGdiPainter::LoadGifRes(const wchar_t* name)
 {
     CByteBuffer bytes;
@@ -297,8 +274,23 @@ CGifHandler* CGdiPainter::LoadGifRes(const wchar_t* name)
     }
     // Refused or broken: an empty frame list, as for bytes that are no GIF.
     if (result != DECODE_OK) return handler;
-    TGifLoad load = {handler, gif.Width(), gif.Height()};
-    gif.Compose(AddGifFrame, &load);
+    struct TGifLoad {
+        CGifHandler* handler;
+        int width;
+        int height;
+    } load = {handler, gif.Width(), gif.Height()};
+    // Each composed frame becomes a bitmap of its own.
+    gif.Compose(
+        [](void* context, const unsigned char* rgba, int delayMs) {
+            TGifLoad* to = static_cast<TGifLoad*>(context);
+            TImageInfo* image = MakeImage(rgba, to->width, to->height, 0);
+            if (!image) return false;
+            image->nDelay = delayMs;
+            if (to->handler->AddFrame(image)) return true;
+            FreeImage(image);
+            return false;
+        },
+        &load);
     return handler;
 }
 
