@@ -3,6 +3,7 @@
 #include "Utils/StbImageDecode.h"
 
 #include <limits.h>
+#include <string.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
@@ -24,6 +25,29 @@
 
 namespace SkinUI {
 
+namespace {
+
+// A PNG's chunks must each fit in the bytes there are: stb_image grows its
+// buffer for the image data by the length a chunk declares before reading
+// it, so a chunk of a few bytes that declares 300 MB would be allocated.
+bool PngChunksFit(const unsigned char* data, size_t size)
+{
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 || memcmp(data, kSignature, 8) != 0) return true; // not a PNG
+    size_t at = 8;
+    while (size - at >= 12) {
+        const uint32_t length = (static_cast<uint32_t>(data[at]) << 24) | (static_cast<uint32_t>(data[at + 1]) << 16) |
+                                (static_cast<uint32_t>(data[at + 2]) << 8) | data[at + 3];
+        // Length, type, data and CRC.
+        if (length > size - at - 12) return false;
+        if (memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return false;
+}
+
+} // namespace
+
 CDecodedImage::~CDecodedImage() { Clear(); }
 
 void CDecodedImage::Clear()
@@ -42,6 +66,7 @@ TDecodeResult CDecodedImage::Decode(const unsigned char* data, size_t size)
     if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) || width <= 0 ||
         height <= 0)
         return DECODE_FAILED;
+    if (!PngChunksFit(data, size)) return DECODE_FAILED;
     if (DecodedBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height)) > kMaxDecodedImageBytes) {
         m_width = width;
         m_height = height;

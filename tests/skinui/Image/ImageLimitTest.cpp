@@ -165,3 +165,18 @@ TEST_F(ImageLimit, GifsOverTheLimitAreRefusedFromTheirBlocks)
     EXPECT_EQ(DECODE_OK, four.Open(reinterpret_cast<const unsigned char*>(ok.data()), ok.size()));
     EXPECT_EQ(4, four.Count());
 }
+
+TEST_F(ImageLimit, APngChunkLongerThanTheFileIsRefusedBeforeItIsRead)
+{
+    // A small valid PNG whose last chunk before IEND declares 286 MB.
+    std::string png = MakePng(3, 2, std::vector<TRgba>(6, TRgba{1, 2, 3, 255}));
+    const size_t iend = png.size() - 12;
+    png.insert(iend, std::string("\x11\x15\x13\x07IDAT", 8) + std::string(64, '\0'));
+    CDecodedImage image;
+    TDecodeResult result = DECODE_OK;
+    RefusedFastAndSmall("long chunk", [&] {
+        result = image.Decode(reinterpret_cast<const unsigned char*>(png.data()), png.size());
+    });
+    EXPECT_EQ(DECODE_FAILED, result);
+    EXPECT_EQ(nullptr, image.Pixels());
+}
