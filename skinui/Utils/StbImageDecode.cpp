@@ -46,6 +46,47 @@ bool PngChunksFit(const unsigned char* data, size_t size)
     return false;
 }
 
+// A JPEG's Huffman tables must each hold at most 256 codes: this stb_image
+// builds a table's code sizes into an array of 257 without checking the
+// counts' sum. The markers are walked by their lengths, so payload bytes
+// are never read as markers; entropy-coded data is skipped byte by byte.
+bool JpegTablesFit(const unsigned char* data, size_t size)
+{
+    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return true; // not a JPEG
+    size_t at = 2;
+    while (size - at >= 2) {
+        if (data[at] != 0xFF) {
+            ++at;
+            continue;
+        }
+        const unsigned char marker = data[at + 1];
+        // Fill bytes, stuffed zeros, restarts and markers without a length.
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9 || size - at < 4) return true;
+        const size_t length = (static_cast<size_t>(data[at + 2]) << 8) | data[at + 3];
+        const size_t end = length > size - at - 2 ? size : at + 2 + length;
+        if (marker == 0xC4) {
+            size_t p = at + 4;
+            while (end - p >= 17) {
+                size_t codes = 0;
+                for (int i = 1; i <= 16; ++i) codes += data[p + i];
+                if (codes > 256) return false;
+                p += 17 + codes;
+                if (p > end) break;
+            }
+        }
+        at = end;
+    }
+    return true;
+}
+
 } // namespace
 
 CDecodedImage::~CDecodedImage() { Clear(); }
@@ -66,7 +107,7 @@ TDecodeResult CDecodedImage::Decode(const unsigned char* data, size_t size)
     if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) || width <= 0 ||
         height <= 0)
         return DECODE_FAILED;
-    if (!PngChunksFit(data, size)) return DECODE_FAILED;
+    if (!PngChunksFit(data, size) || !JpegTablesFit(data, size)) return DECODE_FAILED;
     if (DecodedBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height)) > kMaxDecodedImageBytes) {
         m_width = width;
         m_height = height;

@@ -4,6 +4,7 @@
 #include "ImageFixtures.h"
 
 #include "Render/GifComposer.h"
+#include "Utils/StbImageDecode.h"
 
 #include <gtest/gtest.h>
 
@@ -149,4 +150,27 @@ TEST(GifComposer, BrokenGifsFailCleanlyOrKeepTheFramesBeforeTheBreak)
         out.height = composer.Height();
         EXPECT_EQ(k.frames, composer.Compose(Collect, &out)) << k.bytes.size();
     }
+}
+
+TEST(StillImage, AJpegHuffmanTableOfMoreThan256CodesIsRefused)
+{
+    // An 8x8 grey baseline JPEG, its first Huffman table valid or holding
+    // 455 codes (the decoder would write past its table of code sizes).
+    auto jpeg = [](bool tooMany) {
+        std::string j("\xFF\xD8\xFF\xDB\x00\x43\x00", 7);
+        j += std::string(64, '\x01');
+        j += std::string("\xFF\xC0\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11\x00", 13);
+        const std::string fine("\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 16);
+        const std::string many("\x01\x01\x00\x60\x70\x00\x00\x06\xEF\x00\x00\x00\x00\x00\x00\x00", 16);
+        j += std::string("\xFF\xC4\x00\x14\x00", 5) + (tooMany ? many : fine) + std::string(1, '\0');
+        j += std::string("\xFF\xC4\x00\x14\x10", 5) + fine + std::string(1, '\0');
+        j += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x3F\xFF\xD9", 13);
+        return j;
+    };
+    const std::string good = jpeg(false), bad = jpeg(true);
+    CDecodedImage image;
+    ASSERT_EQ(DECODE_OK, image.Decode(reinterpret_cast<const unsigned char*>(good.data()), good.size()));
+    EXPECT_EQ(8, image.Width());
+    EXPECT_EQ(DECODE_FAILED, image.Decode(reinterpret_cast<const unsigned char*>(bad.data()), bad.size()));
+    EXPECT_EQ(nullptr, image.Pixels());
 }
