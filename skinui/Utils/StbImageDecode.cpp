@@ -102,12 +102,14 @@ TDecodeResult CDecodedImage::Decode(const unsigned char* data, size_t size)
 {
     Clear();
     if (!data || size == 0 || size > static_cast<size_t>(INT_MAX)) return DECODE_FAILED;
+    // Before stb_image reads anything: its header reader builds a JPEG's
+    // Huffman tables too.
+    if (!PngChunksFit(data, size) || !JpegTablesFit(data, size)) return DECODE_FAILED;
     int width = 0, height = 0, channels = 0;
     // The header alone: what decoding would allocate is known before it does.
     if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) || width <= 0 ||
         height <= 0)
         return DECODE_FAILED;
-    if (!PngChunksFit(data, size) || !JpegTablesFit(data, size)) return DECODE_FAILED;
     if (DecodedBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height)) > kMaxDecodedImageBytes) {
         m_width = width;
         m_height = height;

@@ -159,11 +159,15 @@ TEST(StillImage, AJpegHuffmanTableOfMoreThan256CodesIsRefused)
     auto jpeg = [](bool tooMany) {
         std::string j("\xFF\xD8\xFF\xDB\x00\x43\x00", 7);
         j += std::string(64, '\x01');
-        j += std::string("\xFF\xC0\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11\x00", 13);
+        const std::string frame("\xFF\xC0\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11\x00", 13);
+        // The bad table before the frame header: the decoder reads it while
+        // it only looks for the image size.
+        if (!tooMany) j += frame;
         const std::string fine("\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 16);
         const std::string many("\x01\x01\x00\x60\x70\x00\x00\x06\xEF\x00\x00\x00\x00\x00\x00\x00", 16);
         j += std::string("\xFF\xC4\x00\x14\x00", 5) + (tooMany ? many : fine) + std::string(1, '\0');
         j += std::string("\xFF\xC4\x00\x14\x10", 5) + fine + std::string(1, '\0');
+        if (tooMany) j += frame;
         j += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x3F\xFF\xD9", 13);
         return j;
     };
