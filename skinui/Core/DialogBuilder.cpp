@@ -99,15 +99,18 @@ CControlUI* CDialogBuilder::Parse(CXmlNode* root, CControlUI* parent, CPaintMana
     const CSkinElementWalk::TResult result = walk.Walk(*root, parent);
     CControlUI* built = m_pResult;
     m_pResult = nullptr;
-    if (result == CSkinElementWalk::WALK_TOO_MUCH_WORK || result == CSkinElementWalk::WALK_TOO_DEEP) {
+    if (result == CSkinElementWalk::WALK_TOO_MUCH_WORK || result == CSkinElementWalk::WALK_TOO_MANY_INCLUDES ||
+        result == CSkinElementWalk::WALK_TOO_DEEP) {
         const CUIString name = m_sDocumentName.IsEmpty() ? CUIString(L"(skin text)") : m_sDocumentName;
         const CUIString included = walk.StoppedIn().empty()
                                        ? CUIString(L"the document itself")
                                        : CUIString(L"included document ") + walk.StoppedIn().c_str();
         if (result == CSkinElementWalk::WALK_TOO_MUCH_WORK)
-            BUILDER_LOG(LOG_ERROR, L"Skin %s refused: it asks for more than %d controls and included documents "
-                                   L"(stopped in %s)",
+            BUILDER_LOG(LOG_ERROR, L"Skin %s refused: it asks for more than %d controls (stopped in %s)",
                         name.GetData(), kMaxWork, included.GetData());
+        else if (result == CSkinElementWalk::WALK_TOO_MANY_INCLUDES)
+            BUILDER_LOG(LOG_ERROR, L"Skin %s refused: it includes more than %d documents (stopped in %s)",
+                        name.GetData(), kMaxIncludes, included.GetData());
         else
             BUILDER_LOG(LOG_ERROR, L"Skin %s refused: its elements nest deeper than %d levels (stopped in %s)",
                         name.GetData(), kMaxDepth, included.GetData());

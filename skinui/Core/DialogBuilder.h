@@ -42,9 +42,11 @@ public:
     // Includes nest at most this deep; deeper ones are not built, so a skin
     // that includes itself (directly or through others) ends.
     static const int kMaxIncludeDepth = CSkinElementWalk::kMaxIncludeDepth;
-    // A skin builds at most this many controls and included documents
-    // together, and nests at most kMaxDepth levels (an Include is a level).
+    // A skin builds at most this many controls, includes at most
+    // kMaxIncludes documents, and nests at most kMaxDepth levels (an
+    // included document is a level).
     static const int kMaxWork = CSkinElementWalk::kMaxWork;
+    static const int kMaxIncludes = CSkinElementWalk::kMaxIncludes;
     static const int kMaxDepth = CSkinElementWalk::kMaxDepth;
 
     CDialogBuilder();

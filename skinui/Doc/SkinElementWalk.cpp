@@ -32,7 +32,7 @@ struct CSkinElementWalk::TLevel {
     int repeatsLeft = 0;
 };
 
-CSkinElementWalk::CSkinElementWalk(ISkinWalkSink& sink) : m_sink(sink), m_work(0) {}
+CSkinElementWalk::CSkinElementWalk(ISkinWalkSink& sink) : m_sink(sink), m_work(0), m_includes(0) {}
 
 CSkinElementWalk::~CSkinElementWalk() = default;
 
@@ -40,6 +40,7 @@ CSkinElementWalk::TResult CSkinElementWalk::Walk(CXmlNode& root, void* parent)
 {
     m_levels.clear();
     m_work = 0;
+    m_includes = 0;
     m_stoppedIn.clear();
     std::unique_ptr<TLevel> first(new TLevel);
     first->next = root.GetChild();
@@ -55,9 +56,9 @@ CSkinElementWalk::TResult CSkinElementWalk::Walk(CXmlNode& root, void* parent)
             // element's children are finished and it closes.
             if (level.document) {
                 if (PushIncludeRepeat()) continue;
-                if (m_work > kMaxWork) {
+                if (m_includes > kMaxIncludes) {
                     Unwind();
-                    return WALK_TOO_MUCH_WORK;
+                    return WALK_TOO_MANY_INCLUDES;
                 }
                 m_levels.pop_back();
                 continue;
@@ -80,9 +81,9 @@ CSkinElementWalk::TResult CSkinElementWalk::Walk(CXmlNode& root, void* parent)
         if (m_sink.IsWindowLevel(name)) continue;
         if (wcscmp(name, L"Include") == 0) {
             StartInclude(node, level);
-            if (!m_stoppedIn.empty() || m_work > kMaxWork) {
+            if (m_includes > kMaxIncludes) {
                 Unwind();
-                return WALK_TOO_MUCH_WORK;
+                return WALK_TOO_MANY_INCLUDES;
             }
             if (static_cast<int>(m_levels.size()) - 1 > kMaxDepth) {
                 Unwind();
@@ -147,7 +148,7 @@ bool CSkinElementWalk::PushIncludeRepeat()
     while (level.repeatsLeft > 0) {
         --level.repeatsLeft;
         // Each document counts, loaded or not: a skin can ask for many.
-        if (++m_work > kMaxWork) {
+        if (++m_includes > kMaxIncludes) {
             m_stoppedIn = level.source;
             return false;
         }

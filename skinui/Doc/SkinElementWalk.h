@@ -3,9 +3,9 @@
 // stack of levels (the children of one element, or the root level of an
 // included document), so the nesting a skin chooses never reaches the
 // machine stack. It also bounds the work a skin can ask for: at most
-// kMaxWork controls built and documents included, Includes repeated
-// ("count") and nested (kMaxIncludeDepth) included, and at most kMaxDepth
-// levels deep, Includes counting as a level. Past either limit the walk
+// kMaxWork controls built, at most kMaxIncludes documents included (each
+// repetition of an Include's "count" is one), and at most kMaxDepth levels
+// deep, an included document counting as a level. Past either limit the walk
 // stops, hands every element still open back to the sink and says why.
 // What a control is, and how one is built, attached and configured, is the
 // sink's; the walk only orders the calls. Portable (no Win32), so it runs
@@ -54,8 +54,9 @@ protected:
 
 class CSkinElementWalk {
 public:
-    // Controls built plus documents included, over a whole walk.
+    // Controls built, and documents included, over a whole walk.
     static const int kMaxWork = 10000;
+    static const int kMaxIncludes = 1000;
     // Levels open at once, an Include's document counting as one.
     static const int kMaxDepth = 256;
     // Includes nest at most this deep; deeper ones are not built, so a skin
@@ -69,6 +70,7 @@ public:
         // The root level of the walked document ended early.
         WALK_TOP_LEVEL_ENDED,
         WALK_TOO_MUCH_WORK,
+        WALK_TOO_MANY_INCLUDES,
         WALK_TOO_DEEP,
     };
 
@@ -84,7 +86,7 @@ public:
     // After a stop at a limit: the source of the innermost included
     // document the walk was in ("" when in the walked document itself).
     const std::wstring& StoppedIn() const { return m_stoppedIn; }
-    // Controls built and documents included so far.
+    // Controls built so far.
     int Work() const { return m_work; }
 
 private:
@@ -98,6 +100,7 @@ private:
     ISkinWalkSink& m_sink;
     std::vector<std::unique_ptr<TLevel>> m_levels;
     int m_work;
+    int m_includes;
     std::wstring m_stoppedIn;
 };
 

@@ -241,6 +241,11 @@ TEST_F(DialogBuilder, SkinsAskingForTooMuchWorkOrNestingAreRefusedFastWithALogLi
     write(L"self5.xml", "<Window><Control/><Include source=\"self5.xml\" count=\"5\"/></Window>");
     // Nothing but includes of itself: no control at all, still work.
     write(L"empty5.xml", "<Window><Include source=\"empty5.xml\" count=\"5\"/></Window>");
+    // 100 includes of a part of 101 controls.
+    write(L"wide.xml", "<Window><VerticalLayout><Include source=\"wide_part.xml\" count=\"100\"/></VerticalLayout></Window>");
+    std::string part = "<Window><VerticalLayout>";
+    for (int i = 0; i < 100; ++i) part += "<Control/>";
+    write(L"wide_part.xml", part + "</VerticalLayout></Window>");
     // 100,000 levels deep.
     std::string deep = "<Window>";
     for (int i = 0; i < 100000; ++i) deep += "<VerticalLayout>";
@@ -260,10 +265,12 @@ TEST_F(DialogBuilder, SkinsAskingForTooMuchWorkOrNestingAreRefusedFastWithALogLi
         std::string why;
         std::string stoppedIn;
     } cases[] = {
-        {L"self5.xml", "Skin self5.xml refused: it asks for more than 10000 controls and included documents",
+        {L"self5.xml", "Skin self5.xml refused: it includes more than 1000 documents",
          "(stopped in included document self5.xml)"},
-        {L"empty5.xml", "Skin empty5.xml refused: it asks for more than 10000 controls and included documents",
+        {L"empty5.xml", "Skin empty5.xml refused: it includes more than 1000 documents",
          "(stopped in included document empty5.xml)"},
+        {L"wide.xml", "Skin wide.xml refused: it asks for more than 10000 controls",
+         "(stopped in included document wide_part.xml)"},
         {L"deep.xml", "Skin deep.xml refused: its elements nest deeper than 256 levels",
          "(stopped in the document itself)"},
     };
