@@ -73,13 +73,16 @@ bool JpegTablesFit(const unsigned char* data, size_t size)
         const size_t length = (static_cast<size_t>(data[at + 2]) << 8) | data[at + 3];
         const size_t end = length > size - at - 2 ? size : at + 2 + length;
         if (marker == 0xC4) {
+            // As the decoder reads them: a table starts wherever the
+            // segment has bytes left, its counts may run on past the
+            // segment, and past the end of the data they read as 0.
             size_t p = at + 4;
-            while (end - p >= 17) {
+            while (p < end) {
                 size_t codes = 0;
-                for (int i = 1; i <= 16; ++i) codes += data[p + i];
+                for (size_t i = 1; i <= 16; ++i)
+                    if (i < size - p) codes += data[p + i];
                 if (codes > 256) return false;
                 p += 17 + codes;
-                if (p > end) break;
             }
         }
         at = end;

@@ -175,6 +175,11 @@ TEST(StillImage, AJpegHuffmanTableOfMoreThan256CodesIsRefused)
     CDecodedImage image;
     ASSERT_EQ(DECODE_OK, image.Decode(reinterpret_cast<const unsigned char*>(good.data()), good.size()));
     EXPECT_EQ(8, image.Width());
-    EXPECT_EQ(DECODE_FAILED, image.Decode(reinterpret_cast<const unsigned char*>(bad.data()), bad.size()));
-    EXPECT_EQ(nullptr, image.Pixels());
+    // The bad table whole; and cut by the end of the data, whose counts the
+    // decoder reads on past it.
+    const std::string cut = good.substr(0, good.size() - 2) + std::string("\xFF\xC4\xFF\xFF\x01\x00\x01\x68\xFF\xD9", 10);
+    for (const std::string* bytes : {&bad, &cut}) {
+        EXPECT_EQ(DECODE_FAILED, image.Decode(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()));
+        EXPECT_EQ(nullptr, image.Pixels());
+    }
 }
