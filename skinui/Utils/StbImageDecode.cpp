@@ -52,8 +52,11 @@ bool PngChunksFit(const unsigned char* data, size_t size)
 // are never read as markers; entropy-coded data is skipped byte by byte.
 bool JpegTablesFit(const unsigned char* data, size_t size)
 {
-    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return true; // not a JPEG
-    size_t at = 2;
+    // The decoder takes fill bytes (0xFF) before the start marker as well.
+    size_t at = 0;
+    while (at < size && data[at] == 0xFF) ++at;
+    if (at == 0 || at >= size || data[at] != 0xD8) return true; // not a JPEG
+    ++at;
     while (size - at >= 2) {
         if (data[at] != 0xFF) {
             ++at;

@@ -178,7 +178,9 @@ TEST(StillImage, AJpegHuffmanTableOfMoreThan256CodesIsRefused)
     // The bad table whole; and cut by the end of the data, whose counts the
     // decoder reads on past it.
     const std::string cut = good.substr(0, good.size() - 2) + std::string("\xFF\xC4\xFF\xFF\x01\x00\x01\x68\xFF\xD9", 10);
-    for (const std::string* bytes : {&bad, &cut}) {
+    // The bad table after fill bytes before the start marker.
+    const std::string filled = "\xFF" + bad;
+    for (const std::string* bytes : {&bad, &cut, &filled}) {
         EXPECT_EQ(DECODE_FAILED, image.Decode(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()));
         EXPECT_EQ(nullptr, image.Pixels());
     }
