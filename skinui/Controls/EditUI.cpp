@@ -91,6 +91,11 @@ void CEditUI::SetEnabled(bool enabled)
 {
     SetAndInvalidate(m_bEnabled, enabled);
     if (!enabled) m_uButtonState = 0;
+    // An open native window follows at once: a disabled edit must not go on
+    // taking keys. Disabling it takes its keyboard focus away, which closes
+    // it and checks what was typed so far; that may run handlers which
+    // destroy this edit.
+    if (HWND hWnd = GetNativeEditHWND()) ::EnableWindow(hWnd, enabled ? TRUE : FALSE);
 }
 
 SIZE CEditUI::EstimateSize(SIZE)

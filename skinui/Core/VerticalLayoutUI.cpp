@@ -42,7 +42,21 @@ void CVerticalLayoutUI::SetPos(RECT rcPos)
 
     SIZE available = {rc.GetWidth(), rc.GetHeight()};
     if (hbar) available.cx += m_pHorizontalScrollBar->GetScrollRange();
+    const LONG y = rc.top - (vbar ? m_pVerticalScrollBar->GetScrollPos() : 0);
+    const LONG x = rc.left - (hbar ? m_pHorizontalScrollBar->GetScrollPos() : 0);
+    ProcessScrollBar(rc, 0, StackChildren(available, x, y));
+}
 
+int CVerticalLayoutUI::StackedWidth(CControlUI* child, int available) const
+{
+    int cx = child->GetFixedWidth();
+    if (cx == 0) cx = available;
+    if (cx < 0) cx = 0;
+    return Clamp(cx, child->GetMinWidth(), child->GetMaxWidth());
+}
+
+int CVerticalLayoutUI::StackChildren(SIZE available, LONG x, LONG y)
+{
     // First pass: what the children of fixed height, the paddings and the
     // gaps take; the stretchable children share the rest.
     int stretchables = 0, fixedTotal = 0, estimated = 0;
@@ -66,8 +80,6 @@ void CVerticalLayoutUI::SetPos(RECT rcPos)
     // Second pass: place them. `fixedLeft` is the fixed space the children
     // after the current one still need, so the last stretchable child ends
     // exactly at the bottom.
-    LONG y = rc.top - (vbar ? m_pVerticalScrollBar->GetScrollPos() : 0);
-    const LONG x = rc.left - (hbar ? m_pHorizontalScrollBar->GetScrollPos() : 0);
     SIZE remaining = available;
     int fixedLeft = fixedTotal, needed = 0, stretched = 0, placed = 0;
     for (int i = 0; i < m_items.GetSize(); ++i) {
@@ -94,11 +106,7 @@ void CVerticalLayoutUI::SetPos(RECT rcPos)
             fixedLeft -= sz.cy;
         }
         if (++placed < estimated) fixedLeft -= m_iChildPadding;
-
-        sz.cx = child->GetFixedWidth();
-        if (sz.cx == 0) sz.cx = available.cx - pad.left - pad.right;
-        if (sz.cx < 0) sz.cx = 0;
-        sz.cx = Clamp(sz.cx, child->GetMinWidth(), child->GetMaxWidth());
+        sz.cx = StackedWidth(child, available.cx - pad.left - pad.right);
 
         // The bottom padding lies inside the child's rectangle.
         const RECT rcChild = {x + pad.left, y + pad.top, x + pad.left + sz.cx, y + pad.top + sz.cy + pad.bottom};
@@ -107,7 +115,7 @@ void CVerticalLayoutUI::SetPos(RECT rcPos)
         needed += pad.top + sz.cy + pad.bottom;
         remaining.cy -= sz.cy + pad.bottom + m_iChildPadding;
     }
-    ProcessScrollBar(rc, 0, needed + m_iChildPadding * (estimated - 1));
+    return needed + m_iChildPadding * (estimated - 1);
 }
 
 void CVerticalLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value)

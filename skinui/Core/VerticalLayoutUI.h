@@ -20,6 +20,15 @@ public:
     void SetAttribute(const wchar_t* name, const wchar_t* value) override;
 
     int GetSepHeight() const { return m_iSepSize; }
+
+protected:
+    // Stacks the visible children from (x, y) down over the height of
+    // `available` by the rule above, placing floating children where they
+    // float, and returns the height the stacked ones take with their gaps.
+    int StackChildren(SIZE available, LONG x, LONG y);
+    // The width a stacked child gets out of `available` (the layout's width
+    // less the child's side paddings): its fixed width, else all of it.
+    virtual int StackedWidth(CControlUI* child, int available) const;
 };
 
 } // namespace SkinUI
