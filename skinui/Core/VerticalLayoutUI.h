@@ -2,7 +2,8 @@
 // Stacks its children from top to bottom: children of fixed height keep it,
 // children whose estimated height is 0 share what is left (the last of them
 // takes the rounding remainder), every child within its minimum and maximum
-// and with its padding; floating children keep their own places. Drives the
+// and with its padding (CStretchRule, shared with the horizontal layout and
+// the list body); floating children keep their own places. Drives the
 // container's vertical scroll bar. With "sepheight" one edge is a separator
 // that the user drags to resize the layout itself.
 #include "Core/SeparatorLayoutUI.h"
