@@ -95,7 +95,13 @@ void CEditUI::SetEnabled(bool enabled)
     // taking keys. Disabling it takes its keyboard focus away, which closes
     // it and checks what was typed so far; that may run handlers which
     // destroy this edit.
-    if (HWND hWnd = GetNativeEditHWND()) ::EnableWindow(hWnd, enabled ? TRUE : FALSE);
+    HWND hWnd = GetNativeEditHWND();
+    if (!hWnd) return;
+    CDispatchGuard guard(m_pManager, this);
+    ::EnableWindow(hWnd, enabled ? TRUE : FALSE);
+    if (guard.AnyGone() || enabled) return;
+    // A system that leaves the focus on a window it disables: taken here.
+    if (::GetFocus() == hWnd && m_pManager) ::SetFocus(m_pManager->GetPaintWindow());
 }
 
 SIZE CEditUI::EstimateSize(SIZE)
