@@ -97,7 +97,9 @@ TEST(ChartViewModel, HugeRangesEndAtOnceWithoutWrapping)
         }
         const std::vector<std::string> lines = log.With("only 0 and the ends are kept");
         EXPECT_EQ(lines.size(), c.logged ? 1u : 0u) << c.min << ".." << c.max << " by " << c.step;
-        if (!lines.empty()) EXPECT_EQ(lines[0].find("WARN "), 0u) << lines[0];
+        if (!lines.empty()) {
+            EXPECT_EQ(lines[0].find("WARN "), 0u) << lines[0];
+        }
     }
 }
 
