@@ -80,6 +80,47 @@ TEST_F(PaintManagerTest, WindowInitIsSentOnceAfterTheFirstLayout)
     EXPECT_FALSE(wnd.pm.AttachDialog(nullptr));
 }
 
+namespace {
+
+// Counts its destructions.
+class CCountedUI : public CControlUI {
+public:
+    explicit CCountedUI(int* destroyed) : m_destroyed(destroyed) {}
+    ~CCountedUI() override { ++*m_destroyed; }
+
+private:
+    int* m_destroyed;
+};
+
+// Lets go of its children in its own destructor, before the container's
+// would, with delayed destruction still on: they go to the manager's
+// clean-up list.
+class CEarlyReleasingUI : public CContainerUI {
+public:
+    ~CEarlyReleasingUI() override { RemoveAll(); }
+};
+
+} // namespace
+
+// Controls handed to the clean-up list while the manager's own tree goes
+// are freed with the manager: there is no later for them.
+TEST(PaintManagerInit, TheTreeGoesWholeWithItsManager)
+{
+    int destroyed = 0;
+    {
+        CTestWindow wnd;
+        CContainerUI* root = new CContainerUI;
+        CEarlyReleasingUI* holder = new CEarlyReleasingUI;
+        root->Add(holder);
+        for (int i = 0; i < 3; ++i) holder->Add(new CCountedUI(&destroyed));
+        ASSERT_TRUE(wnd.Open(root));
+        wnd.Close();
+        PumpFor(20);
+        EXPECT_EQ(0, destroyed);
+    }
+    EXPECT_EQ(3, destroyed);
+}
+
 TEST(PaintManagerInit, WindowInitFollowsTheFirstPaint)
 {
     std::vector<std::wstring> log;
