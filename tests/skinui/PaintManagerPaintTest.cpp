@@ -1,5 +1,5 @@
-// Layout on the first paint, "windowinit", and what the double buffer puts
-// on the screen.
+// Layout on the first paint, "windowinit", what the double buffer puts on
+// the screen, and a tree that goes whole with its manager.
 #include "PaintManagerTestFixture.h"
 
 using namespace SkinUI;
