@@ -93,8 +93,8 @@ void CListBodyUI::SetPos(RECT rcPos)
     // Stacked as in the vertical layout, each row as wide as the body or
     // the header, whichever is wider (StackedWidth).
     m_cxRows = cxNeeded;
-    const LONG y = rc.top - (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible() ? m_pVerticalScrollBar->GetScrollPos()
-                                                                                         : 0);
+    const bool vbar = m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible();
+    const LONG y = rc.top - (vbar ? m_pVerticalScrollBar->GetScrollPos() : 0);
     const LONG x = rc.left - (hbar ? m_pHorizontalScrollBar->GetScrollPos() : 0);
     ProcessScrollBar(rc, cxNeeded, StackChildren(available, x, y));
 }
