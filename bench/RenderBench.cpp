@@ -1,10 +1,17 @@
 // Prints what the render engine costs beside plain GDI doing the same work,
 // in one run: a nine-grid image description drawn into 800x600 beside one
 // StretchBlt of the same bitmap, and 1,000 lines of tagged text beside
-// DrawTextW of the same lines without their tags. Draws into memory DIBs;
-// run under Wine (no display needed).
+// DrawTextW of the same lines without their tags. Figure and reference take
+// turns round by round (ABAB), so the machine's load falls on both alike.
+// Every call runs between SaveDC and RestoreDC, on both sides: a call that
+// leaves the DC changed (a stretch mode, a brush origin, a font) cannot slow
+// or speed up the calls after it, and the reference always blits in the
+// DC's default stretch mode. Draws into memory DIBs; run under Wine (no
+// display needed).
 #include "Core/PaintManagerUI.h"
 #include "Render/GdiPainter.h"
+
+#include "BenchStats.h"
 
 #include <windows.h>
 
@@ -22,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 const int kWidth = 800;
 const int kHeight = 600;
 const int kImageSize = 64;
-const int kRounds = 5;
+const int kRounds = 9;
 const int kBlits = 200;
 const int kLines = 1000;
 
@@ -89,18 +96,30 @@ struct TCanvas {
     }
 };
 
+// One round of `count` calls, each between SaveDC and RestoreDC; adds the
+// microseconds per call to `stats`.
 template <typename Fn>
-double BestOf(Fn fn)
+void Round(HDC dc, int count, BenchStats& stats, Fn fn)
 {
-    double best = 1e30;
-    for (int round = 0; round < kRounds; ++round) {
-        const Clock::time_point start = Clock::now();
-        fn();
-        GdiFlush();
-        const double us = MicrosSince(start);
-        if (us < best) best = us;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        const int saved = SaveDC(dc);
+        fn(i);
+        RestoreDC(dc, saved);
     }
-    return best;
+    GdiFlush();
+    stats.Add(MicrosSince(start) / count);
+}
+
+const char* StretchModeName(int mode)
+{
+    switch (mode) {
+    case BLACKONWHITE: return "BLACKONWHITE";
+    case WHITEONBLACK: return "WHITEONBLACK";
+    case COLORONCOLOR: return "COLORONCOLOR";
+    case HALFTONE: return "HALFTONE";
+    default: return "unknown";
+    }
 }
 
 } // namespace
@@ -120,18 +139,12 @@ int main()
         printf("cannot load the bench image\n");
         return 1;
     }
-    const double nineGridUs = BestOf([&] {
-        for (int i = 0; i < kBlits; ++i)
-            CGdiPainter::DrawImageDesc(canvas.dc, &pm, full, full, description.c_str());
-    }) / kBlits;
     HDC source = CreateCompatibleDC(canvas.dc);
     HGDIOBJ oldSource = SelectObject(source, image->hBitmap);
-    const double stretchUs = BestOf([&] {
-        for (int i = 0; i < kBlits; ++i)
-            StretchBlt(canvas.dc, 0, 0, kWidth, kHeight, source, 0, 0, kImageSize, kImageSize, SRCCOPY);
-    }) / kBlits;
-    SelectObject(source, oldSource);
-    DeleteDC(source);
+    const int defaultMode = GetStretchBltMode(canvas.dc);
+    CGdiPainter::DrawImageDesc(canvas.dc, &pm, full, full, description.c_str());
+    const int modeAfterNineGrid = GetStretchBltMode(canvas.dc);
+    SetStretchBltMode(canvas.dc, defaultMode);
 
     // 1,000 lines of tagged text, and the same lines without tags.
     std::vector<std::wstring> tagged, plain;
@@ -142,31 +155,44 @@ int main()
         swprintf(line, 160, L"Line %d of the list: coloured words and a link", i);
         plain.push_back(line);
     }
-    const double markupUs = BestOf([&] {
-        for (int i = 0; i < kLines; ++i) {
-            RECT rc = {0, (i * 16) % (kHeight - 16), kWidth, (i * 16) % (kHeight - 16) + 16};
+    const HFONT font = pm.GetDefaultFontInfo()->hFont;
+    auto lineRect = [](int i) {
+        const int top = (i * 16) % (kHeight - 16);
+        return RECT{0, top, kWidth, top + 16};
+    };
+
+    BenchStats nineGrid, stretch, markup, drawText;
+    for (int round = 0; round < kRounds; ++round) {
+        Round(canvas.dc, kBlits, nineGrid,
+              [&](int) { CGdiPainter::DrawImageDesc(canvas.dc, &pm, full, full, description.c_str()); });
+        Round(canvas.dc, kBlits, stretch, [&](int) {
+            StretchBlt(canvas.dc, 0, 0, kWidth, kHeight, source, 0, 0, kImageSize, kImageSize, SRCCOPY);
+        });
+        Round(canvas.dc, kLines, markup, [&](int i) {
+            RECT rc = lineRect(i);
             int none = 0;
             CGdiPainter::DrawMarkupText(canvas.dc, &pm, rc, tagged[i].c_str(), 0xFF000000, nullptr, nullptr, none,
                                         DT_SINGLELINE);
-        }
-    });
-    HGDIOBJ oldFont = SelectObject(canvas.dc, pm.GetDefaultFontInfo()->hFont);
-    SetBkMode(canvas.dc, TRANSPARENT);
-    const double drawTextUs = BestOf([&] {
-        for (int i = 0; i < kLines; ++i) {
-            RECT rc = {0, (i * 16) % (kHeight - 16), kWidth, (i * 16) % (kHeight - 16) + 16};
+        });
+        Round(canvas.dc, kLines, drawText, [&](int i) {
+            RECT rc = lineRect(i);
+            SelectObject(canvas.dc, font);
+            SetBkMode(canvas.dc, TRANSPARENT);
             DrawTextW(canvas.dc, plain[i].c_str(), -1, &rc, DT_SINGLELINE | DT_NOPREFIX);
-        }
-    });
-    SelectObject(canvas.dc, oldFont);
+        });
+    }
+    SelectObject(source, oldSource);
+    DeleteDC(source);
     DeleteFileW(path.c_str());
 
-    printf("nine-grid image %dx%d (corner 8): %9.1f us per draw (best of %d rounds of %d)\n", kWidth, kHeight,
-           nineGridUs, kRounds, kBlits);
-    printf("plain StretchBlt %dx%d:           %9.1f us per blit, the nine-grid is %.1fx\n", kWidth, kHeight,
-           stretchUs, nineGridUs / stretchUs);
-    printf("tagged text, %d lines:          %9.1f us (%.1f us per line)\n", kLines, markupUs, markupUs / kLines);
-    printf("plain DrawTextW, %d lines:      %9.1f us, the tagged text is %.1fx\n", kLines, drawTextUs,
-           markupUs / drawTextUs);
+    printf("%d rounds, figure and reference alternating; each call between SaveDC and RestoreDC\n", kRounds);
+    printf("the DC's default stretch mode is %s; one nine-grid draw leaves it %s\n", StretchModeName(defaultMode),
+           StretchModeName(modeAfterNineGrid));
+    nineGrid.Print("nine-grid image 800x600 (corner 8), per draw", "us", "%.1f");
+    stretch.Print("StretchBlt 64x64 -> 800x600, per blit (ref)", "us", "%.1f");
+    BenchStats::PrintRatio("nine-grid / StretchBlt", nineGrid, stretch);
+    markup.Print("tagged text line", "us", "%.2f");
+    drawText.Print("DrawTextW of the untagged line (ref)", "us", "%.2f");
+    BenchStats::PrintRatio("tagged text / DrawTextW", markup, drawText);
     return 0;
 }

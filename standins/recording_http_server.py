@@ -58,7 +58,7 @@ Boxes (box_service.py), each on a loopback address of its own:
   {"cmd":"box_state", "address": a}  -> "connections", "open", "hellos",
       "frames", "width", "height", "frame_file"
   {"cmd":"datagrams", "address": a, "from": i}  -> "datagrams": [{"text",
-      "t_ns"}] from the i-th on
+      "t_ns", "k_ns"}] from the i-th on
   {"cmd":"frame", "address": a}  -> "png_b64": the latest frame
   {"cmd":"drop", "address": a}  close its open stream connections -> "dropped"
   {"cmd":"notice", "address": a, "status": n}  the box sends "STATUS n" to

@@ -42,7 +42,8 @@
 //                                 a device record "device-<lParam>" at
 //                                 127.0.0.<wParam>; others the two values
 // MIRRORSDK_STANDIN_RECORD=<file> in the environment appends the journal
-// lines to that file as well.
+// lines to that file as well. MIRRORSDK_STANDIN_FRAMES=0 streams no frames
+// (connections and reports stay), for the benchmarks.
 #include "MirrorStandinControl.h"
 #include "StandinControl.h"
 #include "StandinMirror.h"

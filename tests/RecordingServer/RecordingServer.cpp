@@ -319,6 +319,8 @@ std::vector<BoxDatagram> RecordingServer::Datagrams(const std::string& address, 
         d.text = Text(cJSON_GetObjectItemCaseSensitive(item, "text"));
         const cJSON* t = cJSON_GetObjectItemCaseSensitive(item, "t_ns");
         d.arrivalNs = cJSON_IsNumber(t) ? (long long)t->valuedouble : 0;
+        const cJSON* k = cJSON_GetObjectItemCaseSensitive(item, "k_ns");
+        d.kernelNs = cJSON_IsNumber(k) ? (long long)k->valuedouble : 0;
         datagrams.push_back(d);
     }
     return datagrams;

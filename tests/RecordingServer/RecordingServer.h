@@ -72,7 +72,8 @@ struct RequestMatch {
 // One mouse datagram as a box received it.
 struct BoxDatagram {
     std::string text;
-    long long arrivalNs = 0; // monotonic clock of the server
+    long long arrivalNs = 0; // monotonic clock of the server, when its thread read it
+    long long kernelNs = 0;  // the kernel's receive time, ns since the box started
 };
 
 // The screen-stream side of a box.
