@@ -41,8 +41,12 @@ void BenchStats::Print(const char* label, const char* unit, const char* format) 
 
 void BenchStats::PrintRatio(const char* label, const BenchStats& figure, const BenchStats& reference)
 {
-    if (figure.Count() == 0 || reference.Count() == 0 || reference.Median() == 0) {
+    if (figure.Count() == 0 || reference.Count() == 0) {
         printf("  %-44s no ratio (missing samples)\n", label);
+        return;
+    }
+    if (reference.Median() == 0) {
+        printf("  %-44s no ratio (the reference's median is 0)\n", label);
         return;
     }
     printf("  %-44s %.2fx  (ratio of the medians)\n", label, figure.Median() / reference.Median());
