@@ -43,7 +43,8 @@ VARIANT* RefOf(VARIANT* v)
 } // namespace
 
 CWebBrowserUI::CWebBrowserUI()
-    : m_pWebBrowser2(nullptr), m_dwRef(0), m_dwCookie(0), m_bAutoNavi(false), m_pWebBrowserEventHandler(nullptr)
+    : m_pWebBrowser2(nullptr), m_dwRef(0), m_dwCookie(0), m_bAutoNavi(false), m_pWebBrowserEventHandler(nullptr),
+      m_pHandledDoc(nullptr)
 {
     m_clsid = kWebBrowserClsid;
 }
@@ -89,6 +90,7 @@ bool CWebBrowserUI::ReleaseControl()
     m_bCreated = false;
     if (m_pManager) m_pManager->RemoveTranslateAccelerator(this);
     RegisterEventHandler(false);
+    RemoveUIHandler();
     // The browser object goes with the host's object, so a second creation
     // never leaves the first browser alive (or its site pointing here).
     if (m_pWebBrowser2) {
@@ -142,10 +144,23 @@ void CWebBrowserUI::InstallUIHandler()
     if (FAILED(m_pWebBrowser2->get_Document(&document)) || !document) return;
     ICustomDoc* custom = nullptr;
     if (SUCCEEDED(document->QueryInterface(kCustomDocIid, reinterpret_cast<void**>(&custom))) && custom) {
-        custom->SetUIHandler(static_cast<IDocHostUIHandler*>(this));
-        custom->Release();
+        // A new document replaces the one handled before.
+        RemoveUIHandler();
+        if (SUCCEEDED(custom->SetUIHandler(static_cast<IDocHostUIHandler*>(this))))
+            m_pHandledDoc = custom;
+        else
+            custom->Release();
     }
     document->Release();
+}
+
+void CWebBrowserUI::RemoveUIHandler()
+{
+    if (!m_pHandledDoc) return;
+    ICustomDoc* custom = m_pHandledDoc;
+    m_pHandledDoc = nullptr;
+    custom->SetUIHandler(nullptr);
+    custom->Release();
 }
 
 STDMETHODIMP CWebBrowserUI::QueryInterface(REFIID riid, void** ppv)

@@ -100,6 +100,9 @@ protected:
     // Makes this control the document's UI handler, when there is a
     // document.
     void InstallUIHandler();
+    // Takes this control back from the document it was handed to, so the
+    // document never calls a control that has gone.
+    void RemoveUIHandler();
 
     IWebBrowser2* m_pWebBrowser2;
     LONG m_dwRef;
@@ -107,6 +110,8 @@ protected:
     CUIString m_sHomePage;
     bool m_bAutoNavi;
     CWebBrowserEventHandler* m_pWebBrowserEventHandler;
+    // The document this control is the UI handler of (one reference).
+    ICustomDoc* m_pHandledDoc;
 };
 
 } // namespace SkinUI
