@@ -126,18 +126,27 @@ public:
         return (pageMs >= 0 && frameMs >= 0) || Fail("the cast did not start");
     }
 
+    // Adds the room of `box` during the cast, in row `box`: as a user, once
+    // the add-room button takes clicks again (the program locks its
+    // controls while it joins a room, and a click on the locked button does
+    // nothing). Joined when the room's row shows and its box streams.
     bool AddRoom(int box)
     {
+        if (!Until([&] { return program->Control("screeningaddroombtn").enabled; }, 20000))
+            return Fail("add room: the button stayed locked");
         if (!program->Click("screeningaddroombtn") || !program->WaitForVisible("addsubscreeneditlayout", true))
             return Fail("add room");
         if (!program->Click("addsubscreencodeedit")) return Fail("add room edit");
         Sleep(200);
         const int before = Sent(box);
-        std::wstring code(kCodes[box], kCodes[box] + 6);
-        TrayProgram::Type(code);
-        Sleep(200);
+        const std::string code = kCodes[box];
+        TrayProgram::Type(std::wstring(code.begin(), code.end()));
+        if (!program->WaitForText("addsubscreencodeedit", code.substr(0, 3) + " " + code.substr(3)))
+            return Fail("add room: code not typed");
         TrayProgram::PressKey(VK_RETURN);
-        return Until([&] { return Sent(box) > before; }, 20000) || Fail("room did not join");
+        const std::string row = "subscreeninfo" + std::to_string(box) + "layout";
+        return (program->WaitForVisible(row, true, 20000) && Until([&] { return Sent(box) > before; }, 20000)) ||
+               Fail("room did not join");
     }
 
     bool Stop() { return (program->Click("stopscreenbtn") && program->WaitForPage(1)) || Fail("stop"); }
