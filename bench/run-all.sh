@@ -25,6 +25,9 @@ c++ -O2 -std=c++17 -o "$harness" "$repo/bench/WineProcHarness.cpp" || exit 1
 . "$repo/scripts/wine-env.sh"
 . "$repo/scripts/loopback-routes.sh"
 wine_env_start || { echo "no Wine environment" >&2; exit 1; }
+# No sound driver: nothing here plays sound, and ALSA would fill the output
+# with "cannot find card" for every program started.
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winealsa.drv,winepulse.drv=d"
 trap 'wine_env_stop; drop_loopback_local' EXIT
 keep_loopback_local
 
