@@ -76,6 +76,7 @@ public:
     static constexpr UINT kTimerScreenRecord = 17;
     static constexpr UINT kTimerEnableControls = 21;
     static constexpr UINT kTimerRestartCast = 20;
+    static constexpr UINT kTimerDownload = 22; // polls the installer's download, on "configupdatebtn"
     static constexpr UINT kTipMs = 3000;
     static constexpr UINT kPptStatusMs = 500;
     static constexpr UINT kElapsedMs = 1000;
@@ -261,6 +262,10 @@ protected:
     void ShowRow(int row, bool connected);
     void SetRemoteControlButtons(bool on);
     void PublishPptStatus();
+    // The tray menu's update item and the settings page's update button: no
+    // check while the installer downloads (the check's answer is what the
+    // download works from); the user is told why.
+    void RequestUpdateCheck();
     void OnStartCastRefused();
     void ShowQrcodeFailed();
     void OnQrcodeAnswer();

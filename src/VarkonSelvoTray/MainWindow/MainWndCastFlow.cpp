@@ -85,8 +85,9 @@ void CMainWnd::SetRemoteControlButtons(bool on)
 void CMainWnd::PublishPptStatus()
 {
     if (!m_pPPTController || !m_pMqttMgr) return;
+    // One reading: the state and the pages sent together belong together.
     const PPTStatus status = m_pPPTController->GetStatus();
-    m_pMqttMgr->SendPPTStatus(m_pPPTController->GetState(), status.iCurPage, status.iTotalPages);
+    m_pMqttMgr->SendPPTStatus(CPPTController::StateOf(status), status.iCurPage, status.iTotalPages);
 }
 
 void CMainWnd::OnStartCastRefused()
@@ -287,8 +288,26 @@ void CMainWnd::OnCustomNotify(TNotifyMsg& msg)
         if (m_nCheckUpdateResult != UPDATE_RESULT_ANSWERED) ShowTipText(g_strErrServerConnect, L"");
         else (new CUINotify(m_pProbeSource.get()))->Init(&m_PaintManager, CUINotify::kTypeNoUpdate, CUIString());
     } else if (type == L"startupdate") {
-        if (!StartDownloadUpdateTask()) ENGINE_LOG(LOG_ERROR, 0, L"Create download update thread failed!");
+        if (!StartDownloadUpdateTask()) {
+            ENGINE_LOG(LOG_ERROR, 0, L"Create download update thread failed!");
+            ShowTipText(g_strErrUpdateDownload, L"");
+            return;
+        }
+        // A download that fails keeps the program running: the poll tells
+        // the user.
+        SetControlTimer(L"configupdatebtn", kTimerDownload, kTimerElapseMs);
     }
+}
+
+void CMainWnd::RequestUpdateCheck()
+{
+    if (m_bDownloadRunning) {
+        ENGINE_LOG(LOG_WARN, 0, L"Update check refused: the installer is downloading.");
+        ShowTipText(g_strUpdateDownloading, L"");
+        return;
+    }
+    m_bUserCheckUpdate = 1;
+    StartCheckUpdate();
 }
 
 void CMainWnd::OnCastSuccess()

@@ -438,8 +438,7 @@ void CMainWnd::OnClickNotify(TNotifyMsg& msg)
         return;
     }
     if (name == L"configupdatebtn") {
-        m_bUserCheckUpdate = 1;
-        StartCheckUpdate();
+        RequestUpdateCheck();
         return;
     }
     if (name == L"configquitbtn") {
