@@ -319,6 +319,31 @@ bool TrayProgram::Click(const std::string& name)
     return true;
 }
 
+bool TrayProgram::ChooseFromTrayMenu(const std::string& row, ULONGLONG* clickedAt)
+{
+    const POINT trayIcon = {13, 32};
+    ClickAt(trayIcon, true);
+    if (!Eventually([&] { return Window("TrayMenu.xml").visible; }, 5000)) return false;
+    const ProbedControl control = Control(row);
+    if (!control.visible || !control.enabled) return false;
+    if (clickedAt) *clickedAt = GetTickCount64();
+    ClickAt(control.Centre());
+    return Eventually([&] { return !Window("TrayMenu.xml").found; }, 5000);
+}
+
+int TrayProgram::QuitFromTrayMenu(int timeoutMs)
+{
+    const POINT trayIcon = {13, 32};
+    ClickAt(trayIcon, true);
+    if (!Eventually([&] { return Window("TrayMenu.xml").visible; }, 5000)) return -1;
+    const ProbedControl control = Control("trayquitelement");
+    if (!control.visible) return -1;
+    const ULONGLONG clicked = GetTickCount64();
+    ClickAt(control.Centre());
+    if (!m_process || WaitForSingleObject(m_process, DWORD(timeoutMs)) != WAIT_OBJECT_0) return -1;
+    return int(GetTickCount64() - clicked);
+}
+
 bool TrayProgram::Retype(const std::string& edit, const std::wstring& text)
 {
     if (!Click(edit)) return false;

@@ -55,6 +55,8 @@ public:
     // Only starts the program (this copy of it, when given) with the probe
     // on; false when the process could not be made.
     bool Launch(const std::wstring& program = L"");
+    // After Launch: waits until the probe answers; false after the time-out.
+    bool WaitForProbe(int timeoutMs = 30000) { return Connect(timeoutMs); }
     // Starts a further instance without the probe and waits for its end; its
     // exit code, or -1 when it did not end in time.
     static int RunSecondInstance(DWORD& pid, int timeoutMs = 30000);
@@ -79,6 +81,14 @@ public:
     // A left click at the centre of a visible control; false when the probe
     // does not report it visible.
     bool Click(const std::string& name);
+    // Opens the tray menu with a right click on the program's icon (the
+    // first in Wine's tray window) and chooses a row; false when the menu or
+    // the row does not show or the menu stays.
+    // `clickedAt`, when given, gets GetTickCount64 of the click on the row.
+    bool ChooseFromTrayMenu(const std::string& row, ULONGLONG* clickedAt = nullptr);
+    // Quits from the tray menu and waits for the process to end; the time it
+    // took from the click in ms, or -1 when it did not end within timeoutMs.
+    int QuitFromTrayMenu(int timeoutMs);
     // Replaces the text of an edit: a click opens it, the whole text is
     // selected (End, Shift+Home) and deleted, then the text is typed; false
     // when the edit is not shown.
