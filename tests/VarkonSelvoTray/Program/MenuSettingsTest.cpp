@@ -635,8 +635,11 @@ TEST_F(MenuSettingsTest, QuitDuringASlowDownloadEndsAtOnceAndLeavesNoInstaller)
     const std::string marker = UniqueName("quitdl");
     ASSERT_TRUE(OfferSlowInstaller("9.2.0", marker, 1000));
     Services::Get().server.Clear();
+    program->SetWindowsUnmanaged(true);
     StartRegistered();
     const DWORD pid = program->Pid();
+    const TrayNeighbour neighbour;
+    ASSERT_TRUE(neighbour.Added());
     const std::wstring setup = TrayProgram::DataDir() + L"temp\\Setup.msi";
     ASSERT_TRUE(Eventually([&] { return program->Window("NotifyWnd.xml").visible; }, 20000)) << "no update notice";
     ASSERT_TRUE(program->Click("notifyconfirmbtn"));

@@ -573,7 +573,10 @@ TEST_F(RemoteControlTest, QuitEndsTheProcessAtOnceWhileThePresentationProgramDoe
 {
     Services& services = Services::Get();
     const Pairing pairing = services.NewPairing();
+    program->SetWindowsUnmanaged(true);
     ASSERT_NO_FATAL_FAILURE(StartCasting(pairing));
+    const TrayNeighbour neighbour;
+    ASSERT_TRUE(neighbour.Added());
     ASSERT_NO_FATAL_FAILURE(OpenRemoteControl());
     const DWORD pid = program->Pid();
     ASSERT_TRUE(powerPoint->Start(3));
@@ -595,7 +598,10 @@ TEST_F(RemoteControlTest, QuitWhileThePairingAnswerIsHeldBackEndsAtOnceAndTheNex
 {
     Services& services = Services::Get();
     const Pairing pairing = services.NewPairing();
+    program->SetWindowsUnmanaged(true);
     ASSERT_NO_FATAL_FAILURE(StartCasting(pairing));
+    const TrayNeighbour neighbour;
+    ASSERT_TRUE(neighbour.Added());
     ScriptedAnswer held;
     held.silent = true; // reads the request, never answers
     ASSERT_TRUE(services.cloud.Answer("/tumvale/mqtt/client/", held));
@@ -611,6 +617,7 @@ TEST_F(RemoteControlTest, QuitWhileThePairingAnswerIsHeldBackEndsAtOnceAndTheNex
     const ULONGLONG restartAt = clicked + 500;
     if (GetTickCount64() < restartAt) Sleep(DWORD(restartAt - GetTickCount64()));
     auto next = std::make_unique<TrayProgram>();
+    next->SetWindowsUnmanaged(true);
     ASSERT_TRUE(next->Launch()) << next->Error();
     const ULONGLONG deadline = clicked + 2000;
     const int left = GetTickCount64() < deadline ? int(deadline - GetTickCount64()) : 0;

@@ -47,6 +47,13 @@ public:
     // on loopback, e.g. "http://127.0.0.1:<port>/ps"); empty: the product's own.
     void SetVersionService(const std::wstring& url) { m_versionService = url; }
 
+    // Under Xvfb there is no window manager: Wine waits 2 s for one to
+    // confirm each unmapped window (measured: hiding or destroying a shown
+    // window takes 2000 ms, 10 ms with this). Tests that bound how long the
+    // program takes to quit start it with its windows unmanaged, so that the
+    // bound measures the program. Undone when this object goes.
+    void SetWindowsUnmanaged(bool unmanaged) { m_unmanaged = unmanaged; }
+
     // Starts the program with the probe on a free port and waits until the
     // probe answers; false (with Error()) when it does not.
     bool Start(int timeoutMs = 30000);
@@ -124,6 +131,25 @@ private:
     size_t m_logStart = 0;
     std::string m_error;
     std::wstring m_versionService;
+    bool m_unmanaged = false;
+    bool m_unmanagedSet = false;
+};
+
+// A tray icon of the test program beside the program's (after it, so the
+// program's stays first): removing the program's icon then leaves Wine's
+// tray window shown, which otherwise takes 2 s to hide without a window
+// manager. Removed when this object goes.
+class TrayNeighbour {
+public:
+    TrayNeighbour();
+    ~TrayNeighbour();
+    TrayNeighbour(const TrayNeighbour&) = delete;
+    TrayNeighbour& operator=(const TrayNeighbour&) = delete;
+    bool Added() const { return m_added; }
+
+private:
+    HWND m_window = nullptr;
+    bool m_added = false;
 };
 
 // Writes the window's client area as seen on the screen to a PNG file.
