@@ -661,7 +661,7 @@ TEST_F(MenuSettingsTest, QuitDuringASlowDownloadEndsAtOnceAndLeavesNoInstaller)
 TEST_F(MenuSettingsTest, ACheckAskedDuringTheDownloadIsRefusedAndTheInstallerStarts)
 {
     const std::string marker = UniqueName("checkdl");
-    ASSERT_TRUE(OfferSlowInstaller("9.3.0", marker, 500));
+    ASSERT_TRUE(OfferSlowInstaller("9.3.0", marker, 1500));
     Services::Get().server.Clear();
     StartRegistered();
     const DWORD pid = program->Pid();

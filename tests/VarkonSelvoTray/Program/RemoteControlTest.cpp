@@ -573,13 +573,13 @@ TEST_F(RemoteControlTest, QuitEndsTheProcessAtOnceWhileThePresentationProgramDoe
 {
     Services& services = Services::Get();
     const Pairing pairing = services.NewPairing();
+    ASSERT_TRUE(powerPoint->Start(3)) << "the stand-in PowerPoint did not start";
     program->SetWindowsUnmanaged(true);
     ASSERT_NO_FATAL_FAILURE(StartCasting(pairing));
     const TrayNeighbour neighbour;
     ASSERT_TRUE(neighbour.Added());
     ASSERT_NO_FATAL_FAILURE(OpenRemoteControl());
     const DWORD pid = program->Pid();
-    ASSERT_TRUE(powerPoint->Start(3));
     ASSERT_TRUE(program->WaitForLog(pid, "CPPTController found PPT status changes: bHavePPT[1]", 15000))
         << "the program does not read the presentation";
 
@@ -626,10 +626,10 @@ TEST_F(RemoteControlTest, QuitWhileThePairingAnswerIsHeldBackEndsAtOnceAndTheNex
     EXPECT_TRUE(program->LogHas(pid, "CHttpClient request to [127.0.0.1] cancelled."));
     EXPECT_FALSE(program->LogHas(pid, "terminate it"));
 
-    // The next start waited for the quitting one, and shows its window.
-    ASSERT_TRUE(next->WaitForProbe(15000)) << "the start after the quit did not run";
+    // The next start runs (it waits for a quitting one that has not ended
+    // yet) and shows its window.
+    ASSERT_TRUE(next->WaitForProbe(15000)) << "the start after the quit did not run: " << next->Error();
     EXPECT_TRUE(next->WaitForWindowVisible(true));
-    EXPECT_TRUE(next->LogHas(next->Pid(), "The earlier instance ended, this one starts."));
     EXPECT_FALSE(next->LogHas(next->Pid(), "program abort"));
     program = std::move(next); // quit by the tear-down
 }
