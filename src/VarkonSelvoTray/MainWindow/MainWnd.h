@@ -27,6 +27,7 @@
 #include "QRCode/QRGenerator.h"
 #include "Tray/WHTrayIcon.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -77,6 +78,7 @@ public:
     static constexpr UINT kTimerEnableControls = 21;
     static constexpr UINT kTimerRestartCast = 20;
     static constexpr UINT kTimerDownload = 22; // polls the installer's download, on "configupdatebtn"
+    static constexpr UINT kTimerStopQueue = 23; // starts the queued stop tasks, on "underscreenpagelayout"
     static constexpr UINT kTipMs = 3000;
     static constexpr UINT kPptStatusMs = 500;
     static constexpr UINT kElapsedMs = 1000;
@@ -281,6 +283,17 @@ protected:
     void RestartInterruptedCast();
 
     bool m_bPairingPending = false;
+    // Removals (and a stop of the whole cast) asked for while a stop task
+    // ran: each runs in turn once the one before has ended.
+    struct StopRequest {
+        int removeIndex;
+        ScreenInfo removed;
+    };
+    std::deque<StopRequest> m_stopQueue;
+    // Starts the stop task for m_nRemoveIndex and m_RemovedScreen, or queues
+    // it while another stop task runs.
+    void StartStopTask();
+    void StartQueuedStopTask();
     // The master volume before a cast muted it.
     bool m_bVolumeSaved = false;
     float m_fSavedVolume = 0.0f;

@@ -360,6 +360,12 @@ public:
     // screens
     int m_nSubscreenCount = 0;
     int m_nAddIndex = 0;
+    // Rooms the next screen-record upload goes to (set by the window half on
+    // each cast success, taken and cleared when the upload starts): bit i for
+    // sub-screen i, kRecordAllRooms for the main box and every room in the
+    // cast. 0: the room of m_nAddIndex (0: all of them).
+    static constexpr int kRecordAllRooms = 1;
+    int m_nRecordPending = 0;
     int m_nRemoveIndex = 0;
     ScreenInfo m_Screens[kScreenCount];
     ScreenInfo m_SpareScreen;

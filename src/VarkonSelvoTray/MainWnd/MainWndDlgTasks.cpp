@@ -381,18 +381,24 @@ CMainWndDlg::TaskInputs CMainWndDlg::CaptureInputs(MainWndTask task)
     case TASK_CAPTURE_MOUSE:
         in.mainAddress = m_Screens[0].strLanIp;
         break;
-    case TASK_UPLOAD_SCREEN_RECORD:
+    case TASK_UPLOAD_SCREEN_RECORD: {
         in.index = m_nAddIndex;
         in.multiRoom = m_nSubscreenCount > 0 ? 1 : 0;
-        if (in.index == 0) {
+        int rooms = m_nRecordPending;
+        m_nRecordPending = 0;
+        if (rooms == 0) rooms = in.index == 0 ? kRecordAllRooms : in.index > 0 && in.index <= 5 ? 1 << in.index : 0;
+        if (rooms & kRecordAllRooms) {
             in.targets.push_back({m_Screens[0].strLanIp, m_Screens[0].szCode, 1});
             for (int i = 1; i <= LastScreenIndex(); ++i)
                 if (m_Screens[i].bInCast) in.targets.push_back({m_Screens[i].strLanIp, m_Screens[i].szCode, 0});
-        } else if (in.index > 0 && in.index <= 5) {
-            const ScreenInfo* screen = SelectScreen(in.index);
-            if (screen->bInCast) in.targets.push_back({screen->strLanIp, screen->szCode, 0});
+        } else {
+            for (int i = 1; i <= 5; ++i) {
+                const ScreenInfo* screen = SelectScreen(i);
+                if ((rooms & (1 << i)) && screen->bInCast) in.targets.push_back({screen->strLanIp, screen->szCode, 0});
+            }
         }
         break;
+    }
     case TASK_DOWNLOAD_UPDATE:
         // The answer's fields belong to the update check, which may run again.
         in.url = m_strUpdateUrl;
