@@ -391,6 +391,10 @@ public:
     std::wstring m_strTpcodeQuery;
 
     // tasks
+    // The global event a second start sets (the program's fixed name; tests
+    // give one of their own, so that no other program in the same Wine
+    // environment shares their event).
+    std::wstring m_strSingletonEventName;
     HANDLE m_hSingletonEvent = nullptr;
     HANDLE m_hCheckSingletonThread = nullptr;
     HANDLE m_hRetrySetIconThread = nullptr;

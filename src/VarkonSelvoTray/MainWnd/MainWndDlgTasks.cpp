@@ -29,7 +29,6 @@ struct CMainWndDlg::TaskInfo {
 };
 
 namespace {
-const wchar_t* const kSingletonEventName = L"Global\\DESKORA_{68D86F44-167E-403b-967A-074E39AD8B33}";
 const DWORD kRetryIconPeriodMs = 500;
 
 // Waits for a thread while letting messages sent to this thread through, so
@@ -306,7 +305,7 @@ void CMainWndDlg::CheckSingletonTaskProc()
         ENGINE_LOG(LOG_ERROR, 0, L"Call GetSharedSA failed!");
         return;
     }
-    const HANDLE event = CreateEventW(attributes, FALSE, FALSE, kSingletonEventName);
+    const HANDLE event = CreateEventW(attributes, FALSE, FALSE, m_strSingletonEventName.c_str());
     if (!event) {
         ENGINE_LOG(LOG_ERROR, 1, L"Create check singleton event failed!");
         return;
