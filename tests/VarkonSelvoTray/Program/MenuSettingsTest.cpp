@@ -622,7 +622,9 @@ bool OfferSlowInstaller(const std::string& version, const std::string& marker, i
 {
     Services& services = Services::Get();
     std::string served;
-    if (!services.Offer(version, marker) || !services.server.Installer(served)) return false;
+    // The rules of an earlier test would serve its own installer.
+    if (!services.server.Reset() || !services.Offer(version, marker) || !services.server.Installer(served))
+        return false;
     ScriptedAnswer slow = ScriptedAnswer::Body(served);
     slow.paceMs = paceMs;
     slow.paceBytes = int(served.size() / 8) + 1;
@@ -691,5 +693,10 @@ TEST_F(MenuSettingsTest, ACheckAskedDuringTheDownloadIsRefusedAndTheInstallerSta
     EXPECT_TRUE(program->WaitForLog(pid, "started, quit.", 20000));
     EXPECT_EQ(0, program->WaitForExit(30000)) << "the program did not quit for its installer";
     EXPECT_EQ(checks, Services::Get().Count("/ps/versions?")) << "a check ran during the download";
+    // Kept whole for the installer the shell opened, which installs it.
     EXPECT_TRUE(Eventually([&] { return Exists(InstalledMark(marker)); }, 60000)) << "the installer did not run";
+    std::string served;
+    ASSERT_TRUE(Services::Get().server.Installer(served));
+    const std::string bytes = ReadFileBytes(Narrow(TrayProgram::DataDir() + L"temp\\Setup.msi"));
+    EXPECT_TRUE(bytes == served) << "the installer was not kept whole (" << bytes.size() << " bytes)";
 }
