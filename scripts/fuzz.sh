@@ -63,6 +63,18 @@ seed_markup() { # <corpus>
   seed '{b never closed<{{/'
 }
 
+# The element walk's seeds: skin documents separated by 0 bytes; an
+# Include's source "N" names the N-th.
+seed_skinbuild() { # <corpus>
+  local corpus=$1 n=0
+  seed() { printf "$1" >"$corpus/seed$n"; n=$((n + 1)); }
+  seed '<Window><VerticalLayout><Control/><Leaf><Control/></Leaf><Skip><Control/></Skip></VerticalLayout></Window>'
+  seed '<Window><Control/><Include source="0" count="3"/></Window>'
+  seed '<Window><Font/><Include source="1"/><End/><Control/></Window>\0<Window><A><B><C/></B></A></Window>'
+  seed '<Window><Include source="&lt;Window&gt;&lt;X/&gt;&lt;/Window&gt;" count="2"/><Y><Z/></Y></Window>'
+  seed '<Window><A><A><A><A><A><A><A><A><Include source="0" count="2"/></A></A></A></A></A></A></A></A></Window>'
+}
+
 # One line a target: name | seeder (given the corpus folder) | libFuzzer options.
 targets=(
   "RegexFuzz | seed_regex | -fork=1 -ignore_timeouts=1 -timeout=10 -max_len=96 -rss_limit_mb=2048 -dict=tests/Regex/RegexFuzz.dict"
@@ -70,6 +82,8 @@ targets=(
   "ZipFuzz | python3 tests/skinui/Doc/make_test_zips.py --corpus zip | -timeout=10 -max_len=8192 -rss_limit_mb=2048"
   "ImageDescFuzz | seed_imagedesc | -timeout=10 -max_len=512 -rss_limit_mb=2048"
   "MarkupFuzz | seed_markup | -timeout=10 -max_len=1024 -rss_limit_mb=2048"
+  "ImageFuzz | python3 tests/skinui/Image/make_image_seeds.py | -timeout=10 -max_len=16384 -rss_limit_mb=1024 -malloc_limit_mb=160"
+  "SkinBuildFuzz | seed_skinbuild | -timeout=10 -max_len=4096 -rss_limit_mb=1024 -malloc_limit_mb=64"
 )
 
 trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; printf '%s' "${s%"${s##*[![:space:]]}"}"; }

@@ -3,6 +3,10 @@
 
 #include <string.h>
 
+#include "Log.h"
+
+#define CHART_LOG(level, ...) LogW((level), L"Pondra", __FILE__, __LINE__, 0, __VA_ARGS__)
+
 namespace SkinUI {
 
 CChartViewUI::CChartViewUI() : m_model()
@@ -61,15 +65,28 @@ void CChartViewUI::SetValueRange(int min, int max, int step)
     TChartModel& m = m_model;
     if (min < m.nMinimum && min < m.nBaseMinimum) m.nMinimum = min;
     if (max > m.nMaximum && max > m.nBaseMaximum) m.nMaximum = max;
-    m.nTickStep = (step == 0 || step < m.nTickStep) ? (m.nMaximum - m.nMinimum) / 5 : step;
+    // In 64 bits: the ends of the int range are valid ends of a chart.
+    m.nTickStep = (step == 0 || step < m.nTickStep)
+                      ? static_cast<int>((static_cast<long long>(m.nMaximum) - m.nMinimum) / 5)
+                      : step;
 
     m.ticks.clear();
     if (step != 0) {
         m.ticks.push_back(0);
-        // A negative step would never leave either loop.
-        const int stride = step > 0 ? step : -step;
-        for (int v = stride; v < max; v += stride) m.ticks.push_back(v);
-        for (int v = -stride; v > min; v -= stride) m.ticks.push_back(v);
+        // A negative step would never leave either loop; the values are
+        // counted in 64 bits, where a step past either end cannot wrap.
+        const long long stride = step > 0 ? static_cast<long long>(step) : -static_cast<long long>(step);
+        const long long above = max > 0 ? (static_cast<long long>(max) - 1) / stride : 0;
+        const long long below = min < 0 ? (-static_cast<long long>(min) - 1) / stride : 0;
+        if (above + below <= kMaxTicks) {
+            for (long long v = stride; v < max; v += stride) m.ticks.push_back(static_cast<int>(v));
+            for (long long v = -stride; v > min; v -= stride) m.ticks.push_back(static_cast<int>(v));
+        } else {
+            // No plot has room for them, and the list would take gigabytes.
+            CHART_LOG(LOG_WARN, L"CChartViewUI::SetValueRange %d..%d in steps of %d makes more than %d ticks: "
+                                L"only 0 and the ends are kept",
+                      min, max, step, kMaxTicks);
+        }
         m.ticks.push_back(min);
         m.ticks.push_back(max);
     }

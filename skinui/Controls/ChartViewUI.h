@@ -65,6 +65,10 @@ public:
     void* GetInterface(const wchar_t* name) override;
     void DoPaint(HDC hDC, const RECT& rcPaint) override;
 
+    // Ticks between the ends, at most: a range and step that would make
+    // more keep only 0 and the ends, and the log says so.
+    static const int kMaxTicks = 1000;
+
     void InitChartModel();
     // Widens the value range to min and max (never narrows it below the
     // base range), stores the tick step and rebuilds the tick list.

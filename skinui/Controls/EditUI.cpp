@@ -91,6 +91,17 @@ void CEditUI::SetEnabled(bool enabled)
 {
     SetAndInvalidate(m_bEnabled, enabled);
     if (!enabled) m_uButtonState = 0;
+    // An open native window follows at once: a disabled edit must not go on
+    // taking keys. Disabling it takes its keyboard focus away, which closes
+    // it and checks what was typed so far; that may run handlers which
+    // destroy this edit.
+    HWND hWnd = GetNativeEditHWND();
+    if (!hWnd) return;
+    CDispatchGuard guard(m_pManager, this);
+    ::EnableWindow(hWnd, enabled ? TRUE : FALSE);
+    if (guard.AnyGone() || enabled) return;
+    // A system that leaves the focus on a window it disables: taken here.
+    if (::GetFocus() == hWnd && m_pManager) ::SetFocus(m_pManager->GetPaintWindow());
 }
 
 SIZE CEditUI::EstimateSize(SIZE)

@@ -115,7 +115,9 @@ void CEditUI::DoEvent(TControlEvent& event)
         OpenNativeWindow();
         if (guard.AnyGone()) return;
     }
-    if (type == UIEVT_KILLFOCUS && IsEnabled()) {
+    // An edit disabled while its native window was open still checks what
+    // was typed in it before.
+    if (type == UIEVT_KILLFOCUS && (IsEnabled() || m_bCheckPending)) {
         OnFocusLost();
         return;
     }
@@ -198,20 +200,24 @@ void CEditUI::RetakeFocus()
     m_pManager->KillTimer(this, kRetakeFocusTimerId);
     CPaintManagerUI* manager = m_pManager;
     CDispatchGuard guard(manager, this);
+    // Marked before the tip's message box shows: the box takes the focus
+    // from whichever edit holds it, and that loss is not its user leaving.
+    struct TRetaking {
+        CEditUI* outer;
+        explicit TRetaking(CEditUI* edit) : outer(t_retaking) { t_retaking = edit; }
+        ~TRetaking() { t_retaking = outer; }
+    } retaking(this);
     if (!m_sRegularTip.IsEmpty()) {
         ::MessageBoxW(manager->GetPaintWindow(), m_sRegularTip, nullptr, MB_OK);
         if (guard.AnyGone()) return;
     }
     if (!IsVisible() || !IsEnabled()) return;
-    CEditUI* outer = t_retaking;
-    t_retaking = this;
     if (manager->GetFocus() != this) {
         manager->SetFocus(this);
     } else if (!m_pWindow) {
         TControlEvent focus = MakeEvent(UIEVT_SETFOCUS, this, manager);
         DoEvent(focus);
     }
-    t_retaking = outer;
 }
 
 void CEditUI::PollText()

@@ -60,7 +60,10 @@ bool CGifPlayback::OnEvent(const TControlEvent& event)
 void CGifPlayback::OnShow(bool visible)
 {
     if (!visible) {
+        // Nothing is armed any more: the next paint arms the timer again
+        // whatever the delay of the frame it shows.
         KillTimer();
+        m_uArmedDelay = 0;
         return;
     }
     if (!HasGif() || m_pGif->IsStopped()) return;

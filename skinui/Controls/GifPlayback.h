@@ -40,8 +40,9 @@ public:
     // A tick of the playback's timer requests an advance and repaints; true
     // when the event was that tick.
     bool OnEvent(const TControlEvent& event);
-    // Hiding stops the timer; showing arms it with the delay of the frame at
-    // the current index (none without a frame to show).
+    // Hiding stops the timer and forgets the armed delay, so the next paint
+    // arms it again; showing arms it with the delay of the frame at the
+    // current index (none without a frame to show).
     void OnShow(bool visible);
     // Draws the frame due over `item`. Call only with HasGif().
     void Paint(HDC hDC, const RECT& item, const RECT& paint);

@@ -96,9 +96,10 @@ void CUIAnimation::OnTimer(int id)
             Remove(id);
             return;
         }
-        // The next run starts at frame 0, with its start callback.
+        // A loop goes on from frame 1: frame 0 and the start callback
+        // belong to the first run only, and the last frame of a run stands
+        // in for frame 0 of the next.
         a->currentFrame = 0;
-        return;
     }
     ++a->currentFrame;
 }

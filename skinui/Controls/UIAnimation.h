@@ -2,7 +2,9 @@
 // Frame counters driven by control timers, for any control to mix in: each
 // animation has an id (also its timer id on the owner), a period, a number
 // of frames and a loop flag. Every tick steps the frame and calls the
-// step callback; a run of n frames makes n + 1 steps (frames 0 to n).
+// step callback; a run of n frames makes n + 1 steps (frames 0 to n). A loop
+// then goes on with frames 1 to n, again and again, with no further start
+// callback.
 #include <windows.h>
 
 #include <vector>

@@ -7,7 +7,10 @@
 #include "Core/ControlUI.h"
 #include "Core/IContainerUI.h"
 #include "Core/PaintManagerUI.h"
+#include "Log.h"
 #include "Utils/UIValueReader.h"
+
+#define BUILDER_LOG(level, ...) LogW((level), L"Pondra", __FILE__, __LINE__, 0, __VA_ARGS__)
 
 namespace SkinUI {
 
@@ -15,17 +18,11 @@ namespace {
 
 bool Is(const wchar_t* name, const wchar_t* candidate) { return wcscmp(name, candidate) == 0; }
 
-// Elements of the window-level pass; the control pass passes over them.
-bool IsWindowLevel(const wchar_t* name)
-{
-    return Is(name, L"Image") || Is(name, L"Font") || Is(name, L"Default") || Is(name, L"EffectsStyles") ||
-           Is(name, L"Styles") || Is(name, L"ActionScript");
-}
-
 } // namespace
 
 CDialogBuilder::CDialogBuilder()
-    : m_xml(true), m_pCallback(nullptr), m_bFromResource(false), m_pResourceType(nullptr), m_nIncludeDepth(0)
+    : m_xml(true), m_pCallback(nullptr), m_bFromResource(false), m_pResourceType(nullptr), m_pManager(nullptr),
+      m_pResult(nullptr)
 {
     CControlRegistry::RegisterBuilderClasses();
 }
@@ -37,17 +34,28 @@ CControlUI* CDialogBuilder::Create(const wchar_t* xml, const wchar_t* type, IDia
 {
     if (!xml) return nullptr;
     if (IS_INTRESOURCE(xml)) {
+        m_sDocumentName.Format(L"#%u", static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(xml)));
         m_pCallback = callback;
-        if (!LoadResource(xml, type, manager)) return nullptr;
+        if (!LoadResource(xml, type, m_xml)) return nullptr;
+        // Includes of this document are resources of the same type.
+        m_bFromResource = true;
+        if (IS_INTRESOURCE(type)) {
+            m_pResourceType = type;
+        } else {
+            m_sResourceType = type;
+            m_pResourceType = m_sResourceType.GetData();
+        }
     } else if (xml[0] == L'<') {
+        m_sDocumentName = L"(skin text)";
         if (!m_xml.Load(xml)) return nullptr;
-    } else if (!m_xml.LoadFromFile(xml)) {
-        return nullptr;
+    } else {
+        m_sDocumentName = xml;
+        if (!m_xml.LoadFromFile(xml)) return nullptr;
     }
     return BuildRoot(callback, manager, parent);
 }
 
-bool CDialogBuilder::LoadResource(const wchar_t* id, const wchar_t* type, CPaintManagerUI* manager)
+bool CDialogBuilder::LoadResource(const wchar_t* id, const wchar_t* type, CXmlDocument& doc)
 {
     if (!type) return false;
     HMODULE module = CPaintManagerUI::GetResourceInstance();
@@ -56,16 +64,20 @@ bool CDialogBuilder::LoadResource(const wchar_t* id, const wchar_t* type, CPaint
     HGLOBAL loaded = ::LoadResource(module, resource);
     const DWORD size = ::SizeofResource(module, resource);
     const unsigned char* bytes = loaded ? static_cast<const unsigned char*>(::LockResource(loaded)) : nullptr;
-    if (!bytes || !m_xml.LoadFromMem(bytes, size)) return false;
-    // Includes of this document are resources of the same type.
-    m_bFromResource = true;
-    if (IS_INTRESOURCE(type)) {
-        m_pResourceType = type;
-    } else {
-        m_sResourceType = type;
-        m_pResourceType = m_sResourceType.GetData();
+    return bytes && doc.LoadFromMem(bytes, size);
+}
+
+void CDialogBuilder::PrepareWindowLevel(CXmlNode& root, CPaintManagerUI* manager)
+{
+    if (!manager) return;
+    BuildWindowLevel(root, manager);
+    if (Is(root.GetName(), L"Window") && manager->GetPaintWindow()) ApplyWindowAttributes(root, manager);
+    // With style sheets but none chosen, the first one becomes current;
+    // the window tells its controls once it runs.
+    if (manager->GetStyleSheetName().IsEmpty()) {
+        const wchar_t* first = manager->GetStyleSheetNameAt(0);
+        if (first) manager->SelectStyleSheet(first, true);
     }
-    return true;
 }
 
 CControlUI* CDialogBuilder::BuildRoot(IDialogBuilderCallback* callback, CPaintManagerUI* manager,
@@ -74,52 +86,76 @@ CControlUI* CDialogBuilder::BuildRoot(IDialogBuilderCallback* callback, CPaintMa
     m_pCallback = callback;
     CXmlNode root = m_xml.GetRoot();
     if (!root.IsValid()) return nullptr;
-    if (manager) {
-        BuildWindowLevel(root, manager);
-        if (Is(root.GetName(), L"Window") && manager->GetPaintWindow()) ApplyWindowAttributes(root, manager);
-        // With style sheets but none chosen, the first one becomes current;
-        // the window tells its controls once it runs.
-        if (manager->GetStyleSheetName().IsEmpty()) {
-            const wchar_t* first = manager->GetStyleSheetNameAt(0);
-            if (first) manager->SelectStyleSheet(first, true);
-        }
-    }
+    PrepareWindowLevel(root, manager);
     return Parse(&root, parent, manager);
 }
 
 CControlUI* CDialogBuilder::Parse(CXmlNode* root, CControlUI* parent, CPaintManagerUI* manager)
 {
     if (!root) return nullptr;
-    CControlUI* result = nullptr;
-    for (CXmlNode node = root->GetChild(); node.IsValid(); node = node.GetSibling()) {
-        const wchar_t* name = node.GetName();
-        if (IsWindowLevel(name)) continue;
-        if (Is(name, L"Include")) {
-            BuildInclude(node, parent, manager);
-            continue;
-        }
-        if (parent && Is(name, L"TreeNode")) {
-            if (!BuildTreeNode(node, parent, manager)) return nullptr;
-            continue;
-        }
-        if (!BuildControl(node, parent, manager, result)) return nullptr;
+    m_pManager = manager;
+    m_pResult = nullptr;
+    CSkinElementWalk walk(*this);
+    const CSkinElementWalk::TResult result = walk.Walk(*root, parent);
+    CControlUI* built = m_pResult;
+    m_pResult = nullptr;
+    if (result == CSkinElementWalk::WALK_TOO_MUCH_WORK || result == CSkinElementWalk::WALK_TOO_MANY_INCLUDES ||
+        result == CSkinElementWalk::WALK_TOO_DEEP) {
+        const CUIString name = m_sDocumentName.IsEmpty() ? CUIString(L"(skin text)") : m_sDocumentName;
+        const CUIString included = walk.StoppedIn().empty()
+                                       ? CUIString(L"the document itself")
+                                       : CUIString(L"included document ") + walk.StoppedIn().c_str();
+        if (result == CSkinElementWalk::WALK_TOO_MUCH_WORK)
+            BUILDER_LOG(LOG_ERROR, L"Skin %s refused: it asks for more than %d controls (stopped in %s)",
+                        name.GetData(), kMaxWork, included.GetData());
+        else if (result == CSkinElementWalk::WALK_TOO_MANY_INCLUDES)
+            BUILDER_LOG(LOG_ERROR, L"Skin %s refused: it includes more than %d documents (stopped in %s)",
+                        name.GetData(), kMaxIncludes, included.GetData());
+        else
+            BUILDER_LOG(LOG_ERROR, L"Skin %s refused: its elements nest deeper than %d levels (stopped in %s)",
+                        name.GetData(), kMaxDepth, included.GetData());
+        // Without a parent the first control belongs to nobody yet.
+        if (!parent) delete built;
+        return nullptr;
     }
-    return result;
+    if (result == CSkinElementWalk::WALK_TOP_LEVEL_ENDED) return nullptr;
+    return built;
 }
 
-bool CDialogBuilder::BuildControl(CXmlNode& node, CControlUI* parent, CPaintManagerUI* manager, CControlUI*& result)
+bool CDialogBuilder::IsWindowLevel(const wchar_t* name)
 {
-    const wchar_t* name = node.GetName();
-    // Any length: a name too long for the factory is simply unknown there.
-    CUIString className(L"C");
-    className += name;
-    className += L"UI";
-    CControlUI* control = CControlRegistry::Instance().Create(className);
-    if (!control && m_pCallback) control = m_pCallback->CreateControl(name);
-    if (!control) return true;
+    return Is(name, L"Image") || Is(name, L"Font") || Is(name, L"Default") || Is(name, L"EffectsStyles") ||
+           Is(name, L"Styles") || Is(name, L"ActionScript");
+}
 
-    // Children are built, attached and configured before their parent.
-    if (node.GetChild().IsValid()) Parse(&node, control, manager);
+ISkinWalkSink::TStep CDialogBuilder::Open(CXmlNode& node, void* parentHandle, void*& built)
+{
+    CControlUI* parent = static_cast<CControlUI*>(parentHandle);
+    const wchar_t* name = node.GetName();
+    CControlUI* control = nullptr;
+    TStep step = STEP_SKIPPED;
+    if (parent && IsTreeNode(name)) {
+        step = OpenTreeNode(node, parent, control);
+    } else {
+        // Any length: a name too long for the factory is simply unknown there.
+        CUIString className(L"C");
+        className += name;
+        className += L"UI";
+        control = CControlRegistry::Instance().Create(className);
+        if (!control && m_pCallback) control = m_pCallback->CreateControl(name);
+        // Unknown: passed over with its children.
+        if (control) step = STEP_BUILT;
+    }
+    built = control;
+    return step;
+}
+
+ISkinWalkSink::TStep CDialogBuilder::Close(CXmlNode& node, void* parentHandle, void* built, bool top)
+{
+    CControlUI* parent = static_cast<CControlUI*>(parentHandle);
+    CControlUI* control = static_cast<CControlUI*>(built);
+    const wchar_t* name = node.GetName();
+    if (parent && IsTreeNode(name)) return CloseTreeNode(parent, control);
 
     if (parent && AddToTreeNode(parent, control)) {
         // A control inside a tree node lies in the node's own row layout.
@@ -129,14 +165,15 @@ bool CDialogBuilder::BuildControl(CXmlNode& node, CControlUI* parent, CPaintMana
             // Nothing can hang below this parent: the level ends here, and
             // the control that has nowhere to go is not kept.
             delete control;
-            return false;
+            return STEP_END_LEVEL;
         }
         if (!container->Add(control)) {
             delete control;
-            return true;
+            return STEP_SKIPPED;
         }
     }
 
+    CPaintManagerUI* manager = m_pManager;
     if (manager) {
         control->SetManager(manager, nullptr, false);
         const wchar_t* defaults = manager->GetDefaultAttributes(name);
@@ -157,39 +194,38 @@ bool CDialogBuilder::BuildControl(CXmlNode& node, CControlUI* parent, CPaintMana
 
     // The window binds the finished tree when it attaches it.
     if (manager) control->SetManager(nullptr, nullptr, false);
-    if (!result) {
-        result = control;
+    if (top && !m_pResult) {
+        m_pResult = control;
     } else if (!parent) {
-        // Without a parent only the first control is handed back; a later
-        // one would be lost.
+        // Without a parent only the document's first control is handed
+        // back; a later one, or one of an included document, would be lost.
         delete control;
     }
-    return true;
+    return STEP_BUILT;
 }
 
-void CDialogBuilder::BuildInclude(CXmlNode& node, CControlUI* parent, CPaintManagerUI* manager)
+void CDialogBuilder::Abandon(CXmlNode& node, void* parentHandle, void* built)
 {
-    if (node.GetAttributeCount() == 0) return;
-    const int count = node.HasAttribute(L"count") ? ReadInt(node.GetAttributeValue(L"count")) : 1;
-    wchar_t source[kSourceBufferSize] = {0};
-    if (!node.GetAttributeValue(L"source", source, kSourceBufferSize) || count <= 0) return;
-    // A skin that includes itself, directly or through others, stops here.
-    if (m_nIncludeDepth >= kMaxIncludeDepth) return;
+    CControlUI* parent = static_cast<CControlUI*>(parentHandle);
+    CControlUI* control = static_cast<CControlUI*>(built);
+    // A tree node already in its parent node goes with that node.
+    if (parent && IsTreeNode(node.GetName()) && IsAttachedTreeNode(parent, control)) return;
+    delete control;
+}
 
-    for (int i = 0; i < count; ++i) {
-        CDialogBuilder inner;
-        inner.m_nIncludeDepth = m_nIncludeDepth + 1;
-        CControlUI* built = nullptr;
-        if (m_bFromResource) {
-            const WORD id = static_cast<WORD>(_wtoi(source) & 0xFFFF);
-            built = inner.Create(MAKEINTRESOURCEW(id), m_pResourceType, m_pCallback, manager, parent);
-        } else {
-            built = inner.Create(source, nullptr, m_pCallback, manager, parent);
-        }
-        // An included document's controls hang below the parent; without
-        // one they have nowhere to go.
-        if (!parent) delete built;
+bool CDialogBuilder::LoadInclude(const wchar_t* source, CXmlDocument& doc)
+{
+    if (m_bFromResource) {
+        const WORD id = static_cast<WORD>(_wtoi(source) & 0xFFFF);
+        return LoadResource(MAKEINTRESOURCEW(id), m_pResourceType, doc);
     }
+    return source[0] == L'<' ? doc.Load(source) : doc.LoadFromFile(source);
+}
+
+void CDialogBuilder::IncludeLoaded(CXmlDocument& doc)
+{
+    CXmlNode root = doc.GetRoot();
+    PrepareWindowLevel(root, m_pManager);
 }
 
 } // namespace SkinUI

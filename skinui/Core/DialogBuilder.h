@@ -7,11 +7,18 @@
 // control per remaining element through the control factory (or the
 // caller's callback), builds its children first, attaches it to its parent
 // and applies its default attribute list, styles and own attributes.
-// The class's behaviour is spread over two source files:
+// The control pass walks the elements with an explicit stack
+// (CSkinElementWalk), which also bounds a skin's work and nesting, Includes
+// counted: past either limit nothing is built, a log line names the skin
+// document (and the included one the walk was in) and says why, and Create
+// answers null as for a skin that lacks its root control.
+// The class's behaviour is spread over three source files:
 //   DialogBuilder.cpp         loading, the control pass, Include
+//   DialogBuilderTree.cpp     tree nodes
 //   DialogBuilderWindow.cpp   the window-level pass
 #include <windows.h>
 
+#include "Doc/SkinElementWalk.h"
 #include "Doc/XmlDocument.h"
 #include "Utils/UIString.h"
 
@@ -30,13 +37,17 @@ protected:
     ~IDialogBuilderCallback() = default;
 };
 
-class CDialogBuilder {
+class CDialogBuilder : private ISkinWalkSink {
 public:
     // Includes nest at most this deep; deeper ones are not built, so a skin
     // that includes itself (directly or through others) ends.
-    static const int kMaxIncludeDepth = 8;
-    // An Include's "source" is read into a buffer of this many characters.
-    static const int kSourceBufferSize = 500;
+    static const int kMaxIncludeDepth = CSkinElementWalk::kMaxIncludeDepth;
+    // A skin builds at most this many controls, includes at most
+    // kMaxIncludes documents, and nests at most kMaxDepth levels (an
+    // included document is a level).
+    static const int kMaxWork = CSkinElementWalk::kMaxWork;
+    static const int kMaxIncludes = CSkinElementWalk::kMaxIncludes;
+    static const int kMaxDepth = CSkinElementWalk::kMaxDepth;
 
     CDialogBuilder();
     ~CDialogBuilder();
@@ -60,16 +71,26 @@ public:
 
 private:
     // DialogBuilder.cpp
-    bool LoadResource(const wchar_t* id, const wchar_t* type, CPaintManagerUI* manager);
-    void BuildInclude(CXmlNode& node, CControlUI* parent, CPaintManagerUI* manager);
-    // Creates, builds, attaches and configures one control element. False
-    // when the level must end (the parent takes no children).
-    bool BuildControl(CXmlNode& node, CControlUI* parent, CPaintManagerUI* manager, CControlUI*& result);
+    bool LoadResource(const wchar_t* id, const wchar_t* type, CXmlDocument& doc);
+    // The window-level pass and the window's attributes of one document.
+    void PrepareWindowLevel(CXmlNode& root, CPaintManagerUI* manager);
+    // ISkinWalkSink: a control element is created on the way down, and
+    // attached and configured once its children are.
+    bool IsWindowLevel(const wchar_t* name) override;
+    TStep Open(CXmlNode& node, void* parent, void*& built) override;
+    TStep Close(CXmlNode& node, void* parent, void* built, bool top) override;
+    void Abandon(CXmlNode& node, void* parent, void* built) override;
+    bool LoadInclude(const wchar_t* source, CXmlDocument& doc) override;
+    void IncludeLoaded(CXmlDocument& doc) override;
 
     // DialogBuilderTree.cpp
-    // A tree node below a node or a tree view. False when the level must
-    // end (the parent is neither).
-    bool BuildTreeNode(CXmlNode& node, CControlUI* parent, CPaintManagerUI* manager);
+    // A tree node below a node or a tree view: created, attached to a
+    // parent node and configured before its children; attached to a tree
+    // view after them (the level ends when the parent is neither).
+    TStep OpenTreeNode(CXmlNode& node, CControlUI* parent, CControlUI*& built);
+    TStep CloseTreeNode(CControlUI* parent, CControlUI* treeNode);
+    static bool IsTreeNode(const wchar_t* name);
+    static bool IsAttachedTreeNode(CControlUI* parent, CControlUI* control);
     // A control written inside a tree node goes into the node's row layout;
     // false when the parent is no tree node.
     static bool AddToTreeNode(CControlUI* parent, CControlUI* control);
@@ -93,8 +114,13 @@ private:
     bool m_bFromResource;
     CUIString m_sResourceType;
     LPCWSTR m_pResourceType;
-    // How deep in Includes this builder's document lies.
-    int m_nIncludeDepth;
+    // The document's name for the log: its file, "#id" of a resource, or
+    // "(skin text)".
+    CUIString m_sDocumentName;
+    // During the control pass: the paint manager, and the first control of
+    // the document's root level.
+    CPaintManagerUI* m_pManager;
+    CControlUI* m_pResult;
 };
 
 } // namespace SkinUI

@@ -11,32 +11,40 @@
 
 namespace SkinUI {
 
-bool CDialogBuilder::BuildTreeNode(CXmlNode& node, CControlUI* parent, CPaintManagerUI* manager)
+bool CDialogBuilder::IsTreeNode(const wchar_t* name) { return wcscmp(name, L"TreeNode") == 0; }
+
+ISkinWalkSink::TStep CDialogBuilder::OpenTreeNode(CXmlNode& node, CControlUI* parent, CControlUI*& built)
 {
     CTreeNodeUI* parentNode = static_cast<CTreeNodeUI*>(parent->GetInterface(L"TreeNode"));
     CTreeNodeUI* treeNode = new CTreeNodeUI;
     if (parentNode && !parentNode->Add(treeNode)) {
         delete treeNode;
-        return true;
+        return STEP_SKIPPED;
     }
-    if (manager) {
-        treeNode->SetManager(manager, nullptr, false);
-        const wchar_t* defaults = manager->GetDefaultAttributes(L"TreeNode");
+    if (m_pManager) {
+        treeNode->SetManager(m_pManager, nullptr, false);
+        const wchar_t* defaults = m_pManager->GetDefaultAttributes(L"TreeNode");
         if (defaults) treeNode->ApplyAttributeList(defaults);
     }
     const int count = node.GetAttributeCount();
     for (int i = 0; i < count; ++i) treeNode->SetAttribute(node.GetAttributeName(i), node.GetAttributeValue(i));
-    if (node.GetChild().IsValid()) Parse(&node, treeNode, manager);
-    if (parentNode) return true;
+    built = treeNode;
+    return STEP_BUILT;
+}
 
+ISkinWalkSink::TStep CDialogBuilder::CloseTreeNode(CControlUI* parent, CControlUI* treeNode)
+{
+    if (parent->GetInterface(L"TreeNode")) return STEP_BUILT;
     CTreeViewUI* view = static_cast<CTreeViewUI*>(parent->GetInterface(L"TreeView"));
     if (!view) {
         delete treeNode;
-        return false;
+        return STEP_END_LEVEL;
     }
-    if (!view->Add(treeNode)) delete treeNode;
-    return true;
+    if (!view->Add(static_cast<CTreeNodeUI*>(treeNode))) delete treeNode;
+    return STEP_BUILT;
 }
+
+bool CDialogBuilder::IsAttachedTreeNode(CControlUI* parent, CControlUI*) { return parent->GetInterface(L"TreeNode"); }
 
 bool CDialogBuilder::AddToTreeNode(CControlUI* parent, CControlUI* control)
 {

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "Controls/ScrollBarUI.h"
+#include "Core/StretchRule.h"
 
 namespace SkinUI {
 
@@ -44,32 +45,15 @@ void CHorizontalLayoutUI::SetPos(RECT rcPos)
     SIZE available = {rc.GetWidth(), rc.GetHeight()};
     if (vbar) available.cy += m_pVerticalScrollBar->GetScrollRange();
 
-    // First pass: what the children of fixed width, the paddings and the
-    // gaps take; the stretchable children share the rest.
-    int stretchables = 0, fixedTotal = 0, estimated = 0;
+    CStretchRule rule(available.cx, m_iChildPadding);
     for (int i = 0; i < m_items.GetSize(); ++i) {
         CControlUI* child = ChildAt(i);
         if (!child->IsVisible() || child->IsFloat()) continue;
-        SIZE sz = child->EstimateSize(available);
-        if (sz.cx == 0)
-            ++stretchables;
-        else
-            sz.cx = Clamp(sz.cx, child->GetMinWidth(), child->GetMaxWidth());
         const RECT pad = child->GetPadding();
-        fixedTotal += pad.left + pad.right + sz.cx;
-        ++estimated;
+        rule.Measure(child->EstimateSize(available).cx, pad.left, pad.right, child->GetMinWidth(),
+                     child->GetMaxWidth());
     }
-    fixedTotal += m_iChildPadding * (estimated - 1);
-    int share = 0;
-    if (stretchables > 0) share = (available.cx - fixedTotal) / stretchables;
-    if (share < 0) share = 0;
-
-    // Second pass: place them. `fixedLeft` is the fixed space the children
-    // after the current one still need, so the last stretchable child ends
-    // exactly at the right edge.
     LONG x = rc.left - (hbar ? m_pHorizontalScrollBar->GetScrollPos() : 0);
-    SIZE remaining = available;
-    int fixedLeft = fixedTotal, stretched = 0, placed = 0;
     for (int i = 0; i < m_items.GetSize(); ++i) {
         CControlUI* child = ChildAt(i);
         if (!child->IsVisible()) continue;
@@ -78,34 +62,18 @@ void CHorizontalLayoutUI::SetPos(RECT rcPos)
             continue;
         }
         const RECT pad = child->GetPadding();
-        remaining.cx -= pad.left;
-        fixedLeft -= pad.left + pad.right;
-        const SIZE estimateFrom = {remaining.cx, available.cy};
-        SIZE sz = child->EstimateSize(estimateFrom);
-        if (sz.cx == 0) {
-            ++stretched;
-            sz.cx = share;
-            if (stretched == stretchables) {
-                sz.cx = remaining.cx - pad.right - fixedLeft;
-                if (sz.cx < 0) sz.cx = 0;
-            }
-            sz.cx = Clamp(sz.cx, child->GetMinWidth(), child->GetMaxWidth());
-        } else {
-            sz.cx = Clamp(sz.cx, child->GetMinWidth(), child->GetMaxWidth());
-            fixedLeft -= sz.cx;
-        }
-        if (++placed < estimated) fixedLeft -= m_iChildPadding;
+        const SIZE room = {rule.Begin(pad.left, pad.right), available.cy};
+        const int cx = rule.Place(child->EstimateSize(room).cx, pad.right, child->GetMinWidth(), child->GetMaxWidth());
 
-        sz.cy = child->GetFixedHeight();
-        if (sz.cy == 0) sz.cy = rc.GetHeight() - pad.top - pad.bottom;
-        if (sz.cy < 0) sz.cy = 0;
-        sz.cy = Clamp(sz.cy, child->GetMinHeight(), child->GetMaxHeight());
+        int cy = child->GetFixedHeight();
+        if (cy == 0) cy = rc.GetHeight() - pad.top - pad.bottom;
+        if (cy < 0) cy = 0;
+        cy = Clamp(cy, child->GetMinHeight(), child->GetMaxHeight());
 
         // The right padding lies inside the child's rectangle.
-        const RECT rcChild = {x + pad.left, rc.top + pad.top, x + pad.left + sz.cx + pad.right, rc.top + pad.top + sz.cy};
+        const RECT rcChild = {x + pad.left, rc.top + pad.top, x + pad.left + cx + pad.right, rc.top + pad.top + cy};
         child->SetPos(rcChild);
-        x += pad.left + sz.cx + pad.right + m_iChildPadding;
-        remaining.cx -= sz.cx + pad.right + m_iChildPadding;
+        x += pad.left + cx + pad.right + m_iChildPadding;
     }
     ProcessScrollBar(rc, 0, 0);
 }

@@ -2,7 +2,8 @@
 // Lines its children up from left to right: children of fixed width keep it,
 // children whose estimated width is 0 share what is left (the last of them
 // takes the rounding remainder), every child within its minimum and maximum
-// and with its padding; floating children keep their own places. With
+// and with its padding (CStretchRule, shared with the vertical layout);
+// floating children keep their own places. With
 // "sepwidth" one edge is a separator that the user drags to resize the
 // layout itself.
 #include "Core/SeparatorLayoutUI.h"

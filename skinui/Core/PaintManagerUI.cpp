@@ -70,6 +70,9 @@ CPaintManagerUI::~CPaintManagerUI()
     CControlUI* root = m_pRoot;
     m_pRoot = nullptr;
     delete root;
+    // A control's destructor may still hand children over for delayed
+    // clean-up while the tree goes; there is no later for them.
+    while (m_aDelayedCleanup.GetSize() > 0) DestroyDelayedCleanup();
     RemoveAllEffectStyle();
     RemoveAllActionGroups();
     RemoveAllTimers();

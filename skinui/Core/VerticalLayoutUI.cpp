@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "Controls/ScrollBarUI.h"
+#include "Core/StretchRule.h"
 
 namespace SkinUI {
 
@@ -42,34 +43,29 @@ void CVerticalLayoutUI::SetPos(RECT rcPos)
 
     SIZE available = {rc.GetWidth(), rc.GetHeight()};
     if (hbar) available.cx += m_pHorizontalScrollBar->GetScrollRange();
+    const LONG y = rc.top - (vbar ? m_pVerticalScrollBar->GetScrollPos() : 0);
+    const LONG x = rc.left - (hbar ? m_pHorizontalScrollBar->GetScrollPos() : 0);
+    ProcessScrollBar(rc, 0, StackChildren(available, x, y));
+}
 
-    // First pass: what the children of fixed height, the paddings and the
-    // gaps take; the stretchable children share the rest.
-    int stretchables = 0, fixedTotal = 0, estimated = 0;
+int CVerticalLayoutUI::StackedWidth(CControlUI* child, int available) const
+{
+    int cx = child->GetFixedWidth();
+    if (cx == 0) cx = available;
+    if (cx < 0) cx = 0;
+    return Clamp(cx, child->GetMinWidth(), child->GetMaxWidth());
+}
+
+int CVerticalLayoutUI::StackChildren(SIZE available, LONG x, LONG y)
+{
+    CStretchRule rule(available.cy, m_iChildPadding);
     for (int i = 0; i < m_items.GetSize(); ++i) {
         CControlUI* child = ChildAt(i);
         if (!child->IsVisible() || child->IsFloat()) continue;
-        SIZE sz = child->EstimateSize(available);
-        if (sz.cy == 0)
-            ++stretchables;
-        else
-            sz.cy = Clamp(sz.cy, child->GetMinHeight(), child->GetMaxHeight());
         const RECT pad = child->GetPadding();
-        fixedTotal += pad.top + pad.bottom + sz.cy;
-        ++estimated;
+        rule.Measure(child->EstimateSize(available).cy, pad.top, pad.bottom, child->GetMinHeight(),
+                     child->GetMaxHeight());
     }
-    fixedTotal += m_iChildPadding * (estimated - 1);
-    int share = 0;
-    if (stretchables > 0) share = (available.cy - fixedTotal) / stretchables;
-    if (share < 0) share = 0;
-
-    // Second pass: place them. `fixedLeft` is the fixed space the children
-    // after the current one still need, so the last stretchable child ends
-    // exactly at the bottom.
-    LONG y = rc.top - (vbar ? m_pVerticalScrollBar->GetScrollPos() : 0);
-    const LONG x = rc.left - (hbar ? m_pHorizontalScrollBar->GetScrollPos() : 0);
-    SIZE remaining = available;
-    int fixedLeft = fixedTotal, needed = 0, stretched = 0, placed = 0;
     for (int i = 0; i < m_items.GetSize(); ++i) {
         CControlUI* child = ChildAt(i);
         if (!child->IsVisible()) continue;
@@ -78,36 +74,15 @@ void CVerticalLayoutUI::SetPos(RECT rcPos)
             continue;
         }
         const RECT pad = child->GetPadding();
-        remaining.cy -= pad.top;
-        fixedLeft -= pad.top + pad.bottom;
-        SIZE sz = child->EstimateSize(remaining);
-        if (sz.cy == 0) {
-            ++stretched;
-            sz.cy = share;
-            if (stretched == stretchables) {
-                sz.cy = remaining.cy - pad.bottom - fixedLeft;
-                if (sz.cy < 0) sz.cy = 0;
-            }
-            sz.cy = Clamp(sz.cy, child->GetMinHeight(), child->GetMaxHeight());
-        } else {
-            sz.cy = Clamp(sz.cy, child->GetMinHeight(), child->GetMaxHeight());
-            fixedLeft -= sz.cy;
-        }
-        if (++placed < estimated) fixedLeft -= m_iChildPadding;
-
-        sz.cx = child->GetFixedWidth();
-        if (sz.cx == 0) sz.cx = available.cx - pad.left - pad.right;
-        if (sz.cx < 0) sz.cx = 0;
-        sz.cx = Clamp(sz.cx, child->GetMinWidth(), child->GetMaxWidth());
-
+        const SIZE room = {available.cx, rule.Begin(pad.top, pad.bottom)};
+        const int cy = rule.Place(child->EstimateSize(room).cy, pad.bottom, child->GetMinHeight(), child->GetMaxHeight());
+        const int cx = StackedWidth(child, available.cx - pad.left - pad.right);
         // The bottom padding lies inside the child's rectangle.
-        const RECT rcChild = {x + pad.left, y + pad.top, x + pad.left + sz.cx, y + pad.top + sz.cy + pad.bottom};
+        const RECT rcChild = {x + pad.left, y + pad.top, x + pad.left + cx, y + pad.top + cy + pad.bottom};
         child->SetPos(rcChild);
-        y += pad.top + sz.cy + pad.bottom + m_iChildPadding;
-        needed += pad.top + sz.cy + pad.bottom;
-        remaining.cy -= sz.cy + pad.bottom + m_iChildPadding;
+        y += pad.top + cy + pad.bottom + m_iChildPadding;
     }
-    ProcessScrollBar(rc, 0, needed + m_iChildPadding * (estimated - 1));
+    return rule.Needed();
 }
 
 void CVerticalLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value)

@@ -196,17 +196,24 @@ void CGdiPainter::DrawBitmap(HDC hDC, HBITMAP bitmap, const RECT& dest, const RE
         if (!xtiled && !ytiled) {
             piece(dm, sm);
         } else if (tileW > 0 && tileH > 0) {
-            // An empty source middle has nothing to tile.
-            const int cols = xtiled ? (Width(dm) + tileW - 1) / tileW : 1;
-            const int rows = ytiled ? (Height(dm) + tileH - 1) / tileH : 1;
-            for (int r = 0; r < rows; ++r) {
+            // An empty source middle has nothing to tile. Only the tiles
+            // that reach the painted part are drawn, and at most
+            // kMaxTilesPerPaint of them: a 1-pixel tile over a large control
+            // would otherwise cost one draw call per pixel.
+            const int kMaxTilesPerPaint = 4096;
+            const int firstCol = xtiled ? (shown.left - dm.left) / tileW : 0;
+            const int cols = xtiled ? (shown.right - 1 - dm.left) / tileW + 1 : 1;
+            const int firstRow = ytiled ? (shown.top - dm.top) / tileH : 0;
+            const int rows = ytiled ? (shown.bottom - 1 - dm.top) / tileH + 1 : 1;
+            int tiles = 0;
+            for (int r = firstRow; r < rows && tiles < kMaxTilesPerPaint; ++r) {
                 RECT d = dm, s = sm;
                 if (ytiled) {
                     d.top = dm.top + r * tileH;
                     d.bottom = d.top + tileH < dm.bottom ? d.top + tileH : dm.bottom;
                     s.bottom = sm.top + Height(d);
                 }
-                for (int c = 0; c < cols; ++c) {
+                for (int c = firstCol; c < cols && tiles < kMaxTilesPerPaint; ++c, ++tiles) {
                     if (xtiled) {
                         d.left = dm.left + c * tileW;
                         d.right = d.left + tileW < dm.right ? d.left + tileW : dm.right;

@@ -21,6 +21,15 @@ struct TDrawContext {
 
 RECT ToRect(const long* n) { return RECT{n[0], n[1], n[2], n[3]}; }
 
+// The control's edge plus a skin's offset, without overflow, kept within
+// +-2^30 so the widths and sums the drawing takes of two of them fit.
+LONG Offset(LONG edge, long offset)
+{
+    const long long value = static_cast<long long>(edge) + offset;
+    const long long limit = 1LL << 30;
+    return static_cast<LONG>(value < -limit ? -limit : (value > limit ? limit : value));
+}
+
 void DrawOne(void* context, const TImageDrawSpec& spec)
 {
     TDrawContext* c = static_cast<TDrawContext*>(context);
@@ -29,8 +38,8 @@ void DrawOne(void* context, const TImageDrawSpec& spec)
     RECT dest = c->item;
     if (spec.destSet) {
         // Relative to the control, and never past its right or bottom.
-        dest = RECT{c->item.left + spec.dest[0], c->item.top + spec.dest[1], c->item.left + spec.dest[2],
-                    c->item.top + spec.dest[3]};
+        dest = RECT{Offset(c->item.left, spec.dest[0]), Offset(c->item.top, spec.dest[1]),
+                    Offset(c->item.left, spec.dest[2]), Offset(c->item.top, spec.dest[3])};
         if (dest.right > c->item.right) dest.right = c->item.right;
         if (dest.bottom > c->item.bottom) dest.bottom = c->item.bottom;
     }

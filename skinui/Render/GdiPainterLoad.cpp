@@ -1,6 +1,8 @@
 // CGdiPainter: loading skin images and GIF frames into premultiplied 32-bit
 // DIB sections. The bytes come from the skin folder, the zipped skin or a
-// module resource; stb_image decodes them.
+// module resource; stb_image decodes them, and CGifComposer composes the
+// frames of an animated GIF. An image whose header announces more than the
+// decoded-size limit is refused with a log line and counts as missing.
 #include "Render/GdiPainter.h"
 
 #include <stdlib.h>
@@ -10,8 +12,12 @@
 
 #include "Core/PaintManagerUI.h"
 #include "Doc/UnZip.h"
+#include "Log.h"
+#include "Render/GifComposer.h"
 #include "Render/GifHandler.h"
 #include "Utils/StbImageDecode.h"
+
+#define RENDER_LOG(level, ...) LogW((level), L"Pondra", __FILE__, __LINE__, 0, __VA_ARGS__)
 
 namespace SkinUI {
 
@@ -141,6 +147,18 @@ bool ReadSkinFile(const wchar_t* name, CByteBuffer& bytes)
     return ReadWholeFile(name, bytes);
 }
 
+// A name for the log: a resource id reads "#id".
+CUIString ImageNameForLog(const wchar_t* name)
+{
+    if (!name) return CUIString();
+    if (IS_INTRESOURCE(name)) {
+        CUIString id;
+        id.Format(L"#%u", static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(name)));
+        return id;
+    }
+    return CUIString(name);
+}
+
 bool ReadImageBytes(const wchar_t* name, const wchar_t* type, CByteBuffer& bytes)
 {
     if (!name) return false;
@@ -223,9 +241,17 @@ TImageInfo* CGdiPainter::LoadImageRes(const wchar_t* name, const wchar_t* type, 
     CByteBuffer bytes;
     if (!ReadImageBytes(name, type, bytes)) return nullptr;
     CDecodedImage decoded;
-    const bool ok = decoded.Decode(bytes.Data(), bytes.Size());
+    const TDecodeResult result = decoded.Decode(bytes.Data(), bytes.Size());
     bytes.Release();
-    if (!ok) return nullptr;
+    if (result == DECODE_TOO_LARGE) {
+        const CUIString shown = ImageNameForLog(name);
+        RENDER_LOG(LOG_ERROR, L"Image %s refused: its header announces %d x %d pixels (%I64u bytes decoded), "
+                              L"more than the %I64u an image may take",
+                   shown.GetData(), decoded.Width(), decoded.Height(),
+                   DecodedBytes(static_cast<uint32_t>(decoded.Width()), static_cast<uint32_t>(decoded.Height())),
+                   kMaxDecodedImageBytes);
+    }
+    if (result != DECODE_OK) return nullptr;
     return MakeImage(decoded.Pixels(), decoded.Width(), decoded.Height(), mask);
 }
 
@@ -235,23 +261,36 @@ CGifHandler* CGdiPainter::LoadGifRes(const wchar_t* name)
     if (!ReadImageBytes(name, nullptr, bytes)) return nullptr;
     CGifHandler* handler = new (std::nothrow) CGifHandler();
     if (!handler) return nullptr;
-    CDecodedGif gif;
-    if (!gif.Decode(bytes.Data(), bytes.Size())) return handler;
-    bytes.Release();
-    const size_t frameBytes = static_cast<size_t>(gif.Width()) * static_cast<size_t>(gif.Height()) * 4;
-    for (int i = 0; i < gif.Count(); ++i) {
-        unsigned char* frame = gif.Frame(i);
-        if (i > 0) {
-            // Transparent pixels show the previous frame as composed.
-            const unsigned char* previous = gif.Frame(i - 1);
-            for (size_t p = 0; p < frameBytes; p += 4)
-                if (frame[p + 3] == 0) memcpy(frame + p, previous + p, 4);
-        }
-        TImageInfo* image = MakeImage(frame, gif.Width(), gif.Height(), 0);
-        if (!image) continue;
-        image->nDelay = gif.Delay(i);
-        if (!handler->AddFrame(image)) FreeImage(image);
+    CGifComposer gif;
+    const TDecodeResult result = gif.Open(bytes.Data(), bytes.Size());
+    if (result == DECODE_TOO_LARGE) {
+        const CUIString shown = ImageNameForLog(name);
+        RENDER_LOG(LOG_ERROR, L"GIF %s refused: its header announces %d x %d pixels and %d frames so far "
+                              L"(%I64u bytes decoded), more than the %I64u a GIF may take",
+                   shown.GetData(), gif.Width(), gif.Height(), gif.Count(),
+                   DecodedBytes(static_cast<uint32_t>(gif.Width()), static_cast<uint32_t>(gif.Height()),
+                                static_cast<uint32_t>(gif.Count() > 0 ? gif.Count() : 1)),
+                   kMaxDecodedGifBytes);
     }
+    // Refused or broken: an empty frame list, as for bytes that are no GIF.
+    if (result != DECODE_OK) return handler;
+    struct TGifLoad {
+        CGifHandler* handler;
+        int width;
+        int height;
+    } load = {handler, gif.Width(), gif.Height()};
+    // Each composed frame becomes a bitmap of its own.
+    gif.Compose(
+        [](void* context, const unsigned char* rgba, int delayMs) {
+            TGifLoad* to = static_cast<TGifLoad*>(context);
+            TImageInfo* image = MakeImage(rgba, to->width, to->height, 0);
+            if (!image) return false;
+            image->nDelay = delayMs;
+            if (to->handler->AddFrame(image)) return true;
+            FreeImage(image);
+            return false;
+        },
+        &load);
     return handler;
 }
 

@@ -14,6 +14,14 @@ namespace SkinUI {
 
 namespace {
 
+// Positions are kept within +-2^30, so sums and widths of two of them fit
+// an int.
+int ClampedOffset(long long value)
+{
+    const long long limit = 1LL << 30;
+    return static_cast<int>(value < -limit ? -limit : (value > limit ? limit : value));
+}
+
 // Everything the tags have switched on; copied at the start of each line
 // so both passes start from the same state.
 struct TMarkupState {
@@ -284,7 +292,9 @@ private:
                     s.selected = !s.selected;
                     break;
                 case L'x':
-                    x += ReadMarkupNumber(arg);
+                    // A skin's number: added without overflow, and kept
+                    // within reach of the layout's own arithmetic.
+                    x = ClampedOffset(static_cast<long long>(x) + ReadMarkupNumber(arg));
                     break;
                 case L'y': {
                     const int h = ReadMarkupNumber(arg);

@@ -32,13 +32,14 @@ void ApplyPair(TParseState& state, const TTextSlice& key, const TTextSlice& valu
 {
     TImageDrawSpec& spec = state.spec;
     if (key.Equals(L"file") || key.Equals(L"res")) {
+        // A second name hands over the image named before.
         if (state.imageCount > 0) state.Emit();
         spec.name = value;
-        if (key.Equals(L"file")) ++state.imageCount;
-    } else if (key.Equals(L"restype")) {
-        if (state.imageCount > 0) state.Emit();
-        spec.resType = value;
         ++state.imageCount;
+    } else if (key.Equals(L"restype")) {
+        // The type of the image being set up ("file='101' restype='PNG'"
+        // is one image), not the start of another.
+        spec.resType = value;
     } else if (key.Equals(L"dest")) {
         ReadNumberList(value.text, value.length, spec.dest, 4);
         spec.destSet = true;

@@ -40,8 +40,9 @@ typedef void (*ImageDescCallback)(void* context, const TImageDrawSpec& spec);
 
 // Parses `description`, then `modify` (may be null; its pairs override or
 // extend the first text's), calling `callback` for each image: a second
-// "file" (or a "res"/"restype" after one) hands over the image set up so
-// far, and the image set up last is handed over at the end. Settings carry
+// "file" or "res" hands over the image set up so far, and the image set up
+// last is handed over at the end; a "restype" gives the image being set up
+// its type. Settings carry
 // over from one image to the next.
 void ParseImageDescription(const wchar_t* description, const wchar_t* modify, ImageDescCallback callback,
                            void* context);

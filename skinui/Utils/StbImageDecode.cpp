@@ -25,53 +25,109 @@
 
 namespace SkinUI {
 
-CDecodedImage::~CDecodedImage()
+namespace {
+
+// A PNG's chunks must each fit in the bytes there are: stb_image grows its
+// buffer for the image data by the length a chunk declares before reading
+// it, so a chunk of a few bytes that declares 300 MB would be allocated.
+bool PngChunksFit(const unsigned char* data, size_t size)
 {
-    if (m_pixels) stbi_image_free(m_pixels);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 || memcmp(data, kSignature, 8) != 0) return true; // not a PNG
+    size_t at = 8;
+    while (size - at >= 12) {
+        const uint32_t length = (static_cast<uint32_t>(data[at]) << 24) | (static_cast<uint32_t>(data[at + 1]) << 16) |
+                                (static_cast<uint32_t>(data[at + 2]) << 8) | data[at + 3];
+        // Length, type, data and CRC.
+        if (length > size - at - 12) return false;
+        if (memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return false;
 }
 
-bool CDecodedImage::Decode(const unsigned char* data, size_t size)
+// A JPEG's Huffman tables must each hold at most 256 codes: this stb_image
+// builds a table's code sizes into an array of 257 without checking the
+// counts' sum. The markers are walked by their lengths, so payload bytes
+// are never read as markers; entropy-coded data is skipped byte by byte.
+bool JpegTablesFit(const unsigned char* data, size_t size)
+{
+    // The decoder takes fill bytes (0xFF) before the start marker as well.
+    size_t at = 0;
+    while (at < size && data[at] == 0xFF) ++at;
+    if (at == 0 || at >= size || data[at] != 0xD8) return true; // not a JPEG
+    ++at;
+    while (size - at >= 2) {
+        if (data[at] != 0xFF) {
+            ++at;
+            continue;
+        }
+        const unsigned char marker = data[at + 1];
+        // Fill bytes, stuffed zeros, restarts and markers without a length.
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9 || size - at < 4) return true;
+        const size_t length = (static_cast<size_t>(data[at + 2]) << 8) | data[at + 3];
+        const size_t end = length > size - at - 2 ? size : at + 2 + length;
+        if (marker == 0xC4) {
+            // As the decoder reads them: a table starts wherever the
+            // segment has bytes left, its counts may run on past the
+            // segment, and past the end of the data they read as 0.
+            size_t p = at + 4;
+            while (p < end) {
+                size_t codes = 0;
+                for (size_t i = 1; i <= 16; ++i)
+                    if (i < size - p) codes += data[p + i];
+                if (codes > 256) return false;
+                p += 17 + codes;
+            }
+        }
+        at = end;
+    }
+    return true;
+}
+
+} // namespace
+
+CDecodedImage::~CDecodedImage() { Clear(); }
+
+void CDecodedImage::Clear()
 {
     if (m_pixels) stbi_image_free(m_pixels);
     m_pixels = nullptr;
     m_width = m_height = 0;
-    if (!data || size == 0 || size > static_cast<size_t>(INT_MAX)) return false;
-    int channels = 0;
+}
+
+TDecodeResult CDecodedImage::Decode(const unsigned char* data, size_t size)
+{
+    Clear();
+    if (!data || size == 0 || size > static_cast<size_t>(INT_MAX)) return DECODE_FAILED;
+    // Before stb_image reads anything: its header reader builds a JPEG's
+    // Huffman tables too.
+    if (!PngChunksFit(data, size) || !JpegTablesFit(data, size)) return DECODE_FAILED;
+    int width = 0, height = 0, channels = 0;
+    // The header alone: what decoding would allocate is known before it does.
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) || width <= 0 ||
+        height <= 0)
+        return DECODE_FAILED;
+    if (DecodedBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height)) > kMaxDecodedImageBytes) {
+        m_width = width;
+        m_height = height;
+        return DECODE_TOO_LARGE;
+    }
     m_pixels = stbi_load_from_memory(data, static_cast<int>(size), &m_width, &m_height, &channels, 4);
-    if (!m_pixels) {
-        m_width = m_height = 0;
-        return false;
+    // A decoder that disagrees with its own header is not trusted either.
+    if (!m_pixels || m_width != width || m_height != height) {
+        Clear();
+        return DECODE_FAILED;
     }
-    return true;
-}
-
-CDecodedGif::~CDecodedGif()
-{
-    if (m_pixels) stbi_image_free(m_pixels);
-    if (m_delays) STBI_FREE(m_delays);
-}
-
-bool CDecodedGif::IsGif(const unsigned char* data, size_t size)
-{
-    return data && size >= 6 && (memcmp(data, "GIF87a", 6) == 0 || memcmp(data, "GIF89a", 6) == 0);
-}
-
-bool CDecodedGif::Decode(const unsigned char* data, size_t size)
-{
-    if (!IsGif(data, size) || size > static_cast<size_t>(INT_MAX)) return false;
-    int channels = 0;
-    m_pixels = stbi_load_gif_from_memory(data, static_cast<int>(size), &m_delays, &m_width, &m_height, &m_count,
-                                         &channels, 4);
-    if (!m_pixels) {
-        m_width = m_height = m_count = 0;
-        return false;
-    }
-    return true;
-}
-
-unsigned char* CDecodedGif::Frame(int index) const
-{
-    return m_pixels + static_cast<size_t>(index) * static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4;
+    return DECODE_OK;
 }
 
 } // namespace SkinUI

@@ -1,10 +1,37 @@
 #pragma once
 // The glue to stb_image: decodes skin images held in memory (PNG, JPEG, BMP,
-// GIF, TGA, PSD, PIC) to 8-bit RGBA through its public API. Nothing here
-// knows about bitmaps; the render engine converts the pixels.
+// GIF, TGA, PSD, PIC) to 8-bit RGBA through its public API. The size an
+// image announces in its header is checked against a limit before a single
+// pixel is decoded: a skin file of a few bytes can announce gigabytes.
+// Nothing here knows about bitmaps; the render engine converts the pixels.
 #include <stddef.h>
+#include <stdint.h>
 
 namespace SkinUI {
+
+// The most one decoded image may take (4 bytes a pixel), and the most all
+// the composed frames of one animated GIF may take together.
+const uint64_t kMaxDecodedImageBytes = 64ull * 1024 * 1024;
+const uint64_t kMaxDecodedGifBytes = 64ull * 1024 * 1024;
+
+enum TDecodeResult {
+    DECODE_OK,
+    // Not an image the decoder knows, or broken.
+    DECODE_FAILED,
+    // The header announces more pixels than the limit: nothing was decoded.
+    DECODE_TOO_LARGE,
+};
+
+// The bytes `count` images of width x height take decoded, 4 a pixel; no
+// product of 32-bit sizes can overflow it.
+inline uint64_t DecodedBytes(uint32_t width, uint32_t height, uint32_t count = 1)
+{
+    const uint64_t pixels = static_cast<uint64_t>(width) * height;
+    // Past this the product is over every limit anyway; saturate rather
+    // than wrap.
+    if (count != 0 && pixels > (UINT64_MAX / 4) / count) return UINT64_MAX;
+    return pixels * 4 * count;
+}
 
 // RGBA pixels, 4 bytes each, rows top-down without padding.
 class CDecodedImage {
@@ -14,45 +41,19 @@ public:
     CDecodedImage(const CDecodedImage&) = delete;
     CDecodedImage& operator=(const CDecodedImage&) = delete;
 
-    // False (and nothing held) when the bytes are not an image it knows.
-    bool Decode(const unsigned char* data, size_t size);
+    // DECODE_OK with the pixels held; otherwise nothing is held. With
+    // DECODE_TOO_LARGE, Width() and Height() say what the header announced.
+    TDecodeResult Decode(const unsigned char* data, size_t size);
     const unsigned char* Pixels() const { return m_pixels; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 
 private:
+    void Clear();
+
     unsigned char* m_pixels;
     int m_width;
     int m_height;
-};
-
-// Every frame of an animated GIF as the decoder composes it: `count`
-// frames of width x height RGBA pixels, one after another, and their delays
-// in milliseconds.
-class CDecodedGif {
-public:
-    CDecodedGif() : m_pixels(nullptr), m_delays(nullptr), m_width(0), m_height(0), m_count(0) {}
-    ~CDecodedGif();
-    CDecodedGif(const CDecodedGif&) = delete;
-    CDecodedGif& operator=(const CDecodedGif&) = delete;
-
-    // True when the bytes carry a GIF signature.
-    static bool IsGif(const unsigned char* data, size_t size);
-    bool Decode(const unsigned char* data, size_t size);
-    // Frame `index` (0 .. count-1); the decoder's buffer, so it may be
-    // written to.
-    unsigned char* Frame(int index) const;
-    int Delay(int index) const { return m_delays ? m_delays[index] : 0; }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    int Count() const { return m_count; }
-
-private:
-    unsigned char* m_pixels;
-    int* m_delays;
-    int m_width;
-    int m_height;
-    int m_count;
 };
 
 } // namespace SkinUI

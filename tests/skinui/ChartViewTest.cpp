@@ -2,10 +2,16 @@
 // it paints in a real window.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
+#include "LogLines.h"
 #include "Controls/ChartViewUI.h"
 #include "Core/ContainerUI.h"
 #include "Core/DialogBuilder.h"
@@ -49,6 +55,52 @@ TEST(ChartViewModel, ANegativeStepEnds)
     CChartViewUI chart;
     chart.SetValueRange(-4, 4, -2);
     EXPECT_EQ(chart.GetModel().ticks, (std::vector<int>{0, 2, -2, -4, 4}));
+}
+
+// Ranges at the ends of int, and ranges whose step would make an absurd
+// number of ticks: each call returns at once; the ticks never wrap past
+// either end; too many ticks keep only 0 and the ends, and the log says so.
+TEST(ChartViewModel, HugeRangesEndAtOnceWithoutWrapping)
+{
+    const int kHalf = 1 << 30;
+    const struct {
+        int min, max, step;
+        std::vector<int> ticks;
+        bool logged;
+    } cases[] = {
+        {0, INT_MAX, kHalf, {0, kHalf, 0, INT_MAX}, false},
+        {INT_MIN, INT_MAX, kHalf, {0, kHalf, -kHalf, INT_MIN, INT_MAX}, false},
+        {INT_MIN, 0, INT_MIN, {0, INT_MIN, 0}, false},
+        {0, INT_MAX, 1, {0, 0, INT_MAX}, true},
+        {INT_MIN, INT_MAX, -7, {0, INT_MIN, INT_MAX}, true},
+        // As many ticks as the limit allows are all kept.
+        {-1001, 1001, 2, {}, false},
+    };
+    for (const auto& c : cases) {
+        LogWatch log;
+        std::vector<int> ticks;
+        auto done = std::async(std::launch::async, [&] {
+            CChartViewUI chart;
+            chart.SetValueRange(c.min, c.max, c.step);
+            ticks = chart.GetModel().ticks;
+        });
+        if (done.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
+            ADD_FAILURE() << c.min << ".." << c.max << " by " << c.step << " did not return within a second";
+            // The call runs on with no end; nothing else can be tested.
+            fflush(stdout);
+            std::_Exit(1);
+        }
+        if (c.ticks.empty()) {
+            EXPECT_EQ(ticks.size(), static_cast<size_t>(CChartViewUI::kMaxTicks) + 3);
+        } else {
+            EXPECT_EQ(ticks, c.ticks) << c.min << ".." << c.max << " by " << c.step;
+        }
+        const std::vector<std::string> lines = log.With("only 0 and the ends are kept");
+        EXPECT_EQ(lines.size(), c.logged ? 1u : 0u) << c.min << ".." << c.max << " by " << c.step;
+        if (!lines.empty()) {
+            EXPECT_EQ(lines[0].find("WARN "), 0u) << lines[0];
+        }
+    }
 }
 
 class ChartView : public ::testing::Test {

@@ -104,6 +104,19 @@ TEST_F(ControlPaintTest, BackgroundImageAndItsFallback)
     EXPECT_FALSE(control.DrawImage(canvas.Dc(), folder.At(L"missing.png").c_str()));
 }
 
+TEST_F(ControlPaintTest, AResourceImageWithItsTypeIsDrawnOnEveryPaint)
+{
+    // 301 PNG in the test program: opaque green, then half-transparent white.
+    control.SetBkImage(L"file='301' restype='PNG' dest='10,10,20,20'");
+    for (int paint = 1; paint <= 3; ++paint) {
+        canvas.Clear(0xFFFFFFFF);
+        Paint(RECT{0, 0, 50, 50}, RECT{0, 0, 120, 120});
+        EXPECT_EQ(0x00FF00u, canvas.Rgb(12, 15)) << "paint " << paint;
+        EXPECT_EQ(0xFFFFFFu, canvas.Rgb(5, 5)) << "paint " << paint;
+        EXPECT_EQ(CUIString(L"file='301' restype='PNG' dest='10,10,20,20'"), control.GetBkImage()) << "paint " << paint;
+    }
+}
+
 TEST_F(ControlPaintTest, Borders)
 {
     // A frame of the border size.

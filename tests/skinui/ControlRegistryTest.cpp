@@ -1,5 +1,6 @@
 #include "Core/ControlRegistry.h"
 #include "Core/ControlUI.h"
+#include "Core/DialogBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,35 @@ std::unique_ptr<CControlUI> Make(const wchar_t* name)
     return std::unique_ptr<CControlUI>(CControlRegistry::Instance().Create(name));
 }
 
+// Whether the registry knew a name while the program's static objects were
+// made: before any test, so before any dialog builder.
+bool KnownAtStart(const wchar_t* name)
+{
+    std::unique_ptr<CControlUI> made(CControlRegistry::Instance().Create(name));
+    return made != nullptr;
+}
+const bool g_activeXAtStart = KnownAtStart(L"CActiveXUI");
+const bool g_webBrowserAtStart = KnownAtStart(L"CWebBrowserUI");
+
 } // namespace
+
+// The ActiveX host and the web browser are entered by the first dialog
+// builder, not at start-up.
+TEST(ControlRegistry, ActiveXAndWebBrowserAreUnknownBeforeTheFirstBuilder)
+{
+    EXPECT_FALSE(g_activeXAtStart);
+    EXPECT_FALSE(g_webBrowserAtStart);
+    { CDialogBuilder builder; }
+    const struct {
+        const wchar_t* name;
+        const wchar_t* cls;
+    } cases[] = {{L"CActiveXUI", L"ActiveXUI"}, {L"CWebBrowserUI", L"WebBrowserUI"}};
+    for (const auto& c : cases) {
+        const auto control = Make(c.name);
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_STREQ(control->GetClass(), c.cls) << c.name;
+    }
+}
 
 TEST(ControlRegistry, EveryBuiltClassIsKnownByItsClassName)
 {
@@ -71,8 +100,15 @@ TEST(ControlRegistry, NamesMatchExactly)
     const wchar_t* unknown[] = {L"CControl", L"ControlUI", L"ccontrolui", L"CCONTROLUI", L"", nullptr,
                                 L"CControlUI ", L"C\x00e9UI"};
     for (const wchar_t* name : unknown) EXPECT_EQ(Make(name), nullptr) << (name ? name : L"(null)");
-    // A miss adds nothing: the same name is still unknown afterwards.
-    EXPECT_EQ(Make(L"CControl"), nullptr);
+    // A miss adds nothing: an entry it left behind, even an empty one, would
+    // be the first registration of that name, and a later real one would
+    // then change nothing.
+    EXPECT_EQ(Make(L"CMissedFirstUI"), nullptr);
+    EXPECT_EQ(Make(L"CMissedFirstUI"), nullptr);
+    CControlRegistry::Instance().Register("CMissedFirstUI", &CreateMarked);
+    const auto registered = Make(L"CMissedFirstUI");
+    ASSERT_NE(registered, nullptr);
+    EXPECT_STREQ(registered->GetClass(), L"MarkedUI");
 }
 
 TEST(ControlRegistry, TheFirstRegistrationWins)

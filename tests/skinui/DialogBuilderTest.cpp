@@ -9,9 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "LogLines.h"
+#include "ScratchFolder.h"
 #include "SkinProbeControls.h"
 #include "SkinUITestWindow.h"
 #include "TestSkinFolder.h"
@@ -219,6 +223,103 @@ TEST_F(DialogBuilder, AnIncludeOfItselfStopsAtTheNestingLimit)
         // The document itself and one more per level of nesting.
         EXPECT_EQ(box.GetCount(), 1 + CDialogBuilder::kMaxIncludeDepth) << file;
     }
+}
+
+TEST_F(DialogBuilder, SkinsAskingForTooMuchWorkOrNestingAreRefusedFastWithALogLine)
+{
+    ScratchFolder folder("builderlimits");
+    auto write = [&](const wchar_t* name, const std::string& text) {
+        const std::wstring path = folder.At(name);
+        std::ofstream(std::filesystem::path(path), std::ios::binary) << text;
+        return path;
+    };
+    // The skin folder is the scratch folder: documents name each other as
+    // skins do.
+    CPaintManagerUI::SetResourcePath((folder.Path().wstring() + L"\\").c_str());
+    // Includes itself five times at every level (8 levels: 488,281 controls
+    // without a bound).
+    write(L"self5.xml", "<Window><Control/><Include source=\"self5.xml\" count=\"5\"/></Window>");
+    // Nothing but includes of itself: no control at all, still work.
+    write(L"empty5.xml", "<Window><Include source=\"empty5.xml\" count=\"5\"/></Window>");
+    // 100 includes of a part of 101 controls.
+    write(L"wide.xml", "<Window><VerticalLayout><Include source=\"wide_part.xml\" count=\"100\"/></VerticalLayout></Window>");
+    std::string part = "<Window><VerticalLayout>";
+    for (int i = 0; i < 100; ++i) part += "<Control/>";
+    write(L"wide_part.xml", part + "</VerticalLayout></Window>");
+    // 100,000 levels deep.
+    std::string deep = "<Window>";
+    for (int i = 0; i < 100000; ++i) deep += "<VerticalLayout>";
+    for (int i = 0; i < 100000; ++i) deep += "</VerticalLayout>";
+    deep += "</Window>";
+    write(L"deep.xml", deep);
+    // Nested through includes: each level includes the next, 300 of them.
+    for (int i = 0; i < 300; ++i) {
+        write((L"level" + std::to_wstring(i) + L".xml").c_str(), "<Window><VerticalLayout><Include source=\"level" +
+                                                                     std::to_string(i + 1) +
+                                                                     ".xml\"/></VerticalLayout></Window>");
+    }
+    write(L"level300.xml", "<Window><Control/></Window>");
+
+    const struct {
+        std::wstring file;
+        std::string why;
+        std::string stoppedIn;
+    } cases[] = {
+        {L"self5.xml", "Skin self5.xml refused: it includes more than 1000 documents",
+         "(stopped in included document self5.xml)"},
+        {L"empty5.xml", "Skin empty5.xml refused: it includes more than 1000 documents",
+         "(stopped in included document empty5.xml)"},
+        {L"wide.xml", "Skin wide.xml refused: it asks for more than 10000 controls",
+         "(stopped in included document wide_part.xml)"},
+        {L"deep.xml", "Skin deep.xml refused: its elements nest deeper than 256 levels",
+         "(stopped in the document itself)"},
+    };
+    CPaintManagerUI pm;
+    for (const auto& c : cases) {
+        LogWatch log;
+        CDialogBuilder builder;
+        const auto start = std::chrono::steady_clock::now();
+        CControlUI* root = builder.Create(c.file.c_str(), nullptr, nullptr, &pm);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(nullptr, root) << c.why;
+        delete root;
+        EXPECT_LT(took, std::chrono::seconds(1)) << c.why;
+        const std::vector<std::string> lines = log.With(c.why);
+        ASSERT_EQ(1u, lines.size()) << c.why << "\n" << ::testing::PrintToString(log.Lines());
+        EXPECT_NE(std::string::npos, lines[0].find(c.stoppedIn)) << lines[0];
+    }
+
+    // A chain of includes longer than the include limit ends there and builds.
+    {
+        CDialogBuilder builder;
+        std::unique_ptr<CControlUI> root(builder.Create(L"level0.xml", nullptr, nullptr, &pm));
+        EXPECT_NE(nullptr, root) << "eight includes deep, then no more";
+    }
+}
+
+TEST_F(DialogBuilder, TheLimitsLeaveOrdinarySkinsAlone)
+{
+    CPaintManagerUI pm;
+    // Elements nested 256 deep, and 9,999 controls.
+    std::wstring nested = L"<Window>";
+    for (int i = 0; i < CDialogBuilder::kMaxDepth; ++i) nested += L"<VerticalLayout>";
+    for (int i = 0; i < CDialogBuilder::kMaxDepth; ++i) nested += L"</VerticalLayout>";
+    nested += L"</Window>";
+    std::wstring many = L"<Window><VerticalLayout>";
+    for (int i = 1; i < CDialogBuilder::kMaxWork; ++i) many += L"<Control/>";
+    many += L"</VerticalLayout></Window>";
+    for (const std::wstring* xml : {&nested, &many}) {
+        std::unique_ptr<CControlUI> root(Build(xml->c_str(), &pm));
+        EXPECT_NE(nullptr, root);
+    }
+    std::unique_ptr<CControlUI> root(Build(many.c_str(), &pm));
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ(CDialogBuilder::kMaxWork - 1, static_cast<CContainerUI*>(root.get())->GetCount());
+    // One level deeper, one control more: refused.
+    const std::wstring deeper = L"<Window><VerticalLayout>" + nested.substr(8);
+    EXPECT_EQ(nullptr, Build(deeper.c_str(), &pm));
+    const std::wstring more = L"<Window><VerticalLayout><Control/>" + many.substr(24);
+    EXPECT_EQ(nullptr, Build(more.c_str(), &pm));
 }
 
 TEST_F(DialogBuilder, ResourceDocumentsIncludeResourcesByNumber)

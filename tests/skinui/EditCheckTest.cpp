@@ -164,6 +164,34 @@ TEST_F(EditCheckTest, TwoRejectingEditsNeverPassTheFocusBackAndForth)
     EXPECT_EQ(wnd.pm.GetFocus(), b);
 }
 
+// Both edits reject and both have a tip. The first one's tip box takes the
+// focus from the second while it shows; that is not the second's user
+// leaving it, so only one box ever shows and the second's text stays.
+TEST_F(EditCheckTest, TwoRejectingEditsWithTipsShowOneBox)
+{
+    const wchar_t tipA[] = L"a: three digits";
+    const wchar_t tipB[] = L"b: three digits";
+    CEditUI* a = AddEdit(root, L"a", RECT{20, 20, 220, 52}, L"text=\"1\"");
+    CEditUI* b = AddEdit(root, L"b", RECT{20, 80, 220, 112}, L"text=\"xyz\"");
+    Open();
+    for (CEditUI* edit : {a, b}) edit->SetAttribute(L"regularcheck", L"\\d{3}");
+    a->SetAttribute(L"regulartip", tipA);
+    b->SetAttribute(L"regulartip", tipB);
+    CMessageBoxWatcher boxes;
+
+    ASSERT_NE(nullptr, ClickInto(a));
+    TypeText(L"2");
+    wnd.notes.clear();
+    ClickOn(b);
+    PumpUntil([&] { return !boxes.Texts().empty(); }, 5000);
+    PumpFor(500);  // time for a second box to show
+    EXPECT_EQ((std::vector<std::wstring>{tipA}), boxes.Texts());
+    EXPECT_EQ(1, Regex(L"a", 7));
+    EXPECT_EQ(0, Regex(L"b", 7) + Regex(L"b", 6)) << "b's focus loss was not its user's";
+    EXPECT_EQ(L"1", TextOf(a));
+    EXPECT_EQ(L"xyz", TextOf(b));
+}
+
 TEST_F(EditCheckTest, PatternsThatAreNoValidExpressionAreLoggedAndIgnored)
 {
     CEditUI* edit = AddEdit(root, L"free", RECT{20, 20, 220, 52});
@@ -280,6 +308,59 @@ TEST_F(EditCheckTest, ChineseTextIsCheckedAsTyped)
         EXPECT_EQ(1, Regex(L"cn", c.result)) << c.typed;
         EXPECT_EQ(c.kept, TextOf(edit)) << c.typed;
         if (c.result == 7) ClickAway();  // leave with the restored text
+        PumpFor(50);
+    }
+}
+
+// An edit disabled while it is typed in lets go of the keyboard at once:
+// keys typed afterwards change nothing, and what was typed before is checked
+// as on any focus loss. Enabled again, it takes typing as before.
+TEST_F(EditCheckTest, AnEditDisabledWhileTypedInTakesNoMoreKeysAndChecksItsText)
+{
+    const struct {
+        const wchar_t* name;
+        const wchar_t* pattern;
+        WPARAM result;
+        const wchar_t* kept;
+    } cases[] = {
+        {L"three", L"\\d{3}", 7, L"123"},  // "1234" is rejected: back to the text it began with
+        {L"any", L"\\d+", 6, L"1234"},
+    };
+    std::vector<CEditUI*> edits;
+    int top = 20;
+    for (const auto& c : cases) {
+        edits.push_back(AddEdit(root, c.name, RECT{20, top, 220, top + 32}, L"text=\"123\""));
+        top += 60;
+    }
+    Open();
+    for (size_t i = 0; i < edits.size(); ++i) {
+        const auto& c = cases[i];
+        CEditUI* edit = edits[i];
+        edit->SetAttribute(L"regularcheck", c.pattern);
+        wnd.notes.clear();
+
+        HWND native = ClickInto(edit);
+        ASSERT_NE(nullptr, native) << c.name;
+        TypeText(L"4");
+        ASSERT_EQ(L"1234", TextOf(edit)) << c.name;
+        edit->SetEnabled(false);
+        EXPECT_FALSE(IsWindow(native) && IsWindowEnabled(native)) << c.name;
+        TypeText(L"5");
+        PumpFor(200);
+        EXPECT_EQ(c.kept, TextOf(edit)) << c.name;
+        EXPECT_EQ(1, Regex(c.name, c.result)) << c.name;
+        EXPECT_EQ(0, Regex(c.name, c.result == 6 ? 7 : 6)) << c.name;
+        EXPECT_EQ(nullptr, edit->GetNativeEditHWND()) << c.name;
+        EXPECT_EQ(1, wnd.CountNotify(L"setfocus", c.name)) << "a disabled edit does not take the focus back";
+
+        edit->SetEnabled(true);
+        edit->SetAttribute(L"regularcheck", L"");
+        native = ClickInto(edit);
+        ASSERT_NE(nullptr, native) << c.name;
+        EXPECT_TRUE(IsWindowEnabled(native)) << c.name;
+        TypeText(L"6");
+        EXPECT_EQ(std::wstring(c.kept) + L"6", TextOf(edit)) << c.name;
+        ClickAway();
         PumpFor(50);
     }
 }

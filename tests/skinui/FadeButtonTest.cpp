@@ -153,14 +153,23 @@ TEST_F(FadeWindowTest, AnimationsStepOnTheControlsTimers)
     PumpFor(60);
     EXPECT_EQ(6u, probe->log.size()) << "its timer is gone";
 
-    // A loop starts over (not a first run any more) until it is stopped;
-    // a second animation runs beside it on a timer of its own.
+    // A loop goes on from frame 1 after each stop, with no second start,
+    // until it is stopped; a second animation runs beside it on a timer of
+    // its own.
     probe->log.clear();
     ASSERT_TRUE(probe->StartAnimation(10, 2, 6, true));
     ASSERT_TRUE(probe->StartAnimation(10, 50, 7));
-    ASSERT_TRUE(PumpUntil([&] { return probe->Count(L"start:6:again") >= 2; }, 3000));
-    EXPECT_EQ(1, probe->Count(L"start:6:first"));
-    EXPECT_GE(probe->Count(L"stop:6"), 2);
+    ASSERT_TRUE(PumpUntil([&] { return probe->Count(L"stop:6") >= 3; }, 3000));
+    std::vector<std::wstring> loop;
+    for (const std::wstring& entry : probe->log)
+        if ((entry.rfind(L"start:6:", 0) == 0 || entry.rfind(L"step:6:", 0) == 0 || entry == L"stop:6") &&
+            loop.size() < 11)
+            loop.push_back(entry);
+    EXPECT_EQ((std::vector<std::wstring>{L"start:6:first", L"step:6:0/2", L"step:6:1/2", L"step:6:2/2", L"stop:6",
+                                         L"step:6:1/2", L"step:6:2/2", L"stop:6", L"step:6:1/2", L"step:6:2/2",
+                                         L"stop:6"}),
+              loop);
+    EXPECT_EQ(1, probe->Count(L"start:6"));
     EXPECT_EQ(0, probe->Count(L"stop:7"));
     EXPECT_TRUE(probe->IsAnimationRunning(6));
     probe->StopAnimation(6);

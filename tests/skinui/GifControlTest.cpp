@@ -178,18 +178,46 @@ TEST_F(GifControlTest, GifsThatCannotPlayShowTheFallbackAndArmNoTimer)
     }
 }
 
+// Label and button alike, whether the frames' delays differ or not: hidden,
+// the control's timer stops; shown again, it ticks and the frames change on
+// the screen again.
 TEST_F(GifControlTest, HidingStopsTheTimerAndShowingRearmsIt)
 {
-    auto* label = Add(new CTicking<CGifLabelUI>, L"gif", L"20,20,120,80", L"normalgif=\"" + redBlue + L"\"");
-    label->GetGif()->SetLoop(true);
+    const std::wstring sameDelay =
+        Write(L"sameDelay.gif", MakeGif(4, 4, kPalette, {{Fill(1), 10, false}, {Fill(2), 10, false}}));
+    auto* label = Add(new CTicking<CGifLabelUI>, L"label", L"20,20,120,80", L"normalgif=\"" + redBlue + L"\"");
+    auto* sameLabel =
+        Add(new CTicking<CGifLabelUI>, L"sameLabel", L"140,20,240,80", L"normalgif=\"" + sameDelay + L"\"");
+    auto* button = Add(new CTicking<CGifButtonUI>, L"button", L"20,100,120,160", L"normalgif=\"" + redBlue + L"\"");
+    auto* sameButton =
+        Add(new CTicking<CGifButtonUI>, L"sameButton", L"140,100,240,160", L"normalgif=\"" + sameDelay + L"\"");
+    struct {
+        CControlUI* control;
+        int* ticks;
+        CGifHandler* gif;
+        POINT middle;
+    } cases[] = {
+        {label, &label->ticks, label->GetGif(), {70, 50}},
+        {sameLabel, &sameLabel->ticks, sameLabel->GetGif(), {190, 50}},
+        {button, &button->ticks, button->GetGif(), {70, 130}},
+        {sameButton, &sameButton->ticks, sameButton->GetGif(), {190, 130}},
+    };
+    for (auto& c : cases) c.gif->SetLoop(true);
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return label->ticks > 0; }));
-    label->SetVisible(false);
-    const int ticks = label->ticks;
-    PumpFor(350);
-    EXPECT_EQ(ticks, label->ticks);
-    label->SetVisible(true);
-    ASSERT_TRUE(PumpUntil([&] { return label->ticks > ticks; }));
+    for (auto& c : cases) {
+        const std::wstring name = c.control->GetName().GetData();
+        ASSERT_TRUE(PumpUntil([&] { return *c.ticks > 0; })) << name;
+        c.control->SetVisible(false);
+        const int ticks = *c.ticks;
+        PumpFor(350);
+        EXPECT_EQ(ticks, *c.ticks) << name;
+        EXPECT_EQ(kWhite, At(c.middle.x, c.middle.y)) << name;
+        c.control->SetVisible(true);
+        EXPECT_TRUE(PumpUntil([&] { return *c.ticks >= ticks + 3; })) << name << " ticks again";
+        EXPECT_TRUE(ShowsWithin(c.middle.x, c.middle.y, kRed)) << name;
+        EXPECT_TRUE(ShowsWithin(c.middle.x, c.middle.y, kBlue)) << name;
+        EXPECT_TRUE(ShowsWithin(c.middle.x, c.middle.y, kRed)) << name;
+    }
 }
 
 TEST_F(GifControlTest, InterfacesOfTheThreeControls)

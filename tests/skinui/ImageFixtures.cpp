@@ -89,6 +89,26 @@ std::string MakePng(int width, int height, const std::vector<TRgba>& pixels)
     return png;
 }
 
+std::string MakePngHeader(int width, int height)
+{
+    // Four rows of zero bytes, each with its filter byte.
+    const std::string raw(static_cast<size_t>(4) * (static_cast<size_t>(width) * 4 + 1), '\0');
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()),
+             static_cast<uLong>(raw.size()));
+    packed.resize(size);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string ihdr;
+    Put32(ihdr, static_cast<uint32_t>(width));
+    Put32(ihdr, static_cast<uint32_t>(height));
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+    Chunk(png, "IHDR", ihdr);
+    Chunk(png, "IDAT", packed);
+    Chunk(png, "IEND", std::string());
+    return png;
+}
+
 std::string MakeGif(int width, int height, const TRgba (&palette)[4], const std::vector<TGifFrame>& frames)
 {
     std::string gif = "GIF89a";
@@ -103,18 +123,18 @@ std::string MakeGif(int width, int height, const TRgba (&palette)[4], const std:
         gif += static_cast<char>(c.b);
     }
     for (const TGifFrame& f : frames) {
-        // Graphic control: keep the previous frame (disposal 1), the delay,
-        // and index 0 transparent when asked.
+        // Graphic control: the disposal, the delay, and index 0 transparent
+        // when asked.
         gif += std::string("\x21\xF9\x04", 3);
-        gif += static_cast<char>((1 << 2) | (f.transparentZero ? 1 : 0));
+        gif += static_cast<char>(((f.disposal & 7) << 2) | (f.transparentZero ? 1 : 0));
         Put16LE(gif, f.delayCs);
         gif += '\0';
         gif += '\0';
         gif += static_cast<char>(0x2C);
-        Put16LE(gif, 0);
-        Put16LE(gif, 0);
-        Put16LE(gif, width);
-        Put16LE(gif, height);
+        Put16LE(gif, f.left);
+        Put16LE(gif, f.top);
+        Put16LE(gif, f.width ? f.width : width);
+        Put16LE(gif, f.width ? f.height : height);
         gif += '\0';
         gif += static_cast<char>(2); // LZW minimum code size
         gif += LzwIndexes(f.indexes);

@@ -12,12 +12,20 @@ struct TRgba {
 // A PNG (8-bit RGBA, no interlace) of width x height pixels, rows top-down.
 std::string MakePng(int width, int height, const std::vector<TRgba>& pixels);
 
+// A PNG whose header announces width x height pixels but whose data holds
+// only a few rows: enough for a decoder to start, and to allocate.
+std::string MakePngHeader(int width, int height);
+
 // One frame of an animated GIF: palette indexes (0..3) top-down, a delay in
-// hundredths of a second, and whether index 0 is transparent.
+// hundredths of a second, whether index 0 is transparent, what is done
+// with it before the next frame (disposal, 0..3), and its rectangle on the
+// logical screen (a width of 0: the whole screen).
 struct TGifFrame {
     std::vector<uint8_t> indexes;
     int delayCs;
     bool transparentZero;
+    int disposal = 1;
+    int left = 0, top = 0, width = 0, height = 0;
 };
 // A GIF89a with a 4-colour global palette.
 std::string MakeGif(int width, int height, const TRgba (&palette)[4], const std::vector<TGifFrame>& frames);

@@ -2,6 +2,7 @@
 // the program's resources, GIF frames with their delays, and clean failures
 // for what is missing or broken.
 #include "ImageFixtures.h"
+#include "LogLines.h"
 #include "RenderTestSupport.h"
 #include "ScratchFolder.h"
 
@@ -149,6 +150,67 @@ TEST_F(ImageLoadTest, GifFramesComposeAndKeepTheirDelays)
     ASSERT_TRUE(notGif);
     EXPECT_EQ(0, notGif->GetFrameCount());
     EXPECT_EQ(nullptr, notGif->NextFrame());
+}
+
+TEST_F(ImageLoadTest, GifFramesRestoreAndClearWhatTheyDisposeOf)
+{
+    const TRgba palette[4] = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}};
+    auto frame = [](std::vector<uint8_t> indexes, int disposal, int left, int top, int width, int height) {
+        TGifFrame f;
+        f.indexes = std::move(indexes);
+        f.delayCs = 1;
+        f.transparentZero = true;
+        f.disposal = disposal;
+        f.left = left;
+        f.top = top;
+        f.width = width;
+        f.height = height;
+        return f;
+    };
+    const DWORD R = 0xFFFF0000, B = 0xFF0000FF, G = 0xFF00FF00, T = 0;
+    // All red, then a blue square disposed of as the case says, then a
+    // green pixel top right.
+    const struct {
+        int disposal;
+        std::vector<DWORD> third;
+    } cases[] = {
+        {1, {R, B, B, G, R, B, B, R}},
+        {2, {R, T, T, G, R, T, T, R}},
+        {3, {R, R, R, G, R, R, R, R}},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = MakeGif(4, 2, palette,
+                                          {frame({1, 1, 1, 1, 1, 1, 1, 1}, 1, 0, 0, 4, 2),
+                                           frame({2, 2, 2, 2}, c.disposal, 1, 0, 2, 2), frame({3}, 1, 3, 0, 1, 1)});
+        std::unique_ptr<CGifHandler> gif(CGdiPainter::LoadGifRes(Write(L"dispose.gif", bytes).c_str()));
+        ASSERT_TRUE(gif);
+        ASSERT_EQ(3, gif->GetFrameCount()) << c.disposal;
+        EXPECT_EQ((std::vector<DWORD>{R, B, B, R, R, B, B, R}), PixelsOf(gif->GetFrameAt(1))) << c.disposal;
+        EXPECT_EQ(c.third, PixelsOf(gif->GetFrameAt(2))) << "disposal " << c.disposal;
+    }
+}
+
+TEST_F(ImageLoadTest, ImagesAnnouncingMoreThanTheLimitAreRefusedWithALogLine)
+{
+    const TRgba palette[4] = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}};
+    TGifFrame dot;
+    dot.indexes = {1};
+    dot.delayCs = 1;
+    dot.transparentZero = false;
+    dot.width = dot.height = 1;
+    LogWatch log;
+    const std::wstring png = Write(L"huge.png", MakePngHeader(8192, 8192));
+    const std::wstring gif = Write(L"huge.gif", MakeGif(32767, 16383, palette, {dot}));
+    EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(png.c_str(), nullptr, 0));
+    std::unique_ptr<CGifHandler> frames(CGdiPainter::LoadGifRes(gif.c_str()));
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(0, frames->GetFrameCount());
+    // Through the paint manager: treated as missing.
+    EXPECT_EQ(nullptr, pm.GetImageEx(png.c_str()));
+
+    const std::vector<std::string> pngLines = log.With("huge.png refused: its header announces 8192 x 8192 pixels");
+    EXPECT_EQ(2u, pngLines.size()) << "loaded directly and through the paint manager";
+    EXPECT_EQ(1u, log.With("huge.gif refused: its header announces 32767 x 16383 pixels").size());
 }
 
 TEST_F(ImageLoadTest, SkinFolderZipAndZipInMemory)

@@ -1,5 +1,5 @@
-// Layout on the first paint, "windowinit", and what the double buffer puts
-// on the screen.
+// Layout on the first paint, "windowinit", what the double buffer puts on
+// the screen, and a tree that goes whole with its manager.
 #include "PaintManagerTestFixture.h"
 
 using namespace SkinUI;
@@ -78,6 +78,47 @@ TEST_F(PaintManagerTest, WindowInitIsSentOnceAfterTheFirstLayout)
     PumpFor(20);
     tree = TStandardTree();  // the first tree is gone now
     EXPECT_FALSE(wnd.pm.AttachDialog(nullptr));
+}
+
+namespace {
+
+// Counts its destructions.
+class CCountedUI : public CControlUI {
+public:
+    explicit CCountedUI(int* destroyed) : m_destroyed(destroyed) {}
+    ~CCountedUI() override { ++*m_destroyed; }
+
+private:
+    int* m_destroyed;
+};
+
+// Lets go of its children in its own destructor, before the container's
+// would, with delayed destruction still on: they go to the manager's
+// clean-up list.
+class CEarlyReleasingUI : public CContainerUI {
+public:
+    ~CEarlyReleasingUI() override { RemoveAll(); }
+};
+
+} // namespace
+
+// Controls handed to the clean-up list while the manager's own tree goes
+// are freed with the manager: there is no later for them.
+TEST(PaintManagerInit, TheTreeGoesWholeWithItsManager)
+{
+    int destroyed = 0;
+    {
+        CTestWindow wnd;
+        CContainerUI* root = new CContainerUI;
+        CEarlyReleasingUI* holder = new CEarlyReleasingUI;
+        root->Add(holder);
+        for (int i = 0; i < 3; ++i) holder->Add(new CCountedUI(&destroyed));
+        ASSERT_TRUE(wnd.Open(root));
+        wnd.Close();
+        PumpFor(20);
+        EXPECT_EQ(0, destroyed);
+    }
+    EXPECT_EQ(3, destroyed);
 }
 
 TEST(PaintManagerInit, WindowInitFollowsTheFirstPaint)

@@ -140,6 +140,31 @@ TEST_F(RenderDrawTest, TilesRepeatTheMiddleAndCutTheLastTile)
     }
 }
 
+TEST_F(RenderDrawTest, TilingAHugeControlDrawsOnlyThePaintedTilesAndOffsetsDoNotOverflow)
+{
+    const DWORD red = 0xFF0000, blue = 0x0000FF;
+    // A control 2^30 px square whose painted part is the canvas, a part of
+    // it far from its left and top: 2^59 tiles of 2 x 2 in all.
+    CMemoryCanvas canvas(10, 10);
+    const RECT item = {-(1 << 29) - 1, -(1 << 29) - 1, 1 << 29, 1 << 29};
+    const RECT paint = {0, 0, 10, 10};
+    ASSERT_TRUE(CGdiPainter::DrawImageDesc(canvas.Dc(), &pm, item, paint,
+                                           (File(checkerPng) + L" xtiled='true' ytiled='true'").c_str()));
+    // The tiles start at the odd item corner: (0,0) is the tile's last pixel
+    // on both axes, red.
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) EXPECT_EQ((x + y) % 2 ? blue : red, canvas.Rgb(x, y)) << x << "," << y;
+
+    // A left offset near the end of the number range lies far right of the
+    // control (nothing to draw); wrapped round it would start far left and
+    // cover the control.
+    CMemoryCanvas wide(20, 20);
+    const RECT small = {5, 5, 15, 15};
+    ASSERT_TRUE(CGdiPainter::DrawImageDesc(wide.Dc(), &pm, small, small,
+                                           (File(checkerPng) + L" dest='2147483647,0,10,10'").c_str()));
+    EXPECT_EQ(0, wide.CountNot(RECT{0, 0, 20, 20}, kWhite));
+}
+
 TEST_F(RenderDrawTest, TilingAnEmptyMiddleDrawsOnlyTheBorders)
 {
     // Corners as wide as the image: the middle has no width to tile with.

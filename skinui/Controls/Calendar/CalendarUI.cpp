@@ -32,13 +32,11 @@ public:
 CCalendarUI::CCalendarUI()
     : m_pTitleBar(nullptr), m_pLastYearButton(nullptr), m_pTitleButton(nullptr), m_pNextYearButton(nullptr),
       m_pWeekPanel(nullptr), m_pDateButton(nullptr), m_pTodayButton(nullptr), m_pMonthPanel(nullptr),
-      m_pDayPanel(nullptr), m_pInfoPanel(nullptr), m_iSelectedDay(0), m_iSelectedYear(0), m_iSelectedMonth(0),
+      m_pDayPanel(nullptr), m_pInfoPanel(nullptr), m_iSelectedDay(0),
       m_bEnabledYearSel(true), m_bEnabledMoothSel(true), m_iYear(0), m_iMonth(0), m_iDay(0)
 {
     SetToday();
     m_iSelectedDay = m_iDay;
-    m_iSelectedYear = m_iYear;
-    m_iSelectedMonth = m_iMonth;
     m_sSelectedDate.Format(L"%04d-%02d-%02d", m_iYear, m_iMonth, m_iDay);
 
     m_style.tbkcolor = L"#FF8de316";
@@ -83,6 +81,9 @@ CCalendarUI::CCalendarUI()
 CCalendarUI::~CCalendarUI()
 {
     // The cells still point at their records until the layout frees them.
+    // They go at once: queued for the manager's later clean-up they would
+    // outlive a manager that is itself going away, and never be freed.
+    m_bDelayedDestroy = false;
     RemoveAll();
     for (int i = 0; i < m_aDayRecords.GetSize(); ++i) delete static_cast<TCalendarDay*>(m_aDayRecords.GetAt(i));
     m_aDayRecords.Empty();
@@ -322,8 +323,6 @@ bool CCalendarUI::OnSelectDay(TNotifyMsg* msg, long)
     const int day = record->day;
     OnSelectDay(year, month, day);
     m_sSelectedDate.Format(L"%04d-%02d-%02d", year, month, day);
-    m_iSelectedYear = year;
-    m_iSelectedMonth = month;
     m_iSelectedDay = day;
     static_cast<COptionUI*>(option)->Selected(true);
     CDispatchGuard guard(m_pManager, this);
@@ -336,13 +335,9 @@ bool CCalendarUI::OnSelectDay(TNotifyMsg* msg, long)
 bool CCalendarUI::OnToday(TNotifyMsg*, long)
 {
     SetToday();
-    // Today becomes the chosen date: the date text, the date button and the
-    // highlighted day all say so.
-    m_iSelectedYear = m_iYear;
-    m_iSelectedMonth = m_iMonth;
+    // Today's day is highlighted in today's month; the chosen date (its
+    // text and the date button) stays what the user last chose.
     m_iSelectedDay = m_iDay;
-    m_sSelectedDate.Format(L"%04d-%02d-%02d", m_iYear, m_iMonth, m_iDay);
-    OnSelectDay(m_iYear, m_iMonth, m_iDay);
     InitCalendar(m_iYear, m_iMonth);
     CDispatchGuard guard(m_pManager, this);
     if (m_pManager)

@@ -96,10 +96,9 @@ private:
     CHorizontalLayoutUI* m_pMonthPanel;
     CVerticalLayoutUI* m_pDayPanel;
     CControlUI* m_pInfoPanel;
-    // The selected day of month, and the year and month it belongs to.
+    // The selected day of month, highlighted at its place in whatever month
+    // is shown.
     int m_iSelectedDay;
-    int m_iSelectedYear;
-    int m_iSelectedMonth;
     bool m_bEnabledYearSel;
     bool m_bEnabledMoothSel;
     // The current date: the month the title and the year buttons step from.

@@ -79,8 +79,6 @@ void CCalendarUI::InitCalendar(int year, int month)
     // 1 January of year 1 was a Monday: 1 Monday to 7 Sunday.
     const long long elapsed = static_cast<long long>(year - 1) * 365 + LeapYearsBefore(year) + daysBefore;
     const int firstWeekday = static_cast<int>(elapsed % 7) + 1;
-    // Only the displayed month of the chosen date shows the chosen day.
-    const bool chosenMonth = year == m_iSelectedYear && month == m_iSelectedMonth;
 
     int dayCount = 0;
     int otherDay = prevDays - firstWeekday;
@@ -95,7 +93,8 @@ void CCalendarUI::InitCalendar(int year, int month)
             item->SetAttribute(L"showhtml", L"true");
             int shown = 0;
             int asMonth = month;
-            if (r == 0 && c < firstWeekday) {
+            const bool before = r == 0 && c < firstWeekday;
+            if (before) {
                 shown = ++otherDay;
                 asMonth = month - 1;
             } else {
@@ -117,8 +116,11 @@ void CCalendarUI::InitCalendar(int year, int month)
             const bool weekend = c == 0 || c == 6;
             InitDayItem(item, weekend, year, month, shown, record->firstWeekday, r, asMonth);
             COptionUI* option = static_cast<COptionUI*>(item->GetInterface(L"Option"));
-            if (option)
-                option->Selected(chosenMonth && asMonth == month && shown == m_iSelectedDay);
+            // The chosen day number is highlighted at its place in the
+            // count of days from the month's first, in every month shown: a
+            // 30th chosen in January marks the second day of March in
+            // February's grid, where a 30th February would stand.
+            if (option) option->Selected(!before && dayCount == m_iSelectedDay);
         }
     }
     OnCalendarChanged(year, month);

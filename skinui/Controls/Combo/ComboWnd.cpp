@@ -92,7 +92,8 @@ void CComboWnd::OnCreate()
 
 void CComboWnd::ReturnRows()
 {
-    if (!m_pOwner || !m_pLayout) return;
+    // Nothing left to give back once the rows went home (by WM_CLOSE, say).
+    if (!m_pOwner || !m_pLayout || m_pLayout->GetCount() == 0) return;
     for (int i = 0; i < m_pLayout->GetCount(); ++i) m_pm.ReleaseControl(m_pLayout->GetItemAt(i));
     m_pLayout->RemoveAll();
     m_pOwner->SetManager(m_pOwner->GetManager(), m_pOwner->GetParent(), false);
@@ -223,6 +224,15 @@ LRESULT CComboWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 void CComboWnd::OnFinalMessage(HWND)
 {
     if (m_pOwner) {
+        // However the window ended (the owner window closed while it was
+        // open, a handler or a caller destroying it), the rows go back now:
+        // none may keep this popup's manager, which goes with this object,
+        // nor the place it had in the popup, where a click on the owner
+        // window would find it.
+        if (m_pLayout && m_pLayout->GetCount() > 0) {
+            ReturnRows();
+            m_pOwner->SetPos(m_pOwner->GetPos());
+        }
         m_pOwner->m_pWindow = nullptr;
         m_pOwner->m_uButtonState &= ~UISTATE_PUSHED;
         m_pOwner->Invalidate();

@@ -17,7 +17,7 @@ int Clamp(int value, int minimum, int maximum)
 
 } // namespace
 
-CListBodyUI::CListBodyUI(CListUI* owner) : m_pOwner(owner) {}
+CListBodyUI::CListBodyUI(CListUI* owner) : m_pOwner(owner), m_cxRows(0) {}
 
 CListBodyUI::~CListBodyUI() = default;
 
@@ -90,92 +90,26 @@ void CListBodyUI::SetPos(RECT rcPos)
     available.cx = rc.GetWidth() + (hbar ? m_pHorizontalScrollBar->GetScrollRange() : 0);
     available.cy = rc.GetHeight();
 
-    // As in the vertical layout: fixed heights first, the stretchable rows
-    // share the rest and the last of them takes the remainder.
-    int stretchables = 0, fixedTotal = 0, estimated = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* row = ChildAt(i);
-        if (!row->IsVisible() || row->IsFloat()) continue;
-        SIZE sz = row->EstimateSize(available);
-        if (sz.cy == 0)
-            ++stretchables;
-        else
-            sz.cy = Clamp(sz.cy, row->GetMinHeight(), row->GetMaxHeight());
-        const RECT pad = row->GetPadding();
-        fixedTotal += pad.top + pad.bottom + sz.cy;
-        ++estimated;
-    }
-    fixedTotal += m_iChildPadding * (estimated - 1);
-    int share = 0;
-    if (stretchables > 0) share = (available.cy - fixedTotal) / stretchables;
-    if (share < 0) share = 0;
-
-    LONG y = rc.top - (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible() ? m_pVerticalScrollBar->GetScrollPos()
-                                                                                   : 0);
+    // Stacked as in the vertical layout, each row as wide as the body or
+    // the header, whichever is wider (StackedWidth).
+    m_cxRows = cxNeeded;
+    const bool vbar = m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible();
+    const LONG y = rc.top - (vbar ? m_pVerticalScrollBar->GetScrollPos() : 0);
     const LONG x = rc.left - (hbar ? m_pHorizontalScrollBar->GetScrollPos() : 0);
-    SIZE remaining = available;
-    int fixedLeft = fixedTotal, needed = 0, stretched = 0, placed = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* row = ChildAt(i);
-        if (!row->IsVisible()) continue;
-        if (row->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
-        const RECT pad = row->GetPadding();
-        remaining.cy -= pad.top;
-        fixedLeft -= pad.top + pad.bottom;
-        SIZE sz = row->EstimateSize(remaining);
-        if (sz.cy == 0) {
-            ++stretched;
-            sz.cy = share;
-            if (stretched == stretchables) {
-                sz.cy = remaining.cy - pad.bottom - fixedLeft;
-                if (sz.cy < 0) sz.cy = 0;
-            }
-            sz.cy = Clamp(sz.cy, row->GetMinHeight(), row->GetMaxHeight());
-        } else {
-            sz.cy = Clamp(sz.cy, row->GetMinHeight(), row->GetMaxHeight());
-            fixedLeft -= sz.cy;
-        }
-        if (++placed < estimated) fixedLeft -= m_iChildPadding;
+    ProcessScrollBar(rc, cxNeeded, StackChildren(available, x, y));
+}
 
-        // Every row spans the body or the header, whichever is wider.
-        int width = available.cx - pad.left - pad.right;
-        if (width < cxNeeded) width = cxNeeded;
-        width = Clamp(width, row->GetMinWidth(), row->GetMaxWidth());
-
-        const RECT rcRow = {x + pad.left, y + pad.top, x + pad.left + width, y + pad.top + sz.cy + pad.bottom};
-        row->SetPos(rcRow);
-        y += pad.top + sz.cy + pad.bottom + m_iChildPadding;
-        needed += pad.top + sz.cy + pad.bottom;
-        remaining.cy -= sz.cy + pad.bottom + m_iChildPadding;
-    }
-    ProcessScrollBar(rc, cxNeeded, needed + m_iChildPadding * (estimated - 1));
+int CListBodyUI::StackedWidth(CControlUI* row, int available) const
+{
+    return Clamp(available < m_cxRows ? m_cxRows : available, row->GetMinWidth(), row->GetMaxWidth());
 }
 
 void CListBodyUI::SetScrollPos(SIZE pos)
 {
-    int dx = 0, dy = 0;
-    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
-        const int old = m_pVerticalScrollBar->GetScrollPos();
-        m_pVerticalScrollBar->SetScrollPos(pos.cy);
-        dy = m_pVerticalScrollBar->GetScrollPos() - old;
-    }
-    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) {
-        const int old = m_pHorizontalScrollBar->GetScrollPos();
-        m_pHorizontalScrollBar->SetScrollPos(pos.cx);
-        dx = m_pHorizontalScrollBar->GetScrollPos() - old;
-    }
-    if (dx == 0 && dy == 0) return;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* row = ChildAt(i);
-        if (!row->IsVisible() || row->IsFloat()) continue;
-        CUIRect rc = row->GetPos();
-        rc.Offset(-dx, -dy);
-        row->SetPos(rc);
-    }
-    Invalidate();
+    // The container scrolls the rows; the header's items follow sideways.
+    const int oldX = GetScrollPos().cx;
+    CVerticalLayoutUI::SetScrollPos(pos);
+    const int dx = GetScrollPos().cx - oldX;
     if (dx != 0) ShiftColumns(dx);
 }
 

@@ -22,6 +22,10 @@ public:
 
     CListUI* GetOwner() const { return m_pOwner; }
 
+protected:
+    // Every row spans the body or the header, whichever is wider.
+    int StackedWidth(CControlUI* row, int available) const override;
+
 private:
     // The width the rows need: the header's estimate when it has items,
     // else the widest row's.
@@ -34,6 +38,8 @@ private:
     void ShiftColumns(int dx);
 
     CListUI* const m_pOwner;
+    // The width the rows need, found by the layout that is under way.
+    int m_cxRows;
 };
 
 } // namespace SkinUI

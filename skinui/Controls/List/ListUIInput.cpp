@@ -35,19 +35,21 @@ void CListUI::DoEvent(TControlEvent& event)
         case VK_NEXT:
             PageDown();
             return;
+        // The keys step over rows that cannot be selected (hidden or
+        // disabled), as the wheel does; with no such row in their direction
+        // the selection stays where it is.
         case VK_END:
-            if (count > 0) SelectItem(count - 1, true);
+            if (count > 0) SelectItem(m_pList->FindSelectable(count - 1, false), true);
             return;
         case VK_HOME:
-            if (count > 0) SelectItem(0, true);
+            if (count > 0) SelectItem(m_pList->FindSelectable(0, true), true);
             return;
         case VK_UP: {
             if (m_aSelItems.IsEmpty()) return;
             int lowest = EntryAt(m_aSelItems, 0);
             for (int i = 1; i < m_aSelItems.GetSize(); ++i)
                 if (EntryAt(m_aSelItems, i) < lowest) lowest = EntryAt(m_aSelItems, i);
-            UnSelectAllItems();
-            SelectItem(lowest - 1 > 0 ? lowest - 1 : 0, true);
+            SelectItem(m_pList->FindSelectable(lowest - 1, false), true);
             return;
         }
         case VK_DOWN: {
@@ -55,9 +57,7 @@ void CListUI::DoEvent(TControlEvent& event)
             int highest = EntryAt(m_aSelItems, 0);
             for (int i = 1; i < m_aSelItems.GetSize(); ++i)
                 if (EntryAt(m_aSelItems, i) > highest) highest = EntryAt(m_aSelItems, i);
-            UnSelectAllItems();
-            const int next = highest + 1;
-            SelectItem(next + 1 <= count ? next : count - 1, true);
+            SelectItem(m_pList->FindSelectable(highest + 1, true), true);
             return;
         }
         case L'A':

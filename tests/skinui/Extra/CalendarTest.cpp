@@ -1,9 +1,11 @@
 // The calendar built from a skin and driven by real input, and its
 // drop-down opened by a button: the month grid, year and month steps, day
 // and today choices and their notifications, the colour style, the chosen
-// day highlighted only in its own month. Screenshots: calendar.png,
+// day number highlighted at its place in every month shown, and calendars
+// that free their whole tree. Screenshots: calendar.png,
 // calendar_dropdown.png.
 #include "ExtraTestSupport.h"
+#include "LiveAllocations.h"
 #include "SkinUITestSupport.h"
 
 #include "Controls/ButtonUI.h"
@@ -140,13 +142,20 @@ TEST(CalendarTest, ClicksChooseDaysMonthsAndYears)
     EXPECT_EQ(w.window.CountNotify(L"click"), 0);
     EXPECT_EQ(w.window.CountNotify(L"selectchanged"), 0);
 
-    // The chosen day is highlighted only in its own month: February's grid
-    // (where a 30th would fall into March) and another January show none.
+    // The chosen day number is highlighted at its place in the count of
+    // days in every month shown: in February 2026 a 30th falls on 2 March
+    // (sixth row, second column); in January 2027 on the 30th itself.
     cal->InitCalendar(2026, 2);
-    EXPECT_EQ(SelectedCount(cal), 0);
+    EXPECT_EQ(SelectedCount(cal), 1);
+    EXPECT_TRUE(Day(cal, 5, 1)->IsSelected());
+    EXPECT_EQ(Record(cal, 5, 1)->day, 2);
+    EXPECT_EQ(Record(cal, 5, 1)->asMonth, 3);
     cal->InitCalendar(2027, 1);
-    EXPECT_EQ(SelectedCount(cal), 0);
+    EXPECT_EQ(SelectedCount(cal), 1);
+    EXPECT_TRUE(Day(cal, 4, 6)->IsSelected());
+    EXPECT_EQ(Record(cal, 4, 6)->day, 30);
     cal->InitCalendar(2026, 1);
+    EXPECT_EQ(SelectedCount(cal), 1);
     EXPECT_TRUE(Day(cal, 4, 5)->IsSelected());
 
     // A day of December in January's grid moves the view to December of
@@ -157,7 +166,10 @@ TEST(CalendarTest, ClicksChooseDaysMonthsAndYears)
     EXPECT_EQ(Record(cal, 0, 0)->year, 2025);
     EXPECT_EQ(Record(cal, 0, 0)->month, 12);
     EXPECT_EQ(std::wstring(cal->GetSelectedDateText().GetData()), L"2026-01-30");
-    EXPECT_EQ(SelectedCount(cal), 0);
+    // 30 December 2025 is a Tuesday in the fifth row.
+    EXPECT_EQ(SelectedCount(cal), 1);
+    EXPECT_TRUE(Day(cal, 4, 2)->IsSelected());
+    EXPECT_EQ(Record(cal, 4, 2)->day, 30);
 
     // The year buttons step from the current date and report it.
     const int year = cal->GetCurrentYear();
@@ -188,13 +200,32 @@ TEST(CalendarTest, ClicksChooseDaysMonthsAndYears)
     EXPECT_EQ(Record(cal, 2, 0)->month, 6);
     EXPECT_EQ(w.window.CountNotify(L"OnSelectMonth", L"cal"), 1);
 
-    // Today after another day: today is the chosen date.
+    // Today shows today's month with today's day highlighted; the chosen
+    // date's text and the date button keep the day chosen before.
     p = Centre(cal->GetTodayButton());
     ClickAndSettle(hWnd, p.x, p.y);
-    EXPECT_EQ(std::wstring(cal->GetSelectedDateText().GetData()), Today());
-    EXPECT_EQ(std::wstring(cal->GetDateButton()->GetText().GetData()), Today());
+    EXPECT_EQ(std::wstring(cal->GetSelectedDateText().GetData()), L"2026-01-30");
+    EXPECT_EQ(std::wstring(cal->GetDateButton()->GetText().GetData()), L"2026-01-30");
     EXPECT_EQ(w.window.CountNotify(L"OnToday", L"cal"), 1);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    EXPECT_EQ(cal->GetCurrentYear(), now.wYear);
     EXPECT_EQ(SelectedCount(cal), 1);
+    int todays = 0;
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 7; ++c) {
+            const TCalendarDay* record = Record(cal, r, c);
+            if (record->asMonth == now.wMonth && record->day == now.wDay) {
+                ++todays;
+                EXPECT_TRUE(Day(cal, r, c)->IsSelected()) << r << "," << c;
+            }
+        }
+    EXPECT_EQ(todays, 1);
+    EXPECT_EQ(Today().substr(0, 7), [&] {
+        wchar_t text[16];
+        wsprintfW(text, L"%04d-%02d", Record(cal, 2, 0)->year, Record(cal, 2, 0)->month);
+        return std::wstring(text);
+    }());
     w.window.Close();
 }
 
@@ -260,5 +291,52 @@ TEST(CalendarTest, TheDropDownWritesTheChosenDateIntoItsTarget)
     KeyPress(popup, VK_ESCAPE);
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(popup); }, 4000));
     EXPECT_EQ(w.window.CountNotify(L"OnSelcetDay", L"pick"), 1);
+    w.window.Close();
+}
+
+namespace {
+
+// Opens the calendar drop-down of the window's button and closes it again.
+void OpenAndCloseDropDown(CalendarWindow& w)
+{
+    ClickAndSettle(w.window.GetHWND(), 300, 20);
+    HWND popup = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (popup = FindWindowW(L"CCalendarDlg", nullptr)) != nullptr; }, 3000));
+    KeyPress(popup, VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(popup); }, 4000));
+    PumpFor(20);
+}
+
+void BuildAndDestroy()
+{
+    CalendarWindow w;
+    ASSERT_TRUE(OpenCalendar(w));
+    PumpFor(20);
+    w.window.Close();
+    PumpFor(20);
+}
+
+} // namespace
+
+// Every block a calendar takes goes back with its window, and every block
+// of a drop-down with the drop-down. The first round fills what stays for
+// the program's life (the shared fonts, the thread's sink window).
+TEST(CalendarTest, ACalendarFreesItsWholeTreeWithItsWindowAndEachDropDown)
+{
+    BuildAndDestroy();
+    const long long start = LiveAllocations();
+    for (int i = 0; i < 3; ++i) BuildAndDestroy();
+    EXPECT_EQ(LiveAllocations(), start);
+
+    CalendarWindow w;
+    ASSERT_TRUE(OpenCalendar(w));
+    OpenAndCloseDropDown(w);
+    // The window's own record of notifications is not the calendar's.
+    auto forgetNotes = [&] { std::vector<TRecordedNotify>().swap(w.window.notes); };
+    forgetNotes();
+    const long long open = LiveAllocations();
+    for (int i = 0; i < 3; ++i) OpenAndCloseDropDown(w);
+    forgetNotes();
+    EXPECT_EQ(LiveAllocations(), open);
     w.window.Close();
 }

@@ -10,6 +10,7 @@
 #include "Controls/Combo/ComboUI.h"
 #include "Controls/Combo/ComboWnd.h"
 #include "Controls/List/ListLabelElementUI.h"
+#include "Core/VerticalLayoutUI.h"
 #include "Core/PaintManagerUI.h"
 
 #include <gtest/gtest.h>
@@ -264,4 +265,82 @@ TEST(ComboTest, TheArrowFrameFollowsTheState)
     for (int x = 202; x < 358; x += 4)
         EXPECT_TRUE(ColorNear(w.window.PixelAt(x, 94), RGB(255, 255, 255))) << x;
     w.window.Close();
+}
+
+// However the drop-down's window ends, with or without WM_CLOSE, the rows go
+// back to the combo and its manager: none keeps the drop-down's manager,
+// which goes with the drop-down. The owner window is destroyed last.
+TEST(ComboTest, TheRowsComeBackHoweverTheDropDownEnds)
+{
+    ScratchFolder folder("combotest");
+    const std::wstring arrow = WriteArrowStrip(folder);
+    const struct {
+        const char* way;
+        void (*end)(ComboWindow& w);
+    } ways[] = {
+        {"the owner window destroyed while it is open",
+         [](ComboWindow& w) {
+             ClickAndSettle(w.window.GetHWND(), 100, 34);
+             ASSERT_NE(DropDownOf(w.combo), nullptr);
+             DestroyWindow(w.window.GetHWND());
+         }},
+        {"an itemselect handler destroying the owner window",
+         [](ComboWindow& w) {
+             ClickAndSettle(w.window.GetHWND(), 100, 34);
+             HWND popup = DropDownOf(w.combo);
+             ASSERT_NE(popup, nullptr);
+             HWND owner = w.window.GetHWND();
+             w.window.hook = [owner](TNotifyMsg& msg) {
+                 if (msg.sType == L"itemselect") DestroyWindow(owner);
+             };
+             ClickAndSettle(popup, 60, 1 + 2 * kRowHeight + 12);
+             EXPECT_EQ(w.window.CountNotify(L"itemselect", L"combo"), 1);
+         }},
+        {"a dropdown handler destroying the owner window",
+         [](ComboWindow& w) {
+             HWND owner = w.window.GetHWND();
+             w.window.hook = [owner](TNotifyMsg& msg) {
+                 if (msg.sType == L"dropdown") DestroyWindow(owner);
+             };
+             ClickAndSettle(owner, 100, 34);
+             EXPECT_EQ(w.window.CountNotify(L"dropdown", L"combo"), 1);
+         }},
+        {"DestroyWindow on the drop-down",
+         [](ComboWindow& w) {
+             ClickAndSettle(w.window.GetHWND(), 100, 34);
+             HWND popup = DropDownOf(w.combo);
+             ASSERT_NE(popup, nullptr);
+             DestroyWindow(popup);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        ComboWindow w;
+        ASSERT_TRUE(OpenComboWindow(w, arrow));
+        way.end(w);
+        PumpFor(50);
+        EXPECT_EQ(DropDownOf(w.combo), nullptr);
+        ASSERT_EQ(w.combo->GetCount(), 5);
+        for (int i = 0; i < w.combo->GetCount(); ++i) {
+            CControlUI* row = w.combo->GetItemAt(i);
+            EXPECT_EQ(row->GetManager(), &w.window.pm) << i;
+            EXPECT_EQ(row->GetParent(), w.combo) << i;
+            // Laid out only inside the drop-down: in the owner window a
+            // row keeps no place that a click could hit.
+            const RECT pos = row->GetPos();
+            EXPECT_TRUE(IsRectEmpty(&pos)) << i;
+        }
+        if (IsWindow(w.window.GetHWND())) {
+            // The combo opens again with all its rows (clicked elsewhere:
+            // a second click at one spot would be a double click).
+            w.window.hook = nullptr;
+            ClickAndSettle(w.window.GetHWND(), 140, 34);
+            ASSERT_NE(DropDownOf(w.combo), nullptr);
+            EXPECT_EQ(w.combo->GetDropDown()->GetLayout()->GetCount(), 5);
+            KeyPress(DropDownOf(w.combo), VK_ESCAPE);
+            EXPECT_TRUE(WaitClosed(w.combo));
+        }
+        w.window.Close();
+        PumpFor(20);
+    }
 }

@@ -333,6 +333,43 @@ TEST_F(ListSelectionTest, KeysMoveTheSelection)
     EXPECT_EQ((Ints{1}), Selection(list));
 }
 
+// The keys step over rows that cannot be selected, as the wheel does: with
+// rows 0, 4 and 5 disabled and row 2 hidden, the selection moves between
+// rows 1 and 3, and a key with no usable row in its direction keeps it.
+TEST_F(ListSelectionTest, KeysSkipHiddenAndDisabledRows)
+{
+    const struct {
+        Ints start;
+        WORD key;
+        Ints expected;
+        Ints notified;
+    } cases[] = {
+        {{1}, VK_DOWN, {3}, {3}}, {{3}, VK_DOWN, {3}, {}},  {{3}, VK_UP, {1}, {1}},
+        {{1}, VK_UP, {1}, {1}},   {{3}, VK_HOME, {1}, {1}}, {{1}, VK_END, {3}, {3}},
+        {{3, 1}, VK_UP, {1}, {1}}, {{1, 3}, VK_DOWN, {1, 3}, {}},
+    };
+    for (RowKind kind : AllRowKinds()) {
+        SCOPED_TRACE(RowKindName(kind));
+        Fill(kind);
+        rows[0]->SetEnabled(false);
+        rows[2]->SetVisible(false);
+        rows[4]->SetEnabled(false);
+        rows[5]->SetEnabled(false);
+        SetForegroundWindow(wnd.GetHWND());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.key) + " from " + std::to_string(c.start.back()));
+            list->UnSelectAllItems();
+            for (int i : c.start) list->SelectMultiItem(i);
+            wnd.pm.SetFocus(rows[c.start.back()]);
+            wnd.notes.clear();
+            PressKey(c.key);
+            EXPECT_EQ(c.expected, Selection(list));
+            EXPECT_EQ(c.expected, SelectedRows());
+            EXPECT_EQ(c.notified, ItemSelects());
+        }
+    }
+}
+
 // A header on the quarantine heap: once freed, anything the list read from
 // it would be a pattern of bytes, and a call through it would crash.
 class CQuarantinedHeader : public CListHeaderUI {

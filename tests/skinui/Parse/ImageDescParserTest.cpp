@@ -74,8 +74,13 @@ TEST(ImageDescParserTest, DescriptionsGiveTheImagesTheyName)
          {L"[a.png|] dest=item source=0,0,0,0 corner=0,0,0,0 mask=FFFF00FF fade=255"}},
         // Only the exact "true" switches a flag on; keys are case-sensitive.
         {L"file='a.png' hole='TRUE' xtiled='1' FADE='10'", nullptr, {plainA}},
-        // A resource: "res" names it without starting a new image, "restype" does.
+        // A resource: "res" names it, "restype" gives its type; neither
+        // hands over the image named before.
         {L"res='101' restype='PNG'", nullptr, {std::wstring(L"[101|PNG]") + kPlain}},
+        {L"file='101' restype='PNG'", nullptr, {std::wstring(L"[101|PNG]") + kPlain}},
+        {L"restype='PNG' res='101'", nullptr, {std::wstring(L"[101|PNG]") + kPlain}},
+        {L"file='a.png' restype='PNG' file='102'", nullptr,
+         {std::wstring(L"[a.png|PNG]") + kPlain, std::wstring(L"[102|PNG]") + kPlain}},
         // An empty value changes nothing; unknown keys are ignored.
         {L"file='a.png' source='' colour='red'", nullptr, {plainA}},
         // The modify text overrides and extends.

@@ -1,0 +1,107 @@
+#pragma once
+// The element walk of a skin's control pass, without recursion: an explicit
+// stack of levels (the children of one element, or the root level of an
+// included document), so the nesting a skin chooses never reaches the
+// machine stack. It also bounds the work a skin can ask for: at most
+// kMaxWork controls built, at most kMaxIncludes documents included (each
+// repetition of an Include's "count" is one), and at most kMaxDepth levels
+// deep, an included document counting as a level. Past either limit the walk
+// stops, hands every element still open back to the sink and says why.
+// What a control is, and how one is built, attached and configured, is the
+// sink's; the walk only orders the calls. Portable (no Win32), so it runs
+// natively in its tests and its fuzz target.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Doc/XmlDocument.h"
+
+namespace SkinUI {
+
+class ISkinWalkSink {
+public:
+    enum TStep {
+        // Built: its children follow with it as their parent.
+        STEP_BUILT,
+        // Passed over with its children; the level goes on.
+        STEP_SKIPPED,
+        // The level ends here (its remaining elements are passed over).
+        STEP_END_LEVEL,
+    };
+
+    // Element names of the window-level pass: the control pass passes over
+    // them.
+    virtual bool IsWindowLevel(const wchar_t* name) = 0;
+    // An element of the control pass below `parent` (null at the top level
+    // of a walk without one); `built` receives what was built.
+    virtual TStep Open(CXmlNode& node, void* parent, void*& built) = 0;
+    // After the children of what Open built: attaching and configuring it.
+    // `top` when it lies in the root level of the walked document itself.
+    // STEP_BUILT and STEP_SKIPPED both let the level go on.
+    virtual TStep Close(CXmlNode& node, void* parent, void* built, bool top) = 0;
+    // The walk stopped at a limit while `built` was open (innermost first):
+    // Close never comes for it.
+    virtual void Abandon(CXmlNode& node, void* parent, void* built) = 0;
+    // The document an Include names, loaded into `doc`; false when missing
+    // or broken (that repetition of the Include builds nothing).
+    virtual bool LoadInclude(const wchar_t* source, CXmlDocument& doc) = 0;
+    // An included document before its controls: its window-level pass.
+    virtual void IncludeLoaded(CXmlDocument& doc) = 0;
+
+protected:
+    ~ISkinWalkSink() = default;
+};
+
+class CSkinElementWalk {
+public:
+    // Controls built, and documents included, over a whole walk.
+    static const int kMaxWork = 10000;
+    static const int kMaxIncludes = 1000;
+    // Levels open at once, an Include's document counting as one.
+    static const int kMaxDepth = 256;
+    // Includes nest at most this deep; deeper ones are not built, so a skin
+    // that includes itself (directly or through others) ends.
+    static const int kMaxIncludeDepth = 8;
+    // An Include's "source" is read into this many characters at most.
+    static const int kSourceBufferSize = 500;
+
+    enum TResult {
+        WALK_DONE,
+        // The root level of the walked document ended early.
+        WALK_TOP_LEVEL_ENDED,
+        WALK_TOO_MUCH_WORK,
+        WALK_TOO_MANY_INCLUDES,
+        WALK_TOO_DEEP,
+    };
+
+    explicit CSkinElementWalk(ISkinWalkSink& sink);
+    ~CSkinElementWalk();
+    CSkinElementWalk(const CSkinElementWalk&) = delete;
+    CSkinElementWalk& operator=(const CSkinElementWalk&) = delete;
+
+    // Walks the children of `root` (of a document that outlives the walk)
+    // below `parent`.
+    TResult Walk(CXmlNode& root, void* parent);
+
+    // After a stop at a limit: the source of the innermost included
+    // document the walk was in ("" when in the walked document itself).
+    const std::wstring& StoppedIn() const { return m_stoppedIn; }
+    // Controls built so far.
+    int Work() const { return m_work; }
+
+private:
+    struct TLevel;
+
+    // One Include element met in a level: repeats its document.
+    void StartInclude(CXmlNode& include, TLevel& level);
+    bool PushIncludeRepeat();
+    void Unwind();
+
+    ISkinWalkSink& m_sink;
+    std::vector<std::unique_ptr<TLevel>> m_levels;
+    int m_work;
+    int m_includes;
+    std::wstring m_stoppedIn;
+};
+
+} // namespace SkinUI

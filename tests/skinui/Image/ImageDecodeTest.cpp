@@ -1,0 +1,187 @@
+// Decoding skin images below the render engine, natively: GIF frames as our
+// own composition makes them (every disposal), and clean failures for
+// broken GIFs.
+#include "ImageFixtures.h"
+
+#include "Render/GifComposer.h"
+#include "Utils/StbImageDecode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace SkinUI;
+
+namespace {
+
+// Each composed frame as 0xAARRGGBB values, and its delay.
+struct TComposed {
+    std::vector<std::vector<uint32_t>> frames;
+    std::vector<int> delays;
+    int width = 0;
+    int height = 0;
+};
+
+bool Collect(void* context, const unsigned char* rgba, int delayMs)
+{
+    TComposed* out = static_cast<TComposed*>(context);
+    std::vector<uint32_t> pixels;
+    for (int i = 0; i < out->width * out->height; ++i) {
+        const unsigned char* p = rgba + i * 4;
+        pixels.push_back((uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]);
+    }
+    out->frames.push_back(pixels);
+    out->delays.push_back(delayMs);
+    return true;
+}
+
+TComposed Compose(const std::string& gif)
+{
+    TComposed out;
+    CGifComposer composer;
+    const auto* data = reinterpret_cast<const unsigned char*>(gif.data());
+    EXPECT_EQ(DECODE_OK, composer.Open(data, gif.size()));
+    out.width = composer.Width();
+    out.height = composer.Height();
+    EXPECT_EQ(composer.Count(), composer.Compose(Collect, &out));
+    return out;
+}
+
+const TRgba kPalette[4] = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}};
+const uint32_t R = 0xFFFF0000, B = 0xFF0000FF, G = 0xFF00FF00, T = 0x00000000;
+
+TGifFrame Frame(std::vector<uint8_t> indexes, int delayCs, int disposal, int left, int top, int width, int height,
+                bool transparentZero = false)
+{
+    TGifFrame f;
+    f.indexes = std::move(indexes);
+    f.delayCs = delayCs;
+    f.transparentZero = transparentZero;
+    f.disposal = disposal;
+    f.left = left;
+    f.top = top;
+    f.width = width;
+    f.height = height;
+    return f;
+}
+
+} // namespace
+
+TEST(GifComposer, RestoreToPreviousBringsBackTheFrameBeforeThePreviousOne)
+{
+    // A 4x2 screen: all red (kept), a blue square in the middle (restored
+    // to what was before it afterwards), then a green pixel top right
+    // (restored as well).
+    const std::string gif = MakeGif(4, 2, kPalette,
+                                    {Frame({1, 1, 1, 1, 1, 1, 1, 1}, 10, 1, 0, 0, 4, 2),
+                                     Frame({2, 2, 2, 2}, 20, 3, 1, 0, 2, 2),
+                                     Frame({3}, 30, 3, 3, 0, 1, 1)});
+    const TComposed c = Compose(gif);
+    ASSERT_EQ(3u, c.frames.size());
+    EXPECT_EQ((std::vector<uint32_t>{R, R, R, R, R, R, R, R}), c.frames[0]);
+    EXPECT_EQ((std::vector<uint32_t>{R, B, B, R, R, B, B, R}), c.frames[1]);
+    EXPECT_EQ((std::vector<uint32_t>{R, R, R, G, R, R, R, R}), c.frames[2]);
+    EXPECT_EQ((std::vector<int>{100, 200, 300}), c.delays);
+}
+
+TEST(GifComposer, EveryDisposalOnTheSameFrames)
+{
+    // Red everywhere, then a square whose top right pixel is transparent,
+    // disposed of as the case says, then one green pixel bottom right.
+    struct Case {
+        int disposal;
+        std::vector<uint32_t> third;
+    };
+    const Case cases[] = {
+        {0, {R, B, R, R, R, B, B, G}},
+        {1, {R, B, R, R, R, B, B, G}},
+        // Back to the background (transparent), the transparent pixel too.
+        {2, {R, T, T, R, R, T, T, G}},
+        {3, {R, R, R, R, R, R, R, G}},
+    };
+    for (const Case& k : cases) {
+        const std::string gif = MakeGif(4, 2, kPalette,
+                                        {Frame({1, 1, 1, 1, 1, 1, 1, 1}, 1, 1, 0, 0, 4, 2),
+                                         Frame({2, 0, 2, 2}, 1, k.disposal, 1, 0, 2, 2, true),
+                                         Frame({3}, 1, 1, 3, 1, 1, 1)});
+        const TComposed c = Compose(gif);
+        ASSERT_EQ(3u, c.frames.size()) << k.disposal;
+        EXPECT_EQ((std::vector<uint32_t>{R, B, R, R, R, B, B, R}), c.frames[1]) << k.disposal;
+        EXPECT_EQ(k.third, c.frames[2]) << "disposal " << k.disposal;
+    }
+}
+
+TEST(GifComposer, FramesPastTheScreenAreClippedAndAFirstFrameLeavesTheRestTransparent)
+{
+    const std::string gif = MakeGif(3, 2, kPalette,
+                                    {Frame({1, 1, 1, 1}, 1, 2, 2, 1, 2, 2),
+                                     Frame({3, 3, 3, 3}, 1, 1, 40, 40, 2, 2)});
+    const TComposed c = Compose(gif);
+    ASSERT_EQ(2u, c.frames.size());
+    EXPECT_EQ((std::vector<uint32_t>{T, T, T, T, T, R}), c.frames[0]);
+    EXPECT_EQ((std::vector<uint32_t>{T, T, T, T, T, T}), c.frames[1]) << "the red frame was disposed of";
+}
+
+TEST(GifComposer, BrokenGifsFailCleanlyOrKeepTheFramesBeforeTheBreak)
+{
+    const std::string good = MakeGif(2, 1, kPalette, {Frame({1, 2}, 1, 1, 0, 0, 2, 1), Frame({3, 3}, 1, 1, 0, 0, 2, 1)});
+    struct Case {
+        std::string bytes;
+        TDecodeResult open;
+        int frames;
+    };
+    const Case cases[] = {
+        {"", DECODE_FAILED, 0},
+        {"GIF89a", DECODE_FAILED, 0},
+        {good.substr(0, 13), DECODE_FAILED, 0},
+        {std::string("GIF89a\x00\x00\x01\x00\x00\x00\x00;", 14), DECODE_FAILED, 0},
+        {"PNG not a gif", DECODE_FAILED, 0},
+        {good, DECODE_OK, 2},
+        // Cut inside the second frame: the first is kept.
+        {good.substr(0, good.size() - 4), DECODE_OK, 1},
+    };
+    for (const Case& k : cases) {
+        CGifComposer composer;
+        TComposed out;
+        EXPECT_EQ(k.open, composer.Open(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size()))
+            << k.bytes.size();
+        out.width = composer.Width();
+        out.height = composer.Height();
+        EXPECT_EQ(k.frames, composer.Compose(Collect, &out)) << k.bytes.size();
+    }
+}
+
+TEST(StillImage, AJpegHuffmanTableOfMoreThan256CodesIsRefused)
+{
+    // An 8x8 grey baseline JPEG, its first Huffman table valid or holding
+    // 455 codes (the decoder would write past its table of code sizes).
+    auto jpeg = [](bool tooMany) {
+        std::string j("\xFF\xD8\xFF\xDB\x00\x43\x00", 7);
+        j += std::string(64, '\x01');
+        const std::string frame("\xFF\xC0\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11\x00", 13);
+        // The bad table before the frame header: the decoder reads it while
+        // it only looks for the image size.
+        if (!tooMany) j += frame;
+        const std::string fine("\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 16);
+        const std::string many("\x01\x01\x00\x60\x70\x00\x00\x06\xEF\x00\x00\x00\x00\x00\x00\x00", 16);
+        j += std::string("\xFF\xC4\x00\x14\x00", 5) + (tooMany ? many : fine) + std::string(1, '\0');
+        j += std::string("\xFF\xC4\x00\x14\x10", 5) + fine + std::string(1, '\0');
+        if (tooMany) j += frame;
+        j += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x3F\xFF\xD9", 13);
+        return j;
+    };
+    const std::string good = jpeg(false), bad = jpeg(true);
+    CDecodedImage image;
+    ASSERT_EQ(DECODE_OK, image.Decode(reinterpret_cast<const unsigned char*>(good.data()), good.size()));
+    EXPECT_EQ(8, image.Width());
+    // The bad table whole; and cut by the end of the data, whose counts the
+    // decoder reads on past it.
+    const std::string cut = good.substr(0, good.size() - 2) + std::string("\xFF\xC4\xFF\xFF\x01\x00\x01\x68\xFF\xD9", 10);
+    // The bad table after fill bytes before the start marker.
+    const std::string filled = "\xFF" + bad;
+    for (const std::string* bytes : {&bad, &cut, &filled}) {
+        EXPECT_EQ(DECODE_FAILED, image.Decode(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()));
+        EXPECT_EQ(nullptr, image.Pixels());
+    }
+}

@@ -1,0 +1,182 @@
+// Images whose headers announce more pixels than the decoded-size limit are
+// refused from the header alone: fast, and without the memory. The
+// allocator is held to the limit while this program runs (ASan's
+// allocation limit, or an address-space limit without ASan), so an image
+// that would be decoded anyway ends the run instead of passing.
+#include "ImageFixtures.h"
+
+#include "Render/GifComposer.h"
+#include "Utils/StbImageDecode.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+using namespace SkinUI;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PONDRA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PONDRA_ASAN 1
+#endif
+#endif
+
+#ifdef PONDRA_ASAN
+// No single allocation over the limit (plus room for stb's own buffers
+// beside the pixels): past it ASan reports and the program fails.
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=80"; }
+#endif
+
+namespace {
+
+// Peak resident memory in KiB since the last reset; 0 when not known.
+long PeakKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+long ResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+// Starts a new peak; false when the kernel does not allow it.
+bool ResetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+class ImageLimit : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+#ifndef PONDRA_ASAN
+        // Without ASan: the address space this program has now, plus the limit.
+        std::ifstream statm("/proc/self/statm");
+        unsigned long pages = 0;
+        statm >> pages;
+        const rlim_t limit = static_cast<rlim_t>(pages) * 4096 + 96ull * 1024 * 1024;
+        rlimit rl = {limit, limit};
+        setrlimit(RLIMIT_AS, &rl);
+#endif
+    }
+
+    // Runs `refuse` and checks it took under a second and no more memory
+    // than a fraction of the limit.
+    template <typename F> void RefusedFastAndSmall(const char* what, F refuse)
+    {
+        const bool peakKnown = ResetPeak();
+        const long before = ResidentKiB();
+        const auto start = std::chrono::steady_clock::now();
+        refuse();
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::seconds(1)) << what;
+        if (peakKnown) {
+            EXPECT_LT(PeakKiB() - before, 16 * 1024) << what << ": KiB over the resident size before";
+        }
+    }
+};
+
+const TRgba kPalette[4] = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}};
+
+} // namespace
+
+TEST_F(ImageLimit, StillImagesOverTheLimitAreRefusedFromTheHeader)
+{
+    struct Case {
+        std::string bytes;
+        int width, height;
+    };
+    const Case cases[] = {
+        {MakePngHeader(8192, 8192), 8192, 8192},
+        {MakePngHeader(20000, 3000), 20000, 3000},
+        // A GIF read as a still image: its logical screen.
+        {MakeGif(32767, 16383, kPalette, {}), 32767, 16383},
+    };
+    for (const Case& k : cases) {
+        CDecodedImage image;
+        TDecodeResult result = DECODE_OK;
+        RefusedFastAndSmall("still", [&] {
+            result = image.Decode(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size());
+        });
+        EXPECT_EQ(DECODE_TOO_LARGE, result) << k.width;
+        EXPECT_EQ(k.width, image.Width());
+        EXPECT_EQ(k.height, image.Height());
+        EXPECT_EQ(nullptr, image.Pixels());
+    }
+    // Just under the limit decodes (what the header announced is what comes).
+    const std::string under = MakePng(2048, 2048, std::vector<TRgba>(2048 * 2048, TRgba{1, 2, 3, 255}));
+    CDecodedImage image;
+    EXPECT_EQ(DECODE_OK, image.Decode(reinterpret_cast<const unsigned char*>(under.data()), under.size()));
+}
+
+TEST_F(ImageLimit, GifsOverTheLimitAreRefusedFromTheirBlocks)
+{
+    // A 1x1 frame on a huge screen; a frame far larger than its screen;
+    // five 2048x2048 frames (16 MiB each, 80 MiB together).
+    TGifFrame dot;
+    dot.indexes = {1};
+    dot.delayCs = 1;
+    dot.transparentZero = false;
+    dot.width = dot.height = 1;
+    TGifFrame wide = dot;
+    wide.width = 65535;
+    wide.height = 65535;
+    TGifFrame full;
+    full.indexes = {1};
+    full.delayCs = 1;
+    full.transparentZero = false;
+    full.width = full.height = 1; // drawn small; the screen is what counts
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"huge screen", MakeGif(32767, 16383, kPalette, {dot})},
+        {"huge frame", MakeGif(4, 4, kPalette, {wide})},
+        {"many frames", MakeGif(2048, 2048, kPalette, {full, full, full, full, full})},
+    };
+    for (const auto& k : cases) {
+        CGifComposer gif;
+        TDecodeResult result = DECODE_OK;
+        RefusedFastAndSmall(k.what, [&] {
+            result = gif.Open(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size());
+        });
+        EXPECT_EQ(DECODE_TOO_LARGE, result) << k.what;
+    }
+    // Four such frames are within the limit.
+    CGifComposer four;
+    const std::string ok = MakeGif(2048, 2048, kPalette, {full, full, full, full});
+    EXPECT_EQ(DECODE_OK, four.Open(reinterpret_cast<const unsigned char*>(ok.data()), ok.size()));
+    EXPECT_EQ(4, four.Count());
+}
+
+TEST_F(ImageLimit, APngChunkLongerThanTheFileIsRefusedBeforeItIsRead)
+{
+    // A small valid PNG whose last chunk before IEND declares 286 MB.
+    std::string png = MakePng(3, 2, std::vector<TRgba>(6, TRgba{1, 2, 3, 255}));
+    const size_t iend = png.size() - 12;
+    png.insert(iend, std::string("\x11\x15\x13\x07IDAT", 8) + std::string(64, '\0'));
+    CDecodedImage image;
+    TDecodeResult result = DECODE_OK;
+    RefusedFastAndSmall("long chunk", [&] {
+        result = image.Decode(reinterpret_cast<const unsigned char*>(png.data()), png.size());
+    });
+    EXPECT_EQ(DECODE_FAILED, result);
+    EXPECT_EQ(nullptr, image.Pixels());
+}
