@@ -44,6 +44,8 @@
 // MIRRORSDK_STANDIN_RECORD=<file> in the environment appends the journal
 // lines to that file as well. MIRRORSDK_STANDIN_FRAMES=0 streams no frames
 // (connections and reports stay), for the benchmarks.
+// MIRRORSDK_STANDIN_SCRIPT=<command>[;<command>...] runs those commands
+// before the first call (a program started by a test).
 #include "MirrorStandinControl.h"
 #include "StandinControl.h"
 #include "StandinMirror.h"

@@ -224,6 +224,10 @@ bool RecordingServer::Answer(const RequestMatch& match, const ScriptedAnswer& an
         cJSON_AddStringToObject(r, "after", afterNames[int(answer.after)]);
     if (answer.silent) cJSON_AddTrueToObject(r, "silent");
     if (answer.delayMs) cJSON_AddNumberToObject(r, "delay_ms", answer.delayMs);
+    if (answer.paceMs) {
+        cJSON_AddNumberToObject(r, "pace_ms", answer.paceMs);
+        cJSON_AddNumberToObject(r, "pace_bytes", answer.paceBytes);
+    }
     if (answer.repeat != 1) cJSON_AddNumberToObject(r, "repeat", answer.repeat);
 
     char* text = cJSON_PrintUnformatted(r);

@@ -73,6 +73,8 @@ void CUIAppSelect::ShowWindowAt(CPaintManagerUI* parentManager, const std::wstri
     if (!hWnd) {
         LogW(3, g_strModuleName, __FILE__, __LINE__, 1, L"CUIAppSelect::ShowWindowAt create window failed.");
         delete this;
+        // The main window waits for an answer with its controls locked.
+        parentManager->SendNotify(nullptr, L"appcancel", 0, 0, false);
         return;
     }
     if (m_bBroken) {

@@ -165,8 +165,14 @@ void CMainWnd::OnTimer(TNotifyMsg& msg)
         if (m_bUpdateRunning) return;
         kill();
         SendNotify(m_bHaveNew ? L"havenew" : L"newest", 0, 0);
+    } else if (name == L"underscreenpagelayout" && id == kTimerStopQueue) {
+        StartQueuedStopTask();
+    } else if (name == L"configupdatebtn" && id == kTimerDownload) {
+        if (m_bDownloadRunning) return;
+        kill();
+        if (m_nDownloadResult != DOWNLOAD_RESULT_STARTED && !m_bQuitting) ShowTipText(g_strErrUpdateDownload, L"");
     } else if (name == L"beforescreenpagelayout" && id == kTimerRestartCast) {
-        if (m_bStopCastRunning) return;
+        if (m_bStopCastRunning || !m_stopQueue.empty()) return;
         kill();
         RestartInterruptedCast();
     }
