@@ -1,14 +1,16 @@
 // The skin folder the build lays beside the program, read as files: every
 // control the program looks up is there with a fitting class, names are
 // unique, controls start in the state the program expects, and every image
-// the skins name exists.
+// the skins name exists; the QR code has its white margin.
 #include "ChildProcess.h"
+#include "PngImage.h"
 #include "Doc/XmlDocument.h"
 #include "TestSupport.h"
 #include "SkinContract.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -204,6 +206,57 @@ TEST(SkinFiles, EveryImageTheSkinsNameExists)
         }
     }
     EXPECT_GT(named, 0u);
+}
+
+// "l,t,r,b" of an inset attribute; false when it is not four numbers.
+bool ReadInset(const std::wstring& text, RECT& inset)
+{
+    return swscanf(text.c_str(), L"%ld,%ld,%ld,%ld", &inset.left, &inset.top, &inset.right, &inset.bottom) == 4;
+}
+
+// A phone reads the QR code only with a light margin of four modules round
+// it. The bitmap has no margin of its own: the page draws the code inside
+// the card's inset, so the inset must be four modules of the largest module
+// the page can show (the smallest symbol, 21 modules, drawn over the whole
+// code area) and the card must be white there.
+TEST(SkinFiles, QrCodeHasAWhiteMarginOfFourModules)
+{
+    SkinDocument skin(L"MainWnd.xml");
+    ASSERT_TRUE(skin.loaded);
+    Attributes& card = skin.controls[L"qrcodeearelayout"].attributes;
+    Attributes& image = skin.controls[L"qrcodeimagelayout"].attributes;
+    const int cardWidth = _wtoi(card[L"width"].c_str()), cardHeight = _wtoi(card[L"height"].c_str());
+    ASSERT_GT(cardWidth, 0);
+    ASSERT_GT(cardHeight, 0);
+    RECT inset = {};
+    ASSERT_TRUE(ReadInset(image[L"inset"], inset)) << Narrow(image[L"inset"]);
+    const int codeWidth = cardWidth - inset.left - inset.right, codeHeight = cardHeight - inset.top - inset.bottom;
+    ASSERT_GT(codeWidth, 0);
+    ASSERT_EQ(codeWidth, codeHeight) << "the code is drawn square";
+    const int kSmallestSymbol = 21;
+    const double module = double(codeWidth) / kSmallestSymbol;
+    for (long side : {inset.left, inset.top, inset.right, inset.bottom})
+        EXPECT_GE(side, 4 * module) << "margin " << side << " px, module " << module << " px";
+    // The code area itself is white (between the modules and while the image loads).
+    EXPECT_EQ(L"#FFFFFFFF", skin.controls[L"qrcodelabel"].attributes[L"bkcolor"]);
+
+    // The card's image, stretched over the card: white in the four modules
+    // round the code.
+    PngImage png;
+    ASSERT_TRUE(png.Decode(ReadFileBytes(Narrow(SkinFolder() + L"res\\qrcode_area_bkimage.png"))));
+    const int ring = int(4 * module + 0.999);
+    int checked = 0, dark = 0;
+    for (int y = inset.top - ring; y < cardHeight - inset.bottom + ring; ++y) {
+        for (int x = inset.left - ring; x < cardWidth - inset.right + ring; ++x) {
+            const bool inCode = x >= inset.left && x < cardWidth - inset.right && y >= inset.top &&
+                                y < cardHeight - inset.bottom;
+            if (inCode) continue;
+            ++checked;
+            if (png.At(x * png.width / cardWidth, y * png.height / cardHeight) != 0xFFFFFF) ++dark;
+        }
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(0, dark) << "of " << checked << " margin pixels";
 }
 
 } // namespace
