@@ -1,6 +1,7 @@
 #include "TrayProgram.h"
 
 #include "RecordingServer.h"
+#include "RootCapture.h"
 
 #include "ChildProcess.h"
 #include "MainWnd/MainWndDlg.h"
@@ -466,39 +467,44 @@ void Chunk(std::string& out, const char* type, const std::string& data)
 
 bool CaptureScreen(const RECT& rect, std::vector<unsigned char>& bgra)
 {
+    // What the X server shows, not what Windows' own screen device context
+    // reads back: a window whose pixels never reach the screen must look
+    // as it does to the user. One capturer serves the whole test program.
+    static RootCapture capturer;
+    static bool started = false;
+    if (!started && !(started = capturer.Start())) {
+        std::fprintf(stderr, "no root window capture: %s\n", capturer.Error().c_str());
+        return false;
+    }
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) return false;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool copied = false;
-    if (bitmap) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        copied = BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) != FALSE;
-        GdiFlush();
-        const unsigned char* pixels = static_cast<const unsigned char*>(bits);
-        if (copied) bgra.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
+    RootImage root;
+    if (!capturer.Capture(root)) {
+        std::fprintf(stderr, "root window capture failed: %s\n", capturer.Error().c_str());
+        return false;
     }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return copied;
+    bgra.assign(static_cast<size_t>(width) * height * 4, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned long rgb = root.At(rect.left + x, rect.top + y);
+            unsigned char* p = bgra.data() + (static_cast<size_t>(y) * width + x) * 4;
+            p[0] = static_cast<unsigned char>(rgb & 0xFF);
+            p[1] = static_cast<unsigned char>((rgb >> 8) & 0xFF);
+            p[2] = static_cast<unsigned char>((rgb >> 16) & 0xFF);
+        }
+    }
+    return true;
 }
 
 bool WriteWindowPng(HWND hWnd, const std::string& path)
 {
     RECT rc;
-    if (!GetWindowRect(hWnd, &rc)) return false;
+    return GetWindowRect(hWnd, &rc) && WriteScreenPng(rc, path);
+}
+
+bool WriteScreenPng(const RECT& rc, const std::string& path)
+{
     const int width = rc.right - rc.left, height = rc.bottom - rc.top;
-    // From the screen: the window of another process paints only there.
     std::vector<unsigned char> pixels;
     if (!CaptureScreen(rc, pixels)) return false;
     std::string raw;
@@ -531,8 +537,7 @@ bool WriteWindowPng(HWND hWnd, const std::string& path)
 
 COLORREF ScreenPixel(int x, int y)
 {
-    HDC screen = GetDC(nullptr);
-    const COLORREF c = GetPixel(screen, x, y);
-    ReleaseDC(nullptr, screen);
-    return RGB(GetBValue(c), GetGValue(c), GetRValue(c));
+    std::vector<unsigned char> pixel;
+    if (!CaptureScreen(RECT{x, y, x + 1, y + 1}, pixel)) return 0;
+    return RGB(pixel[0], pixel[1], pixel[2]); // 0xRRGGBB: blue in the low byte
 }

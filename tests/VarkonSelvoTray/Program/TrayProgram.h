@@ -116,10 +116,14 @@ private:
     std::wstring m_versionService;
 };
 
-// Writes the window's client area as seen on the screen to a PNG file.
+// The screen is the X root window as the X server shows it (xwd, see
+// RootCapture.h): what the user sees, whatever Windows would read back.
+// Writes the window's rectangle as seen on the screen to a PNG file.
 bool WriteWindowPng(HWND hWnd, const std::string& path);
-// The screen's pixels in a rectangle, top row first, 4 bytes (B, G, R, x)
-// each; false when nothing could be copied.
+// Writes a rectangle of the screen to a PNG file.
+bool WriteScreenPng(const RECT& rect, const std::string& path);
+// The screen's pixels in a rectangle, top row first, 4 bytes (B, G, R, 0)
+// each; false when nothing could be captured.
 bool CaptureScreen(const RECT& rect, std::vector<unsigned char>& bgra);
 // 0xRRGGBB of a screen pixel.
 COLORREF ScreenPixel(int x, int y);
