@@ -208,8 +208,12 @@ TEST(SkinFiles, EveryImageTheSkinsNameExists)
     EXPECT_GT(named, 0u);
 }
 
+struct Inset {
+    long left, top, right, bottom;
+};
+
 // "l,t,r,b" of an inset attribute; false when it is not four numbers.
-bool ReadInset(const std::wstring& text, RECT& inset)
+bool ReadInset(const std::wstring& text, Inset& inset)
 {
     return swscanf(text.c_str(), L"%ld,%ld,%ld,%ld", &inset.left, &inset.top, &inset.right, &inset.bottom) == 4;
 }
@@ -228,7 +232,7 @@ TEST(SkinFiles, QrCodeHasAWhiteMarginOfFourModules)
     const int cardWidth = _wtoi(card[L"width"].c_str()), cardHeight = _wtoi(card[L"height"].c_str());
     ASSERT_GT(cardWidth, 0);
     ASSERT_GT(cardHeight, 0);
-    RECT inset = {};
+    Inset inset = {};
     ASSERT_TRUE(ReadInset(image[L"inset"], inset)) << Narrow(image[L"inset"]);
     const int codeWidth = cardWidth - inset.left - inset.right, codeHeight = cardHeight - inset.top - inset.bottom;
     ASSERT_GT(codeWidth, 0);
