@@ -244,17 +244,18 @@ TEST(SkinFiles, QrCodeHasAWhiteMarginOfFourModules)
     // The code area itself is white (between the modules and while the image loads).
     EXPECT_EQ(L"#FFFFFFFF", skin.controls[L"qrcodelabel"].attributes[L"bkcolor"]);
 
-    // The card's image, stretched over the card: white in the four modules
-    // round the code.
+    // The card's image, stretched over the card: white in the band of four
+    // modules along each side of the code (the card's rounded corners lie
+    // diagonally beyond the code's corners, outside those bands).
     PngImage png;
     ASSERT_TRUE(png.Decode(ReadFileBytes(Narrow(SkinFolder() + L"res\\qrcode_area_bkimage.png"))));
     const int ring = int(4 * module + 0.999);
     int checked = 0, dark = 0;
     for (int y = inset.top - ring; y < cardHeight - inset.bottom + ring; ++y) {
         for (int x = inset.left - ring; x < cardWidth - inset.right + ring; ++x) {
-            const bool inCode = x >= inset.left && x < cardWidth - inset.right && y >= inset.top &&
-                                y < cardHeight - inset.bottom;
-            if (inCode) continue;
+            const bool besideCode = x >= inset.left && x < cardWidth - inset.right;
+            const bool levelWithCode = y >= inset.top && y < cardHeight - inset.bottom;
+            if (besideCode == levelWithCode) continue; // the code itself, or a corner square
             ++checked;
             if (png.At(x * png.width / cardWidth, y * png.height / cardHeight) != 0xFFFFFF) ++dark;
         }
