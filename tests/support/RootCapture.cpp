@@ -82,7 +82,7 @@ bool RootCapture::ParseXwd(const std::string& bytes, RootImage& image)
     const unsigned long headerSize = Big32(bytes, 0), format = Big32(bytes, 8);
     const unsigned long width = Big32(bytes, 16), height = Big32(bytes, 20), byteOrder = Big32(bytes, 28);
     const unsigned long bitsPerPixel = Big32(bytes, 44), bytesPerLine = Big32(bytes, 48);
-    const unsigned long masks[3] = {Big32(bytes, 60), Big32(bytes, 64), Big32(bytes, 68)};
+    const unsigned long masks[3] = {Big32(bytes, 56), Big32(bytes, 60), Big32(bytes, 64)};
     const unsigned long colours = Big32(bytes, 76);
     const int zPixmap = 2;
     if (format != zPixmap || (bitsPerPixel != 24 && bitsPerPixel != 32) || width == 0 || height == 0 ||
