@@ -1,9 +1,10 @@
 #pragma once
 // The skin of a popup (tray menu, notice, application picker), built the
 // one way all three need: the skin file is built into the popup's own
-// paint manager, the root attached, the popup registered as its notifier
-// and the controls of its rules checked (SkinControlCheck.h). A popup whose
-// skin does not fit is logged at level 3 and shows nothing.
+// paint manager, the root attached, the popup registered as its notifier,
+// the controls of its rules checked (SkinControlCheck.h) and the skin's
+// rounded corners made the window's region. A popup whose skin does not
+// fit is logged at level 3 and shows nothing.
 #include "Core/DialogBuilder.h"
 #include "Core/PaintManagerUI.h"
 #include "SkinContract.h"

@@ -1,4 +1,4 @@
-// What the user's screen shows (the X root window, see RootCapture.h) when
+// What the user's screen shows (the X root window, see CaptureScreen) when
 // the program starts against the run command's stand-ins: the register
 // page, and the update notice when the version service offers a newer
 // version. The probe says where each control is; the screen must show it
@@ -111,6 +111,12 @@ TEST_F(ScreenTest, TheUpdateNoticeIsOnTheScreen)
     // The text's white inside its label, the panel's colour round it.
     EXPECT_GT(PixelsOfColour(text.rect, kNoticeText, 40), 20) << "no text on the screen";
     EXPECT_GT(PixelsOfColour(notice.rect, kNoticeBackground, 8), Area(notice.rect) / 2) << "no notice panel";
+    // Its corners are rounded as its skin says: the page under it shows in
+    // the corner, the notice's border along its top edge.
+    const unsigned long corner = ScreenPixel(notice.rect.left, notice.rect.top);
+    const unsigned long edge = ScreenPixel((notice.rect.left + notice.rect.right) / 2, notice.rect.top);
+    EXPECT_EQ(0x404559u, edge) << std::hex << edge;
+    EXPECT_NE(edge, corner) << "a square corner";
     // Its answer closes it, and the register page shows again.
     ASSERT_TRUE(program->Click("notifycancelbtn"));
     EXPECT_TRUE(Eventually([&] { return !program->Window("NotifyWnd.xml").visible; }));

@@ -1,7 +1,6 @@
 #include "TrayProgram.h"
 
 #include "RecordingServer.h"
-#include "RootCapture.h"
 
 #include "ChildProcess.h"
 #include "MainWnd/MainWndDlg.h"
@@ -467,33 +466,39 @@ void Chunk(std::string& out, const char* type, const std::string& data)
 
 bool CaptureScreen(const RECT& rect, std::vector<unsigned char>& bgra)
 {
-    // What the X server shows, not what Windows' own screen device context
-    // reads back: a window whose pixels never reach the screen must look
-    // as it does to the user. One capturer serves the whole test program.
-    static RootCapture capturer;
-    static bool started = false;
-    if (!started && !(started = capturer.Start())) {
-        std::fprintf(stderr, "no root window capture: %s\n", capturer.Error().c_str());
-        return false;
-    }
+    // Wine's screen device context is the X root window: this copy is one
+    // GetImage of the root, the server's framebuffer with every window as
+    // it is stacked, which is what the monitor (or a viewer of the virtual
+    // display) shows. Not xwd -root: the program's windows use another
+    // colormap than the root, so xwd reads each top-level window by itself
+    // and pastes the pieces together, and the server blanks the parts of a
+    // window that others cover; a popup lying wholly inside the main
+    // window's rectangle then comes out black there.
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) return false;
-    RootImage root;
-    if (!capturer.Capture(root)) {
-        std::fprintf(stderr, "root window capture failed: %s\n", capturer.Error().c_str());
-        return false;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool copied = false;
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        copied = BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) != FALSE;
+        GdiFlush();
+        const unsigned char* pixels = static_cast<const unsigned char*>(bits);
+        if (copied) bgra.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
     }
-    bgra.assign(static_cast<size_t>(width) * height * 4, 0);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const unsigned long rgb = root.At(rect.left + x, rect.top + y);
-            unsigned char* p = bgra.data() + (static_cast<size_t>(y) * width + x) * 4;
-            p[0] = static_cast<unsigned char>(rgb & 0xFF);
-            p[1] = static_cast<unsigned char>((rgb >> 8) & 0xFF);
-            p[2] = static_cast<unsigned char>((rgb >> 16) & 0xFF);
-        }
-    }
-    return true;
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return copied;
 }
 
 bool WriteWindowPng(HWND hWnd, const std::string& path)

@@ -116,8 +116,8 @@ private:
     std::wstring m_versionService;
 };
 
-// The screen is the X root window as the X server shows it (xwd, see
-// RootCapture.h): what the user sees, whatever Windows would read back.
+// The screen is the X root window as the X server holds it (one GetImage
+// of the root through Wine's screen device context): what the user sees.
 // Writes the window's rectangle as seen on the screen to a PNG file.
 bool WriteWindowPng(HWND hWnd, const std::string& path);
 // Writes a rectangle of the screen to a PNG file.
