@@ -469,11 +469,12 @@ bool CaptureScreen(const RECT& rect, std::vector<unsigned char>& bgra)
     // Wine's screen device context is the X root window: this copy is one
     // GetImage of the root, the server's framebuffer with every window as
     // it is stacked, which is what the monitor (or a viewer of the virtual
-    // display) shows. Not xwd -root: the program's windows use another
-    // colormap than the root, so xwd reads each top-level window by itself
-    // and pastes the pieces together, and the server blanks the parts of a
-    // window that others cover; a popup lying wholly inside the main
-    // window's rectangle then comes out black there.
+    // display) shows. Not xwd -root: on this server it composes its picture
+    // from the top-level windows' own images (the program's windows use
+    // another colormap than the root), and the server blanks the parts of a
+    // window's image that others cover; a popup lying wholly inside the
+    // main window's rectangle comes out black in xwd's picture, though the
+    // screen shows it.
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) return false;
     HDC screen = GetDC(nullptr);
