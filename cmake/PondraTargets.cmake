@@ -4,6 +4,12 @@
 add_library(pondra_options INTERFACE)
 # Compiler flags only: resource scripts (RC) take none of them.
 target_compile_options(pondra_options INTERFACE "$<$<COMPILE_LANGUAGE:C,CXX>:-Wall;-Wextra;-Wno-unused-parameter>")
+# The test command builds with PONDRA_WERROR=ON, so a warning in our own
+# sources fails the build instead of scrolling by. The libraries of others
+# (third_party/) do not link these options and are not affected.
+if(PONDRA_WERROR)
+  target_compile_options(pondra_options INTERFACE "$<$<COMPILE_LANGUAGE:C,CXX>:-Werror>")
+endif()
 
 if(WIN32)
   # Formats follow Microsoft printf rules (in a wide format %s is a wide

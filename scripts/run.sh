@@ -3,33 +3,46 @@
 # local stand-ins, all on loopback addresses:
 #   - the cloud and version service on 127.0.0.1:50180 (the program's default
 #     version service; its cloud half answers from standins/rooms.json), with
-#     a box for every room of the table where the stand-in offers boxes;
-#   - the MQTT broker of the phone remote control on 127.0.0.1:1883 and the
-#     stand-in presentation programs, where the tree has them;
-#   - the program itself, with the stand-in mirroring SDK beside it.
+#     a box for every room of the table where the stand-in offers boxes; the
+#     version service offers the program's own version, so no update notice
+#     opens, unless --offer-update;
+#   - the MQTT broker of the phone remote control on a free port of
+#     127.0.0.1 (a system mosquitto may hold 1883), named in the cloud's
+#     pairing answer, and the stand-in presentation programs;
+#   - the program itself, with the stand-in mirroring SDK beside it and a
+#     stand-in PCCastDriver.bat that says no virtual monitor driver can be
+#     installed here.
 # It uses your X display when there is one it can open, else a virtual one
 # (and says how to take a screenshot). Ctrl-C stops everything it started.
 #
-#   scripts/run.sh [--fresh]     --fresh: start with a new Wine prefix (the
-#                                 program's settings and logs are lost)
+#   scripts/run.sh [--fresh] [--offer-update]
+#     --fresh          start with a new Wine prefix (the program's settings
+#                      and logs are lost)
+#     --offer-update   the version service offers version 1.0.1 (with an
+#                      installer), so the program's update notice opens
 #
-# Everything lives under build/run/: the Wine prefix (kept between runs, so
-# the program keeps its settings), the stand-ins' logs and the boxes' frames.
+# The build is the test command's build/win64 (scripts/build-kinds.sh): after
+# scripts/test.sh nothing is compiled again. Everything else lives under
+# build/run/: the Wine prefix (kept between runs, so the program keeps its
+# settings), the stand-ins' logs, the room table served and the boxes' frames.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
 fresh=0
+offer_update=0
 for arg in "$@"; do
   case "$arg" in
     --fresh) fresh=1 ;;
-    *) echo "usage: $0 [--fresh]" >&2; exit 2 ;;
+    --offer-update) offer_update=1 ;;
+    *) echo "usage: $0 [--fresh] [--offer-update]" >&2; exit 2 ;;
   esac
 done
 
 "$repo/scripts/setup.sh"
-cmake -S "$repo" -B "$repo/build/win64" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+. "$repo/scripts/build-kinds.sh"
+pondra_build_args win64
+cmake -S "$repo" -B "$repo/build/win64" "${build_args[@]}" >/dev/null
 bin=$repo/build/win64/bin
 exe=$bin/VarkonSelvoTray.exe
 # The program, what it finds beside it, and the stand-ins it runs.
@@ -45,7 +58,9 @@ mkdir -p "$run" "$logs" "$frames"
 . "$repo/scripts/wine-env.sh"
 . "$repo/scripts/loopback-routes.sh"
 export WINEPREFIX=$run/prefix WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+# No Mono or Gecko installer dialogs, no winedbg; no sound driver: nothing
+# here plays sound, and ALSA would fill the log with "cannot find card".
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d;winealsa.drv,winepulse.drv=d"
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY no_proxy NO_PROXY
 
 pids=()
@@ -64,7 +79,13 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-keep_loopback_local
+if ! keep_loopback_local; then
+  cat >&2 <<EOF
+run.sh: the loopback routes could not be added (that needs root, or sudo).
+  Casting works, but the pointer datagrams to the stand-in boxes leave by the
+  default route instead of reaching them: the boxes get no pointer positions.
+EOF
+fi
 
 # ---- The display: yours when it opens, else a virtual one.
 virtual=0
@@ -95,8 +116,45 @@ wait_ready() { # <log> <pid> <name>
   exit 1
 }
 
+# ---- The MQTT broker of the phone remote control (user and password of the
+# room table's pairing answer), on a free port: Debian's mosquitto service
+# may already listen on 127.0.0.1:1883.
+broker=0
+mqtt_port=
+if [ -f "$repo/standins/mqtt_broker.py" ]; then
+  read -r mqtt_user mqtt_password < <(python3 -c '
+import json, sys
+p = json.load(open(sys.argv[1]))["pairing"]["pptserver"]
+print(p["username"], p["password"])' "$repo/standins/rooms.json")
+  python3 "$repo/standins/mqtt_broker.py" --port 0 --user "$mqtt_user:$mqtt_password" --max-seconds 86400 \
+    >"$logs/mqtt.log" 2>&1 &
+  pids+=($!)
+  ready=$(wait_ready "$logs/mqtt.log" "${pids[-1]}" "the MQTT broker")
+  mqtt_port=${ready#*port=}
+  broker=1
+fi
+
+# ---- The room table served: standins/rooms.json with the broker's port in
+# its pairing answer, and, unless --offer-update, the program's own version
+# in the version answer (with an installer of that version, as a version
+# service answers when there is nothing newer).
+table=$run/rooms.json
+program_version=$(sed -n 's/.*VALUE "ProductVersion", "\([0-9.]*\)".*/\1/p' \
+  "$repo/src/VarkonSelvoTray/App/Version.rc" | head -n 1)
+python3 - "$repo/standins/rooms.json" "$table" "$mqtt_port" "$offer_update" "$program_version" <<'PY'
+import json, sys
+source, target, port, offer, own = sys.argv[1:6]
+table = json.load(open(source, encoding="utf-8"))
+if port:
+    table["pairing"]["mqtt"]["port"] = int(port)
+if offer != "1":
+    table["version"] = dict(table["version"], versioncode=own, remark="")
+with open(target, "w", encoding="utf-8") as out:
+    json.dump(table, out, ensure_ascii=False, indent=1)
+PY
+
 # ---- The cloud and version service (and the boxes, where offered).
-service_args=(--rooms "$repo/standins/rooms.json" --port 50180 --max-seconds 86400)
+service_args=(--rooms "$table" --port 50180 --max-seconds 86400)
 boxes=0
 if python3 "$repo/standins/recording_http_server.py" --help 2>/dev/null | grep -q -- '--boxes'; then
   service_args+=(--boxes --frames-dir "$frames")
@@ -106,21 +164,6 @@ python3 "$repo/standins/recording_http_server.py" "${service_args[@]}" >"$logs/c
 pids+=($!)
 wait_ready "$logs/cloud.log" "${pids[-1]}" "the cloud and version service" >/dev/null
 
-# ---- The MQTT broker of the phone remote control (user and password of the
-# room table's pairing answer).
-broker=0
-if [ -f "$repo/standins/mqtt_broker.py" ]; then
-  read -r mqtt_user mqtt_password < <(python3 -c '
-import json, sys
-p = json.load(open(sys.argv[1]))["pairing"]["pptserver"]
-print(p["username"], p["password"])' "$repo/standins/rooms.json")
-  python3 "$repo/standins/mqtt_broker.py" --port 1883 --user "$mqtt_user:$mqtt_password" --max-seconds 86400 \
-    >"$logs/mqtt.log" 2>&1 &
-  pids+=($!)
-  wait_ready "$logs/mqtt.log" "${pids[-1]}" "the MQTT broker" >/dev/null
-  broker=1
-fi
-
 # ---- The presentation programs the remote control drives.
 presentations=0
 if [ -x "$repo/standins/presentation/register.sh" ] && [ -f "$bin/PresentationStandin.exe" ]; then
@@ -128,7 +171,19 @@ if [ -x "$repo/standins/presentation/register.sh" ] && [ -f "$bin/PresentationSt
     presentations=1
 fi
 
-# ---- The program.
+# ---- The program. It starts PCCastDriver.bat beside it to install the
+# virtual monitor driver of the Extend choice; no such driver can be
+# installed under Wine, and this stand-in says so (in its own console
+# window, which closes at once, and in logs/driver.log) and fails.
+driver_log=$(WINEPREFIX=$WINEPREFIX "$WINE64" winepath -w "$logs/driver.log" 2>/dev/null || true)
+{
+  printf '@echo off\r\n'
+  printf 'rem Stand-in of scripts/run.sh: the virtual monitor driver cannot be installed under Wine.\r\n'
+  printf 'echo PCCastDriver.bat (stand-in): no virtual monitor driver can be installed here.\r\n'
+  [ -z "$driver_log" ] || printf 'echo %%DATE%% %%TIME%% no virtual monitor driver can be installed here>>"%s"\r\n' "$driver_log"
+  printf 'exit /b 1\r\n'
+} >"$bin/PCCastDriver.bat"
+
 (cd "$bin" && exec "$WINE64" "$exe") >"$logs/program.log" 2>&1 &
 program=$!
 pids+=($program)
@@ -150,11 +205,17 @@ fi
 cat <<EOF
 
 To cast to a stand-in room: on the register page type any e-mail address
-(you@example.com) and the server 127.0.0.1:50180, press the button, then type
-a cast code of standins/rooms.json, 123456 (room "会议室 A101" at 127.0.0.21),
-and press Start. Codes 234567 and 345678 are further rooms; 456789 and 567890
-are busy boxes.
+(you@example.com) and the server 127.0.0.1:50180, press Registration, then
+type a PIN code of standins/rooms.json, 123456 (room "会议室 A101" at
+127.0.0.21), and press Start. Codes 234567 and 345678 are further rooms
+(Add remote screen); 456789 and 567890 are busy boxes.
 EOF
+if [ $broker = 1 ]; then
+  echo "The remote control's MQTT broker listens on 127.0.0.1:$mqtt_port (the cloud's pairing answer names it)."
+fi
+if [ $offer_update = 1 ]; then
+  echo "The version service offers version 1.0.1: the update notice (Check for update) opens at start."
+fi
 if [ $presentations = 1 ]; then
   echo "The stand-in PowerPoint and WPS Presentation are registered in the prefix."
 fi

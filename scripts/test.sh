@@ -15,6 +15,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
 "$repo/scripts/setup.sh"
+. "$repo/scripts/build-kinds.sh"
 
 jobs=${PONDRA_JOBS:-$(nproc)}
 # Displays for the Windows tests that need a screen of their own: one per
@@ -34,13 +35,12 @@ step() { # <title>
 }
 took() { echo "($((SECONDS - step_start)) s)"; }
 
-configure_and_build() { # <folder> [cmake args...]
-  local dir=$1; shift
-  local log rc=0
+configure_and_build() { # <kind>: build/<kind> with the arguments of scripts/build-kinds.sh
+  local dir=$1
+  local log rc=0 build_args
+  pondra_build_args "$dir" || return 1
   log=$(mktemp)
-  # Release: optimised as shipped, without debug information, which costs a
-  # quarter of the compile time and nobody reads from a test run.
-  if ! cmake -S "$repo" -B "$repo/build/$dir" -DCMAKE_BUILD_TYPE=Release "$@" >"$log" 2>&1; then
+  if ! cmake -S "$repo" -B "$repo/build/$dir" "${build_args[@]}" >"$log" 2>&1; then
     cat "$log"; rm -f "$log"
     return 1
   fi
@@ -86,7 +86,7 @@ run_ctest() { # <folder> <label> [ctest args...]
 }
 
 step "native build (sanitizers)"
-if configure_and_build native -DCMAKE_BUILD_TYPE=Debug -DPONDRA_SANITIZE=ON; then
+if configure_and_build native; then
   summary+=("native build $(took)")
   step "native tests"
   run_ctest native "native"
@@ -107,11 +107,13 @@ rm -f "$fuzzlog"
 . "$repo/scripts/loopback-routes.sh"
 
 step "Windows x86_64 build"
-if configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake"; then
+if configure_and_build win64; then
   summary+=("Windows x86_64 build $(took)")
   step "Windows x86_64 tests under Wine"
   . "$repo/scripts/wine-env.sh"
-  keep_loopback_local
+  if ! keep_loopback_local; then
+    echo "test: the loopback routes could not be added: the tests of the pointer datagrams to the stand-in boxes fail"
+  fi
   if wine_env_start; then
     trap 'wine_env_stop; drop_loopback_local' EXIT
     # Programs that need a screen of their own run side by side, each on
@@ -136,10 +138,10 @@ else
   summary+=("Windows x86_64: BUILD FAILED $(took)"); status=1
 fi
 
-# The shipping programs only: the tests cannot run on these kernels, and
-# compiling them a second time would double the step.
+# The shipping programs only (scripts/build-kinds.sh): the tests cannot run
+# on these kernels, and compiling them a second time would double the step.
 step "Windows i686 build (compile and link only)"
-if configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" -DPONDRA_TESTS=OFF; then
+if configure_and_build win32; then
   summary+=("Windows i686: built $(took)")
   check_static win32 "Windows i686 programs" i686-w64-mingw32-objdump
 else

@@ -154,7 +154,7 @@ wine_env_check() {
     # read, not cat: a busy machine has thousands of processes.
     { read -r comm <"/proc/$p/comm"; } 2>/dev/null || continue
     case "$comm" in wineserver*) ;; *) continue ;; esac
-    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && others+=("$p")
+    tr '\0' '\n' 2>/dev/null <"/proc/$p/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && others+=("$p")
   done
   if [ ${#others[@]} -gt 0 ]; then
     echo "wine: another wineserver (pid ${others[*]}) serves $WINEPREFIX" >&2; return 1

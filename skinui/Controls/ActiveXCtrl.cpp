@@ -12,16 +12,39 @@ namespace SkinUI {
 CActiveXCtrl::CActiveXCtrl(CActiveXUI* owner)
     : m_dwRef(1), m_pOwner(owner), m_pWindow(nullptr), m_pUnkSite(nullptr), m_pViewObject(nullptr),
       m_pViewObjectEx(nullptr), m_pInPlaceObject(nullptr), m_pInPlaceWindowless(nullptr), m_bLocked(false),
-      m_bFocused(false), m_bCaptured(false), m_bUIActivated(false), m_bInPlaceActive(false), m_bWindowless(true)
+      m_hAccel(nullptr), m_pRunLocked(nullptr), m_bFocused(false), m_bCaptured(false), m_bUIActivated(false), m_bInPlaceActive(false), m_bWindowless(true)
 {
 }
 
 CActiveXCtrl::~CActiveXCtrl()
 {
+    UnlockRunning();
+    DestroyAccelerators();
     DestroyChildWindow();
     if (m_pUnkSite) m_pUnkSite->Release();
     if (m_pViewObject) m_pViewObject->Release();
     if (m_pInPlaceObject) m_pInPlaceObject->Release();
+}
+
+void CActiveXCtrl::SetOwner(CActiveXUI* owner)
+{
+    m_pOwner = owner;
+    if (!owner) DestroyAccelerators();
+}
+
+void CActiveXCtrl::DestroyAccelerators()
+{
+    if (m_hAccel) DestroyAcceleratorTable(m_hAccel);
+    m_hAccel = nullptr;
+}
+
+void CActiveXCtrl::UnlockRunning()
+{
+    if (!m_pRunLocked) return;
+    IOleObject* object = m_pRunLocked;
+    m_pRunLocked = nullptr;
+    OleLockRunning(object, FALSE, FALSE);
+    object->Release();
 }
 
 void CActiveXCtrl::DestroyChildWindow()
@@ -92,7 +115,13 @@ bool CActiveXCtrl::SetObjectRects(const RECT& pos, const RECT& clip)
 HRESULT CActiveXCtrl::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     if (!m_pInPlaceWindowless) return S_FALSE;
-    return m_pInPlaceWindowless->OnWindowMessage(msg, wParam, lParam, result);
+    // The object's handling may deactivate it (releasing this site's
+    // reference) or release its control: it is held for the call.
+    IOleInPlaceObjectWindowless* object = m_pInPlaceWindowless;
+    object->AddRef();
+    const HRESULT hr = object->OnWindowMessage(msg, wParam, lParam, result);
+    object->Release();
+    return hr;
 }
 
 bool CActiveXCtrl::EnsureChildWindow()

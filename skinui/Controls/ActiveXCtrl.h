@@ -26,7 +26,9 @@ public:
     explicit CActiveXCtrl(CActiveXUI* owner);
 
     CActiveXUI* GetOwner() const { return m_pOwner; }
-    void SetOwner(CActiveXUI* owner) { m_pOwner = owner; }
+    // Null cuts the site off from its control, which is going: what the
+    // site made for the control (its accelerator table) goes with it.
+    void SetOwner(CActiveXUI* owner);
     bool IsWindowless() const { return m_bWindowless; }
     bool IsInPlaceActive() const { return m_bInPlaceActive; }
     bool IsUIActive() const { return m_bUIActivated; }
@@ -124,6 +126,9 @@ private:
     RECT ObjectRect() const;
     HWND HostWindow() const;
     void DestroyChildWindow();
+    void DestroyAccelerators();
+    // Ends the run lock taken at in-place activation, if one is held.
+    void UnlockRunning();
 
     LONG m_dwRef;
     CActiveXUI* m_pOwner;
@@ -135,6 +140,12 @@ private:
     IOleInPlaceObject* m_pInPlaceObject;
     IOleInPlaceObjectWindowless* m_pInPlaceWindowless;
     bool m_bLocked;
+    // The frame's accelerator table, made on first request and handed out
+    // on every later one; the site owns it.
+    HACCEL m_hAccel;
+    // The object kept running while in-place active (one lock, one
+    // reference), released at deactivation.
+    IOleObject* m_pRunLocked;
     bool m_bFocused;
     bool m_bCaptured;
     bool m_bUIActivated;

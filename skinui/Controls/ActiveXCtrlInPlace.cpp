@@ -61,7 +61,10 @@ STDMETHODIMP CActiveXCtrl::GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPl
         lpFrameInfo->cb = sizeof(OLEINPLACEFRAMEINFO);
         lpFrameInfo->fMDIApp = FALSE;
         lpFrameInfo->hwndFrame = m_pOwner->GetManager() ? m_pOwner->GetManager()->GetPaintWindow() : nullptr;
-        lpFrameInfo->haccel = CreateAcceleratorTableW(&accel, 1);
+        // The container owns the table: one per site, however often the
+        // object asks, destroyed when the site is cut off or goes.
+        if (!m_hAccel) m_hAccel = CreateAcceleratorTableW(&accel, 1);
+        lpFrameInfo->haccel = m_hAccel;
         lpFrameInfo->cAccelEntries = 1;
     }
     return S_OK;
@@ -104,7 +107,12 @@ STDMETHODIMP CActiveXCtrl::OnInPlaceActivateEx(BOOL*, DWORD dwFlags)
     IOleObject* object = nullptr;
     if (FAILED(m_pOwner->GetControl(IID_IOleObject, reinterpret_cast<void**>(&object))) || !object)
         return E_UNEXPECTED;
-    OleLockRunning(object, TRUE, FALSE);
+    // Kept running while in place; one lock however often the object is
+    // activated, given back at deactivation.
+    if (!m_pRunLocked && SUCCEEDED(OleLockRunning(object, TRUE, FALSE))) {
+        m_pRunLocked = object;
+        m_pRunLocked->AddRef();
+    }
 
     if (m_pInPlaceObject) {
         m_pInPlaceObject->Release();
@@ -144,6 +152,7 @@ STDMETHODIMP CActiveXCtrl::OnInPlaceActivateEx(BOOL*, DWORD dwFlags)
 STDMETHODIMP CActiveXCtrl::OnInPlaceDeactivateEx(BOOL)
 {
     m_bInPlaceActive = false;
+    UnlockRunning();
     if (m_pInPlaceObject) {
         m_pInPlaceObject->Release();
         m_pInPlaceObject = nullptr;

@@ -6,6 +6,7 @@
 #include <wchar.h>
 
 #include "Controls/ActiveXCtrl.h"
+#include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -78,8 +79,10 @@ bool CActiveXUI::CreateControl(const CLSID& clsid)
 void CActiveXUI::SetDelayCreate(bool delay)
 {
     if (m_bDelayCreate == delay) return;
-    if (!delay && !m_bCreated && !IsEqualCLSID(m_clsid, GUID_NULL)) DoCreateControl();
     m_bDelayCreate = delay;
+    if (!delay && !m_bCreated && !IsEqualCLSID(m_clsid, GUID_NULL)) DoCreateControl();
+    // Nothing after the creation: its "showactivex" handler may have
+    // destroyed this control.
 }
 
 HRESULT CActiveXUI::GetControl(const IID& iid, void** ppv)
@@ -109,7 +112,12 @@ void CActiveXUI::UpdateObjectRects()
 void CActiveXUI::SetPos(RECT rc)
 {
     CControlUI::SetPos(rc);
-    if (!m_bCreated) DoCreateControl();
+    if (!m_bCreated) {
+        // The "showactivex" handler may destroy this control (and its window).
+        CDispatchGuard guard(m_pManager, this);
+        DoCreateControl();
+        if (guard.AnyGone()) return;
+    }
     if (!m_pUnk || !m_pControl) return;
 
     HDC screen = ::GetDC(nullptr);

@@ -35,6 +35,9 @@ bool IsKeyMessage(UINT msg) { return msg >= WM_KEYDOWN && msg <= 0x108; }
 
 } // namespace
 
+// A "showactivex" handler may destroy this control: then false comes back at
+// once, and callers that go on must watch the control with a guard of their
+// own.
 bool CActiveXUI::DoCreateControl()
 {
     ReleaseControl();

@@ -1,6 +1,7 @@
 #include "Controls/UIAnimation.h"
 
 #include "Core/ControlUI.h"
+#include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -75,19 +76,22 @@ void CUIAnimation::OnTimer(int id)
 {
     if (!m_pOwner || !Find(id)) return;
     // The callbacks may stop this animation (or start others): the record
-    // is looked up again after each.
+    // is looked up again after each. They may also destroy the owner, or its
+    // window with the owner in it, and this object with the owner: then
+    // nothing more is read.
+    CDispatchGuard guard(m_pOwner->GetManager(), m_pOwner);
     TAnimation* a = Find(id);
     if (a->currentFrame == 0) {
         const bool firstRun = a->firstRun;
         OnAnimationStart(id, firstRun);
-        if (!(a = Find(id))) return;
+        if (guard.AnyGone() || !(a = Find(id))) return;
         a->firstRun = false;
     }
     OnAnimationStep(a->totalFrames, a->currentFrame, id);
-    if (!(a = Find(id))) return;
+    if (guard.AnyGone() || !(a = Find(id))) return;
     if (a->currentFrame >= a->totalFrames) {
         OnAnimationStop(id);
-        if (!(a = Find(id))) return;
+        if (guard.AnyGone() || !(a = Find(id))) return;
         if (!a->loop) {
             Remove(id);
             return;

@@ -1,32 +1,23 @@
 #pragma once
 // The system web browser object embedded through the ActiveX host, with a
-// home page and automatic navigation to it, the DWebBrowserEvents2 event
-// sink, the document host's answers, a service provider (the download
-// manager), a command target that silences script-error dialogs, and
-// keyboard accelerator routing. Events and document-host questions go to an
-// optional CWebBrowserEventHandler.
-//   WebBrowserUI.cpp        creation, release, navigation, the event sink
-//   WebBrowserUIHost.cpp    the COM parts: document host, service provider,
-//                           command target, accelerators
+// home page and automatic navigation to it, and keyboard accelerator
+// routing. What the browser calls back on (the event sink, the document
+// host, the service provider, the command target) lives on a
+// CWebBrowserCallbacks of its own, which the browser may hold longer than
+// the control lives. Events and document-host questions go to an optional
+// CWebBrowserEventHandler.
 #include <windows.h>
 #include <ole2.h>
 #include <exdisp.h>
 #include <mshtmhst.h>
-#include <servprov.h>
-#include <downloadmgr.h>
 
 #include "Controls/ActiveXUI.h"
+#include "Controls/WebBrowserCallbacks.h"
 #include "Core/WebBrowserEventHandler.h"
 
 namespace SkinUI {
 
-class CWebBrowserUI : public CActiveXUI,
-                      public IDocHostUIHandler,
-                      public IServiceProvider,
-                      public IOleCommandTarget,
-                      public IDispatch,
-                      public ITranslateAccelerator,
-                      public IDownloadManager {
+class CWebBrowserUI : public CActiveXUI, public ITranslateAccelerator {
 public:
     CWebBrowserUI();
     ~CWebBrowserUI() override;
@@ -43,51 +34,15 @@ public:
     void SetAutoNavigation(bool autoNavigation) { m_bAutoNavi = autoNavigation; }
     bool IsAutoNavigation() const { return m_bAutoNavi; }
     void SetWebBrowserEventHandler(CWebBrowserEventHandler* handler) { m_pWebBrowserEventHandler = handler; }
+    CWebBrowserEventHandler* GetWebBrowserEventHandler() const { return m_pWebBrowserEventHandler; }
     IWebBrowser2* GetWebBrowser2() const { return m_pWebBrowser2; }
+    // What the browser calls back on (no reference is added).
+    CWebBrowserCallbacks* GetCallbacks() const { return m_pCallbacks; }
     void Navigate2(const wchar_t* url);
 
-    // IUnknown, shared by every part.
-    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
-    STDMETHOD_(ULONG, AddRef)() override;
-    STDMETHOD_(ULONG, Release)() override;
-
-    // IDispatch: the browser's events.
-    STDMETHOD(GetTypeInfoCount)(UINT* pctinfo) override;
-    STDMETHOD(GetTypeInfo)(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
-    STDMETHOD(GetIDsOfNames)(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) override;
-    STDMETHOD(Invoke)(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
-                      VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
-
-    // IDocHostUIHandler
-    STDMETHOD(ShowContextMenu)(DWORD dwID, POINT* pptPosition, IUnknown* pCommandTarget,
-                               IDispatch* pDispatchObjectHit) override;
-    STDMETHOD(GetHostInfo)(DOCHOSTUIINFO* pInfo) override;
-    STDMETHOD(ShowUI)(DWORD dwID, IOleInPlaceActiveObject* pActiveObject, IOleCommandTarget* pCommandTarget,
-                      IOleInPlaceFrame* pFrame, IOleInPlaceUIWindow* pDoc) override;
-    STDMETHOD(HideUI)() override;
-    STDMETHOD(UpdateUI)() override;
-    STDMETHOD(EnableModeless)(BOOL fEnable) override;
-    STDMETHOD(OnDocWindowActivate)(BOOL fActivate) override;
-    STDMETHOD(OnFrameWindowActivate)(BOOL fActivate) override;
-    STDMETHOD(ResizeBorder)(LPCRECT prcBorder, IOleInPlaceUIWindow* pUIWindow, BOOL fFrameWindow) override;
-    STDMETHOD(TranslateAccelerator)(LPMSG lpMsg, const GUID* pguidCmdGroup, DWORD nCmdID) override;
-    STDMETHOD(GetOptionKeyPath)(LPOLESTR* pchKey, DWORD dw) override;
-    STDMETHOD(GetDropTarget)(IDropTarget* pDropTarget, IDropTarget** ppDropTarget) override;
-    STDMETHOD(GetExternal)(IDispatch** ppDispatch) override;
-    STDMETHOD(TranslateUrl)(DWORD dwTranslate, OLECHAR* pchURLIn, OLECHAR** ppchURLOut) override;
-    STDMETHOD(FilterDataObject)(IDataObject* pDO, IDataObject** ppDORet) override;
-
-    // IServiceProvider
-    STDMETHOD(QueryService)(REFGUID guidService, REFIID riid, void** ppvObject) override;
-
-    // IOleCommandTarget
-    STDMETHOD(QueryStatus)(const GUID* pguidCmdGroup, ULONG cCmds, OLECMD prgCmds[], OLECMDTEXT* pCmdText) override;
-    STDMETHOD(Exec)(const GUID* pguidCmdGroup, DWORD nCmdID, DWORD nCmdexecopt, VARIANT* pvaIn,
-                    VARIANT* pvaOut) override;
-
-    // IDownloadManager
-    STDMETHOD(Download)(IMoniker* pmk, IBindCtx* pbc, DWORD dwBindVerb, LONG grfBINDF, BINDINFO* pBindInfo,
-                        LPCOLESTR pszHeaders, LPCOLESTR pszRedir, UINT uiCP) override;
+    // Makes the callbacks the UI handler of the browser's document, when
+    // there is a document (after each completed navigation).
+    void InstallUIHandler();
 
     // ITranslateAccelerator (the paint manager's): keys for the browser
     // while the focus is inside it.
@@ -97,16 +52,18 @@ protected:
     // Connects (Advise) or disconnects (Unadvise) the event sink; the last
     // status, E_PENDING without an object.
     HRESULT RegisterEventHandler(bool advise);
-    // Makes this control the document's UI handler, when there is a
-    // document.
-    void InstallUIHandler();
+    // Takes the UI handler back from the document it was handed to, so the
+    // document does not keep calling for a control that has gone.
+    void RemoveUIHandler();
 
     IWebBrowser2* m_pWebBrowser2;
-    LONG m_dwRef;
+    CWebBrowserCallbacks* m_pCallbacks;
     DWORD m_dwCookie;
     CUIString m_sHomePage;
     bool m_bAutoNavi;
     CWebBrowserEventHandler* m_pWebBrowserEventHandler;
+    // The document the callbacks are the UI handler of (one reference).
+    ICustomDoc* m_pHandledDoc;
 };
 
 } // namespace SkinUI

@@ -44,9 +44,11 @@ IDirect3D9* WINAPI CreateDirect3D9FromLibrary(HMODULE library, UINT sdkVersion)
 
 TEffectPlayer3DApi& EffectPlayer3DApi()
 {
-    static TEffectPlayer3DApi api = {L"D3D9.DLL", CreateDirect3D9FromLibrary, timeGetTime};
+    static TEffectPlayer3DApi api = {L"D3D9.DLL", CreateDirect3D9FromLibrary, timeGetTime, BeginSceneOf};
     return api;
 }
+
+HRESULT WINAPI BeginSceneOf(IDirect3DDevice9* device) { return device->BeginScene(); }
 
 CEffectPlayer3D& EffectPlayer3D() { return g_player; }
 

@@ -29,11 +29,14 @@ struct TEffectPlayer3DApi {
     const wchar_t* library;                                       // "D3D9.DLL"
     IDirect3D9*(WINAPI* create)(HMODULE library, UINT sdkVersion); // CreateDirect3D9FromLibrary
     DWORD(WINAPI* now)();                                          // timeGetTime
+    HRESULT(WINAPI* beginScene)(IDirect3DDevice9* device);         // BeginSceneOf
 };
 
 TEffectPlayer3DApi& EffectPlayer3DApi();
 // The library's own Direct3DCreate9; null when the library has none.
 IDirect3D9* WINAPI CreateDirect3D9FromLibrary(HMODULE library, UINT sdkVersion);
+// The device's own BeginScene.
+HRESULT WINAPI BeginSceneOf(IDirect3DDevice9* device);
 
 // A tile corner as the device takes it (transformed position, diffuse colour,
 // one texture coordinate pair).
@@ -62,7 +65,8 @@ public:
     // Captures the window and cuts every queued job into tiles; frames start.
     bool Prepare(HWND hWnd);
     // Draws one frame; when no job runs any more, everything is released.
-    // False when not playing or the frame could not be begun.
+    // False when not playing or the frame could not be begun; a frame that
+    // cannot begin will not begin later either, so every job is retired.
     bool RenderFrame();
     // Drops every job and releases every Direct3D object.
     void CancelAll();

@@ -27,11 +27,18 @@ bool CEffectPlayer3D::RenderFrame()
 {
     if (!m_bAnimating || !m_bInitialized) return false;
     IDirect3DSurface9* target = nullptr;
-    if (FAILED(m_pDevice->GetRenderTarget(0, &target)) || !target) return false;
+    // A frame that cannot be drawn now will not be drawn later either (a
+    // lost or broken device): the jobs are retired and the window paints
+    // normally, rather than asking for frame after frame.
+    if (FAILED(m_pDevice->GetRenderTarget(0, &target)) || !target) {
+        CancelAll();
+        return false;
+    }
     // The captured picture covers the whole target: nothing else clears it.
     m_pDevice->UpdateSurface(m_pCaptured, nullptr, target, nullptr);
-    if (FAILED(m_pDevice->BeginScene())) {
+    if (FAILED(EffectPlayer3DApi().beginScene(m_pDevice))) {
         target->Release();
+        CancelAll();
         return false;
     }
 

@@ -41,12 +41,22 @@ CControlUI* CALLBACK ShortcutProc(CControlUI* control, void* data)
 }
 
 // Each filter in order; the first that sets its handled flag ends the walk.
-bool OfferToFilters(const CUIPtrArray& filters, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes)
+// A filter may remove filters, destroy the control that is one, or destroy
+// the window with `manager` (and the array) in it: the walk goes over a copy,
+// skips filters no longer registered, and stops at once when the manager has
+// gone, saying the message was handled. Nothing of the manager is read then.
+bool OfferToFilters(CPaintManagerUI* manager, CUIPtrArray& filters, UINT uMsg, WPARAM wParam, LPARAM lParam,
+                    LRESULT& lRes)
 {
-    for (int i = 0; i < filters.GetSize(); ++i) {
+    if (filters.IsEmpty()) return false;
+    const CUIPtrArray walk(filters);
+    CDispatchGuard guard(manager);
+    for (int i = 0; i < walk.GetSize(); ++i) {
+        IMessageFilterUI* filter = static_cast<IMessageFilterUI*>(walk.GetAt(i));
+        if (filters.Find(filter) < 0) continue;
         bool handled = false;
-        const LRESULT r = static_cast<IMessageFilterUI*>(filters.GetAt(i))->MessageHandler(uMsg, wParam, lParam, handled);
-        if (handled) {
+        const LRESULT r = filter->MessageHandler(uMsg, wParam, lParam, handled);
+        if (guard.ManagerGone() || handled) {
             lRes = r;
             return true;
         }
@@ -100,7 +110,10 @@ bool CPaintManagerUI::TranslateMessage(const MSG* pMsg)
     for (int i = 0; i < PaintManagers().GetSize(); ++i) {
         CPaintManagerUI* manager = ManagerAt(i);
         if (!manager || msg.hwnd != manager->m_hWndPaint) continue;
+        CDispatchGuard guard(manager);
         if (manager->TranslateAcceleratorFirst(&msg)) return true;
+        // An accelerator that destroyed the window consumed the message.
+        if (guard.ManagerGone()) return true;
         return manager->PreMessageHandler(msg.message, msg.wParam, msg.lParam, lRes);
     }
     return false;
@@ -108,7 +121,7 @@ bool CPaintManagerUI::TranslateMessage(const MSG* pMsg)
 
 bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes)
 {
-    if (OfferToFilters(m_aPreMessageFilters, uMsg, wParam, lParam, lRes)) return true;
+    if (OfferToFilters(this, m_aPreMessageFilters, uMsg, wParam, lParam, lRes)) return true;
     switch (uMsg) {
     case WM_KEYDOWN:
         return wParam == VK_TAB && HandleTabKey();
@@ -177,8 +190,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     DrainNotifyQueue();
     if (guard.ManagerGone()) return true;
 
-    if (OfferToFilters(m_aMessageFilters, uMsg, wParam, lParam, lRes)) return true;
-    if (guard.ManagerGone()) return true;
+    if (OfferToFilters(this, m_aMessageFilters, uMsg, wParam, lParam, lRes)) return true;
 
     switch (uMsg) {
     case WM_SKINUI_CLEANUP:

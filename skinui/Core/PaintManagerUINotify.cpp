@@ -111,8 +111,13 @@ void CPaintManagerUI::DeliverNotify(TNotifyMsg& msg)
         const bool consumed = msg.pSender->OnNotify.InvokeNamed(&msg);
         if (guard.AnyGone() || (consumed && msg.pSender->OnNotify.HasConsumers())) return;
     }
-    for (int i = 0; i < m_aNotifiers.GetSize(); ++i) {
-        static_cast<INotifyUI*>(m_aNotifiers.GetAt(i))->Notify(msg);
+    // A notifier may remove notifiers: the walk goes over a copy and skips
+    // the ones no longer registered.
+    const CUIPtrArray notifiers(m_aNotifiers);
+    for (int i = 0; i < notifiers.GetSize(); ++i) {
+        INotifyUI* notifier = static_cast<INotifyUI*>(notifiers.GetAt(i));
+        if (m_aNotifiers.Find(notifier) < 0) continue;
+        notifier->Notify(msg);
         if (guard.ManagerGone()) return;
         // The later notifiers see a destroyed sender as none.
         if (guard.ControlGone()) msg.pSender = nullptr;

@@ -60,6 +60,29 @@ private:
     void* m_bits;
 };
 
+// HALFTONE for the stretched pieces while it lives; the caller's stretch
+// mode and brush origin (which HALFTONE asks to be set) come back after.
+// Left behind, HALFTONE slows every later StretchBlt on the caller's DC.
+class CHalftoneScope {
+public:
+    explicit CHalftoneScope(HDC dc) : m_dc(dc), m_mode(SetStretchBltMode(dc, HALFTONE)), m_origin{0, 0}
+    {
+        SetBrushOrgEx(dc, 0, 0, &m_origin);
+    }
+    ~CHalftoneScope()
+    {
+        if (m_mode) SetStretchBltMode(m_dc, m_mode);
+        SetBrushOrgEx(m_dc, m_origin.x, m_origin.y, nullptr);
+    }
+    CHalftoneScope(const CHalftoneScope&) = delete;
+    CHalftoneScope& operator=(const CHalftoneScope&) = delete;
+
+private:
+    HDC m_dc;
+    int m_mode;
+    POINT m_origin;
+};
+
 // x * y / 255, rounded to the nearest byte value, as GDI's blending does.
 inline unsigned Scale(unsigned x, unsigned y) { return (x * y + 127) / 255; }
 
@@ -134,7 +157,7 @@ void CGdiPainter::DrawBitmap(HDC hDC, HBITMAP bitmap, const RECT& dest, const RE
     HDC mem = CreateCompatibleDC(hDC);
     if (!mem) return;
     HGDIOBJ old = SelectObject(mem, bitmap);
-    SetStretchBltMode(hDC, HALFTONE);
+    const CHalftoneScope halftone(hDC);
     const BLENDFUNCTION bf = {AC_SRC_OVER, 0, fade, AC_SRC_ALPHA};
     const bool blend = alpha || fade < 255;
 

@@ -78,6 +78,8 @@ STDMETHODIMP CStandinControl::QueryInterface(REFIID riid, void** ppv)
         *ppv = static_cast<IObjectWithSite*>(this);
     else if (riid == IID_IOleControl)
         *ppv = static_cast<IOleControl*>(this);
+    else if (riid == IID_IRunnableObject)
+        *ppv = static_cast<IRunnableObject*>(this);
     if (!*ppv) return E_NOINTERFACE;
     AddRef();
     return S_OK;
@@ -182,8 +184,10 @@ HRESULT CStandinControl::ActivateWindowed(IOleClientSite* site)
             frame->Release();
         }
         if (document) document->Release();
-        if (info.haccel) DestroyAcceleratorTable(info.haccel);
+        // The table belongs to the container, which destroys it; the test
+        // checks that it does.
         StandinLog(L"GetWindowContext " + RectText(pos) + (frameWindow ? L" frame" : L" noframe"));
+        if (info.haccel) StandinLog(L"accel " + std::to_wstring(reinterpret_cast<UINT_PTR>(info.haccel)));
     }
     RegisterWindowClass();
     m_window = CreateWindowExW(0, kWindowClass, L"standin", WS_CHILD | WS_VISIBLE, pos.left, pos.top,
@@ -351,4 +355,32 @@ LRESULT CALLBACK CStandinControl::WindowProc(HWND hWnd, UINT msg, WPARAM wParam,
         break;
     }
     return DefWindowProcW(hWnd, msg, wParam, lParam);
+}
+
+STDMETHODIMP CStandinControl::GetRunningClass(LPCLSID lpClsid)
+{
+    if (!lpClsid) return E_POINTER;
+    *lpClsid = CLSID_NULL;
+    return S_OK;
+}
+
+STDMETHODIMP CStandinControl::Run(LPBINDCTX)
+{
+    return S_OK;
+}
+
+STDMETHODIMP_(BOOL) CStandinControl::IsRunning()
+{
+    return TRUE;
+}
+
+STDMETHODIMP CStandinControl::LockRunning(BOOL fLock, BOOL)
+{
+    StandinLog(std::wstring(L"LockRunning ") + (fLock ? L"1" : L"0"));
+    return S_OK;
+}
+
+STDMETHODIMP CStandinControl::SetContainedObject(BOOL)
+{
+    return S_OK;
 }

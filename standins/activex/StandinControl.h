@@ -18,7 +18,8 @@ class CStandinControl : public IOleObject,
                         public IViewObjectEx,
                         public IPersistStreamInit,
                         public IObjectWithSite,
-                        public IOleControl {
+                        public IOleControl,
+                        public IRunnableObject {
 public:
     enum Kind { kWindowless, kWindowed, kModuleOnly };
     explicit CStandinControl(Kind kind);
@@ -89,6 +90,13 @@ public:
     STDMETHOD(Save)(LPSTREAM, BOOL) override { return E_NOTIMPL; }
     STDMETHOD(GetSizeMax)(ULARGE_INTEGER*) override { return E_NOTIMPL; }
     STDMETHOD(InitNew)() override;
+
+    // IRunnableObject: the host's run locks, logged as "LockRunning 1" / "LockRunning 0".
+    STDMETHOD(GetRunningClass)(LPCLSID lpClsid) override;
+    STDMETHOD(Run)(LPBINDCTX pbc) override;
+    STDMETHOD_(BOOL, IsRunning)() override;
+    STDMETHOD(LockRunning)(BOOL fLock, BOOL fLastUnlockCloses) override;
+    STDMETHOD(SetContainedObject)(BOOL fContained) override;
 
     // IObjectWithSite
     STDMETHOD(SetSite)(IUnknown* pUnkSite) override;

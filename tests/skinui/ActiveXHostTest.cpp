@@ -3,14 +3,17 @@
 // by real mouse input. The stand-in records every call it receives.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "Controls/ActiveXCtrl.h"
 #include "Controls/ActiveXUI.h"
 #include "Core/ContainerUI.h"
 #include "Core/DialogBuilder.h"
+#include "QuarantineHeap.h"
 #include "SkinUITestSupport.h"
 #include "SkinUITestWindow.h"
 #include "TestSupport.h"
@@ -252,6 +255,125 @@ TEST_F(ActiveXHost, ARemovedControlGetsNoMoreMessages)
     EXPECT_FALSE(Logged(L"message down 50,70"));
     EXPECT_EQ(site->ShowObject(), E_UNEXPECTED);
     site->Release();
+}
+
+// An ActiveX control on the quarantine heap: once destroyed, any read or
+// write of it faults.
+class CQuarantinedActiveX : public CActiveXUI {
+public:
+    static void* operator new(size_t n) { return CQuarantineHeap::Allocate(n); }
+    static void operator delete(void* p, size_t n) { CQuarantineHeap::Free(p, n); }
+};
+
+// Calls a function on every notification of one type.
+class CNotifyHook : public INotifyUI {
+public:
+    CNotifyHook(const wchar_t* type, std::function<void()> action) : m_type(type), m_action(std::move(action)) {}
+    void Notify(TNotifyMsg& msg) override
+    {
+        if (msg.sType == m_type.c_str()) m_action();
+    }
+
+private:
+    std::wstring m_type;
+    std::function<void()> m_action;
+};
+
+TEST_F(ActiveXHost, AShowActiveXHandlerMayDestroyTheControl)
+{
+    // The creation comes from the first layout, or from switching delayed
+    // creation off; either way the handler removes the control at once and
+    // nothing of it is touched afterwards.
+    const struct {
+        const char* what;
+        bool byLayout;
+    } cases[] = {{"created by the layout", true}, {"created by delaycreate=false", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQuarantineHeap::Empty();
+        CContainerUI* container = new CContainerUI;
+        container->SetBkColor(0xFFFFFFFF);
+        container->SetDelayedDestroy(false);
+        CQuarantinedActiveX* ax = new CQuarantinedActiveX;
+        ax->ApplyAttributeList(L"float=\"true\" pos=\"20,20,220,120\" clsid=\"PondraStandin.Windowless\"");
+        CTestWindow local;
+        CNotifyHook hook(L"showactivex", [&] { container->Remove(ax); });
+        local.pm.AddNotifier(&hook);
+        if (c.byLayout) {
+            container->Add(ax);
+            ASSERT_TRUE(local.Open(container));
+        } else {
+            ASSERT_TRUE(local.Open(container));
+            container->Add(ax);
+            ax->SetDelayCreate(false);
+        }
+        EXPECT_EQ(1, CQuarantineHeap::FreedCount());
+        EXPECT_EQ(0, container->GetCount());
+        // The window goes on: another layout and paint over the empty tree.
+        container->NeedUpdate();
+        PumpFor(50);
+        EXPECT_EQ(local.PixelAt(120, 70), RGB(255, 255, 255));
+        EXPECT_TRUE(CQuarantineHeap::Untouched());
+        local.pm.RemoveNotifier(&hook);
+        local.Close();
+        PumpFor(20);
+    }
+    CQuarantineHeap::Empty();
+}
+
+TEST_F(ActiveXHost, ActivationsLeaveNoAcceleratorTableBehind)
+{
+    CActiveXUI* ax = Build(std::wstring(L"<ActiveX name=\"ax\" clsid=\"") + kWindowedClsid +
+                           L"\" float=\"true\" pos=\"150,100,350,200\"/>");
+    ASSERT_NE(ax, nullptr);
+    ASSERT_TRUE(window.Open(root));
+    for (int i = 1; i < 50; ++i) {
+        ASSERT_TRUE(ax->DoCreateControl());
+        ax->SetPos(ax->GetPos());
+    }
+    PumpFor(20);
+    // Every table the object was given, as it logged them.
+    std::vector<HACCEL> tables;
+    const std::wstring log = Log();
+    for (size_t at = 0; (at = log.find(L"accel ", at)) != std::wstring::npos; at += 6)
+        tables.push_back(reinterpret_cast<HACCEL>(static_cast<UINT_PTR>(std::stoull(log.substr(at + 6)))));
+    ASSERT_EQ(50u, tables.size());
+    auto alive = [&] {
+        int n = 0;
+        for (HACCEL table : tables)
+            if (CopyAcceleratorTableW(table, nullptr, 0) > 0) ++n;
+        return n;
+    };
+    // The live control's own table; the 49 before it went with their objects.
+    EXPECT_EQ(1, alive());
+    static_cast<CContainerUI*>(root)->Remove(ax);
+    PumpFor(20);
+    EXPECT_EQ(0, alive());
+}
+
+TEST_F(ActiveXHost, TheRunLockIsTakenOnceAndGivenBackAtDeactivation)
+{
+    CActiveXUI* ax = Build(L"<ActiveX name=\"ax\" clsid=\"PondraStandin.Windowless\" float=\"true\" pos=\"20,20,220,120\"/>");
+    ASSERT_NE(ax, nullptr);
+    ASSERT_TRUE(window.Open(root));
+    // The object activates itself again, as objects do after a deactivation
+    // of their own UI.
+    for (int i = 0; i < 2; ++i) {
+        BOOL noRedraw = FALSE;
+        EXPECT_EQ(S_OK, ax->GetSite()->OnInPlaceActivateEx(&noRedraw, ACTIVATE_WINDOWLESS));
+    }
+    auto count = [](const std::wstring& line) {
+        const std::wstring log = Log();
+        int n = 0;
+        for (size_t at = 0; (at = log.find(line + L"\n", at)) != std::wstring::npos; ++at) ++n;
+        return n;
+    };
+    EXPECT_EQ(1, count(L"LockRunning 1"));
+    EXPECT_EQ(0, count(L"LockRunning 0"));
+    static_cast<CContainerUI*>(root)->Remove(ax);
+    PumpFor(20);
+    EXPECT_EQ(1, count(L"LockRunning 1"));
+    EXPECT_EQ(1, count(L"LockRunning 0"));
 }
 
 } // namespace

@@ -196,6 +196,22 @@ TEST_F(ControlEffectsTest, WithoutADeviceTheWindowPaintsNormally)
     EXPECT_PIXEL(f, 132, 190, kNavy);
 }
 
+TEST_F(ControlEffectsTest, AFrameThatCannotBeginEndsTheJobAndTheWindowPaints)
+{
+    CBrokenDirect3D broken(CBrokenDirect3D::NoScene);
+    MouseMove(hWnd(), 150, 132);
+    // The device exists, so frames are asked for; none can begin, and the
+    // job must not be asked for again and again (the window would spin on
+    // its own paints and never show a change).
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(0, EffectPlayer3D().GetJobCount());
+    EXPECT_FALSE(EffectPlayer3D().IsInitialized());
+    ExpectAtRest(Settled("noscene_in"));
+    card->SetBkColor(0xFF0000FF);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_PIXEL(Settled("noscene_changed"), 140, 132, kBlue);
+}
+
 TEST_F(ControlEffectsTest, AnEffectOnTheRealClockEndsByItself)
 {
     // 400 ms of effect (a new device's first frames may take that long by

@@ -2,8 +2,10 @@
 // destroy the sender control, or the window with its paint manager, and the
 // dispatch that called it touches neither afterwards. Destroyed windows and
 // controls live on a quarantine heap, so a write after the free is seen.
-// Also: focus changes made from focus handlers, and queued notifications
-// from other threads.
+// The same for the paint manager's message filters and pre-message filters
+// (a rich edit is one). Also: focus changes made from focus handlers, and
+// queued notifications from other threads.
+#include "Controls/RichEditUI.h"
 #include "QuarantineHeap.h"
 #include "SkinUITestSupport.h"
 #include "SkinUITestWindow.h"
@@ -226,6 +228,88 @@ TEST_F(DispatchSafetyTest, AHandlerMayDestroyTheSender)
         DestroyWindow(hwnd);
         PumpFor(10);
         wnd = nullptr;
+        CQuarantineHeap::Empty();
+    }
+}
+
+// A filter that destroys the window on one message and, like most filters
+// that do, does not say the message was handled.
+class CDestroyingFilter : public IMessageFilterUI {
+public:
+    CDestroyingFilter(UINT message, HWND* window) : m_message(message), m_window(window) {}
+    LRESULT MessageHandler(UINT uMsg, WPARAM, LPARAM, bool&) override
+    {
+        if (uMsg == m_message && IsWindow(*m_window)) {
+            ++calls;
+            DestroyWindow(*m_window);
+        }
+        return 0;
+    }
+    int calls = 0;
+
+private:
+    UINT m_message;
+    HWND* m_window;
+};
+
+TEST_F(DispatchSafetyTest, AFilterMayDestroyTheWindow)
+{
+    enum Kind { kRichEditSetFocus, kMessageFilter, kPreMessageFilter };
+    const struct {
+        const char* what;
+        Kind kind;
+    } cases[] = {
+        // A click on a rich edit focuses it from inside its message filter.
+        {"setfocus handler of a clicked rich edit", kRichEditSetFocus},
+        {"message filter on a button press", kMessageFilter},
+        {"pre-message filter on a key", kPreMessageFilter},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        CDestroyingFilter filter(c.kind == kMessageFilter ? WM_LBUTTONDOWN : WM_KEYDOWN, &hwnd);
+        // A second filter behind the first: the walk must not go on to it.
+        CDestroyingFilter behind(0, &hwnd);
+        if (c.kind == kRichEditSetFocus) {
+            Open(DestroyWindowOn(L"setfocus"));
+            CRichEditUI* edit = new CRichEditUI;
+            edit->ApplyAttributeList(L"float=\"true\" pos=\"10,100,200,140\" bkcolor=\"#FFFFFFFF\" text=\"edit\"");
+            t.root->Add(edit);
+            PumpFor(50);
+            wnd->pm.AddMessageFilter(&behind);
+        } else {
+            Open(nullptr);
+            if (c.kind == kMessageFilter) {
+                wnd->pm.AddMessageFilter(&filter);
+                wnd->pm.AddMessageFilter(&behind);
+            } else {
+                wnd->pm.AddPreMessageFilter(&filter);
+                wnd->pm.AddPreMessageFilter(&behind);
+            }
+        }
+        const int freedBefore = CQuarantineHeap::FreedCount();
+        if (c.kind == kPreMessageFilter) {
+            SetForegroundWindow(hwnd);
+            PumpFor(20);
+            INPUT in[2] = {};
+            in[0].type = in[1].type = INPUT_KEYBOARD;
+            in[0].ki.wVk = in[1].ki.wVk = 'K';
+            in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+            SendInput(2, in, sizeof(INPUT));
+            PumpFor(60);
+        } else {
+            MouseClick(hwnd, 100, 120);
+        }
+        if (c.kind == kRichEditSetFocus)
+            EXPECT_TRUE(Saw(L"setfocus:"));
+        else
+            EXPECT_EQ(1, filter.calls);
+        EXPECT_FALSE(IsWindow(hwnd));
+        EXPECT_GE(CQuarantineHeap::FreedCount(), freedBefore + 1);
+        EXPECT_TRUE(CQuarantineHeap::Untouched());
+        wnd = nullptr;
+        SetCursorPos(CTestWindow::kLeft + CTestWindow::kWidth + 50, CTestWindow::kTop + 50);
+        PumpFor(20);
         CQuarantineHeap::Empty();
     }
 }

@@ -273,7 +273,9 @@ TEST_F(EditCheckTest, ChineseTextIsCheckedAsTyped)
         EXPECT_EQ(c.typed, TextOf(edit));
         wnd.notes.clear();
         ClickAway();
-        if (c.result == 7) EXPECT_TRUE(SettlesOn(edit)) << c.typed;
+        if (c.result == 7) {
+            EXPECT_TRUE(SettlesOn(edit)) << c.typed;
+        }
         PumpFor(50);
         EXPECT_EQ(1, Regex(L"cn", c.result)) << c.typed;
         EXPECT_EQ(c.kept, TextOf(edit)) << c.typed;

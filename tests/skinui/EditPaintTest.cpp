@@ -250,7 +250,9 @@ TEST_F(EditPaintTest, EditRemovedWhileItsNativeWindowIsOpen)
         ASSERT_NE(nullptr, native);
         TypeText(L"ab");
         root->Remove(edit);
-        if (!delayed) EXPECT_FALSE(IsWindow(native)) << "destroyed before its owner";
+        if (!delayed) {
+            EXPECT_FALSE(IsWindow(native)) << "destroyed before its owner";
+        }
         PumpUntil([&] { return !IsWindow(native); }, 2000);
         PumpFor(50);
         EXPECT_FALSE(IsWindow(native)) << delayed;

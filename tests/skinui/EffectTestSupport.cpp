@@ -202,6 +202,8 @@ IDirect3D9* WINAPI CreateBroken(HMODULE library, UINT sdkVersion)
     return real ? new CFailingDirect3D(real) : nullptr;
 }
 
+HRESULT WINAPI FailScene(IDirect3DDevice9*) { return D3DERR_INVALIDCALL; }
+
 } // namespace
 
 CBrokenDirect3D::CBrokenDirect3D(Kind kind) : m_saved(EffectPlayer3DApi())
@@ -209,6 +211,8 @@ CBrokenDirect3D::CBrokenDirect3D(Kind kind) : m_saved(EffectPlayer3DApi())
     g_brokenKind = kind;
     if (kind == NoLibrary)
         EffectPlayer3DApi().library = L"PondraNoSuchD3D9.dll";
+    else if (kind == NoScene)
+        EffectPlayer3DApi().beginScene = FailScene;
     else
         EffectPlayer3DApi().create = CreateBroken;
 }

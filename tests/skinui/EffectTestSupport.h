@@ -50,6 +50,7 @@ public:
         NoObject,        // Direct3DCreate9 answers null
         NoDevice,        // CreateDevice fails
         NoDeviceType,    // CheckDeviceType fails
+        NoScene,         // the device is had, but no frame can begin
     };
     explicit CBrokenDirect3D(Kind kind);
     ~CBrokenDirect3D();

@@ -1,8 +1,11 @@
 #pragma once
 // Memory for objects a test expects to be destroyed while code further down
-// the stack may still hold them. A freed block is filled with a pattern and
-// kept, not returned: a later write into it shows as a changed byte, and a
-// pointer read from it points nowhere.
+// the stack may still hold them. Every block lives on pages of its own; when
+// it is freed its pages are made unreadable and never handed out again, so
+// any later read or write of it faults at the instruction that does it.
+// Faults inside a freed block are also counted, because a fault can be
+// swallowed further up (Wine runs timer callbacks inside an exception
+// handler): a test then still sees it through Untouched().
 #include <cstddef>
 
 class CQuarantineHeap {
@@ -11,7 +14,7 @@ public:
     static void Free(void* p, size_t size);
     // How many blocks were freed so far.
     static int FreedCount();
-    // Every freed block still holds nothing but the pattern.
+    // No code read or wrote a freed block since the last Empty().
     static bool Untouched();
     // Returns the kept blocks to the system.
     static void Empty();

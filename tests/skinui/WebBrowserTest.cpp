@@ -8,12 +8,14 @@
 #include <exdispid.h>
 #include <mshtmhst.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Controls/WebBrowserUI.h"
 #include "Core/ContainerUI.h"
 #include "Core/DialogBuilder.h"
+#include "QuarantineHeap.h"
 #include "SkinUITestSupport.h"
 #include "SkinUITestWindow.h"
 #include "TestSupport.h"
@@ -113,7 +115,7 @@ TEST_F(WebBrowser, EventsReachTheHandler)
     ASSERT_NE(web, nullptr);
     ASSERT_NE(web->GetWebBrowser2(), nullptr);
     IDispatch* sink = nullptr;
-    ASSERT_EQ(web->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&sink)), S_OK);
+    ASSERT_EQ(web->GetCallbacks()->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&sink)), S_OK);
 
     // The browser's events as it sends them: arguments last first, the URL
     // by reference.
@@ -161,10 +163,13 @@ TEST_F(WebBrowser, DocumentHostAnswers)
     CWebBrowserUI* web = Open(L"");
     ASSERT_NE(web, nullptr);
     web->SetWebBrowserEventHandler(nullptr);
+    // What the browser talks to.
+    CWebBrowserCallbacks* callbacks = web->GetCallbacks();
+    ASSERT_NE(callbacks, nullptr);
 
     // Every part answers IUnknown, and with the same object.
     IUnknown* unknown = nullptr;
-    ASSERT_EQ(web->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
+    ASSERT_EQ(callbacks->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
     const IID parts[] = {IID_IDocHostUIHandler, IID_IDispatch, IID_IServiceProvider, IID_IOleCommandTarget};
     for (const IID& iid : parts) {
         IUnknown* part = nullptr;
@@ -178,28 +183,28 @@ TEST_F(WebBrowser, DocumentHostAnswers)
     unknown->Release();
 
     // Without a handler the browser shows its own context menu.
-    EXPECT_EQ(web->ShowContextMenu(0, nullptr, nullptr, nullptr), S_FALSE);
-    EXPECT_EQ(web->TranslateUrl(0, nullptr, nullptr), E_NOTIMPL);
-    EXPECT_EQ(web->Download(nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0), S_OK);
+    EXPECT_EQ(callbacks->ShowContextMenu(0, nullptr, nullptr, nullptr), S_FALSE);
+    EXPECT_EQ(callbacks->TranslateUrl(0, nullptr, nullptr), E_NOTIMPL);
+    EXPECT_EQ(callbacks->Download(nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0), S_OK);
 
     // The download manager service, and nothing else.
     void* service = nullptr;
-    EXPECT_EQ(web->QueryService(kDownloadManagerIid, kDownloadManagerIid, &service), S_OK);
+    EXPECT_EQ(callbacks->QueryService(kDownloadManagerIid, kDownloadManagerIid, &service), S_OK);
     EXPECT_NE(service, nullptr);
     if (service) static_cast<IUnknown*>(service)->Release();
-    EXPECT_EQ(web->QueryService(IID_IDispatch, IID_IDispatch, &service), E_NOINTERFACE);
+    EXPECT_EQ(callbacks->QueryService(IID_IDispatch, IID_IDispatch, &service), E_NOINTERFACE);
     EXPECT_EQ(service, nullptr);
 
     // Script errors: carry on, no dialog.
     VARIANT in, out;
     VariantInit(&in);
     VariantInit(&out);
-    EXPECT_EQ(web->Exec(&kDocHostCommandGroup, 40, 0, &in, &out), S_OK);
+    EXPECT_EQ(callbacks->Exec(&kDocHostCommandGroup, 40, 0, &in, &out), S_OK);
     EXPECT_EQ(V_VT(&out), VT_BOOL);
     EXPECT_EQ(V_BOOL(&out), VARIANT_TRUE);
-    EXPECT_EQ(web->Exec(&kDocHostCommandGroup, 41, 0, &in, &out), OLECMDERR_E_NOTSUPPORTED);
-    EXPECT_EQ(web->Exec(&IID_IDispatch, 40, 0, &in, &out), OLECMDERR_E_UNKNOWNGROUP);
-    EXPECT_EQ(web->Exec(nullptr, 40, 0, &in, &out), OLECMDERR_E_UNKNOWNGROUP);
+    EXPECT_EQ(callbacks->Exec(&kDocHostCommandGroup, 41, 0, &in, &out), OLECMDERR_E_NOTSUPPORTED);
+    EXPECT_EQ(callbacks->Exec(&IID_IDispatch, 40, 0, &in, &out), OLECMDERR_E_UNKNOWNGROUP);
+    EXPECT_EQ(callbacks->Exec(nullptr, 40, 0, &in, &out), OLECMDERR_E_UNKNOWNGROUP);
 }
 
 TEST_F(WebBrowser, KeysOutsideTheBrowserStayWithTheWindow)
@@ -212,6 +217,135 @@ TEST_F(WebBrowser, KeysOutsideTheBrowserStayWithTheWindow)
     EXPECT_EQ(web->TranslateAccelerator(&key), S_FALSE);
     MSG mouse = {window.GetHWND(), WM_LBUTTONDOWN, 0, 0, 0, {0, 0}};
     EXPECT_EQ(web->TranslateAccelerator(&mouse), S_FALSE);
+}
+
+// A web browser control on the quarantine heap: once destroyed, any read or
+// write of it faults.
+class CQuarantinedWebBrowser : public CWebBrowserUI {
+public:
+    static void* operator new(size_t n) { return CQuarantineHeap::Allocate(n); }
+    static void operator delete(void* p, size_t n) { CQuarantineHeap::Free(p, n); }
+};
+
+// Records the events it sees and runs an action on "before navigate".
+class CActingHandler : public CRecordingHandler {
+public:
+    void BeforeNavigate2(IDispatch* browser, VARIANT*& url, VARIANT*& flags, VARIANT*& frame, VARIANT*& post,
+                         VARIANT*& headers, VARIANT_BOOL*& cancel) override
+    {
+        CRecordingHandler::BeforeNavigate2(browser, url, flags, frame, post, headers, cancel);
+        if (onBefore) onBefore();
+    }
+    std::function<void()> onBefore;
+};
+
+// The browser's "before navigate" with all seven arguments as it sends them
+// (last first, by reference), for a page on loopback.
+struct TBeforeNavigate {
+    TBeforeNavigate()
+    {
+        VariantInit(&url);
+        V_VT(&url) = VT_BSTR;
+        V_BSTR(&url) = SysAllocString(L"http://127.0.0.1/next");
+        for (VARIANT& v : empty) VariantInit(&v);
+        V_VT(&args[0]) = VT_BOOL | VT_BYREF;
+        V_BOOLREF(&args[0]) = &cancel;
+        for (int i = 1; i <= 4; ++i) {
+            V_VT(&args[i]) = VT_VARIANT | VT_BYREF;
+            V_VARIANTREF(&args[i]) = &empty[i - 1];
+        }
+        V_VT(&args[5]) = VT_VARIANT | VT_BYREF;
+        V_VARIANTREF(&args[5]) = &url;
+        V_VT(&args[6]) = VT_DISPATCH;
+        V_DISPATCH(&args[6]) = nullptr;
+        params = {args, nullptr, 7, 0};
+    }
+    ~TBeforeNavigate() { VariantClear(&url); }
+    HRESULT SendTo(IDispatch* sink)
+    {
+        return sink->Invoke(DISPID_BEFORENAVIGATE2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+    }
+
+    VARIANT url;
+    VARIANT empty[4];
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    VARIANT args[7];
+    DISPPARAMS params;
+};
+
+// The browser (or a document) may call what it was given of the control, and
+// release it, after the control has gone: the control is destroyed with the
+// tree, its callbacks when the last reference goes. Nothing of the destroyed
+// control is read, and the late calls answer as a host that has no handler.
+TEST_F(WebBrowser, CallsAfterTheControlWentTouchNothingOfIt)
+{
+    const struct {
+        const char* what;
+        bool byHandler;  // destroyed inside a "before navigate" handler
+    } cases[] = {{"destroyed before the calls", false}, {"destroyed by an event's handler", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQuarantineHeap::Empty();
+        CContainerUI* container = new CContainerUI;
+        container->SetBkColor(0xFFFFFFFF);
+        container->SetDelayedDestroy(false);
+        CQuarantinedWebBrowser* web = new CQuarantinedWebBrowser;
+        web->ApplyAttributeList(L"float=\"true\" pos=\"10,10,390,290\"");
+        CActingHandler acting;
+        web->SetWebBrowserEventHandler(&acting);
+        container->Add(web);
+        CTestWindow local;
+        ASSERT_TRUE(local.Open(container));
+        ASSERT_NE(web->GetWebBrowser2(), nullptr) << "no browser object";
+
+        // What the browser holds: the event sink and the document host.
+        IDispatch* sink = nullptr;
+        ASSERT_EQ(web->GetCallbacks()->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&sink)), S_OK);
+        IDocHostUIHandler* host = nullptr;
+        ASSERT_EQ(sink->QueryInterface(IID_IDocHostUIHandler, reinterpret_cast<void**>(&host)), S_OK);
+
+        TBeforeNavigate before;
+        if (c.byHandler) {
+            acting.onBefore = [&] { container->Remove(web); };
+            EXPECT_EQ(before.SendTo(sink), S_OK);
+            EXPECT_EQ(acting.events, (std::vector<std::wstring>{L"before http://127.0.0.1/next"}));
+        } else {
+            container->Remove(web);
+        }
+        ASSERT_EQ(1, CQuarantineHeap::FreedCount());
+        EXPECT_EQ(0, container->GetCount());
+
+        // Late calls reach no handler and answer as a host without one.
+        acting.events.clear();
+        EXPECT_EQ(before.SendTo(sink), S_OK);
+        EXPECT_TRUE(acting.events.empty());
+        EXPECT_EQ(host->ShowContextMenu(0, nullptr, nullptr, nullptr), S_FALSE);
+        DOCHOSTUIINFO info = {};
+        info.cbSize = sizeof(info);
+        EXPECT_EQ(host->GetHostInfo(&info), E_NOTIMPL);
+        IServiceProvider* services = nullptr;
+        ASSERT_EQ(host->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&services)), S_OK);
+        void* download = nullptr;
+        EXPECT_EQ(services->QueryService(kDownloadManagerIid, kDownloadManagerIid, &download), S_OK);
+        ASSERT_NE(download, nullptr);
+        EXPECT_EQ(static_cast<IDownloadManager*>(download)->Download(nullptr, nullptr, 0, 0, nullptr, nullptr,
+                                                                    nullptr, 0),
+                  S_OK);
+        static_cast<IUnknown*>(download)->Release();
+        services->Release();
+        host->Release();
+        sink->Release();
+        EXPECT_TRUE(CQuarantineHeap::Untouched());
+
+        // The window goes on: another layout and paint over the empty tree.
+        container->NeedUpdate();
+        PumpFor(50);
+        EXPECT_EQ(local.PixelAt(200, 150), RGB(255, 255, 255));
+        EXPECT_TRUE(CQuarantineHeap::Untouched());
+        local.Close();
+        PumpFor(20);
+    }
+    CQuarantineHeap::Empty();
 }
 
 } // namespace

@@ -29,7 +29,9 @@
 #
 # Exit status: the command's; 2 when the namespace or an interface could not
 # be made (needs root or CAP_NET_ADMIN + CAP_SYS_ADMIN, and iproute2) - a
-# loud failure, never a silent pass. The namespace, the Wine environment and
+# loud failure, never a silent pass. Run by a user other than root, the
+# namespace and its interfaces are made through sudo, and the command runs
+# inside it as that user, with that user's environment. The namespace, the Wine environment and
 # every process left in the namespace are removed on exit, also on failure.
 #
 # What a Windows program then sees through GetAdaptersInfo (Wine 8): one
@@ -62,13 +64,21 @@ shift
 
 command -v ip >/dev/null 2>&1 || die "the 'ip' command (iproute2) is missing"
 
+# The namespace's steps need root: a user with sudo gets them through it.
+if [ "$(id -u)" = 0 ]; then
+  as_root() { "$@"; }
+else
+  command -v sudo >/dev/null 2>&1 || die "not root, and sudo is not installed"
+  as_root() { sudo "$@"; }
+fi
+
 # Namespaces of earlier runs whose script was killed (a ctest time-out ends
 # it without running its traps): their owner pid is part of the name.
-for stale in $(ip netns list 2>/dev/null | awk '{print $1}' | grep -E '^pondra-[0-9]+-[0-9]+$'); do
+for stale in $(as_root ip netns list 2>/dev/null | awk '{print $1}' | grep -E '^pondra-[0-9]+-[0-9]+$'); do
   owner=${stale#pondra-}; owner=${owner%-*}
   if [ ! -d "/proc/$owner" ]; then
-    for pid in $(ip netns pids "$stale" 2>/dev/null); do kill -9 "$pid" 2>/dev/null; done
-    ip netns del "$stale" 2>/dev/null
+    for pid in $(as_root ip netns pids "$stale" 2>/dev/null); do as_root kill -9 "$pid" 2>/dev/null; done
+    as_root ip netns del "$stale" 2>/dev/null
   fi
 done
 
@@ -79,22 +89,24 @@ cleanup() {
   # The Wine environment was stopped inside; whatever still runs in the
   # namespace was started by this run.
   for _ in 1 2 3 4 5 6 7 8 9 10; do
-    left=$(ip netns pids "$ns" 2>/dev/null)
+    left=$(as_root ip netns pids "$ns" 2>/dev/null)
     [ -z "$left" ] && break
-    for pid in $left; do kill "$pid" 2>/dev/null; done
+    for pid in $left; do as_root kill "$pid" 2>/dev/null; done
     sleep 0.2
   done
-  for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -9 "$pid" 2>/dev/null; done
-  ip netns del "$ns" 2>/dev/null
+  for pid in $(as_root ip netns pids "$ns" 2>/dev/null); do as_root kill -9 "$pid" 2>/dev/null; done
+  as_root ip netns del "$ns" 2>/dev/null
+  [ -z "${envfile:-}" ] || rm -f "$envfile"
 }
 
-err=$(ip netns add "$ns" 2>&1) || die "cannot create a network namespace ($err); run as root with iproute2"
+envfile=
+err=$(as_root ip netns add "$ns" 2>&1) || die "cannot create a network namespace ($err); run as root (or with sudo) with iproute2"
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
 run_ip() { # ip command inside the namespace; any failure ends the run
   local out
-  out=$(ip -n "$ns" "$@" 2>&1) || die "ip $*: $out"
+  out=$(as_root ip -n "$ns" "$@" 2>&1) || die "ip $*: $out"
 }
 
 run_ip link set lo up
@@ -102,10 +114,10 @@ run_ip link set lo up
 # Dummy links where the kernel has them, else bridges without ports: both
 # are Ethernet to Wine, carry no traffic and reach nothing.
 link_kind=dummy
-if ! ip -n "$ns" link add pondra-probe type dummy >/dev/null 2>&1; then
+if ! as_root ip -n "$ns" link add pondra-probe type dummy >/dev/null 2>&1; then
   link_kind=bridge
 else
-  ip -n "$ns" link del pondra-probe >/dev/null 2>&1
+  as_root ip -n "$ns" link del pondra-probe >/dev/null 2>&1
 fi
 
 metric=0
@@ -139,7 +151,20 @@ done
 joined=""
 for spec in "${ifaces[@]}"; do joined+="${joined:+ ; }$spec"; done
 
-ip netns exec "$ns" env PONDRA_NETNS="$joined" PONDRA_NETNS_NAME="$ns" PONDRA_REPO="$repo" bash -c '
+# As root the command runs as root; otherwise as the user, with the user's
+# environment (sudo keeps little of it), saved here and read back inside.
+as_user=()
+if [ "$(id -u)" != 0 ]; then
+  envfile=$(mktemp /tmp/pondra-netns-env.XXXXXX)
+  export -p | grep -Ev '^declare -[a-zA-Z]*x[a-zA-Z]* (BASHOPTS|SHELLOPTS|BASH_[A-Z_]*|UID|EUID|PPID)=' >"$envfile"
+  as_user=(setpriv --reuid="$(id -u)" --regid="$(id -g)" --init-groups env PONDRA_NETNS_ENV="$envfile")
+fi
+as_root ip netns exec "$ns" "${as_user[@]}" env PONDRA_NETNS="$joined" PONDRA_NETNS_NAME="$ns" PONDRA_REPO="$repo" bash -c '
+  if [ -n "${PONDRA_NETNS_ENV:-}" ]; then
+    keep=("$PONDRA_NETNS" "$PONDRA_NETNS_NAME" "$PONDRA_REPO")
+    . "$PONDRA_NETNS_ENV"
+    PONDRA_NETNS=${keep[0]} PONDRA_NETNS_NAME=${keep[1]} PONDRA_REPO=${keep[2]}
+  fi
   . "$PONDRA_REPO/scripts/wine-env.sh"
   wine_env_start
   trap wine_env_stop EXIT

@@ -2,6 +2,9 @@
 // manager and checked against the controls the program uses before anything
 // else starts; then the settings, the tasks that run for the whole life of
 // the program, the tray icon, the mirroring SDK and the controls' look.
+// Winsock (the probe's) before <windows.h>.
+#include <winsock2.h>
+
 #include "MainWnd.h"
 
 #include "Controls/ButtonUI.h"

@@ -34,11 +34,14 @@ std::string WaitForInstalled(const std::string& marker)
     wchar_t folder[MAX_PATH] = L"";
     SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILESX86, nullptr, SHGFP_TYPE_CURRENT, folder);
     const std::wstring installed = std::wstring(folder) + L"\\PondraUpdateTest\\" + Wide(marker) + L"\\installed.txt";
-    for (int waited = 0; GetFileAttributesW(installed.c_str()) == INVALID_FILE_ATTRIBUTES; waited += 50) {
-        if (waited >= 60000) return "";
+    // msiexec creates the file before it writes its line: wait for the whole
+    // line, not for the file to exist.
+    for (int waited = 0;; waited += 50) {
+        const std::string text = ReadText(installed);
+        if (!text.empty() && text.back() == '\n') return text;
+        if (waited >= 60000) return text;
         Sleep(50);
     }
-    return ReadText(installed);
 }
 
 // The headers as "Name: value" in the order received; the Date header's

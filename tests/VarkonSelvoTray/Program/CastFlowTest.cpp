@@ -321,7 +321,9 @@ TEST_F(CastFlowTest, CheckFailuresVolumeAndScreenType)
         ASSERT_TRUE(program->Click(type.first));
         ++expected;
         EXPECT_TRUE(Eventually([&] { return starts().size() == expected; }, 20000));
-        if (starts().size() == expected) EXPECT_NE(std::string::npos, starts().back().find(type.second)) << starts().back();
+        if (starts().size() == expected) {
+            EXPECT_NE(std::string::npos, starts().back().find(type.second)) << starts().back();
+        }
         EXPECT_TRUE(program->WaitForPage(2, 20000));
     }
     EXPECT_EQ(3u, expected) << "the extended-screen tab was not offered";

@@ -131,7 +131,9 @@ TEST(CalendarTest, ClicksChooseDaysMonthsAndYears)
     EXPECT_EQ(std::wstring(cal->GetDateButton()->GetText().GetData()), L"2026-01-30");
     ASSERT_EQ(w.window.CountNotify(L"OnSelcetDay", L"cal"), 1);
     for (const auto& n : w.window.notes)
-        if (n.type == L"OnSelcetDay") EXPECT_EQ(n.lParam, reinterpret_cast<LPARAM>(Day(cal, 4, 5)));
+        if (n.type == L"OnSelcetDay") {
+            EXPECT_EQ(n.lParam, reinterpret_cast<LPARAM>(Day(cal, 4, 5)));
+        }
     EXPECT_TRUE(Day(cal, 4, 5)->IsSelected());
     EXPECT_EQ(SelectedCount(cal), 1);
     // The day's own "click" and "selectchanged" stay in the calendar.
