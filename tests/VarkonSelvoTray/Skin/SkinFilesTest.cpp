@@ -23,6 +23,7 @@ using Attributes = std::map<std::wstring, std::wstring>;
 struct SkinControl {
     std::wstring tag;
     Attributes attributes; // the control's style first, then its own attributes
+    std::wstring parentTag;
 };
 
 // Window-level elements: not controls.
@@ -47,7 +48,7 @@ public:
                 styles[attributes[L"stylename"]] = attributes;
             }
         }
-        Walk(root.GetChild());
+        Walk(root.GetChild(), root.GetName());
     }
 
     bool loaded = false;
@@ -67,7 +68,7 @@ private:
         return attributes;
     }
 
-    void Walk(SkinUI::CXmlNode node)
+    void Walk(SkinUI::CXmlNode node, const std::wstring& parentTag)
     {
         for (; node.IsValid(); node = node.GetSibling()) {
             const std::wstring tag = node.GetName();
@@ -79,9 +80,9 @@ private:
             const std::wstring name = all[L"name"];
             if (!name.empty()) {
                 if (controls.count(name)) duplicates.push_back(name);
-                controls[name] = SkinControl{tag, all};
+                controls[name] = SkinControl{tag, all, parentTag};
             }
-            Walk(node.GetChild());
+            Walk(node.GetChild(), tag);
         }
     }
 
@@ -103,6 +104,16 @@ bool TagFits(SkinControlKind kind, const std::wstring& tag)
     };
     if (kind == SKIN_ANY) return true;
     return fitting.at(kind).count(tag) != 0;
+}
+
+struct Inset {
+    long left, top, right, bottom;
+};
+
+// "l,t,r,b" of an inset attribute; false when it is not four numbers.
+bool ReadInset(const std::wstring& text, Inset& inset)
+{
+    return swscanf(text.c_str(), L"%ld,%ld,%ld,%ld", &inset.left, &inset.top, &inset.right, &inset.bottom) == 4;
 }
 
 const wchar_t* const kSkinFiles[] = {L"MainWnd.xml", L"TrayMenu.xml", L"NotifyWnd.xml", L"AppSelect.xml"};
@@ -188,6 +199,35 @@ TEST(SkinFiles, MainWindowControlsStartAsThePagesAreFirstShown)
               skin.controls[L"beforeappscreentab"].attributes[L"group"]);
 }
 
+// A horizontal layout puts a child's right padding inside the child's
+// rectangle, a vertical one its bottom padding: an image control (one of a
+// fixed width and height) with such padding would be drawn stretched over
+// it. Space beside an image is a spacer of its own.
+TEST(SkinFiles, ImageControlsHaveNoPaddingInsideTheirRectangle)
+{
+    const std::set<std::wstring> imageTags = {L"Control", L"Label", L"Button", L"GifLabel"};
+    size_t checked = 0;
+    for (const wchar_t* file : kSkinFiles) {
+        SkinDocument skin(file);
+        ASSERT_TRUE(skin.loaded);
+        for (auto& [name, control] : skin.controls) {
+            Attributes& a = control.attributes;
+            if (!imageTags.count(control.tag) || a[L"width"].empty() || a[L"height"].empty() || a.count(L"font"))
+                continue;
+            Inset padding = {};
+            if (!ReadInset(a[L"padding"], padding)) continue;
+            ++checked;
+            const std::string where = Narrow(file) + ": " + Narrow(name) + " padding " + Narrow(a[L"padding"]);
+            if (control.parentTag == L"HorizontalLayout") {
+                EXPECT_EQ(0, padding.right) << where;
+            } else if (control.parentTag == L"VerticalLayout") {
+                EXPECT_EQ(0, padding.bottom) << where;
+            }
+        }
+    }
+    EXPECT_GT(checked, 10u);
+}
+
 TEST(SkinFiles, EveryImageTheSkinsNameExists)
 {
     size_t named = 0;
@@ -206,16 +246,6 @@ TEST(SkinFiles, EveryImageTheSkinsNameExists)
         }
     }
     EXPECT_GT(named, 0u);
-}
-
-struct Inset {
-    long left, top, right, bottom;
-};
-
-// "l,t,r,b" of an inset attribute; false when it is not four numbers.
-bool ReadInset(const std::wstring& text, Inset& inset)
-{
-    return swscanf(text.c_str(), L"%ld,%ld,%ld,%ld", &inset.left, &inset.top, &inset.right, &inset.bottom) == 4;
 }
 
 // A phone reads the QR code only with a light margin of four modules round
