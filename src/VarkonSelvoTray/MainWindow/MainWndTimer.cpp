@@ -121,7 +121,9 @@ void CMainWnd::OnTimer(TNotifyMsg& msg)
             busy = screen->bBusy;
         }
         if (!matched) {
-            ShowTipText(g_strErrInternal, L"");
+            // The service answered, but not for this code (an empty list, or
+            // other codes only): the code the user typed is wrong.
+            ShowTipText(g_strErrCodeInvalid, L"");
             SendNotify(L"castfailed", 0, 0);
         } else {
             SendNotify(busy ? L"screenhavebusy" : L"startscreen", 0, 0);

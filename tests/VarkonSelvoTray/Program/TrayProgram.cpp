@@ -544,6 +544,15 @@ void Chunk(std::string& out, const char* type, const std::string& data)
 
 bool CaptureScreen(const RECT& rect, std::vector<unsigned char>& bgra)
 {
+    // Wine's screen device context is the X root window: this copy is one
+    // GetImage of the root, the server's framebuffer with every window as
+    // it is stacked, which is what the monitor (or a viewer of the virtual
+    // display) shows. Not xwd -root: on this server it composes its picture
+    // from the top-level windows' own images (the program's windows use
+    // another colormap than the root), and the server blanks the parts of a
+    // window's image that others cover; a popup lying wholly inside the
+    // main window's rectangle comes out black in xwd's picture, though the
+    // screen shows it.
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) return false;
     HDC screen = GetDC(nullptr);
@@ -574,9 +583,12 @@ bool CaptureScreen(const RECT& rect, std::vector<unsigned char>& bgra)
 bool WriteWindowPng(HWND hWnd, const std::string& path)
 {
     RECT rc;
-    if (!GetWindowRect(hWnd, &rc)) return false;
+    return GetWindowRect(hWnd, &rc) && WriteScreenPng(rc, path);
+}
+
+bool WriteScreenPng(const RECT& rc, const std::string& path)
+{
     const int width = rc.right - rc.left, height = rc.bottom - rc.top;
-    // From the screen: the window of another process paints only there.
     std::vector<unsigned char> pixels;
     if (!CaptureScreen(rc, pixels)) return false;
     std::string raw;
@@ -609,8 +621,7 @@ bool WriteWindowPng(HWND hWnd, const std::string& path)
 
 COLORREF ScreenPixel(int x, int y)
 {
-    HDC screen = GetDC(nullptr);
-    const COLORREF c = GetPixel(screen, x, y);
-    ReleaseDC(nullptr, screen);
-    return RGB(GetBValue(c), GetGValue(c), GetRValue(c));
+    std::vector<unsigned char> pixel;
+    if (!CaptureScreen(RECT{x, y, x + 1, y + 1}, pixel)) return 0;
+    return RGB(pixel[0], pixel[1], pixel[2]); // 0xRRGGBB: blue in the low byte
 }

@@ -152,10 +152,14 @@ private:
     bool m_added = false;
 };
 
-// Writes the window's client area as seen on the screen to a PNG file.
+// The screen is the X root window as the X server holds it (one GetImage
+// of the root through Wine's screen device context): what the user sees.
+// Writes the window's rectangle as seen on the screen to a PNG file.
 bool WriteWindowPng(HWND hWnd, const std::string& path);
-// The screen's pixels in a rectangle, top row first, 4 bytes (B, G, R, x)
-// each; false when nothing could be copied.
+// Writes a rectangle of the screen to a PNG file.
+bool WriteScreenPng(const RECT& rect, const std::string& path);
+// The screen's pixels in a rectangle, top row first, 4 bytes (B, G, R, 0)
+// each; false when nothing could be captured.
 bool CaptureScreen(const RECT& rect, std::vector<unsigned char>& bgra);
 // 0xRRGGBB of a screen pixel.
 COLORREF ScreenPixel(int x, int y);
