@@ -55,7 +55,8 @@ TEST_F(PresentationTest, EachProgramAloneGetsEveryCommandInOrderAndIsRaised)
         {
             // Each command raises the show again, over whatever came in front.
             CFrontWindow front;
-            ASSERT_EQ(front.Get(), GetForegroundWindow());
+            // Wine activates a new window through the X server: wait for it.
+            ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == front.Get(); }, 5000));
             mgr->PostTask(PPT_TASK_NEXT);
             ASSERT_TRUE(program.WaitForCall("View.Next", 10000));
             EXPECT_EQ(program.ShowWindow(), GetForegroundWindow());
