@@ -192,6 +192,65 @@ TEST_F(EditCheckTest, TwoRejectingEditsWithTipsShowOneBox)
     EXPECT_EQ(L"xyz", TextOf(b));
 }
 
+// The keyboard leaving the program (another window came to the front, or no
+// window is active any more, as Wine leaves it when a message box has gone)
+// is not the user leaving the edit: nothing is checked then, and the text
+// typed so far is kept. The check comes when the edit is left within its
+// window, and a rejected text still goes back to the one the focus first
+// arrived with.
+TEST_F(EditCheckTest, TheKeyboardLeavingTheProgramIsNotLeavingTheEdit)
+{
+    HWND front = CreateWindowExW(0, L"Static", L"front", WS_POPUP | WS_VISIBLE, 600, 100, 120, 80, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, front);
+    struct TDestroy {
+        HWND hWnd;
+        ~TDestroy() { DestroyWindow(hWnd); }
+    } destroyFront{front};
+    const struct {
+        const wchar_t* name;
+        HWND to;
+    } cases[] = {
+        {L"another window in front", front},
+        {L"no window active", GetDesktopWindow()},
+    };
+    CEditUI* a = AddEdit(root, L"a", RECT{20, 20, 220, 52}, L"text=\"123\"");
+    CEditUI* b = AddEdit(root, L"b", RECT{20, 80, 220, 112}, L"text=\"x\"");
+    Open();
+    a->SetAttribute(L"regularcheck", L"\\d{3}");
+    a->SetAttribute(L"regulartip", kDigitsTip);
+    for (const auto& c : cases) {
+        CMessageBoxWatcher boxes;
+        SetForegroundWindow(wnd.GetHWND());
+        ASSERT_NE(nullptr, ClickInto(a)) << c.name;
+        TypeText(L"4");
+        wnd.notes.clear();
+        SetForegroundWindow(c.to);
+        PumpFor(200);
+        EXPECT_NE(wnd.GetHWND(), GetActiveWindow()) << c.name;
+        EXPECT_EQ(0, wnd.CountNotify(L"OnEditRegex")) << c.name;
+        EXPECT_TRUE(boxes.Texts().empty()) << c.name;
+        EXPECT_EQ(L"1234", TextOf(a)) << c.name;
+        EXPECT_EQ(wnd.pm.GetFocus(), a) << c.name;
+
+        // Back in the window: typing on in the edit, then leaving it for b.
+        SetForegroundWindow(wnd.GetHWND());
+        ASSERT_NE(nullptr, ClickInto(a)) << c.name;
+        TypeText(L"5");
+        EXPECT_EQ(L"12345", TextOf(a)) << c.name;
+        ClickOn(b);
+        PumpUntil([&] { return !boxes.Texts().empty(); }, 5000);
+        PumpFor(300);
+        EXPECT_EQ((std::vector<std::wstring>{kDigitsTip}), boxes.Texts()) << c.name;
+        EXPECT_EQ(wnd.pm.GetFocus(), a) << c.name;
+        EXPECT_EQ(1, Regex(L"a", 7)) << c.name;
+        EXPECT_EQ(0, Regex(L"a", 6)) << c.name;
+        EXPECT_EQ(L"123", TextOf(a)) << "the text the focus first arrived with; " << c.name;
+        ClickAway();
+        PumpFor(50);
+    }
+}
+
 TEST_F(EditCheckTest, PatternsThatAreNoValidExpressionAreLoggedAndIgnored)
 {
     CEditUI* edit = AddEdit(root, L"free", RECT{20, 20, 220, 52});
