@@ -1,8 +1,9 @@
 // The edit's input pattern under real input: what happens when the focus
 // leaves with a text that fails it (the text goes back, the pattern's tip is
-// shown, the edit takes the focus back once) or passes it, patterns that are
-// not valid expressions, very long texts, and two rejecting edits that must
-// not pass the focus back and forth.
+// shown, the edit takes the focus back once) or passes it, the keyboard
+// leaving the window, which checks nothing yet, patterns that are not valid
+// expressions, very long texts, and two rejecting edits that must not pass
+// the focus back and forth.
 #include "EditTestSupport.h"
 #include "LogLines.h"
 #include "SkinUITestSupport.h"
