@@ -1,14 +1,18 @@
-// Prints requests per second for sequential GETs of a 1 KB answer from the
-// loopback recording server: through CHttpClient (one object per request,
-// as the program makes them) and, in the same run, through a plain Winsock
-// client sending the very bytes CHttpClient sent.
-//   HttpBench [requests]   (default 500)
+// Prints the cost of one GET of a 1 KB answer through CHttpClient (one
+// object, so one connection, per request, as the program makes them) beside
+// a plain Winsock client that sends the very bytes CHttpClient sent over a
+// new connection per request. The server is in this process on 127.0.0.1
+// and answers in microseconds from one select loop, so its time does not
+// hide the clients'. The two clients take turns batch by batch (ABAB).
+//   HttpBench [requests per batch] [batches]   (defaults 100 and 9)
 #include <winsock2.h>
 
+#include "BenchStats.h"
 #include "HttpClient.h"
 #include "LogWriter.h"
-#include "RecordingServer.h"
+#include "LoopbackHttpServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,62 +69,57 @@ bool SocketGet(SOCKET s, const std::string& request, size_t expected)
         if (headEnd != std::string::npos && in.size() >= total) return total - headEnd - 4 == expected;
     }
 }
-
-void Report(const char* what, int count, double seconds)
-{
-    printf("  %-46s %8.0f requests/s  (%.3f ms each)\n", what, count / seconds, seconds * 1000.0 / count);
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int count = argc > 1 ? atoi(argv[1]) : 500;
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 100;
+    const int batches = argc > 2 ? std::max(1, atoi(argv[2])) : 9;
     std::error_code ec;
     std::filesystem::create_directories(GetLogger()->LogFolder(), ec);
 
-    RecordingServer server;
-    if (!server.Start()) {
-        fprintf(stderr, "HttpBench: %s\n", server.Error().c_str());
+    WSADATA wsa;
+    WSAStartup(MAKEWORD(2, 2), &wsa);
+    const std::string body(1024, 'x');
+    LoopbackHttpServer server;
+    if (!server.Start(body)) {
+        fprintf(stderr, "HttpBench: cannot listen on 127.0.0.1\n");
         return 1;
     }
-    const std::string body(1024, 'x');
-    server.Answer("/bench", ScriptedAnswer::Body(body));
-    const std::wstring url = server.HttpUrl("/bench");
+    const std::wstring url = L"http://127.0.0.1:" + std::to_wstring(server.Port()) + L"/bench";
 
     // The bytes CHttpClient puts on the wire, replayed by the Winsock client.
     if (!ClientGet(url, body.size())) {
         fprintf(stderr, "HttpBench: the first request failed\n");
         return 1;
     }
-    const std::string request = server.Requests().at(0).head;
+    const std::string request = server.FirstRequestHead();
 
-    WSADATA wsa;
-    WSAStartup(MAKEWORD(2, 2), &wsa);
-    printf("Sequential GET of a %u-byte answer from 127.0.0.1:%d, %d requests each\n", unsigned(body.size()),
-           server.HttpPort(), count);
+    BenchStats client, plain;
+    for (int batch = 0; batch < batches; ++batch) {
+        auto start = Clock::now();
+        for (int i = 0; i < count; ++i)
+            if (!ClientGet(url, body.size())) return fprintf(stderr, "CHttpClient request %d failed\n", i), 1;
+        client.Add(Seconds(start) * 1000.0 / count);
 
-    auto start = Clock::now();
-    for (int i = 0; i < count; ++i)
-        if (!ClientGet(url, body.size())) return fprintf(stderr, "CHttpClient request %d failed\n", i), 1;
-    Report("CHttpClient (WinHTTP, one object a request)", count, Seconds(start));
-    server.Clear();
-
-    start = Clock::now();
-    SOCKET kept = ConnectTo(server.HttpPort());
-    for (int i = 0; i < count; ++i)
-        if (!SocketGet(kept, request, body.size())) return fprintf(stderr, "Winsock request %d failed\n", i), 1;
-    closesocket(kept);
-    Report("plain Winsock, one kept-alive connection", count, Seconds(start));
-    server.Clear();
-
-    start = Clock::now();
-    for (int i = 0; i < count; ++i) {
-        SOCKET s = ConnectTo(server.HttpPort());
-        const bool ok = s != INVALID_SOCKET && SocketGet(s, request, body.size());
-        closesocket(s);
-        if (!ok) return fprintf(stderr, "Winsock request %d failed\n", i), 1;
+        start = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            SOCKET s = ConnectTo(server.Port());
+            const bool ok = s != INVALID_SOCKET && SocketGet(s, request, body.size());
+            closesocket(s);
+            if (!ok) return fprintf(stderr, "Winsock request %d failed\n", i), 1;
+        }
+        plain.Add(Seconds(start) * 1000.0 / count);
     }
-    Report("plain Winsock, a new connection a request", count, Seconds(start));
+    server.Stop();
     WSACleanup();
+
+    printf("GET of a %u-byte answer from 127.0.0.1:%d (server in this process), %d batches of %d, "
+           "alternating (ms per request):\n",
+           unsigned(body.size()), server.Port(), batches, count);
+    client.Print("CHttpClient (WinHTTP, a new object a request)", "ms");
+    plain.Print("Winsock, same bytes, a new connection (ref)", "ms");
+    BenchStats::PrintRatio("CHttpClient / Winsock", client, plain);
+    printf("  the server answered %d requests\n", server.Answered());
     return 0;
 }

@@ -1,16 +1,18 @@
 // Prints what a toolkit list with 10,000 multi-column rows costs, beside a
-// native list view (report mode) holding the same rows, in the same run:
-//   build  - making the rows and laying them out once
-//   keys   - moving the selection from the first row to the last by Down
-//            keys (each key selects the next row and scrolls it into view)
-//   paint  - painting the visible rows (a whole-window repaint, averaged)
-// Run under Wine with a display (scripts/wine-env.sh). Wine's list view
-// scrolls and repaints itself on every key, so its key run takes minutes.
+// native list view (report mode) holding the same rows, in the same run,
+// the two taking turns (ABAB):
+//   build  - making the rows and laying them out once (a new list each round)
+//   keys   - Down keys moving the selection (each key selects the next row
+//            and scrolls it into view), each key followed by UpdateWindow
+//            so that both lists paint what the key changed before the next
+//   paint  - painting the visible rows (a whole-window repaint)
+// Run under Wine with a display (scripts/wine-env.sh).
 #include "Controls/List/ListHeaderItemUI.h"
 #include "Controls/List/ListHeaderUI.h"
 #include "Controls/List/ListTextElementUI.h"
 #include "Controls/List/ListUI.h"
 #include "BenchSkinWindow.h"
+#include "BenchStats.h"
 #include "Core/PaintManagerUI.h"
 
 #include <windows.h>
@@ -18,6 +20,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 using namespace SkinUI;
@@ -29,7 +32,10 @@ using Clock = std::chrono::steady_clock;
 const int kRows = 10000;
 const int kWidth = 800;
 const int kHeight = 600;
-const int kPaints = 50;
+const int kPaints = 20;
+const int kBuilds = 3;
+const int kKeyBatches = 10;
+const int kKeysPerBatch = 100;
 const int kColumnWidths[3] = {300, 150, 250};
 const wchar_t* const kColumnNames[3] = {L"Name", L"Size", L"Place"};
 
@@ -56,12 +62,6 @@ void Pump()
     }
 }
 
-struct TFigures {
-    double build;
-    double keys;
-    double paint;
-};
-
 // Repaints the whole window `kPaints` times; milliseconds per paint.
 double TimePaints(HWND hWnd)
 {
@@ -75,98 +75,121 @@ double TimePaints(HWND hWnd)
     return MillisSince(start) / kPaints;
 }
 
-TFigures RunToolkitList(int* selected)
+// `count` Down keys, each painted before the next; milliseconds per key.
+double TimeKeys(HWND hWnd, int count)
 {
-    TFigures f = {};
-    CBenchSkinWindow wnd(L"ListBenchWindow");
-    wnd.Create(nullptr, L"Toolkit list", WS_POPUP | WS_VISIBLE, 0, 0, 0, kWidth, kHeight);
-
-    const Clock::time_point build = Clock::now();
-    CListUI* list = new CListUI;
-    list->ApplyAttributeList(L"vscrollbar=\"true\" itemlinecolor=\"#FFE0E0E0\" itemtextpadding=\"4,0,4,0\" "
-                             L"bkcolor=\"#FFFFFFFF\"");
-    for (int c = 0; c < 3; ++c) {
-        CListHeaderItemUI* item = new CListHeaderItemUI;
-        item->SetText(kColumnNames[c]);
-        item->SetFixedWidth(kColumnWidths[c]);
-        list->Add(item);
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        SendMessageW(hWnd, WM_KEYDOWN, VK_DOWN, 0);
+        UpdateWindow(hWnd);
     }
-    for (int r = 0; r < kRows; ++r) {
-        CListTextElementUI* row = new CListTextElementUI;
-        for (int c = 0; c < 3; ++c) row->SetColumnText(c, Cell(r, c).c_str());
-        list->Add(row);
-    }
-    wnd.pm.AttachDialog(list);
-    RECT client;
-    GetClientRect(wnd.GetHWND(), &client);
-    list->SetPos(client);
-    f.build = MillisSince(build);
-    Pump();
-
-    list->SelectItem(0, true);
-    const Clock::time_point keys = Clock::now();
-    for (int i = 1; i < kRows; ++i) SendMessageW(wnd.GetHWND(), WM_KEYDOWN, VK_DOWN, 0);
-    f.keys = MillisSince(keys);
-    *selected = list->GetCurSel();
-
-    f.paint = TimePaints(wnd.GetHWND());
-    DestroyWindow(wnd.GetHWND());
-    Pump();
-    return f;
+    GdiFlush();
+    return MillisSince(start) / count;
 }
 
-TFigures RunNativeListView(int* selected)
-{
-    TFigures f = {};
-    const Clock::time_point build = Clock::now();
-    HWND view = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_POPUP | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0,
-                                kWidth, kHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(view, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    for (int c = 0; c < 3; ++c) {
-        LVCOLUMNW col = {};
-        col.mask = LVCF_TEXT | LVCF_WIDTH;
-        col.cx = kColumnWidths[c];
-        col.pszText = const_cast<wchar_t*>(kColumnNames[c]);
-        SendMessageW(view, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&col));
-    }
-    // Filled the way a program fills a large view: room made for every row
-    // first and no redrawing until the last one is in.
-    SendMessageW(view, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(view, LVM_SETITEMCOUNT, kRows, 0);
-    for (int r = 0; r < kRows; ++r) {
-        std::wstring text = Cell(r, 0);
-        LVITEMW item = {};
-        item.mask = LVIF_TEXT;
-        item.iItem = r;
-        item.pszText = &text[0];
-        SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        for (int c = 1; c < 3; ++c) {
-            std::wstring sub = Cell(r, c);
-            item.iSubItem = c;
-            item.pszText = &sub[0];
-            SendMessageW(view, LVM_SETITEMTEXTW, r, reinterpret_cast<LPARAM>(&item));
+class ToolkitList {
+public:
+    // Milliseconds to make the rows and lay them out.
+    double Build()
+    {
+        m_wnd.Create(nullptr, L"Toolkit list", WS_POPUP | WS_VISIBLE, 0, 0, 0, kWidth, kHeight);
+        const Clock::time_point build = Clock::now();
+        m_list = new CListUI;
+        m_list->ApplyAttributeList(L"vscrollbar=\"true\" itemlinecolor=\"#FFE0E0E0\" itemtextpadding=\"4,0,4,0\" "
+                                   L"bkcolor=\"#FFFFFFFF\"");
+        for (int c = 0; c < 3; ++c) {
+            CListHeaderItemUI* item = new CListHeaderItemUI;
+            item->SetText(kColumnNames[c]);
+            item->SetFixedWidth(kColumnWidths[c]);
+            m_list->Add(item);
         }
+        for (int r = 0; r < kRows; ++r) {
+            CListTextElementUI* row = new CListTextElementUI;
+            for (int c = 0; c < 3; ++c) row->SetColumnText(c, Cell(r, c).c_str());
+            m_list->Add(row);
+        }
+        m_wnd.pm.AttachDialog(m_list);
+        RECT client;
+        GetClientRect(m_wnd.GetHWND(), &client);
+        m_list->SetPos(client);
+        const double ms = MillisSince(build);
+        Pump();
+        m_list->SelectItem(0, true);
+        UpdateWindow(m_wnd.GetHWND());
+        return ms;
     }
-    SendMessageW(view, WM_SETREDRAW, TRUE, 0);
-    UpdateWindow(view);
-    f.build = MillisSince(build);
-    Pump();
+    HWND Window() const { return m_wnd.GetHWND(); }
+    int Selected() const { return m_list->GetCurSel(); }
+    ~ToolkitList()
+    {
+        DestroyWindow(m_wnd.GetHWND());
+        Pump();
+    }
 
-    SetFocus(view);
-    LVITEMW state = {};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(view, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
-    const Clock::time_point keys = Clock::now();
-    for (int i = 1; i < kRows; ++i) SendMessageW(view, WM_KEYDOWN, VK_DOWN, 0);
-    f.keys = MillisSince(keys);
-    *selected = static_cast<int>(SendMessageW(view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+private:
+    CBenchSkinWindow m_wnd{L"ListBenchWindow"};
+    CListUI* m_list = nullptr;
+};
 
-    f.paint = TimePaints(view);
-    DestroyWindow(view);
-    Pump();
-    return f;
-}
+class NativeList {
+public:
+    double Build()
+    {
+        const Clock::time_point build = Clock::now();
+        m_view = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_POPUP | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0,
+                                 kWidth, kHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(m_view, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+        for (int c = 0; c < 3; ++c) {
+            LVCOLUMNW col = {};
+            col.mask = LVCF_TEXT | LVCF_WIDTH;
+            col.cx = kColumnWidths[c];
+            col.pszText = const_cast<wchar_t*>(kColumnNames[c]);
+            SendMessageW(m_view, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&col));
+        }
+        // Filled the way a program fills a large view: room made for every
+        // row first and no redrawing until the last one is in.
+        SendMessageW(m_view, WM_SETREDRAW, FALSE, 0);
+        SendMessageW(m_view, LVM_SETITEMCOUNT, kRows, 0);
+        for (int r = 0; r < kRows; ++r) {
+            std::wstring text = Cell(r, 0);
+            LVITEMW item = {};
+            item.mask = LVIF_TEXT;
+            item.iItem = r;
+            item.pszText = &text[0];
+            SendMessageW(m_view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+            for (int c = 1; c < 3; ++c) {
+                std::wstring sub = Cell(r, c);
+                item.iSubItem = c;
+                item.pszText = &sub[0];
+                SendMessageW(m_view, LVM_SETITEMTEXTW, r, reinterpret_cast<LPARAM>(&item));
+            }
+        }
+        SendMessageW(m_view, WM_SETREDRAW, TRUE, 0);
+        UpdateWindow(m_view);
+        const double ms = MillisSince(build);
+        Pump();
+        SetFocus(m_view);
+        LVITEMW state = {};
+        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(m_view, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+        UpdateWindow(m_view);
+        return ms;
+    }
+    HWND Window() const { return m_view; }
+    int Selected() const
+    {
+        return static_cast<int>(SendMessageW(m_view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    }
+    ~NativeList()
+    {
+        DestroyWindow(m_view);
+        Pump();
+    }
+
+private:
+    HWND m_view = nullptr;
+};
 
 } // namespace
 
@@ -176,16 +199,44 @@ int main()
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&icc);
 
-    int toolkitLast = -1, nativeLast = -1;
-    const TFigures toolkit = RunToolkitList(&toolkitLast);
-    const TFigures native = RunNativeListView(&nativeLast);
+    BenchStats toolkitBuild, nativeBuild, toolkitKeys, nativeKeys, toolkitPaint, nativePaint;
+    std::unique_ptr<ToolkitList> toolkit;
+    std::unique_ptr<NativeList> native;
+    for (int round = 0; round < kBuilds; ++round) {
+        toolkit.reset();
+        toolkit = std::make_unique<ToolkitList>();
+        toolkitBuild.Add(toolkit->Build());
+        native.reset();
+        native = std::make_unique<NativeList>();
+        nativeBuild.Add(native->Build());
+    }
+    // The windows overlap; each is brought up before its turn.
+    for (int batch = 0; batch < kKeyBatches; ++batch) {
+        SetWindowPos(toolkit->Window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        toolkitKeys.Add(TimeKeys(toolkit->Window(), kKeysPerBatch));
+        SetWindowPos(native->Window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        nativeKeys.Add(TimeKeys(native->Window(), kKeysPerBatch));
+    }
+    for (int round = 0; round < kBuilds; ++round) {
+        SetWindowPos(toolkit->Window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        toolkitPaint.Add(TimePaints(toolkit->Window()));
+        SetWindowPos(native->Window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        nativePaint.Add(TimePaints(native->Window()));
+    }
+    const int keys = kKeyBatches * kKeysPerBatch;
+    const int toolkitLast = toolkit->Selected(), nativeLast = native->Selected();
 
-    std::printf("%d rows of 3 columns, %dx%d window\n", kRows, kWidth, kHeight);
-    std::printf("%-34s %14s %14s\n", "", "toolkit list", "native view");
-    std::printf("%-34s %11.1f ms %11.1f ms\n", "build and lay out", toolkit.build, native.build);
-    std::printf("%-34s %11.1f ms %11.1f ms\n", "selection first to last by keys", toolkit.keys, native.keys);
-    std::printf("%-34s %11.3f ms %11.3f ms\n", "  per key", toolkit.keys / (kRows - 1), native.keys / (kRows - 1));
-    std::printf("%-34s %11.2f ms %11.2f ms\n", "paint the visible rows", toolkit.paint, native.paint);
-    std::printf("selected at the end: %d (toolkit), %d (native)\n", toolkitLast, nativeLast);
-    return toolkitLast == kRows - 1 && nativeLast == kRows - 1 ? 0 : 1;
+    std::printf("%d rows of 3 columns, %dx%d window, toolkit list and native view in turns:\n", kRows, kWidth,
+                kHeight);
+    toolkitBuild.Print("toolkit: build and lay out", "ms", "%.1f");
+    nativeBuild.Print("native view: build (ref)", "ms", "%.1f");
+    BenchStats::PrintRatio("toolkit / native, build", toolkitBuild, nativeBuild);
+    toolkitKeys.Print("toolkit: a Down key and its paint", "ms", "%.3f");
+    nativeKeys.Print("native view: a Down key and its paint (ref)", "ms", "%.3f");
+    BenchStats::PrintRatio("toolkit / native, key", toolkitKeys, nativeKeys);
+    toolkitPaint.Print("toolkit: paint the visible rows", "ms", "%.2f");
+    nativePaint.Print("native view: paint the visible rows (ref)", "ms", "%.2f");
+    BenchStats::PrintRatio("toolkit / native, paint", toolkitPaint, nativePaint);
+    std::printf("  selected after %d keys: %d (toolkit), %d (native)\n", keys, toolkitLast, nativeLast);
+    return toolkitLast == keys && nativeLast == keys ? 0 : 1;
 }

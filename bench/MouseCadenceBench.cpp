@@ -1,12 +1,19 @@
 // Prints the cadence of the mouse datagrams as the main box's stand-in
-// receives them (arrival times taken by the box): the engine's capture task
-// for a whole-screen cast, and in the same run a bare loop that sends the
-// same datagrams from the same kind of periodic 10 ms timer. For each: the
-// count, the mean interval, and the 99th percentile of the interval's
-// deviation from 10 ms.
-//   MouseCadenceBench [seconds]   (default 10; needs the display of a Wine environment)
+// receives them, from the kernel's receive times (SO_TIMESTAMPNS at the
+// box, so the box's own scheduling is not in them): the engine's capture
+// task for a whole-screen cast, and in the same run a bare loop that sends
+// the same datagrams from the same kind of periodic 10 ms timer. Both
+// sockets are bound as the program binds its own, to the LAN address the
+// program finds; the two take turns round by round (ABAB). For each round:
+// the mean interval and the 99th percentile of the interval's deviation
+// from 10 ms.
+//   MouseCadenceBench [seconds per round] [rounds]   (defaults 5 and 4)
+// Needs the display of a Wine environment, and the local routes of
+// scripts/loopback-routes.sh: Wine sends from a socket bound to the LAN
+// address through that interface, also to 127.x.y.z.
 #include <winsock2.h>
 
+#include "BenchStats.h"
 #include "LogWriter.h"
 #include "MainWndDlg.h"
 #include "RecordingServer.h"
@@ -20,30 +27,36 @@
 #include <vector>
 
 namespace {
-void Report(const char* what, const std::vector<BoxDatagram>& datagrams)
+struct Cadence {
+    BenchStats meanInterval, p99Deviation;
+    int datagrams = 0;
+};
+
+void AddRound(Cadence& cadence, const std::vector<BoxDatagram>& datagrams)
 {
-    std::vector<double> intervals, deviations;
+    std::vector<double> deviations;
+    double sum = 0;
     for (size_t i = 1; i < datagrams.size(); ++i) {
-        const double ms = (datagrams[i].arrivalNs - datagrams[i - 1].arrivalNs) / 1e6;
-        intervals.push_back(ms);
+        const double ms = double(datagrams[i].kernelNs - datagrams[i - 1].kernelNs) / 1e6;
+        sum += ms;
         deviations.push_back(std::fabs(ms - 10.0));
     }
-    if (intervals.empty()) {
-        printf("  %-34s no datagrams arrived\n", what);
-        return;
-    }
-    double sum = 0;
-    for (double ms : intervals) sum += ms;
+    cadence.datagrams += int(datagrams.size());
+    if (deviations.empty()) return;
     std::sort(deviations.begin(), deviations.end());
-    const double p99 = deviations[std::min(deviations.size() - 1, size_t(deviations.size() * 0.99))];
-    printf("  %-34s %6u datagrams  mean interval %6.3f ms  p99 |interval - 10 ms| %6.3f ms\n", what,
-           unsigned(datagrams.size()), sum / intervals.size(), p99);
+    cadence.meanInterval.Add(sum / double(deviations.size()));
+    cadence.p99Deviation.Add(deviations[std::min(deviations.size() - 1, size_t(double(deviations.size()) * 0.99))]);
 }
 
-// The same work as one pass of the capture task, paced by the same timer.
-void BareLoop(const std::string& box, int seconds)
+// The same work as one pass of the capture task, paced by the same timer,
+// from a socket bound the same way.
+void BareLoop(const std::string& box, const std::string& local, int seconds)
 {
     SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    sockaddr_in bound = {};
+    bound.sin_family = AF_INET;
+    bound.sin_addr.s_addr = local.empty() ? htonl(INADDR_ANY) : inet_addr(local.c_str());
+    bind(s, reinterpret_cast<const sockaddr*>(&bound), sizeof bound);
     sockaddr_in target = {};
     target.sin_family = AF_INET;
     target.sin_port = htons(50103);
@@ -64,11 +77,25 @@ void BareLoop(const std::string& box, int seconds)
     CloseHandle(timer);
     closesocket(s);
 }
+
+bool EngineRound(const std::string& box, const std::string& local, int seconds)
+{
+    CMainWndDlg engine;
+    engine.m_Screens[0].strLanIp = box;
+    engine.m_eCastScreenType = SCREEN_TYPE_EM_MAIN;
+    engine.m_bCasting = 1;
+    if (!engine.StartMouseCapture(local.empty() ? nullptr : local.c_str())) return false;
+    Sleep(DWORD(seconds) * 1000);
+    engine.m_bCasting = 0;
+    engine.ResetMouseCapture();
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int seconds = argc > 1 ? atoi(argv[1]) : 10;
+    const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 4;
     std::error_code ec;
     std::filesystem::create_directories(GetLogger()->LogFolder(), ec);
     RecordingServer server;
@@ -83,27 +110,31 @@ int main(int argc, char** argv)
     }
     WSADATA wsa;
     WSAStartup(MAKEWORD(2, 2), &wsa);
-    printf("Mouse datagrams at the box stand-in %s, %d s each:\n", box.c_str(), seconds);
+    std::wstring ip, mac;
+    std::string local;
+    if (CMainWndDlg::GetIPAndMacParam(ip, mac)) local.assign(ip.begin(), ip.end());
+    printf("Mouse datagrams at the box stand-in %s from sockets bound to %s, %d rounds of %d s each, in turns:\n",
+           box.c_str(), local.empty() ? "no address (the program found none)" : local.c_str(), rounds, seconds);
 
-    {
-        CMainWndDlg engine;
-        engine.m_Screens[0].strLanIp = box;
-        engine.m_eCastScreenType = SCREEN_TYPE_EM_MAIN;
-        engine.m_bCasting = 1;
-        if (!engine.StartMouseCapture(nullptr)) {
+    Cadence engine, bare;
+    for (int round = 0; round < rounds; ++round) {
+        size_t from = server.Datagrams(box).size();
+        if (!EngineRound(box, local, seconds)) {
             fprintf(stderr, "the capture task did not start\n");
             return 1;
         }
-        Sleep(DWORD(seconds) * 1000);
-        engine.m_bCasting = 0;
-        engine.ResetMouseCapture();
+        Sleep(100); // the last datagrams land
+        AddRound(engine, server.Datagrams(box, from));
+        from = server.Datagrams(box).size();
+        BareLoop(box, local, seconds);
+        Sleep(100);
+        AddRound(bare, server.Datagrams(box, from));
     }
-    Sleep(100); // the last datagrams land
-    const size_t engineCount = server.Datagrams(box).size();
-    Report("capture task (engine)", server.Datagrams(box));
-
-    BareLoop(box, seconds);
-    Sleep(100);
-    Report("bare loop, same timer", server.Datagrams(box, engineCount));
-    return 0;
+    printf("  datagrams received: %d (capture task), %d (bare loop)\n", engine.datagrams, bare.datagrams);
+    engine.meanInterval.Print("capture task: mean interval", "ms");
+    bare.meanInterval.Print("bare loop: mean interval (ref)", "ms");
+    engine.p99Deviation.Print("capture task: p99 |interval - 10 ms|", "ms");
+    bare.p99Deviation.Print("bare loop: p99 |interval - 10 ms| (ref)", "ms");
+    BenchStats::PrintRatio("capture task / bare loop, p99 deviation", engine.p99Deviation, bare.p99Deviation);
+    return engine.datagrams > 0 && bare.datagrams > 0 ? 0 : 1;
 }

@@ -1,10 +1,17 @@
 // Prints what building a window from a skin costs: a skin of 500 controls
 // (50 rows of 9 cells in a vertical layout) built through the dialog
-// builder, laid out and painted on a real 800x600 window, beside parsing
-// the same XML alone. Run under Wine with a display (scripts/wine-env.sh).
+// builder, then laid out and painted on a real 800x600 window, beside the
+// same tree made in code by the controls' own setters (no parser, no
+// attribute strings) and laid out and painted the same way. The two take
+// turns window by window (ABAB); the parse of the same XML alone is printed
+// as the parser's part of the build. Run under Wine with a display
+// (scripts/wine-env.sh).
 #include "Core/ControlUI.h"
 #include "Core/DialogBuilder.h"
 #include "BenchSkinWindow.h"
+#include "BenchStats.h"
+#include "Core/HorizontalLayoutUI.h"
+#include "Core/VerticalLayoutUI.h"
 #include "Core/PaintManagerUI.h"
 #include "Doc/XmlDocument.h"
 
@@ -22,6 +29,7 @@ const int kWidth = 800;
 const int kHeight = 600;
 const int kRows = 50;
 const int kCells = 9;
+const int kBuilds = 20;
 
 double MicrosSince(Clock::time_point start)
 {
@@ -53,6 +61,65 @@ std::wstring MakeSkin(int* controls)
     return xml;
 }
 
+// The tree of MakeSkin, made in code.
+CControlUI* MakeInCode(CPaintManagerUI& pm)
+{
+    pm.AddFont(L"Tahoma", 12, false, false, false);
+    CVerticalLayoutUI* root = new CVerticalLayoutUI;
+    root->SetName(L"root");
+    root->SetBkColor(0xFF202020);
+    root->SetBorderSize(1);
+    root->SetBorderColor(0xFF000000);
+    for (int r = 0; r < kRows; ++r) {
+        CHorizontalLayoutUI* row = new CHorizontalLayoutUI;
+        row->SetName((L"row" + std::to_wstring(r)).c_str());
+        row->SetFixedHeight(12);
+        row->SetChildPadding(1);
+        row->SetBorderSize(1);
+        row->SetBorderColor(0xFF000000);
+        for (int c = 0; c < kCells; ++c) {
+            CControlUI* cell = new CControlUI;
+            wchar_t name[32];
+            swprintf(name, 32, L"cell%d_%d", r, c);
+            cell->SetName(name);
+            cell->SetBkColor(0xFF000000u | (DWORD((r * 5) & 0xFF) << 16) | (DWORD((c * 28) & 0xFF) << 8) | 0x80);
+            cell->SetToolTip(L"cell");
+            cell->SetBorderSize(1);
+            cell->SetBorderColor(0xFF000000);
+            row->Add(cell);
+        }
+        root->Add(row);
+    }
+    return root;
+}
+
+// One window: builds the tree by `make` (microseconds into `build`), then
+// times its first layout and paint (into `paint`); false when it fails.
+template <class Make>
+bool OneWindow(Make make, BenchStats& build, BenchStats& paint)
+{
+    CBenchSkinWindow wnd(L"SkinBuildBenchWindow");
+    if (!wnd.Create(nullptr, L"Skin build bench", WS_POPUP, 0, 0, 0, kWidth, kHeight)) {
+        printf("cannot create a window (no display?)\n");
+        return false;
+    }
+    ShowWindow(wnd.GetHWND(), SW_SHOWNOACTIVATE);
+    auto start = Clock::now();
+    CControlUI* root = make(wnd.pm);
+    if (!root || !wnd.pm.AttachDialog(root)) {
+        printf("the tree does not build\n");
+        DestroyWindow(wnd.GetHWND());
+        return false;
+    }
+    build.Add(MicrosSince(start));
+    // The first paint lays the tree out and paints it.
+    start = Clock::now();
+    RedrawWindow(wnd.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    GdiFlush();
+    paint.Add(MicrosSince(start));
+    DestroyWindow(wnd.GetHWND());
+    return true;
+}
 } // namespace
 
 int main()
@@ -61,58 +128,38 @@ int main()
     int controls = 0;
     const std::wstring skin = MakeSkin(&controls);
 
-    // The reference: parsing the same text alone.
-    const int parses = 200;
-    auto start = Clock::now();
-    for (int i = 0; i < parses; ++i) {
-        CXmlDocument doc(true);
-        if (!doc.Load(skin.c_str())) {
-            printf("the skin does not parse: %ls\n", doc.GetLastErrorMessage());
-            return 1;
-        }
-    }
-    const double parseUs = MicrosSince(start) / parses;
-
-    // Building, laying out and painting, each on a fresh window as a window
-    // of the program would do it.
-    const int builds = 40;
-    double buildUs = 0;
-    double paintUs = 0;
-    for (int i = 0; i < builds; ++i) {
-        CBenchSkinWindow wnd(L"SkinBuildBenchWindow");
-        if (!wnd.Create(nullptr, L"Skin build bench", WS_POPUP, 0, 0, 0, kWidth, kHeight)) {
-            printf("cannot create a window (no display?)\n");
-            return 1;
-        }
-        ShowWindow(wnd.GetHWND(), SW_SHOWNOACTIVATE);
-        start = Clock::now();
-        CControlUI* root = nullptr;
+    BenchStats parse, skinBuild, skinPaint, codeBuild, codePaint;
+    for (int i = 0; i < kBuilds; ++i) {
+        auto start = Clock::now();
         {
-            CDialogBuilder builder;
-            root = builder.Create(skin.c_str(), nullptr, nullptr, &wnd.pm);
+            CXmlDocument doc(true);
+            if (!doc.Load(skin.c_str())) {
+                printf("the skin does not parse: %ls\n", doc.GetLastErrorMessage());
+                return 1;
+            }
         }
-        if (!root || !wnd.pm.AttachDialog(root)) {
-            printf("the skin does not build\n");
+        parse.Add(MicrosSince(start));
+        if (!OneWindow(
+                [&](CPaintManagerUI& pm) {
+                    CDialogBuilder builder;
+                    return builder.Create(skin.c_str(), nullptr, nullptr, &pm);
+                },
+                skinBuild, skinPaint))
             return 1;
-        }
-        buildUs += MicrosSince(start);
-        // The first paint lays the tree out and paints it.
-        start = Clock::now();
-        RedrawWindow(wnd.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        GdiFlush();
-        paintUs += MicrosSince(start);
-        DestroyWindow(wnd.GetHWND());
+        if (!OneWindow(MakeInCode, codeBuild, codePaint)) return 1;
     }
-    buildUs /= builds;
-    paintUs /= builds;
 
-    printf("skin: %d controls, %u characters of XML, window %dx%d\n", controls, static_cast<unsigned>(skin.size()), kWidth,
-           kHeight);
-    printf("parse the XML alone:        %9.1f us per document (%d parses, the reference)\n", parseUs, parses);
-    printf("build the tree from XML:    %9.1f us per window (%.1fx the parse)\n", buildUs,
-           parseUs > 0 ? buildUs / parseUs : 0.0);
-    printf("first layout and paint:     %9.1f us per window\n", paintUs);
-    printf("build, lay out and paint:   %9.1f us per window (%.1fx the parse; %d windows)\n", buildUs + paintUs,
-           parseUs > 0 ? (buildUs + paintUs) / parseUs : 0.0, builds);
+    printf("%d controls, %u characters of XML, window %dx%d, %d windows each, in turns (us per window):\n",
+           controls, static_cast<unsigned>(skin.size()), kWidth, kHeight, kBuilds);
+    skinBuild.Print("build the tree from the skin", "us", "%.0f");
+    parse.Print("  of which: parse the XML alone", "us", "%.0f");
+    codeBuild.Print("build the same tree in code (ref)", "us", "%.0f");
+    BenchStats::PrintRatio("from the skin / in code, build", skinBuild, codeBuild);
+    skinPaint.Print("first layout and paint, skin's tree", "us", "%.0f");
+    codePaint.Print("first layout and paint, code's tree (ref)", "us", "%.0f");
+    BenchStats::PrintRatio("skin's / code's, first paint", skinPaint, codePaint);
+    if (skinBuild.Median() > 0)
+        printf("  the parse is %.0f %% of the build from the skin (medians)\n",
+               100.0 * parse.Median() / skinBuild.Median());
     return 0;
 }

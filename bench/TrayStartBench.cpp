@@ -1,15 +1,22 @@
 // Start-up of the tray program: the time from starting the process to the
 // first paint of its main window (its centre on the screen no longer shows
 // the desktop), beside a bare Win32 window program started and watched the
-// same way; then the tray program's working set and CPU time after 10 idle
-// seconds, beside the bare program's. Run it on a display of its own with
-// no tray program running:
-//   wine64 TrayStartBench.exe [runs]
+// same way; runs alternate, bare then tray. In each run, under
+// WineProcHarness, the Linux kernel's counters of the program's wine
+// process: CPU time to one second after the first paint, CPU time over the
+// idle seconds after that, and the resident memory at their end. The bare
+// window's figures are what Wine costs any window program; the rest is the
+// tray program's own. Run it on a display of its own with no tray program
+// running:
+//   WineProcHarness wine64 TrayStartBench.exe [runs] [idle seconds]   (defaults 5 and 10)
 #include <windows.h>
-#include <psapi.h>
+
+#include "BenchStats.h"
+#include "ProcCounters.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,6 +27,11 @@ std::wstring Folder()
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring folder = path;
     return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end()); // file names of ASCII
 }
 
 COLORREF CentrePixel()
@@ -34,8 +46,7 @@ COLORREF CentrePixel()
 
 struct Run {
     double firstPaintMs = -1;
-    SIZE_T workingSet = 0;
-    double cpuMs = 0;
+    ProcCounters started, idle; // one second after the first paint; after the idle seconds
 };
 
 HWND WindowOf(DWORD pid)
@@ -60,9 +71,10 @@ HWND WindowOf(DWORD pid)
     return search.found;
 }
 
-// Starts the program, times its first paint, optionally idles and measures,
-// then closes its window and waits for its end.
-Run Measure(const std::wstring& program, bool idle)
+// Starts the program, times its first paint, reads its counters one second
+// later and again after the idle seconds, then closes its window and waits
+// for its end.
+Run Measure(const std::wstring& program, int idleSeconds)
 {
     Run run;
     const COLORREF desktop = CentrePixel();
@@ -84,19 +96,11 @@ Run Measure(const std::wstring& program, bool idle)
         }
         if (WaitForSingleObject(info.hProcess, 1) == WAIT_OBJECT_0) break;
     }
-    if (idle) {
-        Sleep(10000);
-        PROCESS_MEMORY_COUNTERS memory = {};
-        memory.cb = sizeof(memory);
-        if (GetProcessMemoryInfo(info.hProcess, &memory, sizeof(memory))) run.workingSet = memory.WorkingSetSize;
-        FILETIME created, exited, kernel, user;
-        if (GetProcessTimes(info.hProcess, &created, &exited, &kernel, &user)) {
-            auto ms = [](const FILETIME& t) {
-                return double((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0;
-            };
-            run.cpuMs = ms(kernel) + ms(user);
-        }
-    }
+    const std::string name = Narrow(program.substr(program.find_last_of(L'\\') + 1));
+    Sleep(1000);
+    run.started = ReadProcCounters(name);
+    Sleep(DWORD(idleSeconds) * 1000);
+    run.idle = ReadProcCounters(name);
     if (HWND window = WindowOf(info.dwProcessId)) PostMessageW(window, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(info.hProcess, 20000) != WAIT_OBJECT_0) TerminateProcess(info.hProcess, 1);
     CloseHandle(info.hThread);
@@ -105,31 +109,52 @@ Run Measure(const std::wstring& program, bool idle)
     return run;
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+// The figures of one program over its runs.
+struct Figures {
+    BenchStats firstPaint, startCpu, idleCpu, resident;
+    void Add(const Run& run)
+    {
+        if (run.firstPaintMs >= 0) firstPaint.Add(run.firstPaintMs);
+        if (run.started.valid && run.idle.valid) {
+            startCpu.Add(run.started.cpuMs);
+            idleCpu.Add(run.idle.cpuMs - run.started.cpuMs);
+            resident.Add(run.idle.residentMiB);
+        }
+    }
+};
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int idleSeconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     const std::wstring tray = Folder() + L"VarkonSelvoTray.exe";
     const std::wstring bare = Folder() + L"BareWindow.exe";
-    std::vector<double> trayMs, bareMs;
+    Figures trayFigures, bareFigures;
     for (int i = 0; i < runs; ++i) {
-        bareMs.push_back(Measure(bare, false).firstPaintMs);
-        trayMs.push_back(Measure(tray, false).firstPaintMs);
+        bareFigures.Add(Measure(bare, idleSeconds));
+        trayFigures.Add(Measure(tray, idleSeconds));
     }
-    std::printf("start to first paint, median of %d (ms): tray program %.1f, bare window %.1f\n", runs,
-                Median(trayMs), Median(bareMs));
-    const Run trayIdle = Measure(tray, true);
-    const Run bareIdle = Measure(bare, true);
-    std::printf("after 10 idle seconds: tray program working set %.1f MiB, CPU %.0f ms; "
-                "bare window working set %.1f MiB, CPU %.0f ms\n",
-                double(trayIdle.workingSet) / 1048576.0, trayIdle.cpuMs, double(bareIdle.workingSet) / 1048576.0,
-                bareIdle.cpuMs);
+    std::printf("%d runs each, bare window and tray program alternating:\n", runs);
+    trayFigures.firstPaint.Print("tray program: start to first paint", "ms", "%.0f");
+    bareFigures.firstPaint.Print("bare window: start to first paint (ref)", "ms", "%.0f");
+    BenchStats::PrintRatio("tray / bare, first paint", trayFigures.firstPaint, bareFigures.firstPaint);
+    if (!UnderProcHarness()) {
+        std::printf("  (CPU and memory: run it under WineProcHarness)\n");
+        return 0;
+    }
+    std::printf("Linux counters of the program's wine process:\n");
+    trayFigures.startCpu.Print("tray program: CPU to first paint + 1 s", "ms", "%.0f");
+    bareFigures.startCpu.Print("bare window: CPU to first paint + 1 s (ref)", "ms", "%.0f");
+    BenchStats::PrintRatio("tray / bare, start CPU", trayFigures.startCpu, bareFigures.startCpu);
+    char label[96];
+    std::snprintf(label, sizeof label, "tray program: CPU over %d idle s", idleSeconds);
+    trayFigures.idleCpu.Print(label, "ms", "%.0f");
+    std::snprintf(label, sizeof label, "bare window: CPU over %d idle s (ref)", idleSeconds);
+    bareFigures.idleCpu.Print(label, "ms", "%.0f");
+    BenchStats::PrintRatio("tray / bare, idle CPU", trayFigures.idleCpu, bareFigures.idleCpu);
+    trayFigures.resident.Print("tray program: resident memory", "MiB", "%.1f");
+    bareFigures.resident.Print("bare window: resident memory (ref)", "MiB", "%.1f");
+    BenchStats::PrintRatio("tray / bare, resident memory", trayFigures.resident, bareFigures.resident);
     return 0;
 }

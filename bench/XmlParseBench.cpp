@@ -1,12 +1,16 @@
-// Prints the skin parser's throughput (MB/s of UTF-8 input) on a large
-// generated skin, beside a plain UTF-8 decode of the same bytes (the first
-// step of every load) in the same run: the difference is the parse itself.
+// Prints the skin parser's cost on a large generated skin, each part timed
+// directly and in turns round by round: the parse of text already decoded
+// (CXmlDocument::Load), the whole load from UTF-8 bytes (LoadFromMem: decode
+// and parse), and as the reference a plain UTF-8 decode of the same bytes
+// into a fresh buffer (the first step of every load). Throughput is MB/s of
+// the UTF-8 input.
 // Build it optimised and without sanitizers for meaningful figures:
 //   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPONDRA_SANITIZE=OFF
 //   cmake --build build/bench --target XmlParseBench && build/bench/bin/XmlParseBench
+#include "BenchStats.h"
+
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,19 +45,9 @@ std::string GenerateSkin(size_t bytes)
     return skin;
 }
 
-// The best of a few runs, in MB/s.
-double Throughput(size_t bytes, const std::function<bool()>& run)
-{
-    double best = 0;
-    for (int i = 0; i < 5; ++i) {
-        const auto start = Clock::now();
-        if (!run()) return -1;
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        const double rate = bytes / 1e6 / seconds;
-        if (rate > best) best = rate;
-    }
-    return best;
-}
+const int kRounds = 7;
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 } // namespace
 
@@ -61,22 +55,42 @@ int main()
 {
     const std::string skin = GenerateSkin(32u << 20);
     const auto* data = reinterpret_cast<const unsigned char*>(skin.data());
-    // Into a new buffer each time, as a load decodes: on this machine the
-    // first touch of fresh pages costs more than the decoding itself.
-    const double decode = Throughput(skin.size(), [&] {
-        std::unique_ptr<wchar_t[]> wide(new wchar_t[skin.size() + 1]);
-        return CodePageToWide(CodePage::Utf8, false, skin.data() + 3, static_cast<int>(skin.size() - 3), wide.get(),
-                              static_cast<int>(skin.size() + 1)) > 0;
-    });
+    const double mb = skin.size() / 1e6;
+    std::unique_ptr<wchar_t[]> decoded(new wchar_t[skin.size() + 1]);
+    const int length = CodePageToWide(CodePage::Utf8, false, skin.data() + 3, static_cast<int>(skin.size() - 3),
+                                      decoded.get(), static_cast<int>(skin.size() + 1));
+    if (length <= 0) return 1;
+    decoded[size_t(length)] = L'\0';
+
+    BenchStats decode, parse, load;
     SkinUI::CXmlDocument doc;
-    const double parse = Throughput(skin.size(), [&] { return doc.LoadFromMem(data, skin.size()); });
+    for (int round = 0; round < kRounds; ++round) {
+        // Into a new buffer each time, as a load decodes: on this machine the
+        // first touch of fresh pages costs more than the decoding itself.
+        auto start = Clock::now();
+        {
+            std::unique_ptr<wchar_t[]> wide(new wchar_t[skin.size() + 1]);
+            if (CodePageToWide(CodePage::Utf8, false, skin.data() + 3, static_cast<int>(skin.size() - 3), wide.get(),
+                               static_cast<int>(skin.size() + 1)) <= 0)
+                return 1;
+        }
+        decode.Add(mb / Seconds(start));
+        start = Clock::now();
+        if (!doc.Load(decoded.get())) return 1;
+        parse.Add(mb / Seconds(start));
+        start = Clock::now();
+        if (!doc.LoadFromMem(data, skin.size())) return 1;
+        load.Add(mb / Seconds(start));
+    }
     int rows = 0;
     for (SkinUI::CXmlNode n = doc.GetRoot().GetChild().GetSibling().GetChild(); n.IsValid(); n = n.GetSibling()) ++rows;
 
-    std::printf("skin: %.1f MB of UTF-8, %d list rows\n", skin.size() / 1e6, rows);
-    std::printf("%-34s %10.1f MB/s\n", "UTF-8 decode only", decode);
-    std::printf("%-34s %10.1f MB/s\n", "CXmlDocument::LoadFromMem", parse);
-    if (decode > 0 && parse > 0)
-        std::printf("%-34s %10.1f MB/s\n", "parse alone (load less decode)", 1 / (1 / parse - 1 / decode));
-    return parse > 0 && rows > 0 ? 0 : 1;
+    std::printf("skin: %.1f MB of UTF-8, %d list rows, %d rounds in turns (MB/s of the UTF-8 input):\n", mb, rows,
+                kRounds);
+    parse.Print("parse of decoded text (Load)", "MB/s", "%.1f");
+    load.Print("decode and parse (LoadFromMem)", "MB/s", "%.1f");
+    decode.Print("UTF-8 decode only (ref)", "MB/s", "%.1f");
+    BenchStats::PrintRatio("parse time / decode time", decode, parse);
+    BenchStats::PrintRatio("load time / decode time", decode, load);
+    return rows > 0 ? 0 : 1;
 }

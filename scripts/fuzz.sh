@@ -77,7 +77,7 @@ seed_skinbuild() { # <corpus>
 
 # One line a target: name | seeder (given the corpus folder) | libFuzzer options.
 targets=(
-  "RegexFuzz | seed_regex | -fork=1 -ignore_timeouts=1 -timeout=10 -max_len=96 -rss_limit_mb=2048 -dict=tests/Regex/RegexFuzz.dict"
+  "RegexFuzz | seed_regex | -fork=1 -ignore_timeouts=1 -timeout=10 -max_len=96 -rss_limit_mb=2048 -dict=tests/base/Regex/RegexFuzz.dict"
   "XmlFuzz | python3 tests/skinui/Doc/make_test_zips.py --corpus xml | -timeout=10 -max_len=4096 -rss_limit_mb=2048"
   "ZipFuzz | python3 tests/skinui/Doc/make_test_zips.py --corpus zip | -timeout=10 -max_len=8192 -rss_limit_mb=2048"
   "ImageDescFuzz | seed_imagedesc | -timeout=10 -max_len=512 -rss_limit_mb=2048"

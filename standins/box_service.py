@@ -7,7 +7,9 @@ box needs an address of its own):
         the cast rectangle (POST /tumvale/mouse); the recording server
         records them like any request and answers {"status":200}
   UDP   <address>:50103  the mouse datagrams ("x$y"), kept with their
-        arrival times (time.monotonic_ns)
+        arrival times (time.monotonic_ns when this thread read them, and the
+        kernel's receive time, SO_TIMESTAMPNS, in ns since the box started,
+        free of this thread's scheduling)
   TCP   <address>:<port of the room table>  the screen stream of the
         mirroring SDK stand-in (standins/mirrorsdk): one line
         "MIRROR <key> <screen type>\\n", then frames, each a line
@@ -22,9 +24,13 @@ the box over; 17: the box's device failed; the codes of the SDK's mirroring
 status); the sender's SDK reports it to its program.
 """
 import os
+import struct
 import socket
 import threading
 import time
+
+# Linux: a datagram's receive time from the kernel, as a struct timespec.
+SO_TIMESTAMPNS = getattr(socket, "SO_TIMESTAMPNS", 35)
 
 HTTP_PORT = 50102
 UDP_PORT = 50103
@@ -52,6 +58,8 @@ class Box:
         """Binds the UDP and stream ports; raises OSError when the address is taken."""
         udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         udp.bind((self.address, UDP_PORT))
+        udp.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMPNS, 1)
+        self.kernel_base = time.time_ns()
         mirror = None
         if self.mirror_port:
             mirror = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -70,10 +78,15 @@ class Box:
 
     def _receive_datagrams(self):
         while True:
-            data, _ = self.udp.recvfrom(65536)
+            data, ancillary, _, _ = self.udp.recvmsg(65536, 64)
             arrived = time.monotonic_ns()
+            kernel = 0
+            for level, kind, value in ancillary:
+                if level == socket.SOL_SOCKET and kind == SO_TIMESTAMPNS and len(value) >= 16:
+                    seconds, nanoseconds = struct.unpack("qq", value[:16])
+                    kernel = seconds * 1000000000 + nanoseconds - self.kernel_base
             with self.lock:
-                self.datagrams.append({"text": data.decode("latin-1"), "t_ns": arrived})
+                self.datagrams.append({"text": data.decode("latin-1"), "t_ns": arrived, "k_ns": kernel})
 
     def _accept_streams(self):
         while True:

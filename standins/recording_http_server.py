@@ -36,6 +36,8 @@ JSON object per line in, one per line out ({"ok": true, ...} or
                         silent until the client gives up),
               "silent": true (read the request, never answer),
               "delay_ms": wait before answering,
+              "pace_ms", "pace_bytes" (1024): a plain body is sent
+                        pace_bytes at a time, pace_ms apart (a slow peer),
               "repeat": n (send the body n times; -1: without end, until
                         the client goes; needs "length": "none" or chunked)
       A request that no rule matches gets 404 "no rule".
@@ -58,7 +60,7 @@ Boxes (box_service.py), each on a loopback address of its own:
   {"cmd":"box_state", "address": a}  -> "connections", "open", "hellos",
       "frames", "width", "height", "frame_file"
   {"cmd":"datagrams", "address": a, "from": i}  -> "datagrams": [{"text",
-      "t_ns"}] from the i-th on
+      "t_ns", "k_ns"}] from the i-th on
   {"cmd":"frame", "address": a}  -> "png_b64": the latest frame
   {"cmd":"drop", "address": a}  close its open stream connections -> "dropped"
   {"cmd":"notice", "address": a, "status": n}  the box sends "STATUS n" to
@@ -262,6 +264,13 @@ def send_answer(conn, rule, method):
             out += b"%x\r\n" % len(piece) + piece + b"\r\n"
         if rule.get("final_chunk", True):
             out += b"0\r\n\r\n"
+    elif rule.get("pace_ms"):
+        conn.sendall(out)
+        step = max(1, int(rule.get("pace_bytes", 1024)))
+        for at in range(0, len(body), step):
+            time.sleep(rule["pace_ms"] / 1000.0)
+            conn.sendall(body[at:at + step])
+        out = b""
     else:
         out += body
     conn.sendall(out)

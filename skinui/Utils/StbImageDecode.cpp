@@ -93,6 +93,11 @@ bool JpegTablesFit(const unsigned char* data, size_t size)
     return true;
 }
 
+// Data starting so is read by stb_image's BMP reader if by any: the PNG,
+// JPEG and GIF signatures start otherwise, and the formats tried after BMP
+// have no signed height to announce.
+bool IsBmp(const unsigned char* data, size_t size) { return size >= 2 && data[0] == 'B' && data[1] == 'M'; }
+
 } // namespace
 
 CDecodedImage::~CDecodedImage() { Clear(); }
@@ -113,9 +118,12 @@ TDecodeResult CDecodedImage::Decode(const unsigned char* data, size_t size)
     if (!PngChunksFit(data, size) || !JpegTablesFit(data, size)) return DECODE_FAILED;
     int width = 0, height = 0, channels = 0;
     // The header alone: what decoding would allocate is known before it does.
-    if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) || width <= 0 ||
-        height <= 0)
-        return DECODE_FAILED;
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) return DECODE_FAILED;
+    // A BMP stored top-down announces its height negative. The decoder
+    // takes the magnitude when it decodes, but its header reader hands the
+    // field over as stored.
+    if (height < 0 && height != INT_MIN && IsBmp(data, size)) height = -height;
+    if (width <= 0 || height <= 0) return DECODE_FAILED;
     if (DecodedBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height)) > kMaxDecodedImageBytes) {
         m_width = width;
         m_height = height;

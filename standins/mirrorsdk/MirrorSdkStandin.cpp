@@ -42,7 +42,10 @@
 //                                 a device record "device-<lParam>" at
 //                                 127.0.0.<wParam>; others the two values
 // MIRRORSDK_STANDIN_RECORD=<file> in the environment appends the journal
-// lines to that file as well.
+// lines to that file as well. MIRRORSDK_STANDIN_FRAMES=0 streams no frames
+// (connections and reports stay), for the benchmarks.
+// MIRRORSDK_STANDIN_SCRIPT=<command>[;<command>...] runs those commands
+// before the first call (a program started by a test).
 #include "MirrorStandinControl.h"
 #include "StandinControl.h"
 #include "StandinMirror.h"

@@ -10,6 +10,19 @@
 CStandinControl& CStandinControl::Get()
 {
     static CStandinControl control;
+    static const bool scripted = [] {
+        // A program started by a test gets its script before its first call:
+        // command lines separated by ';' (e.g. "delay UpdateReceivers 1500").
+        char script[1024];
+        const DWORD length = GetEnvironmentVariableA("MIRRORSDK_STANDIN_SCRIPT", script, sizeof script);
+        if (!length || length >= sizeof script) return false;
+        std::istringstream lines{std::string(script, length)};
+        std::string line, reply;
+        while (std::getline(lines, line, ';'))
+            if (!line.empty()) control.Command(line, reply);
+        return true;
+    }();
+    (void)scripted;
     return control;
 }
 

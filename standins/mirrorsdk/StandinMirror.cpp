@@ -408,6 +408,13 @@ void CStandinMirror::StopStream()
 
 void CStandinMirror::StreamLoop()
 {
+    // MIRRORSDK_STANDIN_FRAMES=0: connections and reports as usual, but no
+    // frame is captured, encoded or sent; benchmarks measure the program's
+    // own share of casting that way.
+    char framesSetting[8] = {};
+    const bool sendFrames =
+        !GetEnvironmentVariableA("MIRRORSDK_STANDIN_FRAMES", framesSetting, sizeof framesSetting) ||
+        std::string(framesSetting) != "0";
     for (;;) {
         int type;
         HWND window;
@@ -422,7 +429,7 @@ void CStandinMirror::StreamLoop()
         CheckDropped();
         std::string png;
         int width = 0, height = 0;
-        if (!paused && CaptureFrame(type, window, png, width, height)) {
+        if (sendFrames && !paused && CaptureFrame(type, window, png, width, height)) {
             const std::string head =
                 "FRAME " + Join({width, height, (long long)png.size()}) + "\n";
             std::vector<std::string> lost;

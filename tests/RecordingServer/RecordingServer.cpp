@@ -224,6 +224,10 @@ bool RecordingServer::Answer(const RequestMatch& match, const ScriptedAnswer& an
         cJSON_AddStringToObject(r, "after", afterNames[int(answer.after)]);
     if (answer.silent) cJSON_AddTrueToObject(r, "silent");
     if (answer.delayMs) cJSON_AddNumberToObject(r, "delay_ms", answer.delayMs);
+    if (answer.paceMs) {
+        cJSON_AddNumberToObject(r, "pace_ms", answer.paceMs);
+        cJSON_AddNumberToObject(r, "pace_bytes", answer.paceBytes);
+    }
     if (answer.repeat != 1) cJSON_AddNumberToObject(r, "repeat", answer.repeat);
 
     char* text = cJSON_PrintUnformatted(r);
@@ -319,6 +323,8 @@ std::vector<BoxDatagram> RecordingServer::Datagrams(const std::string& address, 
         d.text = Text(cJSON_GetObjectItemCaseSensitive(item, "text"));
         const cJSON* t = cJSON_GetObjectItemCaseSensitive(item, "t_ns");
         d.arrivalNs = cJSON_IsNumber(t) ? (long long)t->valuedouble : 0;
+        const cJSON* k = cJSON_GetObjectItemCaseSensitive(item, "k_ns");
+        d.kernelNs = cJSON_IsNumber(k) ? (long long)k->valuedouble : 0;
         datagrams.push_back(d);
     }
     return datagrams;

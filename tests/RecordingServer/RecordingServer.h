@@ -49,6 +49,10 @@ struct ScriptedAnswer {
     After after = After::Default; // default: keep when the body is complete
     bool silent = false;          // read the request, never answer
     int delayMs = 0;
+    // A plain body trickles: paceBytes at a time, paceMs apart (a slow
+    // download).
+    int paceMs = 0;
+    int paceBytes = 1024;
     // The body is sent this many times; -1 without end, until the client
     // goes (with length -2 or chunked).
     int repeat = 1;
@@ -72,7 +76,8 @@ struct RequestMatch {
 // One mouse datagram as a box received it.
 struct BoxDatagram {
     std::string text;
-    long long arrivalNs = 0; // monotonic clock of the server
+    long long arrivalNs = 0; // monotonic clock of the server, when its thread read it
+    long long kernelNs = 0;  // the kernel's receive time, ns since the box started
 };
 
 // The screen-stream side of a box.

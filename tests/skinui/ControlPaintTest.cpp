@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace SkinUI;
 
@@ -102,6 +104,31 @@ TEST_F(ControlPaintTest, BackgroundImageAndItsFallback)
     Paint(RECT{0, 0, 50, 50}, RECT{0, 0, 120, 120});
     EXPECT_TRUE(control.GetBkImage().IsEmpty());
     EXPECT_FALSE(control.DrawImage(canvas.Dc(), folder.At(L"missing.png").c_str()));
+}
+
+TEST_F(ControlPaintTest, ABmpFileWithoutExtensionIsDrawnWhicheverWayItsRowsRun)
+{
+    // The QR code page shows a 24-bit BMP written without extension, rows
+    // top-down, set as a bare path. A 6 x 6 image, black in its top-left
+    // quarter, drawn 1:1.
+    ScratchFolder folder("controlpaintbmp");
+    std::vector<TRgba> pixels(36, TRgba{255, 255, 255, 255});
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) pixels[static_cast<size_t>(y * 6 + x)] = TRgba{0, 0, 0, 255};
+    for (const bool topDown : {true, false}) {
+        const std::wstring path = folder.At(topDown ? L"topdown" : L"bottomup");
+        ASSERT_TRUE(WriteBytes(path, MakeBmp(6, 6, topDown, pixels)));
+        canvas.Clear(0xFFFF0000);
+        control.SetBkImage(path.c_str());
+        Paint(RECT{10, 10, 16, 16}, RECT{0, 0, 120, 120});
+        EXPECT_EQ(0x000000u, canvas.Rgb(10, 10)) << "top-down " << topDown;
+        EXPECT_EQ(0x000000u, canvas.Rgb(12, 12)) << "top-down " << topDown;
+        EXPECT_EQ(0xFFFFFFu, canvas.Rgb(13, 12)) << "top-down " << topDown;
+        EXPECT_EQ(0xFFFFFFu, canvas.Rgb(12, 13)) << "top-down " << topDown;
+        EXPECT_EQ(0xFFFFFFu, canvas.Rgb(15, 15)) << "top-down " << topDown;
+        EXPECT_EQ(0xFF0000u, canvas.Rgb(16, 16)) << "top-down " << topDown;
+        EXPECT_EQ(path, std::wstring(control.GetBkImage().GetData())) << "kept: top-down " << topDown;
+    }
 }
 
 TEST_F(ControlPaintTest, AResourceImageWithItsTypeIsDrawnOnEveryPaint)

@@ -9,6 +9,11 @@ void Put32(std::string& out, uint32_t v)
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
 }
 
+void Put32LE(std::string& out, uint32_t v)
+{
+    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
 void Put16LE(std::string& out, int v)
 {
     out += static_cast<char>(v & 0xFF);
@@ -58,6 +63,40 @@ std::string LzwIndexes(const std::vector<uint8_t>& indexes)
 }
 
 } // namespace
+
+std::string MakeBmpHeader(int32_t width, int32_t height)
+{
+    const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+    const uint32_t rows = height < 0 ? 0u - static_cast<uint32_t>(height) : static_cast<uint32_t>(height);
+    std::string out = "BM";
+    Put32LE(out, 54 + rowBytes * rows);
+    Put32LE(out, 0);
+    Put32LE(out, 54); // where the pixels start
+    Put32LE(out, 40); // information header
+    Put32LE(out, static_cast<uint32_t>(width));
+    Put32LE(out, static_cast<uint32_t>(height));
+    Put16LE(out, 1);  // planes
+    Put16LE(out, 24); // bits a pixel
+    for (int i = 0; i < 6; ++i) Put32LE(out, 0); // no compression, sizes and palette left to the reader
+    return out;
+}
+
+std::string MakeBmp(int width, int height, bool topDown, const std::vector<TRgba>& pixels)
+{
+    std::string out = MakeBmpHeader(width, topDown ? -height : height);
+    const size_t padding = (4 - (static_cast<size_t>(width) * 3) % 4) % 4;
+    for (int row = 0; row < height; ++row) {
+        const int y = topDown ? row : height - 1 - row;
+        for (int x = 0; x < width; ++x) {
+            const TRgba& p = pixels[static_cast<size_t>(y * width + x)];
+            out += static_cast<char>(p.b);
+            out += static_cast<char>(p.g);
+            out += static_cast<char>(p.r);
+        }
+        out.append(padding, '\0');
+    }
+    return out;
+}
 
 std::string MakePng(int width, int height, const std::vector<TRgba>& pixels)
 {
@@ -142,15 +181,6 @@ std::string MakeGif(int width, int height, const TRgba (&palette)[4], const std:
     gif += static_cast<char>(0x3B);
     return gif;
 }
-
-namespace {
-
-void Put32LE(std::string& out, uint32_t v)
-{
-    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((v >> shift) & 0xFF);
-}
-
-} // namespace
 
 std::string MakeZip(const std::vector<TZipEntry>& entries)
 {

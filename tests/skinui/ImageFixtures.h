@@ -16,6 +16,15 @@ std::string MakePng(int width, int height, const std::vector<TRgba>& pixels);
 // only a few rows: enough for a decoder to start, and to allocate.
 std::string MakePngHeader(int width, int height);
 
+// A 24-bit BMP of width x height pixels (rows given top-down, alpha not
+// stored). Top-down files announce a negative height, as the QR code
+// writer's do; bottom-up ones store the last row first.
+std::string MakeBmp(int width, int height, bool topDown, const std::vector<TRgba>& pixels);
+
+// The 54 header bytes of a 24-bit BMP with the width and height fields as
+// given (a negative height is a top-down file), and no pixels.
+std::string MakeBmpHeader(int32_t width, int32_t height);
+
 // One frame of an animated GIF: palette indexes (0..3) top-down, a delay in
 // hundredths of a second, whether index 0 is transparent, what is done
 // with it before the next frame (disposal, 0..3), and its rectangle on the

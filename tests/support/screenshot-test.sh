@@ -61,6 +61,17 @@ check "the root window, with the window's pixels where it is" "$(png_info "$out/
 check "and the screen's background outside it" "$(png_info "$out/red.png" 50 50 | cut -d' ' -f3)" "0,0,0"
 kill "$logo"; wait "$logo" 2>/dev/null
 
+# A window inside another, both with a colormap of their own (as Wine's
+# update notice lies over the main window): the capture shows it as the
+# screen does, not black.
+python3 "$here/colormap-windows.py" "$DISPLAY" 30 >"$PONDRA_WINE_DIR/cmap.out" 2>&1 &
+cmapwin=$!
+for _ in $(seq 50); do grep -q ready "$PONDRA_WINE_DIR/cmap.out" 2>/dev/null && break; sleep 0.1; done
+"$shot" "$DISPLAY" "$out/inner.png" >/dev/null
+check "the inner window's own colour" "$(png_info "$out/inner.png" 200 180 | cut -d' ' -f3)" "0,255,0"
+check "the outer window's colour round it" "$(png_info "$out/inner.png" 120 120 | cut -d' ' -f3)" "255,0,0"
+kill "$cmapwin" 2>/dev/null; wait "$cmapwin" 2>/dev/null
+
 # Windows that open and close all the time while captures are taken.
 (
   while :; do

@@ -27,27 +27,41 @@ CTrayInstance::Result CTrayInstance::Claim()
     SECURITY_ATTRIBUTES* attributes = deskora::GetSharedSA();
     if (!attributes) APP_LOG(LOG_ERROR, 0, L"Call GetSharedSA failed!");
 
-    m_mutex = CreateMutexW(attributes, FALSE, m_mutexName.c_str());
-    if (!m_mutex) {
-        // Nothing tells this start from another one: run as the first.
-        APP_LOG(LOG_ERROR, 1, L"Create tray alive mutex failed!");
-        return INSTANCE_FIRST;
+    const ULONGLONG deadline = GetTickCount64() + kQuittingWaitMs;
+    for (bool waited = false;; waited = true) {
+        m_mutex = CreateMutexW(attributes, FALSE, m_mutexName.c_str());
+        if (!m_mutex) {
+            // Nothing tells this start from another one: run as the first.
+            APP_LOG(LOG_ERROR, 1, L"Create tray alive mutex failed!");
+            return INSTANCE_FIRST;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            if (waited) APP_LOG(LOG_INFO, 0, L"The earlier instance ended, this one starts.");
+            return INSTANCE_FIRST;
+        }
+        if (WakeRunningInstance(!waited)) break;
+        // No singleton event: the running instance is quitting (it closes the
+        // event first) or has not made it yet. A start is not lost to a quit
+        // that is about to end: wait for the mutex to go, for a while.
+        if (GetTickCount64() >= deadline) break;
+        if (!waited) APP_LOG(LOG_INFO, 0, L"Tray alive mutex exists without its singleton event, wait for its end.");
+        CloseHandle(m_mutex);
+        m_mutex = nullptr;
+        Sleep(kQuittingPollMs);
     }
-    if (GetLastError() != ERROR_ALREADY_EXISTS) return INSTANCE_FIRST;
-
-    WakeRunningInstance();
     APP_LOG(LOG_ERROR, 0, L"Tray alive mutex already exists, program abort.");
     return INSTANCE_SECOND;
 }
 
-void CTrayInstance::WakeRunningInstance()
+bool CTrayInstance::WakeRunningInstance(bool logFailure)
 {
     const HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, m_eventName.c_str());
     if (!event) {
-        APP_LOG(LOG_ERROR, 0, L"Open tray singleton event failed.");
-        return;
+        if (logFailure) APP_LOG(LOG_ERROR, 0, L"Open tray singleton event failed.");
+        return false;
     }
     SetEvent(event);
     APP_LOG(LOG_DEBUG, 0, L"Set tray singleton event success.");
     CloseHandle(event);
+    return true;
 }

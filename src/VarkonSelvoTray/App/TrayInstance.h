@@ -2,7 +2,10 @@
 // One tray program per machine. The first start creates the global
 // "tray alive" mutex and keeps it for the life of the process; a later
 // start finds it, wakes the running instance through the global singleton
-// event (whose waiter shows the main window) and is told to end.
+// event (whose waiter shows the main window) and is told to end. A running
+// instance without its singleton event is quitting (or still starting): a
+// start then waits up to kQuittingWaitMs for the mutex to go before it
+// gives up the same way.
 //
 // Both objects live in the Global namespace with the shared security
 // descriptor, so a start by another user or from another logon finds them.
@@ -16,6 +19,8 @@ class CTrayInstance {
 public:
     static const wchar_t* const kAliveMutexName;
     static const wchar_t* const kSingletonEventName;
+    static constexpr DWORD kQuittingWaitMs = 3000;
+    static constexpr DWORD kQuittingPollMs = 100;
 
     enum Result {
         INSTANCE_FIRST,  // this process runs the tray (also when the mutex could not be made)
@@ -34,7 +39,9 @@ public:
     Result Claim();
 
 private:
-    void WakeRunningInstance();
+    // Sets the running instance's singleton event; false when there is none
+    // (logged when asked).
+    bool WakeRunningInstance(bool logFailure);
 
     const std::wstring m_mutexName;
     const std::wstring m_eventName;

@@ -4,12 +4,10 @@
 #include "Controls/ButtonUI.h"
 #include "Controls/LabelUI.h"
 #include "Core/ControlUI.h"
-#include "Core/DialogBuilder.h"
 #include "Core/DispatchGuard.h"
 #include "Log.h"
 #include "Probe/SkinProbeSource.h"
-#include "UI/SkinContract.h"
-#include "UI/SkinControlCheck.h"
+#include "UI/PopupSkin.h"
 #include "UI/UIResource.h"
 #include "UI/UITexts.h"
 #include "WindowSnapshot.h"
@@ -73,6 +71,8 @@ void CUIAppSelect::ShowWindowAt(CPaintManagerUI* parentManager, const std::wstri
     if (!hWnd) {
         LogW(3, g_strModuleName, __FILE__, __LINE__, 1, L"CUIAppSelect::ShowWindowAt create window failed.");
         delete this;
+        // The main window waits for an answer with its controls locked.
+        parentManager->SendNotify(nullptr, L"appcancel", 0, 0, false);
         return;
     }
     if (m_bBroken) {
@@ -111,21 +111,12 @@ LRESULT CUIAppSelect::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 LRESULT CUIAppSelect::OnCreate(UINT, WPARAM, LPARAM, bool&)
 {
     m_manager.Init(m_hWnd);
-    CControlUI* root = nullptr;
-    {
-        CDialogBuilder builder;
-        root = builder.Create(GetSkinFile(), nullptr, this, &m_manager);
-    }
+    // The picker covers the work area, whatever size its skin names.
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &m_rcWork, 0);
-    m_manager.SetInitSize(m_rcWork.right - m_rcWork.left, m_rcWork.bottom - m_rcWork.top);
-    if (root) m_manager.AttachDialog(root);
-    m_manager.AddNotifier(this);
-
+    const SIZE workSize = {m_rcWork.right - m_rcWork.left, m_rcWork.bottom - m_rcWork.top};
     std::vector<CControlUI*> found;
-    std::wstring problem;
-    if (!root || !CheckSkinControls(m_manager, kSkinFile, AppSelectSkinRules(), found, problem)) {
-        if (!root) problem = L"\"AppSelect.xml\" cannot be built";
-        LogW(3, g_strModuleName, __FILE__, __LINE__, 0, L"CUIAppSelect::OnCreate %s, no picker.", problem.c_str());
+    const PopupSkin skin = {kSkinFile, AppSelectSkinRules(), L"CUIAppSelect::OnCreate", L"no picker"};
+    if (!BuildPopupSkin(m_manager, skin, this, this, &workSize, found)) {
         m_bBroken = true;
         return 0;
     }

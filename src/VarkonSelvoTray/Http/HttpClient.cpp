@@ -1,8 +1,10 @@
 // URL parsing, the session and connection, and the answer's status line.
 #include "HttpClient.h"
 
+#include "HttpCall.h"
 #include "HttpLog.h"
 
+#include <cstring>
 #include <cwchar>
 
 CHttpClient::CHttpClient() : m_wsUserAgent(L"Mozilla/4.0 (compatible; )") {}
@@ -15,6 +17,75 @@ void CHttpClient::CloseAll()
     if (m_hConnection) WinHttpCloseHandle(m_hConnection);
     if (m_hSession) WinHttpCloseHandle(m_hSession);
     m_hRequest = m_hConnection = m_hSession = nullptr;
+    if (m_pCall) m_pCall->Release();
+    m_pCall = nullptr;
+}
+
+bool CHttpClient::SendAndWait(const wchar_t* headers, DWORD headersLength, const char* data, DWORD dataLength,
+                              DWORD totalLength)
+{
+    if (!m_pCall->Begin()) return false;
+    void* copy = WINHTTP_NO_REQUEST_DATA;
+    if (dataLength) {
+        copy = m_pCall->Buffer(dataLength);
+        memcpy(copy, data, dataLength);
+    }
+    DWORD ignored = 0;
+    const bool ok = WinHttpSendRequest(m_hRequest, headers, headersLength, copy, dataLength, totalLength,
+                                       reinterpret_cast<DWORD_PTR>(m_pCall)) &&
+                    m_pCall->Wait(ignored);
+    if (!ok) DropCancelledRequest();
+    return ok;
+}
+
+bool CHttpClient::ReceiveAndWait()
+{
+    if (!m_pCall->Begin()) return false;
+    DWORD ignored = 0;
+    const bool ok = WinHttpReceiveResponse(m_hRequest, nullptr) && m_pCall->Wait(ignored);
+    if (!ok) DropCancelledRequest();
+    return ok;
+}
+
+bool CHttpClient::QueryAvailableAndWait(DWORD& available)
+{
+    available = 0;
+    if (!m_pCall->Begin()) return false;
+    const bool ok = WinHttpQueryDataAvailable(m_hRequest, nullptr) && m_pCall->Wait(available);
+    if (!ok) DropCancelledRequest();
+    return ok;
+}
+
+bool CHttpClient::ReadAndWait(DWORD want, const char*& data, DWORD& got)
+{
+    got = 0;
+    if (!m_pCall->Begin()) return false;
+    char* buffer = m_pCall->Buffer(want);
+    data = buffer;
+    const bool ok = WinHttpReadData(m_hRequest, buffer, want, nullptr) && m_pCall->Wait(got);
+    if (!ok) DropCancelledRequest();
+    return ok;
+}
+
+bool CHttpClient::WriteAndWait(const char* data, DWORD length, DWORD& written)
+{
+    written = 0;
+    if (!m_pCall->Begin()) return false;
+    char* copy = m_pCall->Buffer(length);
+    memcpy(copy, data, length);
+    const bool ok = WinHttpWriteData(m_hRequest, copy, length, nullptr) && m_pCall->Wait(written);
+    if (!ok) DropCancelledRequest();
+    return ok;
+}
+
+void CHttpClient::DropCancelledRequest()
+{
+    const DWORD error = GetLastError();
+    if (error != ERROR_WINHTTP_OPERATION_CANCELLED) return;
+    HTTP_LOG(LOG_WARN, 0, L"CHttpClient request to [%s] cancelled.", m_wsHost.c_str());
+    if (m_hRequest) WinHttpCloseHandle(m_hRequest);
+    m_hRequest = nullptr;
+    SetLastError(error);
 }
 
 int CHttpClient::SetURL(const std::wstring& url)
@@ -72,10 +143,23 @@ int CHttpClient::Connect()
         HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::Connect found not all http param is set,please check!");
         return 0;
     }
+    if (!m_pCall) m_pCall = CHttpCall::Create();
+    if (!m_pCall) {
+        HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::Connect() cannot make its call object!");
+        return 0;
+    }
     m_hSession = WinHttpOpen(m_wsUserAgent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                             WINHTTP_NO_PROXY_BYPASS, 0);
+                             WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
     if (!m_hSession) {
         HTTP_LOG(LOG_ERROR, 1, L"CHttpClient::Connect() call WinHttpOpen failed!");
+        CloseAll();
+        return 0;
+    }
+    if (WinHttpSetStatusCallback(m_hSession, CHttpCall::Callback,
+                                 WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
+                                 0) == WINHTTP_INVALID_STATUS_CALLBACK) {
+        HTTP_LOG(LOG_ERROR, 1, L"CHttpClient::Connect() call WinHttpSetStatusCallback failed!");
+        CloseAll();
         return 0;
     }
     const struct {

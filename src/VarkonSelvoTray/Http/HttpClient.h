@@ -3,6 +3,10 @@
 // memory or into a file. Every conversation of the program with the cloud
 // service, the version service and the boxes goes through this class.
 //
+// The calls run asynchronously underneath and are waited for on the calling
+// thread; a thread's cancel event (CHttpCall::CancelScope) ends the wait and
+// the request at once (ERROR_WINHTTP_OPERATION_CANCELLED).
+//
 // Calling order: SetURL; set m_eHttpMethod (and, as needed, the body, the
 // port, AddHttpArg); Connect; Request; QueryHttpResult; Response or
 // ResponseDownLoadFile. One object serves one request.
@@ -15,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class CHttpCall;
 class CScopedFile;
 
 enum HttpMethod { METHOD_NONE = 0, METHOD_GET = 1, METHOD_POST = 2, METHOD_MULTIPOST = 3 };
@@ -39,6 +44,8 @@ public:
     // Longest answer read into memory: far above any real answer, and a
     // peer that sends without end cannot grow the program's memory.
     static constexpr int64_t kMaxBodyBytes = 4 * 1024 * 1024;
+    // Longest download into a file when the caller names no size.
+    static constexpr int64_t kMaxDownloadBytes = int64_t(1) << 30;
 
     CHttpClient();
     CHttpClient(const CHttpClient&) = delete;
@@ -56,7 +63,9 @@ public:
     // Bytes of the body now in `out`, or -1 (and `out` emptied); a body
     // longer than kMaxBodyBytes is refused.
     int Response(std::string& out);
-    int ResponseDownLoadFile(const std::wstring& path);
+    // Writes the body to `path`; a body longer than `maxBytes` (announced or
+    // while it comes) is refused and stopped.
+    int ResponseDownLoadFile(const std::wstring& path, int64_t maxBytes = kMaxDownloadBytes);
 
     // Set by the caller before Connect / Request.
     HttpMethod m_eHttpMethod = METHOD_NONE;
@@ -68,6 +77,18 @@ public:
 
 private:
     void CloseAll();
+    // The WinHTTP calls that wait, each ended by its completion or by the
+    // thread's cancel event; false with the last error set. The data of a
+    // send or write is copied into the call's own buffer; a read leaves its
+    // bytes at `data`, in that buffer.
+    bool SendAndWait(const wchar_t* headers, DWORD headersLength, const char* data, DWORD dataLength,
+                     DWORD totalLength);
+    bool ReceiveAndWait();
+    bool QueryAvailableAndWait(DWORD& available);
+    bool ReadAndWait(DWORD want, const char*& data, DWORD& got);
+    bool WriteAndWait(const char* data, DWORD length, DWORD& written);
+    // After a failed call: a cancelled one closes the request at once.
+    void DropCancelledRequest();
     BOOL QueryHeaderText(DWORD query, wchar_t* text, DWORD& bytes);
     HINTERNET OpenRequest(const wchar_t* verb, const wchar_t* caller);
     int AddHeader(const std::wstring& header, const wchar_t* caller);
@@ -95,13 +116,13 @@ private:
     int ReadUntilEnd(const wchar_t* caller, DWORD chunkSize, const BodySink& sink);
     int ResponseForHaveContentLen(std::string& out, int64_t contentLength);
     int ResponseForNoContentLen(std::string& out);
-    int SaveFileContent(HANDLE file, int64_t contentLength);
-    int SaveFileContent(HANDLE file);
+    int SaveFileContent(HANDLE file, int64_t contentLength, bool known);
     static void ReportTimeoutAsWinHttp();
 
     HINTERNET m_hSession = nullptr;
     HINTERNET m_hConnection = nullptr;
     HINTERNET m_hRequest = nullptr;
+    CHttpCall* m_pCall = nullptr;
     std::wstring m_wsUrl;
     std::wstring m_wsHost;
     std::wstring m_wsPathAndQuery;

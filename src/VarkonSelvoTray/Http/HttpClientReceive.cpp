@@ -68,15 +68,11 @@ int CHttpClient::ResponseForNoContentLen(std::string& out)
 // returning nothing (Wine ends a cut-off body with empty successful reads).
 int CHttpClient::ReadKnownLength(const wchar_t* caller, DWORD chunkSize, int64_t contentLength, const BodySink& sink)
 {
-    CTrackedBuffer buffer(chunkSize);
-    if (!buffer.Get()) {
-        HTTP_LOG(LOG_ERROR, 0, L"%s call KVMEM_ALLOC failed!", caller);
-        return 0;
-    }
     int emptyReads = 0;
     for (int64_t left = contentLength; left > 0;) {
         DWORD got = 0;
-        if (!WinHttpReadData(m_hRequest, buffer.Get(), chunkSize, &got)) {
+        const char* data = nullptr;
+        if (!ReadAndWait(chunkSize, data, got)) {
             ReportTimeoutAsWinHttp();
             HTTP_LOG(LOG_ERROR, 1, L"%s call WinHttpReadData failed!", caller);
             return 0;
@@ -94,7 +90,7 @@ int CHttpClient::ReadKnownLength(const wchar_t* caller, DWORD chunkSize, int64_t
             continue;
         }
         emptyReads = 0;
-        if (!sink(buffer.Get(), got)) return 0;
+        if (!sink(data, got)) return 0;
         left -= got;
     }
     return 1;
@@ -104,14 +100,9 @@ int CHttpClient::ReadKnownLength(const wchar_t* caller, DWORD chunkSize, int64_t
 // polls in a row.
 int CHttpClient::ReadUntilEnd(const wchar_t* caller, DWORD chunkSize, const BodySink& sink)
 {
-    CTrackedBuffer buffer(chunkSize);
-    if (!buffer.Get()) {
-        HTTP_LOG(LOG_ERROR, 0, L"%s call KVMEM_ALLOC failed!", caller);
-        return 0;
-    }
     for (int emptyPolls = 0;;) {
         DWORD available = 0;
-        if (!WinHttpQueryDataAvailable(m_hRequest, &available)) {
+        if (!QueryAvailableAndWait(available)) {
             ReportTimeoutAsWinHttp();
             HTTP_LOG(LOG_ERROR, 1, L"%s call WinHttpQueryDataAvailable failed!", caller);
             return 0;
@@ -126,16 +117,17 @@ int CHttpClient::ReadUntilEnd(const wchar_t* caller, DWORD chunkSize, const Body
         }
         emptyPolls = 0;
         DWORD got = 0;
-        if (!WinHttpReadData(m_hRequest, buffer.Get(), available < chunkSize ? available : chunkSize, &got)) {
+        const char* data = nullptr;
+        if (!ReadAndWait(available < chunkSize ? available : chunkSize, data, got)) {
             ReportTimeoutAsWinHttp();
             HTTP_LOG(LOG_ERROR, 1, L"%s call WinHttpReadData failed!", caller);
             return 0;
         }
-        if (got && !sink(buffer.Get(), got)) return 0;
+        if (got && !sink(data, got)) return 0;
     }
 }
 
-int CHttpClient::ResponseDownLoadFile(const std::wstring& path)
+int CHttpClient::ResponseDownLoadFile(const std::wstring& path, int64_t maxBytes)
 {
     if (!m_hRequest) {
         HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::ResponseDownLoadFile found [m_hRequest] is NULL!");
@@ -148,13 +140,14 @@ int CHttpClient::ResponseDownLoadFile(const std::wstring& path)
         return 0;
     }
     const int64_t length = QueryContentLength();
-    if (length > 0) {
-        if (!SaveFileContent(file.Get(), length)) {
-            HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::ResponseDownLoadFile call SaveFileContent failed!");
-            return 0;
-        }
-    } else if (!SaveFileContent(file.Get())) {
-        HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::ResponseDownLoadFile call SaveFileContent(nocontentsize) failed!");
+    if (length > maxBytes) {
+        HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::ResponseDownLoadFile body of %I64d bytes is over the limit of %I64d bytes!",
+                 (long long)length, (long long)maxBytes);
+        return 0;
+    }
+    if (!SaveFileContent(file.Get(), length > 0 ? length : maxBytes, length > 0)) {
+        if (length > 0) HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::ResponseDownLoadFile call SaveFileContent failed!");
+        else HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::ResponseDownLoadFile call SaveFileContent(nocontentsize) failed!");
         return 0;
     }
     SetEndOfFile(file.Get());
@@ -175,14 +168,21 @@ bool WriteAll(HANDLE file, const char* bytes, DWORD count)
 }
 } // namespace
 
-int CHttpClient::SaveFileContent(HANDLE file, int64_t contentLength)
+// A known length is read exactly; without one the body may not grow past
+// `limit`.
+int CHttpClient::SaveFileContent(HANDLE file, int64_t limit, bool known)
 {
-    return ReadKnownLength(L"CHttpClient::SaveFileContent", kDownloadChunk, contentLength,
-                           [file](const char* bytes, DWORD n) { return WriteAll(file, bytes, n); });
-}
-
-int CHttpClient::SaveFileContent(HANDLE file)
-{
-    return ReadUntilEnd(L"CHttpClient::SaveFileContent", kDownloadChunk,
-                        [file](const char* bytes, DWORD n) { return WriteAll(file, bytes, n); });
+    if (known)
+        return ReadKnownLength(L"CHttpClient::SaveFileContent", kDownloadChunk, limit,
+                               [file](const char* bytes, DWORD n) { return WriteAll(file, bytes, n); });
+    int64_t total = 0;
+    return ReadUntilEnd(L"CHttpClient::SaveFileContent", kDownloadChunk, [file, limit, &total](const char* bytes, DWORD n) {
+        total += n;
+        if (total > limit) {
+            HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::SaveFileContent body is over the limit of %I64d bytes!",
+                     (long long)limit);
+            return false;
+        }
+        return WriteAll(file, bytes, n);
+    });
 }

@@ -2,6 +2,7 @@
 // multipart upload of files.
 #include "HttpClient.h"
 
+#include "HttpCall.h"
 #include "HttpLog.h"
 #include "HttpScoped.h"
 #include "StringConvert.h"
@@ -32,6 +33,12 @@ HINTERNET CHttpClient::OpenRequest(const wchar_t* verb, const wchar_t* caller)
         HTTP_LOG(LOG_ERROR, 1, L"%s call WinHttpOpenRequest failed!", caller);
         return nullptr;
     }
+    if (!m_pCall->Attach(m_hRequest)) {
+        HTTP_LOG(LOG_ERROR, 1, L"%s call WinHttpSetOption WINHTTP_OPTION_CONTEXT_VALUE failed!", caller);
+        WinHttpCloseHandle(m_hRequest);
+        m_hRequest = nullptr;
+        return nullptr;
+    }
     if (secure) {
         // The boxes and private deployments use certificates no authority signed.
         DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID |
@@ -56,7 +63,7 @@ int CHttpClient::AddHeader(const std::wstring& header, const wchar_t* caller)
 
 int CHttpClient::WaitForAnswer(const wchar_t* caller)
 {
-    if (!WinHttpReceiveResponse(m_hRequest, nullptr)) {
+    if (!ReceiveAndWait()) {
         ReportTimeoutAsWinHttp();
         HTTP_LOG(LOG_ERROR, 1, L"%s call WinHttpReceiveResponse failed!", caller);
         return 0;
@@ -119,9 +126,8 @@ int CHttpClient::SendRequestWithBody(const wchar_t* caller, const wchar_t* verb,
         HTTP_LOG(LOG_ERROR, 1, L"%s call Unicode2Utf8S failed!", caller);
         return 0;
     }
-    if (!WinHttpSendRequest(m_hRequest, sendHeaders ? sendHeaders : WINHTTP_NO_ADDITIONAL_HEADERS,
-                            sendHeaders ? DWORD(-1L) : 0, body.empty() ? WINHTTP_NO_REQUEST_DATA : &body[0],
-                            DWORD(body.size()), DWORD(body.size()), 0)) {
+    if (!SendAndWait(sendHeaders ? sendHeaders : WINHTTP_NO_ADDITIONAL_HEADERS, sendHeaders ? DWORD(-1L) : 0,
+                     body.data(), DWORD(body.size()), DWORD(body.size()))) {
         ReportTimeoutAsWinHttp();
         HTTP_LOG(LOG_ERROR, 1, L"%s call WinHttpSendRequest failed", caller);
         return 0;
@@ -154,8 +160,7 @@ int CHttpClient::RequestPostMulti()
         return 0;
     }
     if (!AddHeader(L"Content-Length: " + std::to_wstring(length) + L"\r\n", me)) return 0;
-    if (!WinHttpSendRequest(m_hRequest, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, DWORD(length),
-                            0)) {
+    if (!SendAndWait(WINHTTP_NO_ADDITIONAL_HEADERS, 0, nullptr, 0, DWORD(length))) {
         ReportTimeoutAsWinHttp();
         HTTP_LOG(LOG_ERROR, 1, L"CHttpClient::RequestPostMulti call WinHttpSendRequest failed");
         return 0;
@@ -267,7 +272,7 @@ int CHttpClient::WriteFileToHttpReq(HANDLE file, int64_t size)
             HTTP_LOG(LOG_ERROR, 1, L"CHttpClient::WriteFileToHttpReq call ReadFile failed!");
             return 0;
         }
-        if (!WinHttpWriteData(m_hRequest, buffer.Get(), got, &written) || written != got) {
+        if (!WriteAndWait(buffer.Get(), got, written) || written != got) {
             ReportTimeoutAsWinHttp();
             HTTP_LOG(LOG_ERROR, 1, L"CHttpClient::WriteFileToHttpReq call WinHttpWriteData failed!");
             return 0;
@@ -280,7 +285,7 @@ int CHttpClient::WriteFileToHttpReq(HANDLE file, int64_t size)
 int CHttpClient::WriteBytes(const std::string& bytes, const wchar_t* caller)
 {
     DWORD written = 0;
-    if (!WinHttpWriteData(m_hRequest, bytes.data(), DWORD(bytes.size()), &written) || written != bytes.size()) {
+    if (!WriteAndWait(bytes.data(), DWORD(bytes.size()), written) || written != bytes.size()) {
         ReportTimeoutAsWinHttp();
         HTTP_LOG(LOG_ERROR, 1, L"%s call WinHttpWriteData failed!", caller);
         return 0;

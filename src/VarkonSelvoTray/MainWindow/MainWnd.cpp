@@ -40,6 +40,13 @@ CMainWnd::~CMainWnd()
     StopTasks();
     ReleaseMirror();
     SetView(nullptr);
+    // The slide-show automation is never destroyed: its threads may wait in
+    // a call to a presentation program that does not answer, and waiting
+    // for them would keep a quitting process alive. They end with it.
+    if (m_pPPTController) {
+        ENGINE_LOG(LOG_INFO, 0, L"PPT controller left to end with the process.");
+        (void)m_pPPTController.release();
+    }
 }
 
 HWND CMainWnd::CreateMainWindow()

@@ -27,6 +27,7 @@
 #include "QRCode/QRGenerator.h"
 #include "Tray/WHTrayIcon.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,6 +77,8 @@ public:
     static constexpr UINT kTimerScreenRecord = 17;
     static constexpr UINT kTimerEnableControls = 21;
     static constexpr UINT kTimerRestartCast = 20;
+    static constexpr UINT kTimerDownload = 22; // polls the installer's download, on "configupdatebtn"
+    static constexpr UINT kTimerStopQueue = 23; // starts the queued stop tasks, on "underscreenpagelayout"
     static constexpr UINT kTipMs = 3000;
     static constexpr UINT kPptStatusMs = 500;
     static constexpr UINT kElapsedMs = 1000;
@@ -261,6 +264,10 @@ protected:
     void ShowRow(int row, bool connected);
     void SetRemoteControlButtons(bool on);
     void PublishPptStatus();
+    // The tray menu's update item and the settings page's update button: no
+    // check while the installer downloads (the check's answer is what the
+    // download works from); the user is told why.
+    void RequestUpdateCheck();
     void OnStartCastRefused();
     void ShowQrcodeFailed();
     void OnQrcodeAnswer();
@@ -276,6 +283,17 @@ protected:
     void RestartInterruptedCast();
 
     bool m_bPairingPending = false;
+    // Removals (and a stop of the whole cast) asked for while a stop task
+    // ran: each runs in turn once the one before has ended.
+    struct StopRequest {
+        int removeIndex;
+        ScreenInfo removed;
+    };
+    std::deque<StopRequest> m_stopQueue;
+    // Starts the stop task for m_nRemoveIndex and m_RemovedScreen, or queues
+    // it while another stop task runs.
+    void StartStopTask();
+    void StartQueuedStopTask();
     // The master volume before a cast muted it.
     bool m_bVolumeSaved = false;
     float m_fSavedVolume = 0.0f;

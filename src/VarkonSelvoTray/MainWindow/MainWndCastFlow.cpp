@@ -85,8 +85,9 @@ void CMainWnd::SetRemoteControlButtons(bool on)
 void CMainWnd::PublishPptStatus()
 {
     if (!m_pPPTController || !m_pMqttMgr) return;
+    // One reading: the state and the pages sent together belong together.
     const PPTStatus status = m_pPPTController->GetStatus();
-    m_pMqttMgr->SendPPTStatus(m_pPPTController->GetState(), status.iCurPage, status.iTotalPages);
+    m_pMqttMgr->SendPPTStatus(CPPTController::StateOf(status), status.iCurPage, status.iTotalPages);
 }
 
 void CMainWnd::OnStartCastRefused()
@@ -217,7 +218,7 @@ void CMainWnd::OnCustomNotify(TNotifyMsg& msg)
                                       kErrorColor);
                 m_Screens[i].bBusy = false;
             }
-        } else if (row <= 4) {
+        } else if (row > 0 && row <= 4) {
             m_Screens[row].bBusy = false;
             ShowRow(row, false);
         }
@@ -287,8 +288,27 @@ void CMainWnd::OnCustomNotify(TNotifyMsg& msg)
         if (m_nCheckUpdateResult != UPDATE_RESULT_ANSWERED) ShowTipText(g_strErrServerConnect, L"");
         else (new CUINotify(m_pProbeSource.get()))->Init(&m_PaintManager, CUINotify::kTypeNoUpdate, CUIString());
     } else if (type == L"startupdate") {
-        if (!StartDownloadUpdateTask()) ENGINE_LOG(LOG_ERROR, 0, L"Create download update thread failed!");
+        if (!StartDownloadUpdateTask()) {
+            ENGINE_LOG(LOG_ERROR, 0, L"Create download update thread failed!");
+            ShowTipText(g_strErrUpdateDownload, L"");
+            return;
+        }
+        // A download that fails keeps the program running: the poll tells
+        // the user.
+        SetControlTimer(L"configupdatebtn", kTimerDownload, kTimerElapseMs);
     }
+}
+
+void CMainWnd::RequestUpdateCheck()
+{
+    if (m_bQuitting) return;
+    if (m_bDownloadRunning) {
+        ENGINE_LOG(LOG_WARN, 0, L"Update check refused: the installer is downloading.");
+        ShowTipText(g_strUpdateDownloading, L"");
+        return;
+    }
+    m_bUserCheckUpdate = 1;
+    StartCheckUpdate();
 }
 
 void CMainWnd::OnCastSuccess()
@@ -352,6 +372,9 @@ void CMainWnd::OnCastSuccess()
         ShowRow(row, true);
     }
     ShowControl(L"configlanguagelayout", false);
+    // Every success waiting for the one upload adds its rooms to it: a room
+    // added while the record is pending never takes the others' away.
+    m_nRecordPending |= m_nAddIndex == 0 ? kRecordAllRooms : 1 << m_nAddIndex;
     SetControlTimer(L"underscreenpagelayout", kTimerScreenRecord, kScreenRecordDelayMs);
 }
 
@@ -383,16 +406,25 @@ void CMainWnd::OnCastInterrupt()
     ShowControl(L"startscreenloadinglabel", false);
     ShowControl(L"configlanguagelayout", true);
     m_nRemoveIndex = 0;
-    if (!StartTask(TASK_STOP_CAST)) ENGINE_LOG(LOG_ERROR, 0, L"Create stop cast thread failed!");
+    StartStopTask();
     EndCastSideEffects();
     // The cast starts again once the stop has run, whatever status the SDK
     // reports for it (an SDK may report "stopped", which ends no cast).
+    // Until then the page takes no click: a start in that gap would meet
+    // the stop.
+    DisableControls();
+    EnableControl(L"startscreenbtn", false);
     SetControlTimer(L"beforescreenpagelayout", kTimerRestartCast, kTimerElapseMs);
 }
 
 void CMainWnd::RestartInterruptedCast()
 {
-    if (!m_bInterrupt) return;
+    if (!m_bInterrupt) {
+        // Nothing to start again: the page is the user's once more.
+        EnableControls();
+        EnableControl(L"startscreenbtn", CodesComplete());
+        return;
+    }
     m_bInterrupt = 0;
     ResetMouseCapture();
     SendClick(L"startscreenbtn");
@@ -454,4 +486,30 @@ void CMainWnd::OnSdkNotify(TNotifyMsg& msg)
     // has nothing left to stop.
     if (m_bCasting) SendClick(L"stopscreenbtn");
     ResetMouseCapture();
+}
+
+void CMainWnd::StartStopTask()
+{
+    // A stop of the whole cast makes the removals still waiting moot.
+    if (m_nRemoveIndex == 0) m_stopQueue.clear();
+    if (!m_bStopCastRunning && m_stopQueue.empty()) {
+        if (!StartTask(TASK_STOP_CAST)) ENGINE_LOG(LOG_ERROR, 0, L"Create stop cast thread failed!");
+        return;
+    }
+    // The stop task takes one request at a time: this one waits its turn.
+    ENGINE_LOG(LOG_INFO, 0, L"Stop cast task queued (remove index %d).", m_nRemoveIndex);
+    m_stopQueue.push_back({m_nRemoveIndex, m_RemovedScreen});
+    SetControlTimer(L"underscreenpagelayout", kTimerStopQueue, kTimerElapseMs);
+}
+
+void CMainWnd::StartQueuedStopTask()
+{
+    if (m_bStopCastRunning) return;
+    if (!m_stopQueue.empty()) {
+        m_nRemoveIndex = m_stopQueue.front().removeIndex;
+        m_RemovedScreen = m_stopQueue.front().removed;
+        m_stopQueue.pop_front();
+        if (!StartTask(TASK_STOP_CAST)) ENGINE_LOG(LOG_ERROR, 0, L"Create stop cast thread failed!");
+    }
+    if (m_stopQueue.empty()) KillControlTimer(L"underscreenpagelayout", kTimerStopQueue);
 }

@@ -199,7 +199,7 @@ void CMainWnd::OnClickNotify(TNotifyMsg& msg)
         m_nSubscreenCount = 0;
         ShowControl(L"configlanguagelayout", true);
         m_nRemoveIndex = 0;
-        if (!StartTask(TASK_STOP_CAST)) ENGINE_LOG(LOG_ERROR, 0, L"Create stop cast thread failed!");
+        StartStopTask();
         EndCastSideEffects();
         SetControlTimer(L"beforescreenpagelayout", kTimerEnableControls, kEnableControlsMs);
         return;
@@ -294,7 +294,7 @@ void CMainWnd::OnClickNotify(TNotifyMsg& msg)
             // The task takes its own copy of the record: a second removal
             // while this one waits for the SDK leaves it alone.
             m_nRemoveIndex = 1;
-            if (!StartTask(TASK_STOP_CAST)) ENGINE_LOG(LOG_ERROR, 0, L"Create stop cast thread failed!");
+            StartStopTask();
         } else {
             ResetScreenInfo(&m_RemovedScreen);
         }
@@ -438,8 +438,7 @@ void CMainWnd::OnClickNotify(TNotifyMsg& msg)
         return;
     }
     if (name == L"configupdatebtn") {
-        m_bUserCheckUpdate = 1;
-        StartCheckUpdate();
+        RequestUpdateCheck();
         return;
     }
     if (name == L"configquitbtn") {

@@ -296,8 +296,7 @@ void CMainWnd::OnTrayMenuItem(const CUIString& item)
     } else if (item == L"traystopelement") {
         if (enabled(L"stopscreenbtn")) SendClick(L"stopscreenbtn");
     } else if (item == L"trayupdateelement") {
-        m_bUserCheckUpdate = 1;
-        StartCheckUpdate();
+        RequestUpdateCheck();
     } else if (item == L"trayaboutelement") {
         ShowTrayWindow();
         HideAllPages();

@@ -208,7 +208,7 @@ void CMainWnd::RemoveSubscreenItem(const std::string& address)
     // have moved since it was added.
     m_nRemoveIndex = row;
     m_RemovedScreen = screen;
-    if (!StartTask(TASK_STOP_CAST)) ENGINE_LOG(LOG_ERROR, 0, L"Create stop cast thread failed!");
+    StartStopTask();
 
     ShowTipText(g_strErrMultiCastDisconnected, screen.szRoomName);
 }

@@ -121,7 +121,9 @@ void CMainWnd::OnTimer(TNotifyMsg& msg)
             busy = screen->bBusy;
         }
         if (!matched) {
-            ShowTipText(g_strErrInternal, L"");
+            // The service answered, but not for this code (an empty list, or
+            // other codes only): the code the user typed is wrong.
+            ShowTipText(g_strErrCodeInvalid, L"");
             SendNotify(L"castfailed", 0, 0);
         } else {
             SendNotify(busy ? L"screenhavebusy" : L"startscreen", 0, 0);
@@ -165,8 +167,14 @@ void CMainWnd::OnTimer(TNotifyMsg& msg)
         if (m_bUpdateRunning) return;
         kill();
         SendNotify(m_bHaveNew ? L"havenew" : L"newest", 0, 0);
+    } else if (name == L"underscreenpagelayout" && id == kTimerStopQueue) {
+        StartQueuedStopTask();
+    } else if (name == L"configupdatebtn" && id == kTimerDownload) {
+        if (m_bDownloadRunning) return;
+        kill();
+        if (m_nDownloadResult != DOWNLOAD_RESULT_STARTED && !m_bQuitting) ShowTipText(g_strErrUpdateDownload, L"");
     } else if (name == L"beforescreenpagelayout" && id == kTimerRestartCast) {
-        if (m_bStopCastRunning) return;
+        if (m_bStopCastRunning || !m_stopQueue.empty()) return;
         kill();
         RestartInterruptedCast();
     }

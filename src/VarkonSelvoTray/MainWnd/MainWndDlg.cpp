@@ -31,6 +31,9 @@ std::wstring ProgramFolder()
 // here; by default it is the local stand-in that the run command starts.
 const wchar_t* const kVersionServiceUrl = L"http://127.0.0.1:50180/ps";
 
+// The event a second start sets (CTrayInstance opens it by the same name).
+const wchar_t* const kSingletonEventName = L"Global\\DESKORA_{68D86F44-167E-403b-967A-074E39AD8B33}";
+
 // The deployment's key for the mirroring SDK: sixteen decimal digits.
 const char* const kSdkKey = "3141592653589793";
 
@@ -59,6 +62,7 @@ CMainWndDlg::CMainWndDlg() : m_pfnMakeHttpMgr(MakeHttpMgr)
     m_ExtMonitorInfo = m_CastMonitorInfo;
     m_strLanguage = L"cn";
     m_strVersionServiceUrl = kVersionServiceUrl;
+    m_strSingletonEventName = kSingletonEventName;
     for (ScreenInfo& screen : m_Screens) ResetScreenInfo(&screen);
     ResetScreenInfo(&m_SpareScreen);
     ResetScreenInfo(&m_RemovedScreen);

@@ -141,7 +141,9 @@ public:
     static constexpr int kReceiverCount = 4;
     static constexpr UINT kAppIconId = IDI_APP_ICON;
     // How long quitting waits for running tasks before it ends them by force.
-    static constexpr DWORD kTaskExitWaitMs = 5000;
+    // Their requests are cancelled first, so they return at once; quitting as
+    // a whole must end within two seconds.
+    static constexpr DWORD kTaskExitWaitMs = 1000;
     // Text colour of a code edit whose code repeats another one.
     static constexpr DWORD kErrorTextColor = 0xFFFF4962;
     // The key this program holds for the mirroring SDK.
@@ -358,6 +360,12 @@ public:
     // screens
     int m_nSubscreenCount = 0;
     int m_nAddIndex = 0;
+    // Rooms the next screen-record upload goes to (set by the window half on
+    // each cast success, taken and cleared when the upload starts): bit i for
+    // sub-screen i, kRecordAllRooms for the main box and every room in the
+    // cast. 0: the room of m_nAddIndex (0: all of them).
+    static constexpr int kRecordAllRooms = 1;
+    int m_nRecordPending = 0;
     int m_nRemoveIndex = 0;
     ScreenInfo m_Screens[kScreenCount];
     ScreenInfo m_SpareScreen;
@@ -383,6 +391,10 @@ public:
     std::wstring m_strTpcodeQuery;
 
     // tasks
+    // The global event a second start sets (the program's fixed name; tests
+    // give one of their own, so that no other program in the same Wine
+    // environment shares their event).
+    std::wstring m_strSingletonEventName;
     HANDLE m_hSingletonEvent = nullptr;
     HANDLE m_hCheckSingletonThread = nullptr;
     HANDLE m_hRetrySetIconThread = nullptr;
@@ -430,6 +442,8 @@ private:
         int width = 0, height = 0;         // the cast area
         int multiRoom = 0;
         std::vector<UploadTarget> targets; // the boxes of a screen-record upload
+        std::string url;                   // the installer's address and announced size
+        int fileSize = 0;
     };
     static const TaskInfo& Task(MainWndTask task);
     TaskInputs CaptureInputs(MainWndTask task);
@@ -467,7 +481,7 @@ private:
 
     // Installer download (MainWndDlgDownload.cpp): false, with
     // m_nDownloadResult set and no file left, when it failed.
-    bool FetchInstaller(CHttpClient& client, const std::wstring& target);
+    bool FetchInstaller(CHttpClient& client, const std::wstring& target, int announcedSize);
 
     IMainWndView* m_pView = nullptr;
     std::unique_ptr<CMirrorReportQueue> m_pReportQueue;

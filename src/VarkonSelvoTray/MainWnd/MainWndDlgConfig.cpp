@@ -3,6 +3,7 @@
 
 #include "EngineLog.h"
 #include "IniConfigMgr.h"
+#include "IniReadCopy.h"
 #include "MirrorSdk/mirrorsdk.h"
 #include "SectionLock.h"
 #include "SystemMgr.h"
@@ -35,12 +36,17 @@ const wchar_t* CMainWndDlg::DefaultLanguage(UINT codePage) { return codePage == 
 void CMainWndDlg::LoadConfig()
 {
     CSectionLock lock(m_csConfig);
-    m_strUserName = ReadText(m_strUserIni, g_strConfigUserName, L"");
-    m_strServer = ReadText(m_strUserIni, g_strConfigServer, L"");
+    // Every key from one decoding of the file: the language's write-back
+    // below re-encodes a hand-written file, and the keys after it would
+    // otherwise be read differently from those before it.
+    const CIniReadCopy copy(m_strUserIni);
+    const std::wstring& file = copy.Path();
+    m_strUserName = ReadText(file, g_strConfigUserName, L"");
+    m_strServer = ReadText(file, g_strConfigServer, L"");
     m_strServerUrl = BuildServerUrl(m_strServer.GetData()).c_str();
-    m_nAutoStart = ReadInt(m_strUserIni, g_strConfigAutoStart, 0);
+    m_nAutoStart = ReadInt(file, g_strConfigAutoStart, 0);
 
-    const SkinUI::CUIString language = ReadText(m_strUserIni, g_strConfigLanguage, L"");
+    const SkinUI::CUIString language = ReadText(file, g_strConfigLanguage, L"");
     if (!language.IsEmpty()) {
         m_strLanguage = language;
     } else {
@@ -49,10 +55,10 @@ void CMainWndDlg::LoadConfig()
     }
     LoadUITexts(m_strLanguage);
 
-    m_strCodecMethod = ReadText(m_strUserIni, g_strConfigCodecMethod, L"hard");
-    m_strEnterpriseCode = ReadText(m_strUserIni, g_strConfigEnterpriseCode, L"0000");
-    m_strEnterpriseName = ReadText(m_strUserIni, g_strConfigEnterpriseName, L"");
-    m_nPrivate = ReadInt(m_strUserIni, g_strConfigPrivate, 0);
+    m_strCodecMethod = ReadText(file, g_strConfigCodecMethod, L"hard");
+    m_strEnterpriseCode = ReadText(file, g_strConfigEnterpriseCode, L"0000");
+    m_strEnterpriseName = ReadText(file, g_strConfigEnterpriseName, L"");
+    m_nPrivate = ReadInt(file, g_strConfigPrivate, 0);
 }
 
 void CMainWndDlg::SaveConfig(int which)

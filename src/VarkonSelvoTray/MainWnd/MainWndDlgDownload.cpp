@@ -50,6 +50,7 @@ DWORD WINAPI CMainWndDlg::DownloadUpdateTask(LPVOID param)
 
 void CMainWndDlg::DownloadUpdateTaskProc()
 {
+    const TaskInputs inputs = TakeInputs();
     m_nDownloadResult = DOWNLOAD_RESULT_NO_CLIENT;
     std::unique_ptr<CHttpClient> client(new (std::nothrow) CHttpClient());
     if (!client) {
@@ -60,13 +61,20 @@ void CMainWndDlg::DownloadUpdateTaskProc()
     // The address is the answer's text as it came (UTF-8); a text that is
     // no UTF-8 is read in the system code page.
     std::wstring url;
-    if (!m_strUpdateUrl.empty() && !Utf82UnicodeS(m_strUpdateUrl, url)) Ansi2UnicodeS(m_strUpdateUrl, url);
+    if (!inputs.url.empty() && !Utf82UnicodeS(inputs.url, url)) Ansi2UnicodeS(inputs.url, url);
     client->SetURL(url); // an address it cannot parse fails the connect
     client->m_eHttpMethod = METHOD_GET;
 
-    const bool fetched = FetchInstaller(*client, target);
+    const bool fetched = FetchInstaller(*client, target, inputs.fileSize);
     client.reset();
     if (!fetched) return;
+    // The user chose to quit meanwhile: no installer starts after that.
+    if (m_bQuitting || TasksStopping()) {
+        ENGINE_LOG(LOG_WARN, 0, L"CMainWndDlg::DownloadUpdateTaskProc quitting, the installer is not started.");
+        DeleteFileW(target.c_str());
+        m_nDownloadResult = DOWNLOAD_RESULT_NOT_SAVED;
+        return;
+    }
     ENGINE_LOG(LOG_INFO, 0, L"CMainWndDlg::DownloadUpdateTaskProc download file success!");
 
     HINSTANCE opened;
@@ -88,7 +96,7 @@ void CMainWndDlg::DownloadUpdateTaskProc()
     QuitTray();
 }
 
-bool CMainWndDlg::FetchInstaller(CHttpClient& client, const std::wstring& target)
+bool CMainWndDlg::FetchInstaller(CHttpClient& client, const std::wstring& target, int announcedSize)
 {
     m_nDownloadResult = DOWNLOAD_RESULT_NO_ANSWER;
     if (!client.Connect()) {
@@ -108,7 +116,9 @@ bool CMainWndDlg::FetchInstaller(CHttpClient& client, const std::wstring& target
     }
     // From here on a failure leaves a file that is not the installer: it
     // goes, so that nothing can open it later.
-    if (!client.ResponseDownLoadFile(target)) {
+    // Never more than the version service announced: a longer body is not
+    // the installer, and one without a length must not fill the disk.
+    if (!client.ResponseDownLoadFile(target, announcedSize > 0 ? announcedSize : CHttpClient::kMaxDownloadBytes)) {
         ENGINE_LOG(LOG_ERROR, 0,
                    L"CMainWndDlg::DownloadUpdateTaskProc call pDownloadClient->ResponseDownLoadFile() failed!");
         DeleteFileW(target.c_str());
@@ -116,9 +126,9 @@ bool CMainWndDlg::FetchInstaller(CHttpClient& client, const std::wstring& target
         return false;
     }
     const long long size = FileSize(target);
-    if (size != m_nNewFileSize) {
+    if (size != announcedSize) {
         ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::DownloadUpdateTaskProc downloaded file size %I64d is not %d!", size,
-                   m_nNewFileSize);
+                   announcedSize);
         DeleteFileW(target.c_str());
         m_nDownloadResult = DOWNLOAD_RESULT_WRONG_SIZE;
         return false;

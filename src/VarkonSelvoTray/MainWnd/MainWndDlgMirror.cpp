@@ -54,14 +54,18 @@ void CMainWndDlg::ReleaseMirror()
     m_MirrorCB.SetQueue(nullptr);
 }
 
+// Pause and resume go through the cast tasks' lock: an SDK call never
+// overlaps a start, an added or removed room, a stop or the release.
 int CMainWndDlg::PauseCast()
 {
+    CSectionLock lock(m_csMirror);
     ENGINE_LOG(LOG_INFO, 0, L"Call IMirror::Pause()");
     return MirrorAvailable(L"Pause") ? int(m_pMirror->Pause()) : 0;
 }
 
 int CMainWndDlg::ResumeCast()
 {
+    CSectionLock lock(m_csMirror);
     ENGINE_LOG(LOG_INFO, 0, L"Call IMirror::Resume()");
     return MirrorAvailable(L"Resume") ? int(m_pMirror->Resume()) : 0;
 }

@@ -10,6 +10,7 @@
 #include "MainWndDlg.h"
 
 #include "EngineLog.h"
+#include "Http/HttpCall.h"
 #include "ShareRestrictedSD.h"
 #include "Tray/WHTrayIcon.h"
 
@@ -28,7 +29,6 @@ struct CMainWndDlg::TaskInfo {
 };
 
 namespace {
-const wchar_t* const kSingletonEventName = L"Global\\DESKORA_{68D86F44-167E-403b-967A-074E39AD8B33}";
 const DWORD kRetryIconPeriodMs = 500;
 
 // Waits for a thread while letting messages sent to this thread through, so
@@ -101,6 +101,12 @@ CMainWndDlg::StartResult CMainWndDlg::StartTaskThread(MainWndTask task)
         ENGINE_LOG(LOG_ERROR, 0, L"%s task is not available.", info.name);
         return TASK_REFUSED;
     }
+    // The check rewrites the answer's fields; the download works from them.
+    if ((task == TASK_CHECK_UPDATE && m_bDownloadRunning) || (task == TASK_DOWNLOAD_UPDATE && m_bUpdateRunning)) {
+        ENGINE_LOG(LOG_WARN, 0, L"%s task not started: %s runs.", info.name,
+                   task == TASK_CHECK_UPDATE ? L"the download" : L"the update check");
+        return TASK_REFUSED;
+    }
     if (info.running && (this->*info.running).exchange(1)) {
         ENGINE_LOG(LOG_WARN, 0, L"%s task is still running, not started again.", info.name);
         return TASK_REFUSED;
@@ -144,6 +150,9 @@ DWORD CMainWndDlg::RunTask(MainWndTask task)
 {
     const TaskInfo& info = Task(task);
     ENGINE_LOG(LOG_INFO, 0, L"%s task start.", info.name);
+    // Quitting ends the task's requests where they wait, so that the task
+    // returns by itself.
+    CHttpCall::CancelScope cancel(m_hStopTasksEvent);
     // A task thread ends by its own end, never by an exception.
     try {
         (this->*info.body)();
@@ -215,10 +224,11 @@ void CMainWndDlg::StopTasks()
         if (WaitForThread(run.second, deadline)) CloseHandle(run.second);
         else late.push_back(run);
     }
-    // Last resort. Every line is written before the first thread is ended,
-    // since an ended thread may have held the log's lock.
+    // Last resort: their requests were cancelled and they still did not
+    // return. Every line is written before the first thread is ended, since
+    // an ended thread may have held the log's lock.
     for (const auto& run : late)
-        ENGINE_LOG(LOG_ERROR, 0, L"%s task did not end in %u ms, terminate it.", TaskName(run.first),
+        ENGINE_LOG(LOG_ERROR, 0, L"%s task did not end in %u ms, terminate it (last resort).", TaskName(run.first),
                    unsigned(kTaskExitWaitMs));
     for (const auto& run : late) {
         TerminateThread(run.second, 1);
@@ -295,7 +305,7 @@ void CMainWndDlg::CheckSingletonTaskProc()
         ENGINE_LOG(LOG_ERROR, 0, L"Call GetSharedSA failed!");
         return;
     }
-    const HANDLE event = CreateEventW(attributes, FALSE, FALSE, kSingletonEventName);
+    const HANDLE event = CreateEventW(attributes, FALSE, FALSE, m_strSingletonEventName.c_str());
     if (!event) {
         ENGINE_LOG(LOG_ERROR, 1, L"Create check singleton event failed!");
         return;
@@ -370,17 +380,28 @@ CMainWndDlg::TaskInputs CMainWndDlg::CaptureInputs(MainWndTask task)
     case TASK_CAPTURE_MOUSE:
         in.mainAddress = m_Screens[0].strLanIp;
         break;
-    case TASK_UPLOAD_SCREEN_RECORD:
+    case TASK_UPLOAD_SCREEN_RECORD: {
         in.index = m_nAddIndex;
         in.multiRoom = m_nSubscreenCount > 0 ? 1 : 0;
-        if (in.index == 0) {
+        int rooms = m_nRecordPending;
+        m_nRecordPending = 0;
+        if (rooms == 0) rooms = in.index == 0 ? kRecordAllRooms : in.index > 0 && in.index <= 5 ? 1 << in.index : 0;
+        if (rooms & kRecordAllRooms) {
             in.targets.push_back({m_Screens[0].strLanIp, m_Screens[0].szCode, 1});
             for (int i = 1; i <= LastScreenIndex(); ++i)
                 if (m_Screens[i].bInCast) in.targets.push_back({m_Screens[i].strLanIp, m_Screens[i].szCode, 0});
-        } else if (in.index > 0 && in.index <= 5) {
-            const ScreenInfo* screen = SelectScreen(in.index);
-            if (screen->bInCast) in.targets.push_back({screen->strLanIp, screen->szCode, 0});
+        } else {
+            for (int i = 1; i <= 5; ++i) {
+                const ScreenInfo* screen = SelectScreen(i);
+                if ((rooms & (1 << i)) && screen->bInCast) in.targets.push_back({screen->strLanIp, screen->szCode, 0});
+            }
         }
+        break;
+    }
+    case TASK_DOWNLOAD_UPDATE:
+        // The answer's fields belong to the update check, which may run again.
+        in.url = m_strUpdateUrl;
+        in.fileSize = m_nNewFileSize;
         break;
     case TASK_UPLOAD_CAST_RECT:
         in.mainAddress = m_Screens[0].strLanIp;

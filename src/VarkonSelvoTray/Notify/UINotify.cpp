@@ -4,12 +4,10 @@
 #include "Controls/ButtonUI.h"
 #include "Controls/LabelUI.h"
 #include "Core/ControlUI.h"
-#include "Core/DialogBuilder.h"
 #include "Core/DispatchGuard.h"
 #include "Log.h"
 #include "Probe/SkinProbeSource.h"
-#include "UI/SkinContract.h"
-#include "UI/SkinControlCheck.h"
+#include "UI/PopupSkin.h"
 #include "UI/UIResource.h"
 #include "UI/UITexts.h"
 
@@ -168,19 +166,9 @@ LRESULT CUINotify::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 LRESULT CUINotify::OnCreate(UINT, WPARAM, LPARAM, bool&)
 {
     m_manager.Init(m_hWnd);
-    CControlUI* root = nullptr;
-    {
-        CDialogBuilder builder;
-        root = builder.Create(GetSkinFile(), nullptr, this, &m_manager);
-    }
-    if (root) m_manager.AttachDialog(root);
-    m_manager.AddNotifier(this);
-
     std::vector<CControlUI*> found;
-    std::wstring problem;
-    if (!root || !CheckSkinControls(m_manager, kSkinFile, NotifyWndSkinRules(), found, problem)) {
-        if (!root) problem = L"\"NotifyWnd.xml\" cannot be built";
-        LogW(3, g_strModuleName, __FILE__, __LINE__, 0, L"CUINotify::OnCreate %s, no notice.", problem.c_str());
+    const PopupSkin skin = {kSkinFile, NotifyWndSkinRules(), L"CUINotify::OnCreate", L"no notice"};
+    if (!BuildPopupSkin(m_manager, skin, this, this, nullptr, found)) {
         m_bBroken = true;
         return 0;
     }

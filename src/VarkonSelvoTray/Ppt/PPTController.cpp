@@ -74,7 +74,11 @@ void CPPTController::ExitShow() { Post(PPT_TASK_EXIT); }
 int CPPTController::GetState()
 {
     if (!m_bInit && !Init()) return STATE_NO_PRESENTATION;
-    const PPTStatus status = GetStatus();
+    return StateOf(GetStatus());
+}
+
+int CPPTController::StateOf(const PPTStatus& status)
+{
     if (status.bIsOnPlay) return STATE_SHOW_RUNNING;
     return status.bHavePPT ? STATE_PRESENTATION_OPEN : STATE_NO_PRESENTATION;
 }

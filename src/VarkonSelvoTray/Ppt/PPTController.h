@@ -59,6 +59,8 @@ public:
 
     // 2 while a show runs, else 1 while a presentation is open, else 0.
     int GetState();
+    // The same code for a stored state already taken.
+    static int StateOf(const PPTStatus& status);
     // The last stored state.
     PPTStatus GetStatus();
     // The last stored state and whether it changed since the last take;

@@ -120,6 +120,8 @@ SkinUI::CUIString g_strErrSdkCastFailed;
 SkinUI::CUIString g_strErrQrInternal;
 SkinUI::CUIString g_strErrQrNetwork;
 SkinUI::CUIString g_strErrQrServer;
+SkinUI::CUIString g_strErrUpdateDownload;
+SkinUI::CUIString g_strUpdateDownloading;
 SkinUI::CUIString g_strAskReplaceBusy;
 
 namespace {
@@ -250,6 +252,8 @@ const UIText kUITexts[] = {
     {&g_strErrQrInternal, L"获取二维码失败，内部错误", L"QR code failed, device error"},
     {&g_strErrQrNetwork, L"获取二维码失败，网络连接错误", L"QR code failed, network error"},
     {&g_strErrQrServer, L"获取二维码失败，服务器返回错误", L"QR code failed, server error"},
+    {&g_strErrUpdateDownload, L"更新下载失败", L"Update download failed"},
+    {&g_strUpdateDownloading, L"正在下载更新", L"The update is downloading"},
     {&g_strAskReplaceBusy, L"存在会议室正在投屏，是否替换对方屏幕？", L"Device is busy. Click OK to replace it."},
 };
 

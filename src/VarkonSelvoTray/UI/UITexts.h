@@ -127,4 +127,6 @@ extern SkinUI::CUIString g_strErrSdkCastFailed;
 extern SkinUI::CUIString g_strErrQrInternal;
 extern SkinUI::CUIString g_strErrQrNetwork;
 extern SkinUI::CUIString g_strErrQrServer;
+extern SkinUI::CUIString g_strErrUpdateDownload;
+extern SkinUI::CUIString g_strUpdateDownloading;
 extern SkinUI::CUIString g_strAskReplaceBusy;

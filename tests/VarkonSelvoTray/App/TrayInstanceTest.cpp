@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -61,7 +63,7 @@ TEST(TrayInstance, SecondStartWakesTheFirstAndEnds)
     CloseHandle(event);
 }
 
-TEST(TrayInstance, SecondStartWithoutTheEventStillEnds)
+TEST(TrayInstance, SecondStartWithoutTheEventWaitsForTheFirstThenEnds)
 {
     const Names names;
     CTrayInstance first(names.mutex, names.event);
@@ -69,10 +71,55 @@ TEST(TrayInstance, SecondStartWithoutTheEventStillEnds)
 
     LogWatch log;
     CTrayInstance second(names.mutex, names.event);
+    const ULONGLONG began = GetTickCount64();
     EXPECT_EQ(CTrayInstance::INSTANCE_SECOND, second.Claim());
+    EXPECT_GE(GetTickCount64() - began, ULONGLONG(CTrayInstance::kQuittingWaitMs)) << "it waited for a quitting first";
     EXPECT_EQ((std::vector<std::string>{"INFO Create tray alive mutex event.", "ERROR Open tray singleton event failed.",
+                                        "INFO Tray alive mutex exists without its singleton event, wait for its end.",
                                         "ERROR Tray alive mutex already exists, program abort."}),
               log.Lines());
+}
+
+TEST(TrayInstance, StartWhileTheFirstQuitsRunsOnceItHasEnded)
+{
+    const Names names;
+    auto first = std::make_unique<CTrayInstance>(names.mutex, names.event);
+    ASSERT_EQ(CTrayInstance::INSTANCE_FIRST, first->Claim());
+    // The first has closed its singleton event and ends a second later.
+    std::thread ending([&first] {
+        Sleep(1000);
+        first.reset();
+    });
+
+    LogWatch log;
+    CTrayInstance second(names.mutex, names.event);
+    EXPECT_EQ(CTrayInstance::INSTANCE_FIRST, second.Claim());
+    ending.join();
+    EXPECT_EQ((std::vector<std::string>{"INFO Create tray alive mutex event.", "ERROR Open tray singleton event failed.",
+                                        "INFO Tray alive mutex exists without its singleton event, wait for its end.",
+                                        "INFO The earlier instance ended, this one starts."}),
+              log.Lines());
+}
+
+TEST(TrayInstance, InstanceThatMakesItsEventDuringTheWaitIsWoken)
+{
+    // A first still starting has no event yet: the second wakes it once it
+    // is there and ends.
+    const Names names;
+    CTrayInstance first(names.mutex, names.event);
+    ASSERT_EQ(CTrayInstance::INSTANCE_FIRST, first.Claim());
+    HANDLE event = nullptr;
+    std::thread starting([&event, &names] {
+        Sleep(500);
+        event = CreateEventW(nullptr, FALSE, FALSE, names.event.c_str());
+    });
+
+    CTrayInstance second(names.mutex, names.event);
+    EXPECT_EQ(CTrayInstance::INSTANCE_SECOND, second.Claim());
+    starting.join();
+    ASSERT_NE(nullptr, event);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, 0)) << "the running instance was woken";
+    CloseHandle(event);
 }
 
 TEST(TrayInstance, MutexThatCannotBeMadeRunsAsTheFirst)

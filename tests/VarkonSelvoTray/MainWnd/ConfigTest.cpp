@@ -87,6 +87,27 @@ TEST_F(ConfigTest, EveryKeyIsRead)
     EXPECT_EQ(before, ReadText(UserIni())); // loading a complete file writes nothing
 }
 
+TEST_F(ConfigTest, AFileWrittenAsUtf8ReadsTheSameWhateverKeysItHolds)
+{
+    // No byte-order mark: the bytes alone say UTF-8. Whether the language
+    // key is there (nothing is written while loading) or not (the language
+    // is written back half way) must not change what the keys read.
+    const struct {
+        const char* language;
+        const wchar_t* expected;
+    } cases[] = {{"language=cn\r\n", L"cn"}, {"", L"en"}, {"language=en\r\n", L"en"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        WriteText(UserIni(), std::string("[main]\r\nusername=张三@corp.example\r\n") + c.language +
+                                 "private=1\r\nenterpriseName=沃岚科技\r\n");
+        dlg->LoadConfig();
+        EXPECT_EQ(SkinUI::CUIString(c.expected), dlg->m_strLanguage);
+        EXPECT_EQ(SkinUI::CUIString(L"张三@corp.example"), dlg->m_strUserName);
+        EXPECT_EQ(SkinUI::CUIString(L"沃岚科技"), dlg->m_strEnterpriseName);
+        EXPECT_EQ(1, dlg->m_nPrivate);
+    }
+}
+
 TEST_F(ConfigTest, TipTextsFollowTheLanguageAndAnUnknownOneChangesNothing)
 {
     WriteText(UserIni(), "[main]\r\nlanguage=cn\r\n");

@@ -3,15 +3,26 @@
 // Quitting ends both through an event.
 #include "ChildProcess.h"
 #include "EngineFixture.h"
+#include "TestSupport.h"
 
 #include <shellapi.h>
 
 namespace {
+// The singleton event of this test run: a name of its own, so that no
+// other program in the same Wine environment (a tray program that a plain
+// ctest run starts beside this one, whose task would take the wake-up of
+// the auto-reset event) waits on it.
+const std::wstring& EventName()
+{
+    static const std::wstring name = L"Global\\" + Wide(UniqueName("PondraSingletonTest"));
+    return name;
+}
+
 // Runs the helper that plays a second program start; its exit code.
 unsigned long SecondStart()
 {
     unsigned long code = 99;
-    EXPECT_TRUE(RunProgram(ProgramFolder() + L"SetSingletonEvent.exe", L"", 20000, code));
+    EXPECT_TRUE(RunProgram(ProgramFolder() + L"SetSingletonEvent.exe", L"\"" + EventName() + L"\"", 20000, code));
     return code;
 }
 
@@ -38,6 +49,7 @@ void DeleteIcon(HWND window)
 
 TEST_F(EngineTest, SingletonTaskShowsTheWindowOnlyAfterInitialisation)
 {
+    dlg->m_strSingletonEventName = EventName();
     ASSERT_TRUE(dlg->StartCheckSingletonTask());
     ASSERT_TRUE(WaitForLog(*log, "INFO Create check singleton event success, wait for single object.", 10000));
     EXPECT_FALSE(dlg->StartCheckSingletonTask()); // runs already

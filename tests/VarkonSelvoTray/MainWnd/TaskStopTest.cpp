@@ -1,11 +1,12 @@
-// Quitting while a task hangs: the endless tasks end through their event,
-// a task that does not end within the bounded wait is ended by force, with
-// a log line. A program of its own: a thread ended by force may leave locks
-// of this process (WinHTTP's) held.
+// Quitting while a task waits for an answer that never comes: the endless
+// tasks end through their event, the request is cancelled where it waits and
+// the task returns by itself, well within the bounded wait; nothing is ended
+// by force. A program of its own: a thread ended by force may leave locks of
+// this process (WinHTTP's) held.
 #include "EngineFixture.h"
 #include "RecordingServer.h"
 
-TEST_F(EngineTest, ATaskThatDoesNotEndInTimeIsEndedByForce)
+TEST_F(EngineTest, ATaskWaitingForAnAnswerEndsByItselfWhenQuitting)
 {
     RecordingServer cloud;
     ASSERT_TRUE(cloud.StartCloud()) << cloud.Error();
@@ -23,13 +24,14 @@ TEST_F(EngineTest, ATaskThatDoesNotEndInTimeIsEndedByForce)
     const ULONGLONG before = GetTickCount64();
     dlg->StopTasks();
     const ULONGLONG waited = GetTickCount64() - before;
-    EXPECT_GE(waited, CMainWndDlg::kTaskExitWaitMs - 100);
-    EXPECT_LT(waited, CMainWndDlg::kTaskExitWaitMs + 10000);
+    EXPECT_LT(waited, ULONGLONG(CMainWndDlg::kTaskExitWaitMs)) << "the task did not return by itself";
 
-    EXPECT_EQ(1u, log->With("ERROR Check tpcode task did not end in 5000 ms, terminate it.").size());
-    EXPECT_EQ(1u, log->With("terminate").size()) << "the endless task ended by itself";
+    EXPECT_EQ(1u, log->With("WARN CHttpClient request to [127.0.0.1] cancelled.").size());
+    EXPECT_EQ(1u, log->With("INFO Check tpcode task end.").size());
+    EXPECT_TRUE(log->With("terminate").empty());
     EXPECT_EQ(nullptr, dlg->m_hCheckTpcodeThread);
     EXPECT_EQ(nullptr, dlg->m_hRetrySetIconThread);
+    EXPECT_EQ(0, dlg->m_bTpcodeRunning);
     dlg->StopTasks(); // a second call changes nothing
-    EXPECT_EQ(1u, log->With("terminate").size());
+    EXPECT_TRUE(log->With("terminate").empty());
 }

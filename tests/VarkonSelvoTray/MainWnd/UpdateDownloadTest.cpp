@@ -190,6 +190,9 @@ TEST_F(UpdateDownloadTest, FailedDownloadsKeepTheProgramRunningAndLeaveNoFile)
     ScriptedAnswer cutOff = ScriptedAnswer::Body(served.substr(0, served.size() / 2));
     cutOff.length = (long long)served.size();
     cutOff.after = ScriptedAnswer::After::Close;
+    ScriptedAnswer endless = ScriptedAnswer::Body(served);
+    endless.length = -2;
+    endless.repeat = -1;
 
     const struct {
         const char* name;
@@ -210,9 +213,13 @@ TEST_F(UpdateDownloadTest, FailedDownloadsKeepTheProgramRunningAndLeaveNoFile)
          "HTTP_STATUS_OK!"},
         {"cut off", base + "/ps/Cut.msi", size, "/ps/Cut.msi", cutOff, DOWNLOAD_RESULT_NOT_SAVED,
          "ERROR CMainWndDlg::DownloadUpdateTaskProc call pDownloadClient->ResponseDownLoadFile() failed!"},
-        {"larger than announced", base + "/ps/Setup.msi", size - 1, nullptr, {}, DOWNLOAD_RESULT_WRONG_SIZE,
-         "ERROR CMainWndDlg::DownloadUpdateTaskProc downloaded file size " + std::to_string(size) + " is not " +
-             std::to_string(size - 1) + "!"},
+        // Never more than announced is read: the body is refused from its length.
+        {"larger than announced", base + "/ps/Setup.msi", size - 1, nullptr, {}, DOWNLOAD_RESULT_NOT_SAVED,
+         "ERROR CMainWndDlg::DownloadUpdateTaskProc call pDownloadClient->ResponseDownLoadFile() failed!"},
+        // ... or, without a length, stopped once it grows past the announced size.
+        {"no length, without end", base + "/ps/Endless.msi", size, "/ps/Endless.msi", endless,
+         DOWNLOAD_RESULT_NOT_SAVED,
+         "ERROR CMainWndDlg::DownloadUpdateTaskProc call pDownloadClient->ResponseDownLoadFile() failed!"},
         {"smaller than announced", base + "/ps/Setup.msi", size + 1, nullptr, {}, DOWNLOAD_RESULT_WRONG_SIZE,
          "ERROR CMainWndDlg::DownloadUpdateTaskProc downloaded file size " + std::to_string(size) + " is not " +
              std::to_string(size + 1) + "!"},

@@ -39,6 +39,8 @@ TEST(MqttConnectTest, ConnectsWithThePairedLoginAndSubscribesToTheCommandTopicAt
 
         // On the wire: the paired user name, a clean session, 30 s keep-alive,
         // and the command topic at QoS 2.
+        // The broker's lines are read as it writes them: wait for the last one.
+        ASSERT_EQ(1, broker->WaitLog("\t" + pairing.subTopic + " (QoS 2)", 1, kWaitMs));
         const std::vector<std::string> lines = broker->LogLines();
         EXPECT_GE(FindLine(lines, "as " + pairing.clientId + " (p2, c1, k30, u'pc')."), 0);
         const int subscribe = FindLine(lines, "Received SUBSCRIBE from " + pairing.clientId);
@@ -68,7 +70,7 @@ TEST(MqttConnectTest, RefusedLoginLeavesTheChannelUnconnectedWithTheReason)
     // Nothing can be sent, and the cell holds no command.
     EXPECT_FALSE(channel.SendExitStatus());
     EXPECT_EQ(RC_NONE, TakeRcCommand());
-    EXPECT_GE(CountBrokerLines(*broker, "disconnected, not authorised."), 1);
+    EXPECT_GE(broker->WaitLog("disconnected, not authorised.", 1, kWaitMs), 1);
 
     // A new attempt is made (and refused again); the right password then connects.
     ASSERT_TRUE(channel.Connect());
@@ -99,7 +101,7 @@ TEST(MqttConnectTest, ConnectWhileConnectedMakesNoSecondConnection)
     // A second CONNECT would reach the broker before this status message.
     ASSERT_TRUE(channel.SendPPTStatus(1, 0, 12));
     ASSERT_EQ(1u, phone.WaitMessages(1).size());
-    EXPECT_EQ(1, CountBrokerLines(*broker, "as " + pairing.clientId + " ("));
+    EXPECT_EQ(1, broker->WaitLog("as " + pairing.clientId + " (", 1, kWaitMs));
     EXPECT_EQ(1u, log.With("CMqttMgr find connect succeed.").size());
     EXPECT_TRUE(channel.IsConnected());
 }

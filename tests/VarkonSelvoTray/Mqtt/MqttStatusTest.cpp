@@ -65,6 +65,7 @@ TEST(MqttStatusTest, StatusAndExitStatusArriveExactlyAtQos2NotRetained)
         EXPECT_EQ(0, m.retained);
     }
     // As the PC published them: QoS 2, not retained, with the text's length.
+    ASSERT_EQ(2, broker->WaitLog("Received PUBLISH from " + s.pairing.clientId, 2, kWaitMs));
     const std::vector<std::string> lines = broker->LogLines();
     for (const std::string* text : {&status, &exit}) {
         const std::string head = "Received PUBLISH from " + s.pairing.clientId + " (d0, q2, r0, m";
@@ -159,6 +160,9 @@ TEST(MqttStatusTest, ExitStatusReachesThePhoneBeforeTheDisconnect)
                                              "INFO CMqttMgr find subscribe succeed.",
                                              "INFO CMqttMgr find send succeed.",
                                              "INFO CMqttMgr find disconnnect succeed."));
+        // The broker writes its line when it has seen the connection go,
+        // which may be after the program logged its own disconnect.
+        ASSERT_EQ(1, broker->WaitLog("Client " + s.pairing.clientId + " disconnected", 1, kWaitMs));
         const std::vector<std::string> lines = broker->LogLines();
         const int released = FindLine(lines, "Sending PUBCOMP to " + s.pairing.clientId);
         const int gone = FindLine(lines, "Client " + s.pairing.clientId + " disconnected");

@@ -97,6 +97,11 @@ TEST_F(TrayMenu, RowsFollowTheCastState)
         GetWindowRect(menu, &rc);
         EXPECT_EQ(rc.left, kClickPoint.x);
         EXPECT_EQ(rc.bottom, kClickPoint.y);
+        // As tall as the rows it shows: under the last row only the list's
+        // inset (4) and the border (1).
+        ProbeControlInfo lastRow;
+        ASSERT_TRUE(ProbeControl(owner.probe, L"trayquitelement", lastRow));
+        EXPECT_EQ(rc.bottom - lastRow.rect.bottom, 4 + 1);
         for (const RowState& r : c.rows) {
             ProbeControlInfo info;
             ASSERT_TRUE(ProbeControl(owner.probe, r.row, info)) << Narrow(r.row);

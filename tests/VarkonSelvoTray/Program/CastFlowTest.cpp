@@ -197,7 +197,9 @@ TEST_F(CastFlowTest, UnknownCodeAndABusyBox)
     TrayProgram::Type(L"999999");
     TrayProgram::PressKey(VK_RETURN);
     ASSERT_TRUE(program->WaitForVisible("errorlayout", true));
-    EXPECT_FALSE(program->Control("errortextlabel").text.empty());
+    // The cloud answers {"status":200,"result":[]}: the code is wrong, and
+    // the user is told so.
+    EXPECT_EQ("Invalid projections code", program->Control("errortextlabel").text);
     EXPECT_TRUE(program->WaitForVisible("startscreenbtn", true));
     EXPECT_EQ(1, program->Page());
 
@@ -260,6 +262,11 @@ TEST_F(CastFlowTest, CheckFailuresVolumeAndScreenType)
         {cut, "PIN code error, network error"},
         {ScriptedAnswer::Body("{\"status\":200,\"data\":{}}"), "PIN code error, script error"},
         {ScriptedAnswer::Body("not json at all"), "Invalid projections code"},
+        // The service knows nothing of the code: no room, or other rooms only.
+        {ScriptedAnswer::Body("{\"status\":200,\"result\":[]}"), "Invalid projections code"},
+        {ScriptedAnswer::Body("{\"status\":200,\"result\":[{\"tp_code\":\"222222\",\"lan_ip\":\"127.0.0.9\","
+                              "\"port\":\"50078\",\"room_name\":\"B\",\"box_status\":\"1\"}]}"),
+         "Invalid projections code"},
     };
     bool typed = false;
     for (const auto& failure : failures) {

@@ -371,3 +371,65 @@ TEST_F(ManyRoomsMouse, PointerPositionsGoToTheMainBoxOnly)
     Sleep(1000);
     EXPECT_EQ(stopped, cloud.server.Datagrams(cloud.boxes[0]).size()) << "positions sent after the stop";
 }
+
+TEST_F(ManyRoomsTest, ARoomAddedRightAfterTheStartGetsItsRecordAndTheMainBoxKeepsItsOwn)
+{
+    Cloud& cloud = Cloud::Get();
+    StartRegistered();
+    cloud.server.Clear();
+    TypeCode("mainscreencodeedit", 0);
+    TrayProgram::PressKey(VK_RETURN);
+    ASSERT_TRUE(program->WaitForPage(2, 30000)) << "the cast did not start";
+    const ULONGLONG started = GetTickCount64();
+
+    // A second room, at once: it joins while the main box's record waits.
+    ASSERT_TRUE(Eventually([&] { return program->Control("screeningaddroombtn").enabled; }, 5000));
+    ASSERT_TRUE(program->Click("screeningaddroombtn"));
+    ASSERT_TRUE(program->WaitForVisible("addsubscreeneditlayout", true));
+    ASSERT_TRUE(program->Click("addsubscreencodeedit"));
+    Sleep(100);
+    TrayProgram::Type(L"222222");
+    TrayProgram::PressKey(VK_RETURN);
+    ASSERT_TRUE(program->WaitForVisible("subscreeninfo1layout", true, 20000));
+    ASSERT_TRUE(Streaming(1)) << "box of room B";
+    const ULONGLONG added = GetTickCount64() - started;
+    ASSERT_LT(added, 3000u) << "the room joined after the main box's record went: nothing to test";
+
+    // Each box gets its own record, once.
+    EXPECT_TRUE(Eventually([&] { return cloud.Records(0) == 1 && cloud.Records(1) == 1; }))
+        << "records: main " << cloud.Records(0) << ", added " << cloud.Records(1) << LogAbout("screen record");
+    Sleep(4000);
+    EXPECT_EQ(1, cloud.Records(0));
+    EXPECT_EQ(1, cloud.Records(1));
+}
+
+TEST_F(ManyRoomsTest, TwoRemovalsClickedBackToBackWithASlowSdkBothHappen)
+{
+    Cloud& cloud = Cloud::Get();
+    // The SDK takes its time over each change of the receivers.
+    SetEnvironmentVariableW(L"MIRRORSDK_STANDIN_SCRIPT", L"delay UpdateReceivers 1500");
+    StartRegistered();
+    SetEnvironmentVariableW(L"MIRRORSDK_STANDIN_SCRIPT", nullptr);
+    cloud.server.Clear();
+    TypeCode("mainscreencodeedit", 0);
+    for (int row = 1; row <= 2; ++row) {
+        ASSERT_TRUE(program->Click("addsubscreencodebtn")) << row;
+        ASSERT_TRUE(program->WaitForVisible(Row("subscreencode", row, "layout"), true)) << row;
+        TypeCode(Row("subscreencode", row, "edit"), row);
+    }
+    ASSERT_TRUE(program->Click("startscreenbtn"));
+    ASSERT_TRUE(program->WaitForPage(2, 30000)) << "the cast did not start";
+    for (int room : {0, 1, 2}) ASSERT_TRUE(Streaming(room)) << "box of room " << kNames[room];
+    ASSERT_TRUE(Eventually([&] { return program->Control("subscreenstop1btn").enabled; }, 5000));
+
+    // Row 1 goes, row 2 moves up into its place and goes as well, at once.
+    ASSERT_TRUE(program->Click("subscreenstop1btn"));
+    ASSERT_TRUE(program->WaitForText("subscreenroomname1textlabel", kNames[2]));
+    ASSERT_TRUE(program->Click("subscreenstop1btn"));
+    EXPECT_TRUE(program->WaitForVisible("subscreeninfo1layout", false));
+
+    EXPECT_TRUE(Eventually([&] { return cloud.Mirror(1).open == 0; }, 15000)) << "B still receives";
+    EXPECT_TRUE(Eventually([&] { return cloud.Mirror(2).open == 0; }, 15000))
+        << "C still receives" << LogAbout("Stop cast");
+    EXPECT_TRUE(Streaming(0)) << "the main box";
+}

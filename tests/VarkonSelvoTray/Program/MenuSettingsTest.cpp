@@ -604,3 +604,99 @@ TEST_F(MenuSettingsTest, SettingsPageAccountServerAutoStartLanguageLogsAndQuit)
     EXPECT_EQ(0, program->WaitForExit(20000));
     EXPECT_TRUE(program->LogHas(pid, "INFO\tQuit tray and good bye!"));
 }
+
+namespace {
+// <Program Files (x86)>\PondraUpdateTest\<marker>\installed.txt, which the
+// stand-in installer writes.
+std::wstring InstalledMark(const std::string& marker)
+{
+    wchar_t folder[MAX_PATH] = L"";
+    SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILESX86, nullptr, SHGFP_TYPE_CURRENT, folder);
+    return std::wstring(folder) + L"\\PondraUpdateTest\\" + Wide(marker) + L"\\installed.txt";
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The installer served slowly: an eighth of it every `paceMs`.
+bool OfferSlowInstaller(const std::string& version, const std::string& marker, int paceMs)
+{
+    Services& services = Services::Get();
+    std::string served;
+    // The rules of an earlier test would serve its own installer.
+    if (!services.server.Reset() || !services.Offer(version, marker) || !services.server.Installer(served))
+        return false;
+    ScriptedAnswer slow = ScriptedAnswer::Body(served);
+    slow.paceMs = paceMs;
+    slow.paceBytes = int(served.size() / 8) + 1;
+    return services.server.Answer("/ps/Setup.msi", slow);
+}
+} // namespace
+
+TEST_F(MenuSettingsTest, QuitDuringASlowDownloadEndsAtOnceAndLeavesNoInstaller)
+{
+    const std::string marker = UniqueName("quitdl");
+    ASSERT_TRUE(OfferSlowInstaller("9.2.0", marker, 1000));
+    Services::Get().server.Clear();
+    program->SetWindowsUnmanaged(true);
+    StartRegistered();
+    const DWORD pid = program->Pid();
+    const TrayNeighbour neighbour;
+    ASSERT_TRUE(neighbour.Added());
+    const std::wstring setup = TrayProgram::DataDir() + L"temp\\Setup.msi";
+    ASSERT_TRUE(Eventually([&] { return program->Window("NotifyWnd.xml").visible; }, 20000)) << "no update notice";
+    ASSERT_TRUE(program->Click("notifyconfirmbtn"));
+    // Part of the installer is on disk when the user quits.
+    ASSERT_TRUE(Eventually([&] { return Exists(setup); }, 10000)) << "the download did not begin";
+    Sleep(1500);
+
+    const int took = program->QuitFromTrayMenu(10000);
+    EXPECT_GE(took, 0) << "the program did not end";
+    EXPECT_LT(took, 2000) << "quitting during the download took too long";
+    EXPECT_TRUE(program->LogHas(pid, "CHttpClient request to [127.0.0.1] cancelled."));
+    EXPECT_FALSE(program->LogHas(pid, "terminate it"));
+    EXPECT_FALSE(Exists(setup)) << "a partial installer was left";
+    EXPECT_FALSE(program->LogHas(pid, "started, quit."));
+    Sleep(3000);
+    EXPECT_FALSE(Exists(InstalledMark(marker))) << "an installer ran after the user quit";
+}
+
+TEST_F(MenuSettingsTest, ACheckAskedDuringTheDownloadIsRefusedAndTheInstallerStarts)
+{
+    const std::string marker = UniqueName("checkdl");
+    ASSERT_TRUE(OfferSlowInstaller("9.3.0", marker, 1500));
+    Services::Get().server.Clear();
+    StartRegistered();
+    const DWORD pid = program->Pid();
+    ASSERT_TRUE(Eventually([&] { return program->Window("NotifyWnd.xml").visible; }, 20000)) << "no update notice";
+    ASSERT_TRUE(program->Click("notifyconfirmbtn"));
+    ASSERT_TRUE(Eventually([&] { return Services::Get().Count("/ps/Setup.msi") > 0; }, 10000)) << "nothing fetched";
+    const int checks = Services::Get().Count("/ps/versions?");
+
+    // Asked from the tray menu and from the settings page while it downloads.
+    ASSERT_TRUE(program->ChooseFromTrayMenu("trayupdateelement"));
+    EXPECT_TRUE(Eventually([&] {
+        return program->Control("errorlayout").visible &&
+               program->Control("errortextlabel").text == "The update is downloading";
+    })) << "no tip";
+    ASSERT_TRUE(program->Click("configbtn"));
+    ASSERT_TRUE(program->WaitForPage(4));
+    ASSERT_TRUE(program->Click("configupdatebtn"));
+    EXPECT_TRUE(Eventually([&] {
+        size_t refused = 0;
+        for (const std::string& line : program->LogLines(pid))
+            refused += line.find("Update check refused: the installer is downloading.") != std::string::npos;
+        return refused == 2;
+    }));
+
+    // The download ends as it began: the installer is kept and opened.
+    EXPECT_TRUE(program->WaitForLog(pid, "CMainWndDlg::DownloadUpdateTaskProc download file success!", 20000));
+    EXPECT_TRUE(program->WaitForLog(pid, "started, quit.", 20000));
+    EXPECT_EQ(0, program->WaitForExit(30000)) << "the program did not quit for its installer";
+    EXPECT_EQ(checks, Services::Get().Count("/ps/versions?")) << "a check ran during the download";
+    // Kept whole for the installer the shell opened, which installs it.
+    EXPECT_TRUE(Eventually([&] { return Exists(InstalledMark(marker)); }, 60000)) << "the installer did not run";
+    std::string served;
+    ASSERT_TRUE(Services::Get().server.Installer(served));
+    const std::string bytes = ReadFileBytes(Narrow(TrayProgram::DataDir() + L"temp\\Setup.msi"));
+    EXPECT_TRUE(bytes == served) << "the installer was not kept whole (" << bytes.size() << " bytes)";
+}

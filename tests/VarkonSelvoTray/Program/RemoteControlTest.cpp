@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -531,4 +533,103 @@ TEST_F(RemoteControlTest, PhoneStartAfterTheCastEndedEndsRemoteControl)
     EXPECT_EQ(1, BrokerLines("Received DISCONNECT from " + pairing.clientId));
     EXPECT_EQ(1, program->Page());
     EXPECT_FALSE(program->Control("screeningstoprcbtn").visible);
+}
+
+namespace {
+// Every thread of a process held still, as a program that stopped answering;
+// let go again at the end.
+class SuspendedProcess {
+public:
+    explicit SuspendedProcess(DWORD pid)
+    {
+        const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+        if (snapshot == INVALID_HANDLE_VALUE) return;
+        THREADENTRY32 entry = {};
+        entry.dwSize = sizeof(entry);
+        for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+            if (entry.th32OwnerProcessID != pid) continue;
+            const HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID);
+            if (!thread) continue;
+            if (SuspendThread(thread) != DWORD(-1)) m_threads.push_back(thread);
+            else CloseHandle(thread);
+        }
+        CloseHandle(snapshot);
+    }
+    ~SuspendedProcess()
+    {
+        for (HANDLE thread : m_threads) {
+            ResumeThread(thread);
+            CloseHandle(thread);
+        }
+    }
+    size_t Count() const { return m_threads.size(); }
+
+private:
+    std::vector<HANDLE> m_threads;
+};
+} // namespace
+
+TEST_F(RemoteControlTest, QuitEndsTheProcessAtOnceWhileThePresentationProgramDoesNotAnswer)
+{
+    Services& services = Services::Get();
+    const Pairing pairing = services.NewPairing();
+    ASSERT_TRUE(powerPoint->Start(3)) << "the stand-in PowerPoint did not start";
+    program->SetWindowsUnmanaged(true);
+    ASSERT_NO_FATAL_FAILURE(StartCasting(pairing));
+    const TrayNeighbour neighbour;
+    ASSERT_TRUE(neighbour.Added());
+    ASSERT_NO_FATAL_FAILURE(OpenRemoteControl());
+    const DWORD pid = program->Pid();
+    ASSERT_TRUE(program->WaitForLog(pid, "CPPTController found PPT status changes: bHavePPT[1]", 15000))
+        << "the program does not read the presentation";
+
+    // The presentation program stops answering; the program's reading of it
+    // waits inside a call.
+    SuspendedProcess stuck(powerPoint->ProcessId());
+    ASSERT_GT(stuck.Count(), 0u);
+    Sleep(1500);
+    const int took = program->QuitFromTrayMenu(15000);
+    EXPECT_GE(took, 0) << "the program did not end while the presentation program hangs";
+    EXPECT_LT(took, 2000) << "quitting waited for the presentation program";
+    EXPECT_TRUE(program->LogHas(pid, "INFO\tQuit tray and good bye!"));
+}
+
+TEST_F(RemoteControlTest, QuitWhileThePairingAnswerIsHeldBackEndsAtOnceAndTheNextStartShowsItsWindow)
+{
+    Services& services = Services::Get();
+    const Pairing pairing = services.NewPairing();
+    program->SetWindowsUnmanaged(true);
+    ASSERT_NO_FATAL_FAILURE(StartCasting(pairing));
+    const TrayNeighbour neighbour;
+    ASSERT_TRUE(neighbour.Added());
+    ScriptedAnswer held;
+    held.silent = true; // reads the request, never answers
+    ASSERT_TRUE(services.cloud.Answer("/tumvale/mqtt/client/", held));
+    const DWORD pid = program->Pid();
+    ASSERT_TRUE(program->Click("screeningaddrcbtn"));
+    ASSERT_TRUE(program->WaitForPage(3));
+    ASSERT_TRUE(Eventually([&] { return services.CountRequests("/tumvale/mqtt/client/") > 0; }, 10000));
+    Sleep(500);
+
+    // Quit, and start again half a second later, as an impatient user does.
+    ULONGLONG clicked = 0;
+    ASSERT_TRUE(program->ChooseFromTrayMenu("trayquitelement", &clicked));
+    const ULONGLONG restartAt = clicked + 500;
+    if (GetTickCount64() < restartAt) Sleep(DWORD(restartAt - GetTickCount64()));
+    auto next = std::make_unique<TrayProgram>();
+    next->SetWindowsUnmanaged(true);
+    ASSERT_TRUE(next->Launch()) << next->Error();
+    const ULONGLONG deadline = clicked + 2000;
+    const int left = GetTickCount64() < deadline ? int(deadline - GetTickCount64()) : 0;
+    EXPECT_EQ(0, program->WaitForExit(left)) << "the program did not end within 2 s of the quit";
+    EXPECT_EQ(0, program->WaitForExit(15000));
+    EXPECT_TRUE(program->LogHas(pid, "CHttpClient request to [127.0.0.1] cancelled."));
+    EXPECT_FALSE(program->LogHas(pid, "terminate it"));
+
+    // The next start runs (it waits for a quitting one that has not ended
+    // yet) and shows its window.
+    ASSERT_TRUE(next->WaitForProbe(15000)) << "the start after the quit did not run: " << next->Error();
+    EXPECT_TRUE(next->WaitForWindowVisible(true));
+    EXPECT_FALSE(next->LogHas(next->Pid(), "program abort"));
+    program = std::move(next); // quit by the tear-down
 }

@@ -6,6 +6,7 @@
 #include "MainWnd/MainWndDlg.h"
 #include "TestSupport.h"
 
+#include <shellapi.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -65,6 +66,10 @@ void SendMouse(DWORD flags, POINT at)
 }
 } // namespace
 
+namespace {
+void SetUnmanaged(bool unmanaged);
+}
+
 TrayProgram::~TrayProgram()
 {
     if (m_socket != INVALID_SOCKET) closesocket(m_socket);
@@ -75,6 +80,7 @@ TrayProgram::~TrayProgram()
         }
         CloseHandle(m_process);
     }
+    if (m_unmanagedSet) SetUnmanaged(false);
 }
 
 std::wstring TrayProgram::DataDir()
@@ -127,8 +133,55 @@ bool TrayProgram::Start(const std::wstring& program, int timeoutMs)
     return true;
 }
 
+namespace {
+const wchar_t kUnmanagedKey[] = L"Software\\Wine\\AppDefaults\\VarkonSelvoTray.exe\\X11 Driver";
+
+void SetUnmanaged(bool unmanaged)
+{
+    if (!unmanaged) {
+        RegDeleteKeyW(HKEY_CURRENT_USER, kUnmanagedKey);
+        return;
+    }
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kUnmanagedKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    RegSetValueExW(key, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"N"), 2 * sizeof(wchar_t));
+    RegCloseKey(key);
+}
+} // namespace
+
+TrayNeighbour::TrayNeighbour()
+{
+    m_window = CreateWindowExW(0, L"STATIC", L"tray neighbour", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (!m_window) return;
+    NOTIFYICONDATAW data = {};
+    data.cbSize = sizeof(data);
+    data.hWnd = m_window;
+    data.uID = 1;
+    data.uFlags = NIF_ICON;
+    data.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    m_added = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+}
+
+TrayNeighbour::~TrayNeighbour()
+{
+    if (m_added) {
+        NOTIFYICONDATAW data = {};
+        data.cbSize = sizeof(data);
+        data.hWnd = m_window;
+        data.uID = 1;
+        Shell_NotifyIconW(NIM_DELETE, &data);
+    }
+    if (m_window) DestroyWindow(m_window);
+}
+
 bool TrayProgram::Launch(const std::wstring& program)
 {
+    if (m_unmanaged) {
+        SetUnmanaged(true);
+        m_unmanagedSet = true;
+    }
     m_logStart = FileSize(LogPath());
     const std::wstring path = program.empty() ? ProgramPath() : program;
     const std::wstring folder = path.substr(0, path.find_last_of(L'\\') + 1);
@@ -319,6 +372,31 @@ bool TrayProgram::Click(const std::string& name)
     return true;
 }
 
+bool TrayProgram::ChooseFromTrayMenu(const std::string& row, ULONGLONG* clickedAt)
+{
+    const POINT trayIcon = {13, 32};
+    ClickAt(trayIcon, true);
+    if (!Eventually([&] { return Window("TrayMenu.xml").visible; }, 5000)) return false;
+    const ProbedControl control = Control(row);
+    if (!control.visible || !control.enabled) return false;
+    if (clickedAt) *clickedAt = GetTickCount64();
+    ClickAt(control.Centre());
+    return Eventually([&] { return !Window("TrayMenu.xml").found; }, 5000);
+}
+
+int TrayProgram::QuitFromTrayMenu(int timeoutMs)
+{
+    const POINT trayIcon = {13, 32};
+    ClickAt(trayIcon, true);
+    if (!Eventually([&] { return Window("TrayMenu.xml").visible; }, 5000)) return -1;
+    const ProbedControl control = Control("trayquitelement");
+    if (!control.visible) return -1;
+    const ULONGLONG clicked = GetTickCount64();
+    ClickAt(control.Centre());
+    if (!m_process || WaitForSingleObject(m_process, DWORD(timeoutMs)) != WAIT_OBJECT_0) return -1;
+    return int(GetTickCount64() - clicked);
+}
+
 bool TrayProgram::Retype(const std::string& edit, const std::wstring& text)
 {
     if (!Click(edit)) return false;
@@ -466,6 +544,15 @@ void Chunk(std::string& out, const char* type, const std::string& data)
 
 bool CaptureScreen(const RECT& rect, std::vector<unsigned char>& bgra)
 {
+    // Wine's screen device context is the X root window: this copy is one
+    // GetImage of the root, the server's framebuffer with every window as
+    // it is stacked, which is what the monitor (or a viewer of the virtual
+    // display) shows. Not xwd -root: on this server it composes its picture
+    // from the top-level windows' own images (the program's windows use
+    // another colormap than the root), and the server blanks the parts of a
+    // window's image that others cover; a popup lying wholly inside the
+    // main window's rectangle comes out black in xwd's picture, though the
+    // screen shows it.
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) return false;
     HDC screen = GetDC(nullptr);
@@ -496,9 +583,12 @@ bool CaptureScreen(const RECT& rect, std::vector<unsigned char>& bgra)
 bool WriteWindowPng(HWND hWnd, const std::string& path)
 {
     RECT rc;
-    if (!GetWindowRect(hWnd, &rc)) return false;
+    return GetWindowRect(hWnd, &rc) && WriteScreenPng(rc, path);
+}
+
+bool WriteScreenPng(const RECT& rc, const std::string& path)
+{
     const int width = rc.right - rc.left, height = rc.bottom - rc.top;
-    // From the screen: the window of another process paints only there.
     std::vector<unsigned char> pixels;
     if (!CaptureScreen(rc, pixels)) return false;
     std::string raw;
@@ -531,8 +621,7 @@ bool WriteWindowPng(HWND hWnd, const std::string& path)
 
 COLORREF ScreenPixel(int x, int y)
 {
-    HDC screen = GetDC(nullptr);
-    const COLORREF c = GetPixel(screen, x, y);
-    ReleaseDC(nullptr, screen);
-    return RGB(GetBValue(c), GetGValue(c), GetRValue(c));
+    std::vector<unsigned char> pixel;
+    if (!CaptureScreen(RECT{x, y, x + 1, y + 1}, pixel)) return 0;
+    return RGB(pixel[0], pixel[1], pixel[2]); // 0xRRGGBB: blue in the low byte
 }

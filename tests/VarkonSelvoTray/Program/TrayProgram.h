@@ -47,6 +47,13 @@ public:
     // on loopback, e.g. "http://127.0.0.1:<port>/ps"); empty: the product's own.
     void SetVersionService(const std::wstring& url) { m_versionService = url; }
 
+    // Under Xvfb there is no window manager: Wine waits 2 s for one to
+    // confirm each unmapped window (measured: hiding or destroying a shown
+    // window takes 2000 ms, 10 ms with this). Tests that bound how long the
+    // program takes to quit start it with its windows unmanaged, so that the
+    // bound measures the program. Undone when this object goes.
+    void SetWindowsUnmanaged(bool unmanaged) { m_unmanaged = unmanaged; }
+
     // Starts the program with the probe on a free port and waits until the
     // probe answers; false (with Error()) when it does not.
     bool Start(int timeoutMs = 30000);
@@ -55,6 +62,8 @@ public:
     // Only starts the program (this copy of it, when given) with the probe
     // on; false when the process could not be made.
     bool Launch(const std::wstring& program = L"");
+    // After Launch: waits until the probe answers; false after the time-out.
+    bool WaitForProbe(int timeoutMs = 30000) { return Connect(timeoutMs); }
     // Starts a further instance without the probe and waits for its end; its
     // exit code, or -1 when it did not end in time.
     static int RunSecondInstance(DWORD& pid, int timeoutMs = 30000);
@@ -79,6 +88,14 @@ public:
     // A left click at the centre of a visible control; false when the probe
     // does not report it visible.
     bool Click(const std::string& name);
+    // Opens the tray menu with a right click on the program's icon (the
+    // first in Wine's tray window) and chooses a row; false when the menu or
+    // the row does not show or the menu stays.
+    // `clickedAt`, when given, gets GetTickCount64 of the click on the row.
+    bool ChooseFromTrayMenu(const std::string& row, ULONGLONG* clickedAt = nullptr);
+    // Quits from the tray menu and waits for the process to end; the time it
+    // took from the click in ms, or -1 when it did not end within timeoutMs.
+    int QuitFromTrayMenu(int timeoutMs);
     // Replaces the text of an edit: a click opens it, the whole text is
     // selected (End, Shift+Home) and deleted, then the text is typed; false
     // when the edit is not shown.
@@ -114,12 +131,35 @@ private:
     size_t m_logStart = 0;
     std::string m_error;
     std::wstring m_versionService;
+    bool m_unmanaged = false;
+    bool m_unmanagedSet = false;
 };
 
-// Writes the window's client area as seen on the screen to a PNG file.
+// A tray icon of the test program beside the program's (after it, so the
+// program's stays first): removing the program's icon then leaves Wine's
+// tray window shown, which otherwise takes 2 s to hide without a window
+// manager. Removed when this object goes.
+class TrayNeighbour {
+public:
+    TrayNeighbour();
+    ~TrayNeighbour();
+    TrayNeighbour(const TrayNeighbour&) = delete;
+    TrayNeighbour& operator=(const TrayNeighbour&) = delete;
+    bool Added() const { return m_added; }
+
+private:
+    HWND m_window = nullptr;
+    bool m_added = false;
+};
+
+// The screen is the X root window as the X server holds it (one GetImage
+// of the root through Wine's screen device context): what the user sees.
+// Writes the window's rectangle as seen on the screen to a PNG file.
 bool WriteWindowPng(HWND hWnd, const std::string& path);
-// The screen's pixels in a rectangle, top row first, 4 bytes (B, G, R, x)
-// each; false when nothing could be copied.
+// Writes a rectangle of the screen to a PNG file.
+bool WriteScreenPng(const RECT& rect, const std::string& path);
+// The screen's pixels in a rectangle, top row first, 4 bytes (B, G, R, 0)
+// each; false when nothing could be captured.
 bool CaptureScreen(const RECT& rect, std::vector<unsigned char>& bgra);
 // 0xRRGGBB of a screen pixel.
 COLORREF ScreenPixel(int x, int y);

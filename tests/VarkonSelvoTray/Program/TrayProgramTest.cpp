@@ -51,6 +51,107 @@ struct Cloud {
     }
 };
 
+// Every text the window puts on its controls for the language, as the user
+// reads it (texts that follow the state, such as tips and room names, are
+// not here).
+struct ControlText {
+    const char* name;
+    const char* cn;
+    const char* en;
+};
+const ControlText kControlTexts[] = {
+        {"maintextlabel", u8"无线投屏", u8"Pondra"},
+        {"qrcodetitlelabel", u8"手机沃岚澄屿扫码无线遥控", u8"Remote control QR code"},
+        {"qrcodetipslabel", u8"还未下载沃岚澄屿 请用其他应用扫码下载", u8"Please use Pondra app"},
+        {"qrcodeloadingtextlabel", u8"加载中...", u8"Loading..."},
+        {"qrcodefailedtextlabel", u8"二维码加载失败", u8"QR code scan failed"},
+        {"qrcodefailedflushlabel", u8"请刷新", u8"Please refresh"},
+        {"qrcodeexpiretextlabel", u8"二维码已过期", u8"QR code expired"},
+        {"qrcodeexpireflushlabel", u8"请刷新", u8"Please refresh"},
+        {"screeningtextlayout", u8"正在投屏", u8"Casting"},
+        {"screeningaddroomtextlabel", u8"添加会议室", u8"Add"},
+        {"appingchangeapptextlabel", u8"切换应用", u8"Change"},
+        {"appingaddroomtextlabel", u8"添加会议室", u8"Add"},
+        {"configusernameerrortextlabel", u8"账号格式错误", u8"Account format error"},
+        {"configservererrortextlabel", u8"服务器连接失败", u8"Server connection failed"},
+        {"configautostartlabel", u8"开机自动启动", u8"Start-up auto starts"},
+        {"configlanguagelabel", u8"语言切换", u8"Change language"},
+        {"helpcontent1titlelabel", u8"如何使用无线投屏", u8"How to use wireless projection"},
+        {"helpcontent2titlelabel", u8"如何调整投屏音量", u8"How to modify volume"},
+        {"helpcontent3titlelabel", u8"如何使用多地投屏", u8"How to project to multiple screens"},
+        {"helpcontent4titlelabel", u8"如何使用手机遥控器功能", u8"How to remote control using cellphone"},
+        {"helpcontent1_1label", u8"1.电脑连接企业办公网络", u8"1. Connect computer to office network."},
+        {"helpcontent1_2label", u8"2.在投屏客户端上输入电视或者投影仪上的6位投屏码", u8"2. Enter 6-digit PIN code on the screen."},
+        {"helpcontent1_3label", u8"3.选择投全屏、投应用或投拓展屏，点击开始投屏", u8"3. Select projection mode: full-screen or extended"},
+        {"helpcontent1_4label", u8"4.在投屏过程中可根据随时暂定、继续投屏，或切换投屏", u8"screen then click \"start\"."},
+        {"helpcontent1_5label", u8"方式。点击『退出投屏』按钮后即可结束投屏", u8"4. During presentation, you can pause, continue or"},
+        {"helpcontent1_6label", u8"", u8"switch projection screen. Click \"Exit\" to"},
+        {"helpcontent1_7label", u8"", u8"terminate."},
+        {"helpcontent2_1label", u8"Windows投屏开始后，电脑本地声音和投屏的声音均处", u8"When Windows OS projection starts, audio volume"},
+        {"helpcontent2_2label", u8"于静音状态，在投屏客户端内通过音量条可调整投屏播放", u8"will balance system level. When PC is in mute,"},
+        {"helpcontent2_3label", u8"的音量（调整电脑本地声音无法控制投屏音量），电脑本", u8"client computer can control audio volume by using"},
+        {"helpcontent2_4label", u8"地的音量在投屏结束后会自动恢复", u8"projection app. Adjusting local volume on the PC"},
+        {"helpcontent2_5label", u8"", u8"does not affect projection volume. Local volume"},
+        {"helpcontent2_6label", u8"", u8"will restore after projection is terminated."},
+        {"helpcontent3_1label", u8"在跨地域开会的过程中，当您需要将屏幕投放到其他会议", u8"When conduction Multi-location meeting, you can"},
+        {"helpcontent3_2label", u8"室时，在投屏客户端中点击『添加多地投屏会议室』在输", u8"project to multiple screens. Please use \"Add"},
+        {"helpcontent3_3label", u8"入框中输入其他会议室投屏码即可", u8"remote screen\" and enter 6-digit PIN code"},
+        {"helpcontent3_4label", u8"", u8"from other meeting rooms."},
+        {"helpcontent3_5label", u8"（注：最多可对5方会议室进行投屏，投屏成功后，若不", u8"Maximum of 5 concurrent projections."},
+        {"helpcontent3_6label", u8"足5方仍可继续添加）", u8""},
+        {"helpcontent4_1label", u8"1.确保电脑已经处于投屏状态", u8"1. Make sure computer is already projecting."},
+        {"helpcontent4_2label", u8"2.点击电脑投屏客户端上的『遥控器』按钮，随后会弹出", u8"2. Click \"Control\", a pop-up screen will appear"},
+        {"helpcontent4_3label", u8"手机遥控器二维码", u8"QR code for cellphone remote control."},
+        {"helpcontent4_4label", u8"3.在手机上打开投屏客户端软件，点击『遥控器』按钮，", u8"3. Open client App on the cellphone and select"},
+        {"helpcontent4_5label", u8"扫描电脑客户端上的二维码后即可进入遥控器状态", u8"\"Control\". Scan QR code using client App to pair"},
+        {"helpcontent4_6label", u8"4.使用手机遥控器可以控制电脑的PPT播放、退出、翻页", u8"remote control."},
+        {"helpcontent4_7label", u8"功能。还可以使用激光笔和画笔功能进行演讲标注", u8"4. Remote control functions: page"},
+        {"helpcontent4_8label", u8"", u8"forward/backward, play/pause, exit, as well as"},
+        {"helpcontent4_9label", u8"", u8"laser pointer, screen marker, add notes."},
+        {"abouttitlelabel", u8"沃岚澄屿", u8"Pondra"},
+        {"registernametextedit", u8"请输入您的企业邮箱账号", u8"Please enter corporate email address"},
+        {"registerservertextedit", u8"请输入投屏画面上的服务器地址", u8"Please enter server information on the screen"},
+        {"registerbtn", u8"注册", u8"Registration"},
+        {"qrcodeflushqrcodebtn", u8"刷新二维码", u8"Refresh QR code"},
+        {"beforefullscreentab", u8"投全屏", u8"Mirror"},
+        {"beforeextendscreentab", u8"投扩展屏", u8"Extend"},
+        {"beforeappscreentab", u8"投应用", u8"App."},
+        {"addsubscreencodebtn", u8"添加多地投屏会议室 (0/4)", u8"Add remote screen (0/4)"},
+        {"startscreenbtn", u8"开始投屏", u8"Start"},
+        {"underfullscreentab", u8"投全屏", u8"Mirror"},
+        {"underextendscreentab", u8"投扩展屏", u8"Extend"},
+        {"underappscreentab", u8"投应用", u8"App."},
+        {"screeningpausetextlabel", u8"暂停", u8"Pause"},
+        {"screeningaddrctextlabel", u8"遥控器", u8"Control"},
+        {"appingpausetextlabel", u8"暂停", u8"Pause"},
+        {"appingaddrctextlabel", u8"遥控器", u8"Control"},
+        {"stopscreenbtn", u8"退出投屏", u8"Exit"},
+        {"helpbackbtn", u8"返回", u8"Go back"},
+        {"aboutbackbtn", u8"返回", u8"Go back"},
+        {"configbackbtn", u8"返回", u8"Go back"},
+        {"configusernamemodifybtn", u8"修改", u8"Edit"},
+        {"configservermodifybtn", u8"修改", u8"Edit"},
+        {"configusernameconfirmbtn", u8"确认", u8"OK"},
+        {"configserverconfirmbtn", u8"确认", u8"OK"},
+        {"configlogpathbtn", u8"查看日志", u8"View logs"},
+        {"configaboutbtn", u8"关于", u8"About"},
+        {"configupdatebtn", u8"检查更新", u8"Check for update"},
+        {"configquitbtn", u8"退出", u8"Exit"},
+        {"aboutcopyrightlabel", "Copyright (C) Pondra. All rights reserved.",
+         "Copyright (C) Pondra. All rights reserved."},
+};
+
+// The help lines each language needs: Chinese wraps into fewer lines.
+struct HelpLine {
+    const char* name;
+    bool shownInChinese; // and hidden in English
+};
+const HelpLine kHelpLines[] = {
+    {"helpcontent1_6label", false}, {"helpcontent1_7label", false}, {"helpcontent2_5label", false},
+    {"helpcontent2_6label", false}, {"helpcontent3_4label", false}, {"helpcontent3_6label", true},
+    {"helpcontent4_8label", false}, {"helpcontent4_9label", false},
+};
+
 class TrayProgramTest : public testing::Test {
 protected:
     void TearDown() override
@@ -156,14 +257,8 @@ TEST_F(TrayProgramTest, EveryPageInChineseAndEnglish)
     const struct {
         const wchar_t* code;
         const char* name;
-        const char* startText;
-        const char* exitText;
-    } languages[] = {
-        // "开始投屏", "退出投屏"
-        {L"cn", "cn", "\xe5\xbc\x80\xe5\xa7\x8b\xe6\x8a\x95\xe5\xb1\x8f",
-         "\xe9\x80\x80\xe5\x87\xba\xe6\x8a\x95\xe5\xb1\x8f"},
-        {L"en", "en", "Start", "Exit"},
-    };
+        bool chinese;
+    } languages[] = {{L"cn", "cn", true}, {L"en", "en", false}};
     for (const auto& language : languages) {
         SCOPED_TRACE(language.name);
         const std::string prefix = std::string("MainWnd_") + language.name + "_";
@@ -187,13 +282,19 @@ TEST_F(TrayProgramTest, EveryPageInChineseAndEnglish)
                                     std::wstring(L"language=") + language.code});
         ASSERT_TRUE(program->Start()) << program->Error();
         ASSERT_TRUE(program->WaitForPage(1));
-        EXPECT_EQ(language.startText, program->Control("startscreenbtn").text);
-        EXPECT_EQ(language.exitText, program->Control("stopscreenbtn").text);
+        for (const ControlText& row : kControlTexts) {
+            const ProbedControl control = program->Control(row.name);
+            EXPECT_TRUE(control.found) << row.name;
+            EXPECT_EQ(language.chinese ? row.cn : row.en, control.text) << row.name;
+        }
         Sleep(300);
         shoot(1, "castcode");
 
         ASSERT_TRUE(program->Click("helpbtn"));
         ASSERT_TRUE(program->WaitForPage(5));
+        for (const HelpLine& line : kHelpLines)
+            EXPECT_EQ(language.chinese ? line.shownInChinese : !line.shownInChinese, program->Control(line.name).visible)
+                << line.name;
         Sleep(300);
         shoot(5, "help");
         ASSERT_TRUE(program->Click("helpbackbtn"));
@@ -205,7 +306,8 @@ TEST_F(TrayProgramTest, EveryPageInChineseAndEnglish)
         shoot(4, "settings");
         ASSERT_TRUE(program->Click("configaboutbtn"));
         ASSERT_TRUE(program->WaitForPage(6));
-        EXPECT_NE(std::string::npos, program->Control("aboutversionlabel").text.find("1.0.0.0"));
+        EXPECT_EQ(language.chinese ? u8"当前版本：1.0.0.0" : "Current version:1.0.0.0",
+                  program->Control("aboutversionlabel").text);
         Sleep(300);
         shoot(6, "about");
         ASSERT_TRUE(program->Click("aboutbackbtn"));

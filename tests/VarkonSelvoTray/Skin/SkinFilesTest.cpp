@@ -1,14 +1,16 @@
 // The skin folder the build lays beside the program, read as files: every
 // control the program looks up is there with a fitting class, names are
 // unique, controls start in the state the program expects, and every image
-// the skins name exists.
+// the skins name exists; the QR code has its white margin.
 #include "ChildProcess.h"
+#include "PngImage.h"
 #include "Doc/XmlDocument.h"
 #include "TestSupport.h"
 #include "SkinContract.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +23,7 @@ using Attributes = std::map<std::wstring, std::wstring>;
 struct SkinControl {
     std::wstring tag;
     Attributes attributes; // the control's style first, then its own attributes
+    std::wstring parentTag;
 };
 
 // Window-level elements: not controls.
@@ -45,7 +48,7 @@ public:
                 styles[attributes[L"stylename"]] = attributes;
             }
         }
-        Walk(root.GetChild());
+        Walk(root.GetChild(), root.GetName());
     }
 
     bool loaded = false;
@@ -65,7 +68,7 @@ private:
         return attributes;
     }
 
-    void Walk(SkinUI::CXmlNode node)
+    void Walk(SkinUI::CXmlNode node, const std::wstring& parentTag)
     {
         for (; node.IsValid(); node = node.GetSibling()) {
             const std::wstring tag = node.GetName();
@@ -77,9 +80,9 @@ private:
             const std::wstring name = all[L"name"];
             if (!name.empty()) {
                 if (controls.count(name)) duplicates.push_back(name);
-                controls[name] = SkinControl{tag, all};
+                controls[name] = SkinControl{tag, all, parentTag};
             }
-            Walk(node.GetChild());
+            Walk(node.GetChild(), tag);
         }
     }
 
@@ -101,6 +104,16 @@ bool TagFits(SkinControlKind kind, const std::wstring& tag)
     };
     if (kind == SKIN_ANY) return true;
     return fitting.at(kind).count(tag) != 0;
+}
+
+struct Inset {
+    long left, top, right, bottom;
+};
+
+// "l,t,r,b" of an inset attribute; false when it is not four numbers.
+bool ReadInset(const std::wstring& text, Inset& inset)
+{
+    return swscanf(text.c_str(), L"%ld,%ld,%ld,%ld", &inset.left, &inset.top, &inset.right, &inset.bottom) == 4;
 }
 
 const wchar_t* const kSkinFiles[] = {L"MainWnd.xml", L"TrayMenu.xml", L"NotifyWnd.xml", L"AppSelect.xml"};
@@ -186,6 +199,35 @@ TEST(SkinFiles, MainWindowControlsStartAsThePagesAreFirstShown)
               skin.controls[L"beforeappscreentab"].attributes[L"group"]);
 }
 
+// A horizontal layout puts a child's right padding inside the child's
+// rectangle, a vertical one its bottom padding: an image control (one of a
+// fixed width and height) with such padding would be drawn stretched over
+// it. Space beside an image is a spacer of its own.
+TEST(SkinFiles, ImageControlsHaveNoPaddingInsideTheirRectangle)
+{
+    const std::set<std::wstring> imageTags = {L"Control", L"Label", L"Button", L"GifLabel"};
+    size_t checked = 0;
+    for (const wchar_t* file : kSkinFiles) {
+        SkinDocument skin(file);
+        ASSERT_TRUE(skin.loaded);
+        for (auto& [name, control] : skin.controls) {
+            Attributes& a = control.attributes;
+            if (!imageTags.count(control.tag) || a[L"width"].empty() || a[L"height"].empty() || a.count(L"font"))
+                continue;
+            Inset padding = {};
+            if (!ReadInset(a[L"padding"], padding)) continue;
+            ++checked;
+            const std::string where = Narrow(file) + ": " + Narrow(name) + " padding " + Narrow(a[L"padding"]);
+            if (control.parentTag == L"HorizontalLayout") {
+                EXPECT_EQ(0, padding.right) << where;
+            } else if (control.parentTag == L"VerticalLayout") {
+                EXPECT_EQ(0, padding.bottom) << where;
+            }
+        }
+    }
+    EXPECT_GT(checked, 10u);
+}
+
 TEST(SkinFiles, EveryImageTheSkinsNameExists)
 {
     size_t named = 0;
@@ -204,6 +246,52 @@ TEST(SkinFiles, EveryImageTheSkinsNameExists)
         }
     }
     EXPECT_GT(named, 0u);
+}
+
+// A phone reads the QR code only with a light margin of four modules round
+// it. The bitmap has no margin of its own: the page draws the code inside
+// the card's inset, so the inset must be four modules of the largest module
+// the page can show (the smallest symbol, 21 modules, drawn over the whole
+// code area) and the card must be white there.
+TEST(SkinFiles, QrCodeHasAWhiteMarginOfFourModules)
+{
+    SkinDocument skin(L"MainWnd.xml");
+    ASSERT_TRUE(skin.loaded);
+    Attributes& card = skin.controls[L"qrcodeearelayout"].attributes;
+    Attributes& image = skin.controls[L"qrcodeimagelayout"].attributes;
+    const int cardWidth = _wtoi(card[L"width"].c_str()), cardHeight = _wtoi(card[L"height"].c_str());
+    ASSERT_GT(cardWidth, 0);
+    ASSERT_GT(cardHeight, 0);
+    Inset inset = {};
+    ASSERT_TRUE(ReadInset(image[L"inset"], inset)) << Narrow(image[L"inset"]);
+    const int codeWidth = cardWidth - inset.left - inset.right, codeHeight = cardHeight - inset.top - inset.bottom;
+    ASSERT_GT(codeWidth, 0);
+    ASSERT_EQ(codeWidth, codeHeight) << "the code is drawn square";
+    const int kSmallestSymbol = 21;
+    const double module = double(codeWidth) / kSmallestSymbol;
+    for (long side : {inset.left, inset.top, inset.right, inset.bottom})
+        EXPECT_GE(side, 4 * module) << "margin " << side << " px, module " << module << " px";
+    // The code area itself is white (between the modules and while the image loads).
+    EXPECT_EQ(L"#FFFFFFFF", skin.controls[L"qrcodelabel"].attributes[L"bkcolor"]);
+
+    // The card's image, stretched over the card: white in the band of four
+    // modules along each side of the code (the card's rounded corners lie
+    // diagonally beyond the code's corners, outside those bands).
+    PngImage png;
+    ASSERT_TRUE(png.Decode(ReadFileBytes(Narrow(SkinFolder() + L"res\\qrcode_area_bkimage.png"))));
+    const int ring = int(4 * module + 0.999);
+    int checked = 0, dark = 0;
+    for (int y = inset.top - ring; y < cardHeight - inset.bottom + ring; ++y) {
+        for (int x = inset.left - ring; x < cardWidth - inset.right + ring; ++x) {
+            const bool besideCode = x >= inset.left && x < cardWidth - inset.right;
+            const bool levelWithCode = y >= inset.top && y < cardHeight - inset.bottom;
+            if (besideCode == levelWithCode) continue; // the code itself, or a corner square
+            ++checked;
+            if (png.At(x * png.width / cardWidth, y * png.height / cardHeight) != 0xFFFFFF) ++dark;
+        }
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(0, dark) << "of " << checked << " margin pixels";
 }
 
 } // namespace

@@ -143,6 +143,8 @@ const std::vector<ExpectedText>& Expected()
         ROW(g_strErrQrInternal, u8"获取二维码失败，内部错误", u8"QR code failed, device error"),
         ROW(g_strErrQrNetwork, u8"获取二维码失败，网络连接错误", u8"QR code failed, network error"),
         ROW(g_strErrQrServer, u8"获取二维码失败，服务器返回错误", u8"QR code failed, server error"),
+        ROW(g_strErrUpdateDownload, u8"更新下载失败", u8"Update download failed"),
+        ROW(g_strUpdateDownloading, u8"正在下载更新", u8"The update is downloading"),
         ROW(g_strAskReplaceBusy, u8"存在会议室正在投屏，是否替换对方屏幕？", u8"Device is busy. Click OK to replace it."),
     };
     return table;
@@ -194,7 +196,7 @@ TEST(UITexts, TableHasEveryTextOnce)
     std::set<const SkinUI::CUIString*> distinct;
     for (const ExpectedText& e : Expected())
         distinct.insert(e.text);
-    EXPECT_EQ(118u, Expected().size());
+    EXPECT_EQ(120u, Expected().size());
     EXPECT_EQ(Expected().size(), distinct.size());
 }
 

@@ -1,6 +1,6 @@
 // Decoding skin images below the render engine, natively: GIF frames as our
-// own composition makes them (every disposal), and clean failures for
-// broken GIFs.
+// own composition makes them (every disposal), clean failures for broken
+// GIFs, BMP rows in either order and JPEG tables the decoder cannot hold.
 #include "ImageFixtures.h"
 
 #include "Render/GifComposer.h"
@@ -184,4 +184,33 @@ TEST(StillImage, AJpegHuffmanTableOfMoreThan256CodesIsRefused)
         EXPECT_EQ(DECODE_FAILED, image.Decode(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()));
         EXPECT_EQ(nullptr, image.Pixels());
     }
+}
+
+TEST(StillImage, BmpsStoredTopDownOrBottomUpDecodeToTheSameRows)
+{
+    // 3 x 2: rows of 9 bytes, padded to 12 in the file.
+    const std::vector<TRgba> pixels = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
+        {0, 0, 0, 255}, {255, 255, 255, 255}, {10, 20, 30, 255},
+    };
+    const std::vector<uint32_t> expected = {R, G, B, 0xFF000000, 0xFFFFFFFF, 0xFF0A141E};
+    for (const bool topDown : {false, true}) {
+        const std::string bmp = MakeBmp(3, 2, topDown, pixels);
+        CDecodedImage image;
+        ASSERT_EQ(DECODE_OK, image.Decode(reinterpret_cast<const unsigned char*>(bmp.data()), bmp.size()))
+            << "top-down " << topDown;
+        EXPECT_EQ(3, image.Width());
+        EXPECT_EQ(2, image.Height());
+        std::vector<uint32_t> decoded;
+        for (int i = 0; i < 6; ++i) {
+            const unsigned char* p = image.Pixels() + i * 4;
+            decoded.push_back((uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]);
+        }
+        EXPECT_EQ(expected, decoded) << "top-down " << topDown;
+    }
+    // A height with no magnitude of its own is no image.
+    const std::string bmp = MakeBmpHeader(1, INT32_MIN) + std::string(4, '\0');
+    CDecodedImage image;
+    EXPECT_EQ(DECODE_FAILED, image.Decode(reinterpret_cast<const unsigned char*>(bmp.data()), bmp.size()));
+    EXPECT_EQ(nullptr, image.Pixels());
 }

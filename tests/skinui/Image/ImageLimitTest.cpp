@@ -108,6 +108,9 @@ TEST_F(ImageLimit, StillImagesOverTheLimitAreRefusedFromTheHeader)
         {MakePngHeader(20000, 3000), 20000, 3000},
         // A GIF read as a still image: its logical screen.
         {MakeGif(32767, 16383, kPalette, {}), 32767, 16383},
+        // A top-down BMP announces its height negative.
+        {MakeBmpHeader(9000, -8000), 9000, 8000},
+        {MakeBmpHeader(8200, 8200), 8200, 8200},
     };
     for (const Case& k : cases) {
         CDecodedImage image;

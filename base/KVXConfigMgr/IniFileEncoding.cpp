@@ -107,6 +107,21 @@ bool Replace(const wchar_t* path, const std::string& bytes)
 }
 } // namespace
 
+bool WriteUnicodeIniCopy(const wchar_t* path, const wchar_t* copy)
+{
+    std::string bytes;
+    {
+        const File file = Adopt(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file || !ReadAll(file.get(), bytes)) return false;
+    }
+    if (StartsWith(bytes, kUtf16LeMark) || StartsWith(bytes, kUtf16BeMark)) return false;
+    std::wstring text;
+    if (!DecodeHandWritten(bytes, text)) return false;
+    const File file = Adopt(CreateFileW(copy, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file && WriteAll(file.get(), EncodeUtf16Le(text));
+}
+
 bool PrepareUnicodeIniFile(const wchar_t* path)
 {
     std::string bytes;

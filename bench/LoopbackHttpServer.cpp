@@ -1,0 +1,95 @@
+#include "LoopbackHttpServer.h"
+
+#include <vector>
+
+namespace {
+struct Connection {
+    SOCKET socket;
+    std::string in;
+};
+} // namespace
+
+LoopbackHttpServer::~LoopbackHttpServer() { Stop(); }
+
+bool LoopbackHttpServer::Start(const std::string& body)
+{
+    m_answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\n\r\n" + body;
+    m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof address;
+    if (m_listener == INVALID_SOCKET || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(m_listener, SOMAXCONN) != 0 ||
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        Stop();
+        return false;
+    }
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { Serve(); });
+    return true;
+}
+
+void LoopbackHttpServer::Stop()
+{
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    if (m_listener != INVALID_SOCKET) closesocket(m_listener);
+    m_listener = INVALID_SOCKET;
+}
+
+std::string LoopbackHttpServer::FirstRequestHead()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_firstHead;
+}
+
+void LoopbackHttpServer::Serve()
+{
+    std::vector<Connection> connections;
+    char buffer[8192];
+    while (!m_stop) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(m_listener, &readable);
+        for (const Connection& c : connections) FD_SET(c.socket, &readable);
+        // The timeout only bounds how late a stop is seen.
+        timeval wait = {0, 100000};
+        if (select(0, &readable, nullptr, nullptr, &wait) <= 0) continue;
+        if (FD_ISSET(m_listener, &readable) && connections.size() < FD_SETSIZE - 1) {
+            const SOCKET s = accept(m_listener, nullptr, nullptr);
+            if (s != INVALID_SOCKET) {
+                BOOL noDelay = TRUE;
+                setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
+                connections.push_back(Connection{s, std::string()});
+            }
+        }
+        for (size_t i = 0; i < connections.size();) {
+            Connection& c = connections[i];
+            bool open = true;
+            if (FD_ISSET(c.socket, &readable)) {
+                const int got = recv(c.socket, buffer, sizeof buffer, 0);
+                open = got > 0;
+                if (open) c.in.append(buffer, size_t(got));
+                // Requests without a body: each ends at its blank line.
+                for (size_t end; open && (end = c.in.find("\r\n\r\n")) != std::string::npos;) {
+                    {
+                        std::lock_guard<std::mutex> guard(m_lock);
+                        if (m_firstHead.empty()) m_firstHead = c.in.substr(0, end + 4);
+                    }
+                    c.in.erase(0, end + 4);
+                    open = send(c.socket, m_answer.data(), int(m_answer.size()), 0) == int(m_answer.size());
+                    ++m_answered;
+                }
+            }
+            if (open) {
+                ++i;
+            } else {
+                closesocket(c.socket);
+                connections.erase(connections.begin() + long(i));
+            }
+        }
+    }
+    for (const Connection& c : connections) closesocket(c.socket);
+}

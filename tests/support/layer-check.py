@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""The floors of the code base, checked from the sources' #include lines.
+
+base/ (foundation libraries) may include only base/; skinui/ (the toolkit)
+base/ and skinui/; src/ (the program) all three. An include is resolved as
+the compiler would find it: beside the including file first, then by its
+path under any of the floors. A name found in an allowed floor is allowed.
+Prints each include that reaches up a floor and exits 1 when there is one.
+"""
+import os
+import re
+import sys
+
+FLOORS = ["base", "skinui", "src"]
+ALLOWED = {"base": {"base"}, "skinui": {"base", "skinui"}, "src": {"base", "skinui", "src"}}
+SOURCES = (".h", ".hpp", ".c", ".cpp", ".inl")
+INCLUDE = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]')
+
+
+def main(root):
+    files = {}
+    for floor in FLOORS:
+        for folder, _, names in os.walk(os.path.join(root, floor)):
+            for name in names:
+                if name.endswith(SOURCES):
+                    path = os.path.join(folder, name)
+                    files[path] = floor
+    # Every header under a floor by each of its path suffixes ("Log.h",
+    # "Logger/Log.h", ...), so an include by a folder-qualified name resolves too.
+    by_suffix = {}
+    for path, floor in files.items():
+        parts = os.path.relpath(path, root).split(os.sep)
+        for i in range(1, len(parts)):
+            by_suffix.setdefault("/".join(parts[i:]), set()).add(floor)
+
+    faults = []
+    for path, floor in sorted(files.items()):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                name = m.group(1).replace("\\", "/")
+                beside = os.path.normpath(os.path.join(os.path.dirname(path), name))
+                if beside in files:
+                    found = {files[beside]}
+                else:
+                    found = by_suffix.get(name.lstrip("./"), set())
+                if found and not (found & ALLOWED[floor]):
+                    faults.append(f"{os.path.relpath(path, root)}:{number}: {floor}/ includes "
+                                  f"\"{name}\" of {', '.join(sorted(f + '/' for f in found))}")
+    for fault in faults:
+        print(fault)
+    print(f"layers: {len(files)} files, {len(faults)} includes reaching up a floor")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")))
