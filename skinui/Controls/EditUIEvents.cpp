@@ -179,11 +179,11 @@ void CEditUI::OnFocusLost()
     // keyboard (another program came to the front, say) leaves the edit the
     // focused control, whose next click reopens the window.
     if (m_pManager && m_pManager->GetFocus() != this) m_bFocused = false;
-    // Nor is the keyboard leaving the window the user leaving the edit: the
-    // check waits until the focus moves on within the window. Checked here,
-    // such a loss would show the tip again for a text just put back when
-    // Wine deactivates the window as the tip's message box goes, which it
-    // may do after the edit has taken the focus back.
+    // Nor is the keyboard going to no window at all the user leaving the
+    // edit: the check waits until the focus moves on. Checked here, such a
+    // loss would show the tip again for a text just put back when Wine
+    // deactivates the window as the tip's message box goes, which it may do
+    // after the edit has taken the focus back.
     if (m_bCheckPending && m_pManager && m_pManager->GetFocus() == this && KeyboardLeftWindow()) {
         m_bSessionHeld = true;
         Invalidate();
@@ -207,8 +207,10 @@ void CEditUI::OnFocusLost()
 
 bool CEditUI::KeyboardLeftWindow() const
 {
-    HWND paint = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
-    return paint && ::GetActiveWindow() != ::GetAncestor(paint, GA_ROOT);
+    // Only a loss to no window at all: a user switching to another program
+    // brings that program's window to the front, and leaves the edit.
+    HWND front = ::GetForegroundWindow();
+    return m_pManager && m_pManager->GetPaintWindow() && (front == nullptr || front == ::GetDesktopWindow());
 }
 
 void CEditUI::RetakeFocus()

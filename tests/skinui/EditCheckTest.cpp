@@ -1,7 +1,7 @@
 // The edit's input pattern under real input: what happens when the focus
 // leaves with a text that fails it (the text goes back, the pattern's tip is
 // shown, the edit takes the focus back once) or passes it, the keyboard
-// leaving the window, which checks nothing yet, patterns that are not valid
+// going to no window, which checks nothing yet, patterns that are not valid
 // expressions, very long texts, and two rejecting edits that must not pass
 // the focus back and forth.
 #include "EditTestSupport.h"
@@ -193,26 +193,17 @@ TEST_F(EditCheckTest, TwoRejectingEditsWithTipsShowOneBox)
     EXPECT_EQ(L"xyz", TextOf(b));
 }
 
-// The keyboard leaving the program (another window came to the front, or no
-// window is active any more, as Wine leaves it when a message box has gone)
-// is not the user leaving the edit: nothing is checked then, and the text
-// typed so far is kept. The check comes when the edit is left within its
+// The keyboard going to no window (no window active any more, as Wine
+// leaves it when a message box has gone) is not the user leaving the edit:
+// nothing is checked then, and the text typed so far is kept. The check comes when the edit is left within its
 // window, and a rejected text still goes back to the one the focus first
 // arrived with.
-TEST_F(EditCheckTest, TheKeyboardLeavingTheProgramIsNotLeavingTheEdit)
+TEST_F(EditCheckTest, TheKeyboardGoingToNoWindowIsNotLeavingTheEdit)
 {
-    HWND front = CreateWindowExW(0, L"Static", L"front", WS_POPUP | WS_VISIBLE, 600, 100, 120, 80, nullptr,
-                                 nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(nullptr, front);
-    struct TDestroy {
-        HWND hWnd;
-        ~TDestroy() { DestroyWindow(hWnd); }
-    } destroyFront{front};
     const struct {
         const wchar_t* name;
         HWND to;
     } cases[] = {
-        {L"another window in front", front},
         {L"no window active", GetDesktopWindow()},
     };
     CEditUI* a = AddEdit(root, L"a", RECT{20, 20, 220, 52}, L"text=\"123\"");
