@@ -20,7 +20,7 @@ CEditUI::CEditUI()
     : m_uTimerDelay(0), m_pWindow(nullptr), m_bEnableTimer(false), m_iMaxChar(-1), m_bReadOnly(false),
       m_bPasswordMode(false), m_bHotKey(false), m_bHotKeyComplete(true), m_cPasswordChar(L'*'), m_uButtonState(0),
       m_dwTipValueColor(0xFFBAC0C5), m_dwNativeBkColor(0xFFFFFFFF), m_iTipValueFont(-1), m_uExtraStyle(0),
-      m_aHotKeyParts(sizeof(UINT)), m_bCheckPending(false)
+      m_aHotKeyParts(sizeof(UINT)), m_bCheckPending(false), m_bSessionHeld(false)
 {
     SetBorderSize(1);
     SetBorderColor(0xFFBAC0C5);

@@ -140,6 +140,7 @@ private:
     // EditUIEvents.cpp
     void OpenNativeWindow();
     void OnFocusLost();
+    bool KeyboardLeftWindow() const;
     void RetakeFocus();
     void PollText();
     void AppendModifiers(WORD keyState, CUIString& text);
@@ -177,6 +178,10 @@ private:
     // Set when a native window opens; the first focus loss after it checks
     // the text and clears it.
     bool m_bCheckPending;
+    // Set when the keyboard left the program during an editing session: the
+    // check waits, and the next native window goes on with the same session
+    // (the text to go back to included).
+    bool m_bSessionHeld;
 };
 
 } // namespace SkinUI

@@ -179,8 +179,19 @@ void CEditUI::OnFocusLost()
     // keyboard (another program came to the front, say) leaves the edit the
     // focused control, whose next click reopens the window.
     if (m_pManager && m_pManager->GetFocus() != this) m_bFocused = false;
+    // Nor is the keyboard going to no window at all the user leaving the
+    // edit: the check waits until the focus moves on. Checked here, such a
+    // loss would show the tip again for a text just put back when Wine
+    // deactivates the window as the tip's message box goes, which it may do
+    // after the edit has taken the focus back.
+    if (m_bCheckPending && m_pManager && m_pManager->GetFocus() == this && KeyboardLeftWindow()) {
+        m_bSessionHeld = true;
+        Invalidate();
+        return;
+    }
     const bool check = m_bCheckPending;
     m_bCheckPending = false;
+    m_bSessionHeld = false;
     if (check && m_pRegular && (t_retaking == nullptr || t_retaking == this)) {
         CDispatchGuard guard(m_pManager, this);
         const bool matched = MatchRegular();
@@ -192,6 +203,14 @@ void CEditUI::OnFocusLost()
         if (!matched && m_pManager) m_pManager->SetTimer(this, kRetakeFocusTimerId, USER_TIMER_MINIMUM);
     }
     Invalidate();
+}
+
+bool CEditUI::KeyboardLeftWindow() const
+{
+    // Only a loss to no window at all: a user switching to another program
+    // brings that program's window to the front, and leaves the edit.
+    HWND front = ::GetForegroundWindow();
+    return m_pManager && m_pManager->GetPaintWindow() && (front == nullptr || front == ::GetDesktopWindow());
 }
 
 void CEditUI::RetakeFocus()
@@ -235,8 +254,10 @@ void CEditUI::OnNativeSetFocus()
         SetText(L"");
         if (guard.AnyGone()) return;
     }
-    // A rejected text goes back to this one, with or without a placeholder.
-    m_sFocusText = m_sText;
+    // A rejected text goes back to this one, with or without a placeholder;
+    // a session held while the keyboard was elsewhere keeps its own.
+    if (!m_bSessionHeld) m_sFocusText = m_sText;
+    m_bSessionHeld = false;
     if (m_bEnableTimer && m_pManager) {
         m_pManager->KillTimer(this, kTextPollTimerId);
         m_pManager->SetTimer(this, kTextPollTimerId, m_uTimerDelay);

@@ -1,8 +1,9 @@
 // The edit's input pattern under real input: what happens when the focus
 // leaves with a text that fails it (the text goes back, the pattern's tip is
-// shown, the edit takes the focus back once) or passes it, patterns that are
-// not valid expressions, very long texts, and two rejecting edits that must
-// not pass the focus back and forth.
+// shown, the edit takes the focus back once) or passes it, the keyboard
+// going to no window, which checks nothing yet, patterns that are not valid
+// expressions, very long texts, and two rejecting edits that must not pass
+// the focus back and forth.
 #include "EditTestSupport.h"
 #include "LogLines.h"
 #include "SkinUITestSupport.h"
@@ -190,6 +191,56 @@ TEST_F(EditCheckTest, TwoRejectingEditsWithTipsShowOneBox)
     EXPECT_EQ(0, Regex(L"b", 7) + Regex(L"b", 6)) << "b's focus loss was not its user's";
     EXPECT_EQ(L"1", TextOf(a));
     EXPECT_EQ(L"xyz", TextOf(b));
+}
+
+// The keyboard going to no window (no window active any more, as Wine
+// leaves it when a message box has gone) is not the user leaving the edit:
+// nothing is checked then, and the text typed so far is kept. The check comes when the edit is left within its
+// window, and a rejected text still goes back to the one the focus first
+// arrived with.
+TEST_F(EditCheckTest, TheKeyboardGoingToNoWindowIsNotLeavingTheEdit)
+{
+    const struct {
+        const wchar_t* name;
+        HWND to;
+    } cases[] = {
+        {L"no window active", GetDesktopWindow()},
+    };
+    CEditUI* a = AddEdit(root, L"a", RECT{20, 20, 220, 52}, L"text=\"123\"");
+    CEditUI* b = AddEdit(root, L"b", RECT{20, 80, 220, 112}, L"text=\"x\"");
+    Open();
+    a->SetAttribute(L"regularcheck", L"\\d{3}");
+    a->SetAttribute(L"regulartip", kDigitsTip);
+    for (const auto& c : cases) {
+        CMessageBoxWatcher boxes;
+        SetForegroundWindow(wnd.GetHWND());
+        ASSERT_NE(nullptr, ClickInto(a)) << c.name;
+        TypeText(L"4");
+        wnd.notes.clear();
+        SetForegroundWindow(c.to);
+        PumpFor(200);
+        EXPECT_NE(wnd.GetHWND(), GetActiveWindow()) << c.name;
+        EXPECT_EQ(0, wnd.CountNotify(L"OnEditRegex")) << c.name;
+        EXPECT_TRUE(boxes.Texts().empty()) << c.name;
+        EXPECT_EQ(L"1234", TextOf(a)) << c.name;
+        EXPECT_EQ(wnd.pm.GetFocus(), a) << c.name;
+
+        // Back in the window: typing on in the edit, then leaving it for b.
+        SetForegroundWindow(wnd.GetHWND());
+        ASSERT_NE(nullptr, ClickInto(a)) << c.name;
+        TypeText(L"5");
+        EXPECT_EQ(L"12345", TextOf(a)) << c.name;
+        ClickOn(b);
+        PumpUntil([&] { return !boxes.Texts().empty(); }, 5000);
+        PumpFor(300);
+        EXPECT_EQ((std::vector<std::wstring>{kDigitsTip}), boxes.Texts()) << c.name;
+        EXPECT_EQ(wnd.pm.GetFocus(), a) << c.name;
+        EXPECT_EQ(1, Regex(L"a", 7)) << c.name;
+        EXPECT_EQ(0, Regex(L"a", 6)) << c.name;
+        EXPECT_EQ(L"123", TextOf(a)) << "the text the focus first arrived with; " << c.name;
+        ClickAway();
+        PumpFor(50);
+    }
 }
 
 TEST_F(EditCheckTest, PatternsThatAreNoValidExpressionAreLoggedAndIgnored)
