@@ -15,6 +15,7 @@
 #include "TrayProgram.h"
 
 #include "BenchStats.h"
+#include "BenchWait.h"
 #include "ProcCounters.h"
 #include "RecordingServer.h"
 
@@ -27,23 +28,6 @@
 namespace {
 const int kBoxes = 5;
 const char* const kCodes[kBoxes] = {"111111", "222222", "333333", "444444", "555555"};
-
-double NowMs()
-{
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
-template <class Check>
-bool Until(Check check, int timeoutMs)
-{
-    for (const double deadline = NowMs() + timeoutMs;; Sleep(5)) {
-        if (check()) return true;
-        if (NowMs() >= deadline) return false;
-    }
-}
 
 const char kProgram[] = "VarkonSelvoTray.exe";
 

@@ -24,6 +24,7 @@
 #include "RecordingServer.h"
 
 #include "BenchStats.h"
+#include "BenchWait.h"
 
 #include <objbase.h>
 #include <oleauto.h>
@@ -44,23 +45,6 @@ const char kCommandTopic[] = "ppt/bench/pc";
 const char kStatusTopic[] = "ppt/bench/phone";
 const char kReferenceTopic[] = "ppt/bench/reference";
 const int kSlides = 5;
-
-double NowMs()
-{
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
-template <class Check>
-bool Until(Check check, int timeoutMs, DWORD pollMs = 5)
-{
-    for (const double deadline = NowMs() + timeoutMs;; Sleep(pollMs)) {
-        if (check()) return true;
-        if (NowMs() >= deadline) return false;
-    }
-}
 
 bool Fail(const std::string& what)
 {

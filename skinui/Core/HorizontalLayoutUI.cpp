@@ -7,17 +7,6 @@
 
 namespace SkinUI {
 
-namespace {
-
-int Clamp(int value, int minimum, int maximum)
-{
-    if (value < minimum) value = minimum;
-    if (value > maximum) value = maximum;
-    return value;
-}
-
-} // namespace
-
 CHorizontalLayoutUI::CHorizontalLayoutUI() : CSeparatorLayoutUI(false) {}
 
 CControlUI* CHorizontalLayoutUI::CreateControl() { return new CHorizontalLayoutUI; }
@@ -68,7 +57,7 @@ void CHorizontalLayoutUI::SetPos(RECT rcPos)
         int cy = child->GetFixedHeight();
         if (cy == 0) cy = rc.GetHeight() - pad.top - pad.bottom;
         if (cy < 0) cy = 0;
-        cy = Clamp(cy, child->GetMinHeight(), child->GetMaxHeight());
+        cy = ClampExtent(cy, child->GetMinHeight(), child->GetMaxHeight());
 
         // The right padding lies inside the child's rectangle.
         const RECT rcChild = {x + pad.left, rc.top + pad.top, x + pad.left + cx + pad.right, rc.top + pad.top + cy};

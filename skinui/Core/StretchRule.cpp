@@ -2,16 +2,12 @@
 
 namespace SkinUI {
 
-namespace {
-
-int Clamp(int value, int minimum, int maximum)
+int ClampExtent(int value, int minimum, int maximum)
 {
     if (value < minimum) value = minimum;
     if (value > maximum) value = maximum;
     return value;
 }
-
-} // namespace
 
 CStretchRule::CStretchRule(int available, int gap)
     : m_available(available), m_gap(gap), m_stretchables(0), m_fixedTotal(0), m_measured(0), m_planned(false),
@@ -24,7 +20,7 @@ void CStretchRule::Measure(int estimated, int padBefore, int padAfter, int minim
     if (estimated == 0)
         ++m_stretchables;
     else
-        estimated = Clamp(estimated, minimum, maximum);
+        estimated = ClampExtent(estimated, minimum, maximum);
     m_fixedTotal += padBefore + padAfter + estimated;
     ++m_measured;
 }
@@ -56,9 +52,9 @@ int CStretchRule::Place(int estimated, int padAfter, int minimum, int maximum)
             extent = m_remaining - padAfter - m_fixedLeft;
             if (extent < 0) extent = 0;
         }
-        extent = Clamp(extent, minimum, maximum);
+        extent = ClampExtent(extent, minimum, maximum);
     } else {
-        extent = Clamp(extent, minimum, maximum);
+        extent = ClampExtent(extent, minimum, maximum);
         m_fixedLeft -= extent;
     }
     if (++m_placed < m_measured) m_fixedLeft -= m_gap;

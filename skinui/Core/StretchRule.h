@@ -11,6 +11,10 @@
 // extent).
 namespace SkinUI {
 
+// A child's extent within its minimum and maximum (the maximum wins when
+// the two cross, as the layouts have always done).
+int ClampExtent(int value, int minimum, int maximum);
+
 class CStretchRule {
 public:
     // `available`: the extent to fill; `gap`: the space between children.

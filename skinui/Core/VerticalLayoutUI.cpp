@@ -7,17 +7,6 @@
 
 namespace SkinUI {
 
-namespace {
-
-int Clamp(int value, int minimum, int maximum)
-{
-    if (value < minimum) value = minimum;
-    if (value > maximum) value = maximum;
-    return value;
-}
-
-} // namespace
-
 CVerticalLayoutUI::CVerticalLayoutUI() : CSeparatorLayoutUI(true) {}
 
 CControlUI* CVerticalLayoutUI::CreateControl() { return new CVerticalLayoutUI; }
@@ -53,7 +42,7 @@ int CVerticalLayoutUI::StackedWidth(CControlUI* child, int available) const
     int cx = child->GetFixedWidth();
     if (cx == 0) cx = available;
     if (cx < 0) cx = 0;
-    return Clamp(cx, child->GetMinWidth(), child->GetMaxWidth());
+    return ClampExtent(cx, child->GetMinWidth(), child->GetMaxWidth());
 }
 
 int CVerticalLayoutUI::StackChildren(SIZE available, LONG x, LONG y)

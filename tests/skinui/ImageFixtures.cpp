@@ -62,6 +62,25 @@ std::string LzwIndexes(const std::vector<uint8_t>& indexes)
     return blocks;
 }
 
+// A PNG of RGBA rows already filtered (a filter byte before each row).
+std::string PackPng(int width, int height, const std::string& raw)
+{
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()),
+             static_cast<uLong>(raw.size()));
+    packed.resize(size);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string ihdr;
+    Put32(ihdr, static_cast<uint32_t>(width));
+    Put32(ihdr, static_cast<uint32_t>(height));
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+    Chunk(png, "IHDR", ihdr);
+    Chunk(png, "IDAT", packed);
+    Chunk(png, "IEND", std::string());
+    return png;
+}
+
 } // namespace
 
 std::string MakeBmpHeader(int32_t width, int32_t height)
@@ -111,41 +130,14 @@ std::string MakePng(int width, int height, const std::vector<TRgba>& pixels)
             raw += static_cast<char>(p.a);
         }
     }
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()),
-             static_cast<uLong>(raw.size()));
-    packed.resize(size);
-
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    std::string ihdr;
-    Put32(ihdr, static_cast<uint32_t>(width));
-    Put32(ihdr, static_cast<uint32_t>(height));
-    ihdr += std::string("\x08\x06\x00\x00\x00", 5);
-    Chunk(png, "IHDR", ihdr);
-    Chunk(png, "IDAT", packed);
-    Chunk(png, "IEND", std::string());
-    return png;
+    return PackPng(width, height, raw);
 }
 
 std::string MakePngHeader(int width, int height)
 {
     // Four rows of zero bytes, each with its filter byte.
     const std::string raw(static_cast<size_t>(4) * (static_cast<size_t>(width) * 4 + 1), '\0');
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()),
-             static_cast<uLong>(raw.size()));
-    packed.resize(size);
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    std::string ihdr;
-    Put32(ihdr, static_cast<uint32_t>(width));
-    Put32(ihdr, static_cast<uint32_t>(height));
-    ihdr += std::string("\x08\x06\x00\x00\x00", 5);
-    Chunk(png, "IHDR", ihdr);
-    Chunk(png, "IDAT", packed);
-    Chunk(png, "IEND", std::string());
-    return png;
+    return PackPng(width, height, raw);
 }
 
 std::string MakeGif(int width, int height, const TRgba (&palette)[4], const std::vector<TGifFrame>& frames)

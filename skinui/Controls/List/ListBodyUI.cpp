@@ -1,21 +1,11 @@
 #include "Controls/List/ListBodyUI.h"
+#include "Core/StretchRule.h"
 
 #include "Controls/List/ListHeaderUI.h"
 #include "Controls/List/ListUI.h"
 #include "Controls/ScrollBarUI.h"
 
 namespace SkinUI {
-
-namespace {
-
-int Clamp(int value, int minimum, int maximum)
-{
-    if (value < minimum) value = minimum;
-    if (value > maximum) value = maximum;
-    return value;
-}
-
-} // namespace
 
 CListBodyUI::CListBodyUI(CListUI* owner) : m_pOwner(owner), m_cxRows(0) {}
 
@@ -101,7 +91,7 @@ void CListBodyUI::SetPos(RECT rcPos)
 
 int CListBodyUI::StackedWidth(CControlUI* row, int available) const
 {
-    return Clamp(available < m_cxRows ? m_cxRows : available, row->GetMinWidth(), row->GetMaxWidth());
+    return ClampExtent(available < m_cxRows ? m_cxRows : available, row->GetMinWidth(), row->GetMaxWidth());
 }
 
 void CListBodyUI::SetScrollPos(SIZE pos)
