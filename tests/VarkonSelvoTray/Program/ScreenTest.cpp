@@ -93,8 +93,12 @@ TEST_F(ScreenTest, TheRegisterPageIsOnTheScreen)
     ASSERT_TRUE(button.visible);
     EXPECT_FALSE(button.enabled);
     // The button's fill covers most of it; its text and corners the rest.
-    const int filled = PixelsOfColour(button.rect, kRegisterButtonOff, 8);
-    EXPECT_GT(filled, Area(button.rect) / 2) << "of " << Area(button.rect) << " pixels";
+    // The screen is read until it shows it: painting may lag on a busy machine.
+    int filled = 0;
+    EXPECT_TRUE(Eventually([&] {
+        filled = PixelsOfColour(button.rect, kRegisterButtonOff, 8);
+        return filled > Area(button.rect) / 2;
+    })) << filled << " of " << Area(button.rect) << " pixels";
 }
 
 TEST_F(ScreenTest, TheUpdateNoticeIsOnTheScreen)
@@ -108,9 +112,14 @@ TEST_F(ScreenTest, TheUpdateNoticeIsOnTheScreen)
     const ProbedControl text = program->Control("notifyconfirmtextlabel");
     ASSERT_TRUE(text.visible);
     EXPECT_FALSE(text.text.empty());
-    // The text's white inside its label, the panel's colour round it.
-    EXPECT_GT(PixelsOfColour(text.rect, kNoticeText, 40), 20) << "no text on the screen";
-    EXPECT_GT(PixelsOfColour(notice.rect, kNoticeBackground, 8), Area(notice.rect) / 2) << "no notice panel";
+    // The text's white inside its label, the panel's colour round it, once
+    // the screen shows them.
+    int white = 0, panel = 0;
+    EXPECT_TRUE(Eventually([&] {
+        white = PixelsOfColour(text.rect, kNoticeText, 40);
+        panel = PixelsOfColour(notice.rect, kNoticeBackground, 8);
+        return white > 20 && panel > Area(notice.rect) / 2;
+    })) << "text pixels " << white << ", panel pixels " << panel << " of " << Area(notice.rect);
     // Its corners are rounded as its skin says: the page under it shows in
     // the corner, the notice's border along its top edge.
     const unsigned long corner = ScreenPixel(notice.rect.left, notice.rect.top);
