@@ -141,6 +141,9 @@ public:
     void SetCaptionRect(const RECT& rc) { m_rcCaption = rc; }
     SIZE GetRoundCorner() const { return m_szRoundCorner; }
     void SetRoundCorner(int cx, int cy);
+    // The paint window's region rounded as the skin's corners say, at its
+    // present size (nothing for square corners or a minimised window).
+    void ApplyRoundCorner() const;
     const CUIRect& GetSizeBox() const { return m_rcSizeBox; }
     void SetSizeBox(const RECT& rc) { m_rcSizeBox = rc; }
     SIZE GetInitSize() const { return m_szInitWindowSize; }

@@ -9,6 +9,17 @@ void CPaintManagerUI::SetRoundCorner(int cx, int cy)
     m_szRoundCorner.cy = cy;
 }
 
+void CPaintManagerUI::ApplyRoundCorner() const
+{
+    const SIZE corner = m_szRoundCorner;
+    if (!m_hWndPaint || ::IsIconic(m_hWndPaint) || (corner.cx == 0 && corner.cy == 0)) return;
+    RECT rc;
+    if (!::GetWindowRect(m_hWndPaint, &rc)) return;
+    HRGN region = ::CreateRoundRectRgn(0, 0, rc.right - rc.left + 1, rc.bottom - rc.top + 1, corner.cx, corner.cy);
+    // A region the window took belongs to the system from then on.
+    if (region && !::SetWindowRgn(m_hWndPaint, region, TRUE)) ::DeleteObject(region);
+}
+
 void CPaintManagerUI::SetInitSize(int cx, int cy)
 {
     m_szInitWindowSize.cx = cx;

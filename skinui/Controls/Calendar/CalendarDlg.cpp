@@ -136,17 +136,9 @@ LRESULT CCalendarDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
         OnCreate();
         return 0;
-    case WM_SIZE: {
-        const SIZE corner = m_pm.GetRoundCorner();
-        if (!::IsIconic(m_hWnd) && (corner.cx != 0 || corner.cy != 0)) {
-            RECT rc;
-            ::GetWindowRect(m_hWnd, &rc);
-            ::OffsetRect(&rc, -rc.left, -rc.top);
-            HRGN region = ::CreateRoundRectRgn(rc.left, rc.top, rc.right + 1, rc.bottom + 1, corner.cx, corner.cy);
-            ::SetWindowRgn(m_hWnd, region, TRUE);
-        }
+    case WM_SIZE:
+        m_pm.ApplyRoundCorner();
         break;
-    }
     case WM_KILLFOCUS:
         ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
         break;
