@@ -46,8 +46,12 @@ wine_env_start() {
   # warm-up would then get a server of Wine's own that quits whenever no
   # Windows program runs, and a program starting in that gap dies.
   mkdir -p "$WINEPREFIX"
-  setsid "$WINESERVER" -f -p </dev/null >"$PONDRA_WINE_DIR/wineserver.log" 2>&1 &
-  export PONDRA_WINESERVER_PID=$!
+  if ! wine_env_start_server "$PONDRA_WINE_DIR/wineserver.log"; then
+    echo "wine: the persistent wineserver did not start; its output:" >&2
+    cat "$PONDRA_WINE_DIR/wineserver.log" >&2 || true
+    wine_env_stop
+    return 1
+  fi
   timeout 120 "$WINE64" wineboot </dev/null >/dev/null 2>&1 || true
   if ! wine_env_check; then
     echo "wine: the persistent wineserver did not stay up; its output:" >&2
@@ -58,6 +62,29 @@ wine_env_start() {
 
   wine_env_fonts
   echo "wine: prefix $WINEPREFIX, display $DISPLAY" >&2
+}
+
+# Starts the persistent wineserver for $WINEPREFIX and returns once it
+# listens, so that no Windows program starts before it. A program that finds
+# no server starts one of its own; run as root, each server picks a random
+# folder for its socket and lock, so the two did not exclude each other and
+# both served the prefix, each to half of the programs.
+wine_env_start_server() { # <log file>; sets PONDRA_WINESERVER_PID
+  setsid "$WINESERVER" -f -p </dev/null >"$1" 2>&1 &
+  export PONDRA_WINESERVER_PID=$!
+  local fd target
+  for _ in $(seq 300); do
+    kill -0 "$PONDRA_WINESERVER_PID" 2>/dev/null || return 1
+    # The server holds its lock file open in the folder of its socket.
+    for fd in /proc/"$PONDRA_WINESERVER_PID"/fd/*; do
+      target=$(readlink "$fd" 2>/dev/null) || continue
+      case "$target" in
+        */lock) [ -S "${target%/lock}/socket" ] && return 0 ;;
+      esac
+    done
+    sleep 0.1
+  done
+  return 1
 }
 
 # Chinese text in $WINEPREFIX: Wine uses a face only when that exact face

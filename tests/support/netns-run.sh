@@ -27,8 +27,8 @@
 # " ; ") and PONDRA_NETNS_NAME to the namespace's name, so a test can
 # check that it runs where it expects to.
 #
-# Exit status: the command's; 2 when the namespace or an interface could not
-# be made (needs root or CAP_NET_ADMIN + CAP_SYS_ADMIN, and iproute2) - a
+# Exit status: the command's; 2 when the namespace, an interface or the Wine
+# environment could not be made (needs root or CAP_NET_ADMIN + CAP_SYS_ADMIN, and iproute2) - a
 # loud failure, never a silent pass. Run by a user other than root, the
 # namespace and its interfaces are made through sudo, and the command runs
 # inside it as that user, with that user's environment. The namespace, the Wine environment and
@@ -166,7 +166,7 @@ as_root ip netns exec "$ns" "${as_user[@]}" env PONDRA_NETNS="$joined" PONDRA_NE
     PONDRA_NETNS=${keep[0]} PONDRA_NETNS_NAME=${keep[1]} PONDRA_REPO=${keep[2]}
   fi
   . "$PONDRA_REPO/scripts/wine-env.sh"
-  wine_env_start
+  wine_env_start || { echo "netns-run: the Wine environment did not start" >&2; exit 2; }
   trap wine_env_stop EXIT
   case "$1" in
     *.exe|*.EXE) "$WINE64" "$@" ;;

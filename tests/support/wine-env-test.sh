@@ -4,7 +4,8 @@
 # server of Wine's own quits whenever no Windows program runs, and programs
 # starting in that gap die) and the display is up, and the check itself
 # refuses a dead server, a process that is not a wineserver, a server of
-# another prefix and a display that has gone.
+# another prefix and a display that has gone. The persistent server listens
+# before any program starts, so a program never starts a second one.
 set -u
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 . "$repo/scripts/wine-env.sh"
@@ -40,6 +41,28 @@ if [ -n "${PONDRA_WINE_SLOTS:-}" ]; then
     else echo "FAIL: display $id: a program ran with [$got], wanted [$want]"; fail=1; fi
   done
 fi
+
+# A server started right after the persistent one for the same prefix (as a
+# Windows program does when it finds none) must find it and step aside with
+# status 2; run as root, it used to set up a socket of its own beside it.
+both=0
+for i in 1 2 3 4 5 6 7 8 9 10; do
+  scratch=$(mktemp -d /tmp/pondra-wineserver.XXXXXX)
+  (
+    export WINEPREFIX=$scratch/prefix; mkdir -p "$WINEPREFIX"
+    wine_env_start_server "$scratch/server.log" || exit 3
+    timeout 20 "$WINESERVER" -f -p </dev/null >/dev/null 2>&1
+    status=$?
+    kill "$PONDRA_WINESERVER_PID" 2>/dev/null; wait "$PONDRA_WINESERVER_PID" 2>/dev/null
+    [ $status != 124 ] || "$WINESERVER" -k 2>/dev/null
+    exit $status
+  )
+  status=$?
+  rm -rf "$scratch"
+  [ $status = 2 ] || { both=$((both + 1)); echo "start $i: the second server ended with status $status"; }
+done
+if [ $both = 0 ]; then echo "ok: a second server for the prefix steps aside"
+else echo "FAIL: a second server did not step aside in $both of 10 starts"; fail=1; fi
 
 sleep 300 & other=$!
 expect "a process that is not a wineserver is refused" 1 env PONDRA_WINESERVER_PID=$other bash -c ". '$repo/scripts/wine-env.sh'; wine_env_check"
