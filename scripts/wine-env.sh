@@ -40,11 +40,8 @@ wine_env_start() {
   # A display of our own.
   wine_env_start_xvfb || { echo "wine: no virtual display could be started" >&2; return 1; }
 
-  # Started detached: a wineserver holding the shell's output would keep
-  # the caller waiting. -p keeps it alive between programs. It changes into
-  # the prefix folder at start and quits at once when that is missing; the
-  # warm-up would then get a server of Wine's own that quits whenever no
-  # Windows program runs, and a program starting in that gap dies.
+  # The server changes into the prefix folder at start and quits at once
+  # when that is missing.
   mkdir -p "$WINEPREFIX"
   if ! wine_env_start_server "$PONDRA_WINE_DIR/wineserver.log"; then
     echo "wine: the persistent wineserver did not start; its output:" >&2
@@ -69,6 +66,11 @@ wine_env_start() {
 # no server starts one of its own; run as root, each server picks a random
 # folder for its socket and lock, so the two did not exclude each other and
 # both served the prefix, each to half of the programs.
+#
+# Started detached: a wineserver holding the shell's output would keep the
+# caller waiting. -p keeps it alive between programs; a server of Wine's own
+# quits whenever no Windows program runs, and a program starting in that gap
+# dies.
 wine_env_start_server() { # <log file>; sets PONDRA_WINESERVER_PID
   setsid "$WINESERVER" -f -p </dev/null >"$1" 2>&1 &
   export PONDRA_WINESERVER_PID=$!
@@ -204,8 +206,25 @@ wine_env_stop() {
   if [ -n "${PONDRA_XVFB_PID:-}" ]; then kill "$PONDRA_XVFB_PID" 2>/dev/null || true; fi
   wait 2>/dev/null || true
   if [ -n "${PONDRA_DISPLAY_LOCK:-}" ]; then rm -rf "$PONDRA_DISPLAY_LOCK"; PONDRA_DISPLAY_LOCK=; fi
+  wine_env_remove_server_dir
   rm -rf "$PONDRA_WINE_DIR"
   PONDRA_WINE_DIR=
+}
+
+# Wine keeps a server's socket and lock in a folder named after the prefix's
+# device and inode, under /tmp/.wine-<uid>, or, run as root, under a folder
+# of random name /tmp/wine-XXXXXX (every program that starts a server makes
+# one); none is removed when the server ends.
+wine_env_remove_server_dir() {
+  local dev ino dir
+  read -r dev ino < <(stat -c '%d %i' "$WINEPREFIX" 2>/dev/null) || return 0
+  for dir in /tmp/wine-*/"$(printf 'server-%x-%x' "$dev" "$ino")" \
+             "/tmp/.wine-$(id -u)/$(printf 'server-%x-%x' "$dev" "$ino")"; do
+    [ -d "$dir" ] || continue
+    rm -rf "$dir"
+    rmdir "${dir%/*}" 2>/dev/null
+  done
+  return 0
 }
 
 wine_env_save_slot() { # <file>: the current environment, to be sourced again

@@ -55,6 +55,7 @@ for i in 1 2 3 4 5 6 7 8 9 10; do
     status=$?
     kill "$PONDRA_WINESERVER_PID" 2>/dev/null; wait "$PONDRA_WINESERVER_PID" 2>/dev/null
     [ $status != 124 ] || "$WINESERVER" -k 2>/dev/null
+    wine_env_remove_server_dir
     exit $status
   )
   status=$?
