@@ -12,7 +12,7 @@
 #include "Controls/OptionUI.h"
 #include "Controls/SliderUI.h"
 #include "Core/ControlUI.h"
-#include "MainWnd/EngineLog.h"
+#include "Engine/EngineLog.h"
 #include "Mqtt/MqttMgr.h"
 #include "Ppt/PPTController.h"
 #include "Probe/SkinProbeSource.h"

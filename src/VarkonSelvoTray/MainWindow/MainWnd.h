@@ -22,8 +22,8 @@
 
 #include "Core/WebBrowserEventHandler.h"
 #include "Core/WindowImplBase.h"
-#include "MainWnd/MainWndDlg.h"
-#include "MainWnd/MainWndView.h"
+#include "Engine/MainWndDlg.h"
+#include "Engine/MainWndView.h"
 #include "QRCode/QRGenerator.h"
 #include "Tray/WHTrayIcon.h"
 

@@ -6,7 +6,7 @@
 
 #include "Controls/OptionUI.h"
 #include "Core/ControlUI.h"
-#include "MainWnd/EngineLog.h"
+#include "Engine/EngineLog.h"
 #include "Mqtt/MqttMgr.h"
 #include "Notify/UINotify.h"
 #include "MasterVolume.h"

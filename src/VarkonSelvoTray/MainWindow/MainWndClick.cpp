@@ -5,10 +5,10 @@
 
 #include "Controls/OptionUI.h"
 #include "Core/ControlUI.h"
-#include "MainWnd/EngineLog.h"
+#include "Engine/EngineLog.h"
 #include "AppSelect/UIAppSelect.h"
 #include "Mqtt/MqttMgr.h"
-#include "MainWnd/SectionLock.h"
+#include "Engine/SectionLock.h"
 #include "UI/UIResource.h"
 #include "UI/UITexts.h"
 

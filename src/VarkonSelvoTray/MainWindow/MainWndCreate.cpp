@@ -15,7 +15,7 @@
 #include "Controls/SliderUI.h"
 #include "Core/ControlUI.h"
 #include "Core/DialogBuilder.h"
-#include "MainWnd/EngineLog.h"
+#include "Engine/EngineLog.h"
 #include "Probe/TestProbe.h"
 #include "QRCode/QRGenerator.h"
 #include "Render/GifHandler.h"

@@ -4,7 +4,7 @@
 
 #include "Controls/ButtonUI.h"
 #include "Core/ControlUI.h"
-#include "MainWnd/EngineLog.h"
+#include "Engine/EngineLog.h"
 #include "TrayMenu/UITrayMenu.h"
 
 #include <cwchar>

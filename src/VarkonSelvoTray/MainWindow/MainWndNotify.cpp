@@ -11,7 +11,7 @@
 #include "Controls/SliderUI.h"
 #include "Core/ControlUI.h"
 #include "Core/NotifyMsg.h"
-#include "MainWnd/EngineLog.h"
+#include "Engine/EngineLog.h"
 #include "MirrorSdk/mirrorsdk.h"
 #include "UI/UIResource.h"
 #include "UI/UITexts.h"

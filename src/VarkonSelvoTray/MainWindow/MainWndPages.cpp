@@ -5,7 +5,7 @@
 
 #include "Controls/SliderUI.h"
 #include "Core/ControlUI.h"
-#include "MainWnd/EngineLog.h"
+#include "Engine/EngineLog.h"
 #include "UI/UIResource.h"
 #include "UI/UITexts.h"
 

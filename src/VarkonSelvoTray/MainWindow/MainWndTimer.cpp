@@ -4,7 +4,7 @@
 #include "MainWnd.h"
 
 #include "Core/ControlUI.h"
-#include "MainWnd/EngineLog.h"
+#include "Engine/EngineLog.h"
 #include "Mqtt/MqttMgr.h"
 #include "Mqtt/RcCommand.h"
 #include "Ppt/PPTController.h"

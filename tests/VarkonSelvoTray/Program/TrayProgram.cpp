@@ -3,7 +3,7 @@
 #include "RecordingServer.h"
 
 #include "ChildProcess.h"
-#include "MainWnd/MainWndDlg.h"
+#include "Engine/MainWndDlg.h"
 #include "TestSupport.h"
 
 #include <shellapi.h>
