@@ -10,8 +10,10 @@
 # A crash (sanitizer report, trap, out-of-memory, or a timeout where the
 # target does not allow slow inputs) fails the run: the inputs are kept in
 # build/fuzz/findings/<target>/ and printed, to be turned into regression
-# tests. Targets that allow slow inputs (-ignore_timeouts=1, in fork mode)
-# count and skip them. The last line is a summary.
+# tests. Every input that once failed is kept in
+# tests/fuzz-regressions/<target>/ and joins that target's corpus, so each
+# run replays it first. Targets that allow slow inputs (-ignore_timeouts=1,
+# in fork mode) count and skip them. The last line is a summary.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -104,18 +106,22 @@ trap 'rm -rf "$work"' EXIT
 
 log="$work/build.log"
 if ! { cmake -S "$repo" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPONDRA_SANITIZE=ON -DPONDRA_FUZZ=ON &&
+         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPONDRA_SANITIZE=ON -DPONDRA_FUZZ=ON -DPONDRA_WERROR=ON &&
        cmake --build "$build" --target "${names[@]}" -j"${PONDRA_JOBS:-$(nproc)}"; } >"$log" 2>&1; then
   cat "$log"
   echo "fuzz: BUILD FAILED"
   exit 1
 fi
+grep -E 'warning:' "$log" || true
 
 pids=()
 for i in "${!names[@]}"; do
   dir="$work/${names[$i]}"
   mkdir -p "$dir/corpus" "$dir/artifacts"
   ${seeders[$i]} "$dir/corpus"
+  if [ -d "$repo/tests/fuzz-regressions/${names[$i]}" ]; then
+    cp "$repo/tests/fuzz-regressions/${names[$i]}/"* "$dir/corpus/"
+  fi
   # shellcheck disable=SC2086 # options are words
   timeout -k 10 $((seconds + 60)) "$build/bin/${names[$i]}" ${options[$i]} -timeout_exitcode=70 \
     -max_total_time="$seconds" -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/log" 2>&1 &

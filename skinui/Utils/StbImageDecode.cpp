@@ -98,6 +98,31 @@ bool JpegTablesFit(const unsigned char* data, size_t size)
 // have no signed height to announce.
 bool IsBmp(const unsigned char* data, size_t size) { return size >= 2 && data[0] == 'B' && data[1] == 'M'; }
 
+uint32_t Le16(const unsigned char* p) { return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8); }
+uint32_t Le32(const unsigned char* p) { return Le16(p) | (Le16(p + 2) << 16); }
+
+// A BMP's rows are stored uncompressed (the decoder refuses RLE), so the
+// bytes they need are known from the header: a file that holds fewer is
+// truncated, and stb_image would still decode every row it announces,
+// reading zeros past the end (78 bytes announcing 1795x8446 decode 45 MB
+// of nothing). Such a file is refused before a row is decoded.
+bool BmpRowsFit(const unsigned char* data, size_t size, uint32_t width, uint32_t height)
+{
+    if (!IsBmp(data, size)) return true;
+    if (size < 18) return true; // the decoder refuses it by itself
+    const uint32_t offset = Le32(data + 10);
+    const uint32_t headerSize = Le32(data + 14);
+    const size_t bppAt = headerSize == 12 ? 24 : 28;
+    if (size < bppAt + 2) return false;
+    const uint32_t bpp = Le16(data + bppAt);
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return true; // refused by stb
+    // Rows are padded to 4 bytes; the last row's padding may be missing.
+    const uint64_t rowBits = static_cast<uint64_t>(width) * bpp;
+    const uint64_t stride = (rowBits + 31) / 32 * 4;
+    const uint64_t needed = static_cast<uint64_t>(offset) + stride * (height - 1) + (rowBits + 7) / 8;
+    return needed <= size;
+}
+
 } // namespace
 
 CDecodedImage::~CDecodedImage() { Clear(); }
@@ -129,6 +154,7 @@ TDecodeResult CDecodedImage::Decode(const unsigned char* data, size_t size)
         m_height = height;
         return DECODE_TOO_LARGE;
     }
+    if (!BmpRowsFit(data, size, static_cast<uint32_t>(width), static_cast<uint32_t>(height))) return DECODE_FAILED;
     m_pixels = stbi_load_from_memory(data, static_cast<int>(size), &m_width, &m_height, &channels, 4);
     // A decoder that disagrees with its own header is not trusted either.
     if (!m_pixels || m_width != width || m_height != height) {
