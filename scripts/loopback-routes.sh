@@ -43,6 +43,12 @@ keep_loopback_local() {
   elif ! loopback_routes_needed; then
     return 0
   elif command -v sudo >/dev/null 2>&1; then
+    # Asked once: a refused password holds nothing, so nothing is let go
+    # (and nothing asked again) at the end.
+    if ! sudo -v; then
+      echo "loopback routes: sudo was refused" >&2
+      return 1
+    fi
     loopback_routes_held=1
     sudo bash "$loopback_routes_script" acquire $$
   else

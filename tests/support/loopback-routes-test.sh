@@ -4,7 +4,9 @@
 # holder, stay until the last one lets go (whichever order they go in, and
 # when the first one is stopped early), and none remain after all; a route
 # that was there before is left alone; a holder killed without letting go
-# no longer counts; many holders at once count right (the lock).
+# no longer counts; many holders at once count right, and a run starting
+# while the last one lets go keeps its routes (the lock; a copy of the
+# script without it must lose that race).
 #
 # Runs in a network namespace of its own (unshare), with a dummy default
 # route, so the machine's own routes are never touched. Needs root (through
@@ -100,6 +102,55 @@ for pid in "${changes[@]}"; do wait "$pid"; done
 check "seven let go at once: the last holder keeps the routes" "$(routes)" "$both"
 release "${many[0]}"
 check "the last one lets go: none remain" "$(routes)" ""
+
+# A run that starts while the last one lets go. The removal is held up
+# (an `ip` in front of the real one waits before "route del" until told to
+# go on), and the second run acquires while it waits: with the lock it
+# waits its turn and adds the routes again; without, it finds them still
+# there, counts on them, and the removal then takes them away under it.
+# <script> prints "kept" or "lost".
+race() { # <script>
+  local under=$1 slow ip_real go rel
+  slow=$(mktemp -d /tmp/pondra-routes-slow.XXXXXX)
+  ip_real=$(command -v ip)
+  cat >"$slow/ip" <<EOF_IP
+#!/usr/bin/env bash
+if [ "\$1 \$2" = "route del" ]; then
+  touch "$slow/deleting"
+  for _ in \$(seq 300); do [ -e "$slow/go" ] && break; sleep 0.1; done
+fi
+exec "$ip_real" "\$@"
+EOF_IP
+  chmod +x "$slow/ip"
+  holder; local first=$h; holder; local second=$h
+  bash "$under" acquire "$first"
+  PATH="$slow:$PATH" bash "$under" release "$first" & rel=$!
+  for _ in $(seq 300); do [ -e "$slow/deleting" ] && break; sleep 0.1; done
+  # The second run acquires while the removal waits. The removal goes on
+  # once that run is either done (it took no turn) or waiting in flock for
+  # its turn.
+  bash "$under" acquire "$second" & go=$!
+  for _ in $(seq 300); do
+    kill -0 "$go" 2>/dev/null || break
+    pgrep -P "$go" -x flock >/dev/null && break
+    sleep 0.1
+  done
+  touch "$slow/go"
+  wait "$rel"; wait "$go"
+  if [ "$(routes)" = "$both" ]; then echo kept; else echo lost; fi
+  bash "$under" release "$second"
+  rm -rf "$slow"
+}
+check "a run starting while the last one lets go keeps the routes" "$(race "$script")" kept
+check "no routes after it" "$(routes)" ""
+# The check above can tell: a copy of the script without its lock loses them.
+unlocked=$(mktemp /tmp/pondra-routes-unlocked.XXXXXX)
+sed 's/^\( *\)flock 9$/\1: no lock/' "$script" >"$unlocked"
+check "the copy has no lock" "$(grep -c 'flock 9' "$unlocked")" 0
+check "without the lock the race is lost" "$(race "$unlocked")" lost
+rm -f "$unlocked"
+ip route del local 127.0.0.0/9 dev lan0 table local 2>/dev/null
+ip route del local 127.128.0.0/9 dev lan0 table local 2>/dev/null
 
 # A holder that is not a running process is refused.
 bash "$script" acquire 999999999 2>/dev/null
