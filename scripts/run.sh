@@ -22,9 +22,11 @@
 #                      installer), so the program's update notice opens
 #
 # The build is the test command's build/win64 (scripts/build-kinds.sh): after
-# scripts/test.sh nothing is compiled again. Everything else lives under
-# build/run/: the Wine prefix (kept between runs, so the program keeps its
-# settings), the stand-ins' logs, the room table served and the boxes' frames.
+# scripts/test.sh nothing is compiled again, and nothing is written there.
+# Everything else lives under build/run/: the program's folder (a copy of
+# the program and what it finds beside it, with the stand-in driver script),
+# the Wine prefix (kept between runs, so the program keeps its settings),
+# the stand-ins' logs, the room table served and the boxes' frames.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -175,6 +177,14 @@ fi
 # virtual monitor driver of the Extend choice; no such driver can be
 # installed under Wine, and this stand-in says so (in its own console
 # window, which closes at once, and in logs/driver.log) and fails.
+# The program runs from a folder of the run's own, so the stand-in script
+# never lands beside the build's program, which the tests start.
+program_dir=$run/program
+rm -rf "$program_dir"
+mkdir -p "$program_dir"
+cp -a "$exe" "$bin/mirrorsdk.dll" "$bin/skin" "$bin/config" "$program_dir/"
+# Earlier run commands put the stand-in into the build's folder.
+rm -f "$bin/PCCastDriver.bat"
 driver_log=$(WINEPREFIX=$WINEPREFIX "$WINE64" winepath -w "$logs/driver.log" 2>/dev/null || true)
 {
   printf '@echo off\r\n'
@@ -182,9 +192,9 @@ driver_log=$(WINEPREFIX=$WINEPREFIX "$WINE64" winepath -w "$logs/driver.log" 2>/
   printf 'echo PCCastDriver.bat (stand-in): no virtual monitor driver can be installed here.\r\n'
   [ -z "$driver_log" ] || printf 'echo %%DATE%% %%TIME%% no virtual monitor driver can be installed here>>"%s"\r\n' "$driver_log"
   printf 'exit /b 1\r\n'
-} >"$bin/PCCastDriver.bat"
+} >"$program_dir/PCCastDriver.bat"
 
-(cd "$bin" && exec "$WINE64" "$exe") >"$logs/program.log" 2>&1 &
+(cd "$program_dir" && exec "$WINE64" "$program_dir/$(basename "$exe")") >"$logs/program.log" 2>&1 &
 program=$!
 pids+=($program)
 

@@ -3,7 +3,9 @@
 # network namespace of its own holding exactly the interfaces given (syntax
 # at the top of tests/support/netns-run.sh; no IFACES: loopback only). The
 # program is not run outside the namespace, so give it with add_executable,
-# not pondra_test. Needs root; without it the entry fails.
+# not pondra_test. Needs root, or sudo (netns-run.sh makes the namespace
+# through sudo and runs the program in it as the user); without either the
+# entry fails.
 function(pondra_netns_test name)
   cmake_parse_arguments(A "" "TARGET;TIMEOUT" "IFACES;ARGS" ${ARGN})
   if(NOT A_TIMEOUT)

@@ -185,6 +185,13 @@ bool TrayProgram::Launch(const std::wstring& program)
     m_logStart = FileSize(LogPath());
     const std::wstring path = program.empty() ? ProgramPath() : program;
     const std::wstring folder = path.substr(0, path.find_last_of(L'\\') + 1);
+    // The program runs the driver script beside it at every start; the
+    // build puts none there, and a test starting one that something else
+    // left would run it.
+    if (program.empty() && GetFileAttributesW((folder + L"PCCastDriver.bat").c_str()) != INVALID_FILE_ATTRIBUTES) {
+        m_error = "a PCCastDriver.bat that the build did not put there lies beside the program";
+        return false;
+    }
     SetEnvironmentVariableW(L"PONDRA_PROBE_PORT", L"0");
     // Without a version service of the test's own the check at start asks a
     // loopback port where nothing listens, never the default address, where
