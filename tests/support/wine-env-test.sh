@@ -5,7 +5,8 @@
 # starting in that gap die) and the display is up, and the check itself
 # refuses a dead server, a process that is not a wineserver, a server of
 # another prefix and a display that has gone. The persistent server listens
-# before any program starts, so a program never starts a second one.
+# before any program starts, so a program never starts a second one. A test
+# program's output is done when the program ends, whatever it left running.
 set -u
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 . "$repo/scripts/wine-env.sh"
@@ -64,6 +65,22 @@ for i in 1 2 3 4 5 6 7 8 9 10; do
 done
 if [ $both = 0 ]; then echo "ok: a second server for the prefix steps aside"
 else echo "FAIL: a second server did not step aside in $both of 10 starts"; fail=1; fi
+
+# A test program that leaves a process of its own running (as one that
+# starts the desktop's explorer does: it lives until the desktop's last
+# user leaves) is done for ctest when it ends: ctest waits for its output
+# pipe, and the leftover process must not hold it.
+leftovers() { # the pids of this prefix's ping.exe processes
+  local p
+  for p in $(pgrep -f 'ping\.exe' 2>/dev/null); do
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && echo "$p"
+  done
+}
+timeout 90 "$repo/tests/support/wine-run.sh" cmd /c start /b ping -n 60 127.0.0.1 </dev/null 2>&1 | cat >/dev/null
+left=$(leftovers)
+if [ -n "$left" ]; then echo "ok: a program's output is done when it ends, while the process it left runs on"
+else echo "FAIL: the output of a program that left a process running stayed open until that process ended"; fail=1; fi
+[ -z "$left" ] || kill $left 2>/dev/null
 
 sleep 300 & other=$!
 expect "a process that is not a wineserver is refused" 1 env PONDRA_WINESERVER_PID=$other bash -c ". '$repo/scripts/wine-env.sh'; wine_env_check"
