@@ -5,6 +5,7 @@
 # or option would recompile every file).
 #
 #   pondra_build_args <kind>   sets the array build_args
+#   pondra_debian_python       puts Debian's python3 first in PATH
 #
 # Release: optimised as shipped, without debug information, which costs a
 # quarter of the compile time and nobody reads from a test run.
@@ -21,4 +22,18 @@ pondra_build_args() { # <kind>
                        -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake") ;;
     *) echo "pondra_build_args: unknown build kind '$1'" >&2; return 1 ;;
   esac
+}
+
+# The scripts, stand-ins and tests start python3 hundreds of times. They run
+# on Debian's interpreter (scripts/setup.sh installs it): a version manager's
+# shim ahead of it in PATH (pyenv's is a shell script that starts another)
+# costs seconds per start on a busy machine, and turned a 2-minute test into
+# a time-out. build/tools/python3 points at Debian's, first in PATH.
+pondra_debian_python() {
+  local repo tools
+  repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  tools=$repo/build/tools
+  mkdir -p "$tools"
+  ln -sfn /usr/bin/python3 "$tools/python3"
+  case ":$PATH:" in *":$tools:"*) ;; *) export PATH="$tools:$PATH" ;; esac
 }

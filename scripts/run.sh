@@ -43,6 +43,7 @@ done
 
 "$repo/scripts/setup.sh"
 . "$repo/scripts/build-kinds.sh"
+pondra_debian_python
 pondra_build_args win64
 cmake -S "$repo" -B "$repo/build/win64" "${build_args[@]}" >/dev/null
 bin=$repo/build/win64/bin

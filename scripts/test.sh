@@ -16,6 +16,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
 "$repo/scripts/setup.sh"
 . "$repo/scripts/build-kinds.sh"
+pondra_debian_python
 
 jobs=${PONDRA_JOBS:-$(nproc)}
 # Displays for the Windows tests that need a screen of their own: one per
