@@ -1,6 +1,8 @@
 #include "BenchStats.h"
 
 #include <algorithm>
+#include <chrono>
+#include <initializer_list>
 #include <cstdio>
 
 std::vector<double> BenchStats::Sorted() const
@@ -39,15 +41,47 @@ void BenchStats::Print(const char* label, const char* unit, const char* format) 
     printf("  %-44s %s %s  (min / median / max of %u)\n", label, Text(format).c_str(), unit, unsigned(Count()));
 }
 
-void BenchStats::PrintRatio(const char* label, const BenchStats& figure, const BenchStats& reference)
+std::string BenchStats::Ratio(const BenchStats& figure, const BenchStats& reference, double tick, double& ratio)
 {
-    if (figure.Count() == 0 || reference.Count() == 0) {
-        printf("  %-44s no ratio (missing samples)\n", label);
-        return;
+    ratio = 0;
+    if (figure.Count() == 0 || reference.Count() == 0) return "missing samples";
+    for (const BenchStats* side : {&reference, &figure}) {
+        const char* which = side == &reference ? "the reference's" : "the figure's";
+        if (side->Median() == 0) return std::string(which) + " median is 0";
+        if (side->Median() <= tick) return std::string(which) + " median is within one clock tick";
     }
-    if (reference.Median() == 0) {
-        printf("  %-44s no ratio (the reference's median is 0)\n", label);
-        return;
+    ratio = figure.Median() / reference.Median();
+    return "";
+}
+
+std::string BenchStats::RatioLine(const char* label, const BenchStats& figure, const BenchStats& reference,
+                                  double tick)
+{
+    double ratio = 0;
+    const std::string why = Ratio(figure, reference, tick, ratio);
+    char line[256];
+    if (why.empty())
+        snprintf(line, sizeof line, "  %-44s %.2fx  (ratio of the medians)\n", label, ratio);
+    else
+        snprintf(line, sizeof line, "  %-44s no ratio (%s)\n", label, why.c_str());
+    return line;
+}
+
+void BenchStats::PrintRatio(const char* label, const BenchStats& figure, const BenchStats& reference, double tick)
+{
+    fputs(RatioLine(label, figure, reference, tick).c_str(), stdout);
+}
+
+double BenchStats::SteadyClockTick()
+{
+    using Clock = std::chrono::steady_clock;
+    double tick = 1;
+    for (int i = 0; i < 20; ++i) {
+        const Clock::time_point start = Clock::now();
+        Clock::time_point next;
+        while ((next = Clock::now()) == start) {
+        }
+        tick = std::min(tick, std::chrono::duration<double>(next - start).count());
     }
-    printf("  %-44s %.2fx  (ratio of the medians)\n", label, figure.Median() / reference.Median());
+    return tick;
 }

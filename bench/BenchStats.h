@@ -1,7 +1,7 @@
 #pragma once
-// BenchStats.h: one measured quantity over the repetitions of a benchmark.
-// Every benchmark prints its figure and its reference the same way: minimum,
-// median and maximum over the repetitions, and the ratio of the medians.
+// BenchStats.h: one measured quantity over the rounds of a benchmark. Every
+// benchmark prints its figure and its reference the same way: minimum,
+// median and maximum over the rounds, and the ratio of the medians.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -19,8 +19,22 @@ public:
 
     // One line: the label, the three figures and the unit.
     void Print(const char* label, const char* unit, const char* format = "%.3f") const;
-    // One line: "<label> <ratio of medians>x (figure / reference)".
-    static void PrintRatio(const char* label, const BenchStats& figure, const BenchStats& reference);
+
+    // The ratio of the medians, figure over reference, into `ratio`; returns
+    // "" when there is one, else why there is none: a side without samples,
+    // or a median of zero or within one tick of the clock that measured it
+    // (`tick`, in the figures' unit), where a ratio says nothing but the
+    // clock's resolution.
+    static std::string Ratio(const BenchStats& figure, const BenchStats& reference, double tick, double& ratio);
+    // "<label> <ratio>x (ratio of the medians)", or the label and the reason.
+    static std::string RatioLine(const char* label, const BenchStats& figure, const BenchStats& reference,
+                                 double tick = 0);
+    static void PrintRatio(const char* label, const BenchStats& figure, const BenchStats& reference,
+                           double tick = 0);
+
+    // The smallest step of std::chrono::steady_clock seen in a few tries, in
+    // seconds: the tick of the benchmarks' own timers.
+    static double SteadyClockTick();
 
 private:
     std::vector<double> Sorted() const;

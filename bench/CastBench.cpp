@@ -6,12 +6,14 @@
 // box and casting to five, each over several spans. CPU time is the Linux
 // kernel's count for the program's wine process, read by WineProcHarness.
 // The stand-in SDK captures and encodes its frames inside the program's
-// process, so the same is measured again with a second start of the program
-// whose stand-in sends no frames (MIRRORSDK_STANDIN_FRAMES=0): the
-// difference is the stand-in's share, the rest the program's own. Run it on
-// a display of its own with no tray program running (the program's data
-// folder is that of the Wine prefix):
-//   WineProcHarness wine64 CastBench.exe [starts] [spans] [seconds]   (defaults 3, 3 and 3)
+// process, so the same is measured with starts of the program whose
+// stand-in sends no frames (MIRRORSDK_STANDIN_FRAMES=0); the two kinds of
+// start alternate round by round, and each round's difference is the
+// stand-in's share in that round, the rest the program's own. A ratio over
+// the idle program is printed only when its median is more than one tick of
+// the kernel's CPU count. Run it on a display of its own with no tray
+// program running (the program's data folder is that of the Wine prefix):
+//   WineProcHarness wine64 CastBench.exe [rounds] [spans] [seconds]   (defaults 3, 3 and 3)
 #include "TrayProgram.h"
 
 #include "BenchStats.h"
@@ -42,12 +44,17 @@ double CorePercent(int seconds)
     return 100.0 * (after.cpuMs - before.cpuMs) / (NowMs() - start);
 }
 
-void Spans(BenchStats& stats, int spans, int seconds)
+// Adds each span to `stats`; the median of these spans alone.
+double Spans(BenchStats& stats, int spans, int seconds)
 {
+    BenchStats these;
     for (int i = 0; i < spans; ++i) {
         const double percent = CorePercent(seconds);
-        if (percent >= 0) stats.Add(percent);
+        if (percent < 0) continue;
+        stats.Add(percent);
+        these.Add(percent);
     }
+    return these.Median();
 }
 
 class Bench {
@@ -156,69 +163,84 @@ private:
     }
 };
 
-// The program's CPU idle, casting to one box and to five, over its spans.
+// The program's CPU idle, casting to one box and to five, over its spans,
+// and the Enter figures of its casts.
 struct Load {
-    BenchStats idle, one, five;
+    BenchStats idle, one, five, pages, firsts;
+    // The medians of one round: what the other kind of start is compared with.
+    double lastOne = 0, lastFive = 0;
 };
 
-bool MeasureLoad(Bench& bench, Load& load, int spans, int seconds, BenchStats* pages, BenchStats* firsts, int starts)
+// One start of the program: a cast started from Enter, the CPU idle before
+// it, with one box and with five; then the program quits.
+bool MeasureRound(Bench& bench, bool withFrames, Load& load, int spans, int seconds)
 {
+    if (!bench.StartProgram(withFrames)) return false;
     Sleep(1000);
     Spans(load.idle, spans, seconds);
-    bool ok = true;
-    for (int i = 0; i < starts && ok; ++i) {
-        double pageMs, frameMs;
-        if (!(ok = bench.StartCast(pageMs, frameMs))) break;
-        if (pages) pages->Add(pageMs);
-        if (firsts) firsts->Add(frameMs);
-        if (i == 0) {
-            Sleep(4000); // past the screen record
-            Spans(load.one, spans, seconds);
-            for (int box = 1; box < kBoxes && ok; ++box) ok = bench.AddRoom(box);
-            if (!ok) break;
+    double pageMs, frameMs;
+    bool ok = bench.StartCast(pageMs, frameMs);
+    if (ok) {
+        load.pages.Add(pageMs);
+        load.firsts.Add(frameMs);
+        Sleep(4000); // past the screen record
+        load.lastOne = Spans(load.one, spans, seconds);
+        for (int box = 1; box < kBoxes && ok; ++box) ok = bench.AddRoom(box);
+        if (ok) {
             Sleep(4000);
-            Spans(load.five, spans, seconds);
+            load.lastFive = Spans(load.five, spans, seconds);
         }
-        ok = bench.Stop();
+        ok = ok && bench.Stop();
     }
     bench.Quit();
     return ok;
 }
 
-void PrintLoad(const char* title, const Load& load)
+void PrintLoad(const char* title, const Load& load, double tick)
 {
     printf("%s\n", title);
     load.idle.Print("idle on the code page (ref)", "% of a core", "%.1f");
     load.one.Print("casting to one box", "% of a core", "%.1f");
     load.five.Print("casting to five boxes", "% of a core", "%.1f");
-    BenchStats::PrintRatio("one box / idle", load.one, load.idle);
-    BenchStats::PrintRatio("five boxes / idle", load.five, load.idle);
+    BenchStats::PrintRatio("one box / idle", load.one, load.idle, tick);
+    BenchStats::PrintRatio("five boxes / idle", load.five, load.idle, tick);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int starts = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     const int spans = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     const int seconds = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
     if (!UnderProcHarness()) printf("(not under WineProcHarness: no CPU figures)\n");
     Bench bench;
     if (!bench.Setup()) return 1;
 
-    BenchStats pages, firsts;
     Load withFrames, noFrames;
-    if (!bench.StartProgram(true) || !MeasureLoad(bench, withFrames, spans, seconds, &pages, &firsts, starts))
-        return 1;
-    if (!bench.StartProgram(false) || !MeasureLoad(bench, noFrames, spans, seconds, nullptr, nullptr, 1)) return 1;
+    BenchStats shareOne, shareFive; // the stand-in's frames, round by round
+    for (int round = 0; round < rounds; ++round) {
+        if (!MeasureRound(bench, true, withFrames, spans, seconds)) return 1;
+        if (!MeasureRound(bench, false, noFrames, spans, seconds)) return 1;
+        shareOne.Add(withFrames.lastOne - noFrames.lastOne);
+        shareFive.Add(withFrames.lastFive - noFrames.lastFive);
+    }
 
-    printf("Enter on the cast code, %d starts (ms):\n", starts);
-    pages.Print("to the casting page", "ms", "%.0f");
-    firsts.Print("to the main box's first frame (SDK: 2/s)", "ms", "%.0f");
+    printf("%d rounds, a start with the stand-in's frames and one without in turns.\n", rounds);
+    printf("Enter on the cast code (ms):\n");
+    withFrames.pages.Print("to the casting page", "ms", "%.0f");
+    withFrames.firsts.Print("to the main box's first frame (SDK: 2/s)", "ms", "%.0f");
+    noFrames.pages.Print("to the casting page, no frames", "ms", "%.0f");
+    noFrames.firsts.Print("to the main box's stream, no frames", "ms", "%.0f");
     if (!UnderProcHarness()) return 0;
-    printf("The program's process, Linux counters, %d spans of %d s:\n", spans, seconds);
-    PrintLoad(" with the stand-in SDK capturing and encoding 2 frames a second:", withFrames);
-    PrintLoad(" with the stand-in SDK sending no frames (the program's own share):", noFrames);
-    printf("  the stand-in's frames, one box: %.1f %% of a core; five boxes: %.1f %% (difference of the medians)\n",
-           withFrames.one.Median() - noFrames.one.Median(), withFrames.five.Median() - noFrames.five.Median());
+    const ProcCounters now = ReadProcCounters(kProgram);
+    // One tick of the kernel's CPU count over a span, in % of a core.
+    const double tickMs = now.tickMs > 0 ? now.tickMs : 10.0;
+    const double tick = 100.0 * tickMs / (seconds * 1000.0);
+    printf("The program's process, Linux counters, %d spans of %d s a figure (one tick: %.2f %% of a core):\n", spans,
+           seconds, tick);
+    PrintLoad(" with the stand-in SDK capturing and encoding 2 frames a second:", withFrames, tick);
+    PrintLoad(" with the stand-in SDK sending no frames (the program's own share):", noFrames, tick);
+    shareOne.Print("the stand-in's frames, one box (per round)", "% of a core", "%.1f");
+    shareFive.Print("the stand-in's frames, five boxes (per round)", "% of a core", "%.1f");
     return 0;
 }

@@ -1,16 +1,23 @@
-// Prints what a running control effect costs at 800x600: the frames per
-// second and the frame time that the paint manager and the Direct3D effect
-// player reach through the message loop (one job over the whole window:
-// 35 tiles of 128 pixels, moving, zooming, turning and fading), beside the
-// same number of frames copied onto the window with a plain BitBlt.
+// Prints what a running control effect costs at 800x600: the frame time
+// that the paint manager and the Direct3D effect player reach through the
+// message loop (one job over the whole window: 35 tiles of 128 pixels,
+// moving, zooming, turning and fading), beside the same window's frame
+// without the effect player: the paint manager repainting the whole window
+// through the same message loop, as many frames. The two take turns round
+// by round; each side's frames are counted (effect messages drawn while the
+// player plays; WM_PAINTs of the repaints).
 // Run under Wine with a display (scripts/wine-env.sh).
+//   EffectBench [rounds] [ms of effect per round]   (defaults 7 and 1000)
+#include "BenchStats.h"
 #include "Core/ContainerUI.h"
 #include "Core/EffectPlayer3D.h"
 #include "Core/PaintManagerUI.h"
 #include "Core/WindowWnd.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace SkinUI;
 
@@ -20,7 +27,6 @@ using Clock = std::chrono::steady_clock;
 
 const int kWidth = 800;
 const int kHeight = 600;
-const DWORD kMeasureMs = 3000;
 
 double MillisSince(Clock::time_point start)
 {
@@ -38,12 +44,14 @@ public:
         }
         // Every effect message while the player plays draws one frame.
         if (uMsg == WM_SKINUI_EFFECT && EffectPlayer3D().IsAnimating()) ++frames;
+        if (uMsg == WM_PAINT) ++paints;
         LRESULT lRes = 0;
         if (pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
         return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
     }
     CPaintManagerUI pm;
     long frames = 0;
+    long paints = 0;
 };
 
 // A window full of coloured cells, so the tiles carry a real picture.
@@ -79,22 +87,9 @@ void Pump(DWORD ms)
     }
 }
 
-} // namespace
-
-int main()
+// One effect over the whole window that outlasts a round.
+bool StartEffect(CPaintManagerUI& pm)
 {
-    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    CBenchWindow wnd;
-    if (!wnd.Create(nullptr, L"SkinUI effect bench", WS_POPUP, 0, 0, 0, kWidth, kHeight)) {
-        printf("cannot create a window (no display?)\n");
-        return 1;
-    }
-    ShowWindow(wnd.GetHWND(), SW_SHOWNOACTIVATE);
-    wnd.pm.AttachDialog(BuildTree());
-    UpdateWindow(wnd.GetHWND());
-    Pump(100);
-
-    // One effect over the whole window that outlasts the measurement.
     TEffectParams job = {};
     job.duration = 60000;
     job.backColor = kEffectNoColor;
@@ -106,50 +101,81 @@ int main()
     job.alpha = 200;
     job.rotation = 1.0f;
     job.easing = 1;
-    wnd.pm.AddAnimationJob(job);
+    pm.AddAnimationJob(job);
     const Clock::time_point setUp = Clock::now();
     while (!EffectPlayer3D().IsAnimating() && MillisSince(setUp) < 10000) Pump(1);
-    if (!EffectPlayer3D().IsAnimating()) {
-        printf("no Direct3D device: the effect was dropped\n");
+    return EffectPlayer3D().IsAnimating();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    const DWORD measureMs = argc > 2 ? DWORD(std::max(100, atoi(argv[2]))) : 1000;
+    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    CBenchWindow wnd;
+    if (!wnd.Create(nullptr, L"SkinUI effect bench", WS_POPUP, 0, 0, 0, kWidth, kHeight)) {
+        printf("cannot create a window (no display?)\n");
         return 1;
     }
-    const double setUpMs = MillisSince(setUp);
-    // The first frames of a new device are slow; measure from the steady state.
-    Pump(500);
-    wnd.frames = 0;
-    Clock::time_point start = Clock::now();
-    Pump(kMeasureMs);
-    const double effectMs = MillisSince(start);
-    const long frames = wnd.frames;
-    EffectPlayer3D().CancelAll();
-    InvalidateRect(wnd.GetHWND(), nullptr, FALSE);
+    ShowWindow(wnd.GetHWND(), SW_SHOWNOACTIVATE);
+    wnd.pm.AttachDialog(BuildTree());
+    UpdateWindow(wnd.GetHWND());
     Pump(100);
 
-    // The reference: as many plain BitBlts of the same size onto the window.
-    HDC screen = GetDC(wnd.GetHWND());
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, kWidth, kHeight, screen, 0, 0, SRCCOPY);
-    const long blits = frames > 0 ? frames : 1;
-    start = Clock::now();
-    for (long i = 0; i < blits; ++i) BitBlt(screen, 0, 0, kWidth, kHeight, memory, 0, 0, SRCCOPY);
-    GdiFlush();
-    const double blitMs = MillisSince(start);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(wnd.GetHWND(), screen);
+    BenchStats effectMs, repaintMs;
+    long effectFrames = 0;
+    for (int round = 0; round < rounds; ++round) {
+        if (!StartEffect(wnd.pm)) {
+            printf("no Direct3D device: the effect was dropped\n");
+            return 1;
+        }
+        // The first frames of a new job are slow; measure from the steady state.
+        Pump(300);
+        wnd.frames = 0;
+        Clock::time_point start = Clock::now();
+        Pump(measureMs);
+        const double ms = MillisSince(start);
+        const long frames = wnd.frames;
+        EffectPlayer3D().CancelAll();
+        InvalidateRect(wnd.GetHWND(), nullptr, FALSE);
+        Pump(100);
+        if (frames <= 0) {
+            printf("round %d: the effect drew no frame\n", round);
+            return 1;
+        }
+        effectMs.Add(ms / frames);
+        effectFrames += frames;
 
-    const double frameMs = frames > 0 ? effectMs / frames : 0.0;
-    const double blitFrameMs = blitMs / blits;
-    printf("effect %dx%d, 35 tiles of 128 pixels; device, capture and tiles took %.0f ms\n", kWidth, kHeight,
-           setUpMs);
-    printf("running effect through the message loop: %6.1f frames/s, %7.3f ms per frame (%ld frames in %.0f ms)\n",
-           frames * 1000.0 / effectMs, frameMs, frames, effectMs);
-    printf("plain BitBlt %dx%d onto the window:      %6.1f frames/s, %7.3f ms per frame (%ld blits)\n", kWidth,
-           kHeight, blits * 1000.0 / blitMs, blitFrameMs, blits);
-    printf("an effect frame costs %.1fx a plain BitBlt\n", blitFrameMs > 0 ? frameMs / blitFrameMs : 0.0);
+        // The same window's frame without the effect player, as many times,
+        // each painted through the message loop before the next.
+        const long before = wnd.paints;
+        start = Clock::now();
+        for (long i = 0; i < frames; ++i) {
+            InvalidateRect(wnd.GetHWND(), nullptr, FALSE);
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            UpdateWindow(wnd.GetHWND());
+        }
+        GdiFlush();
+        repaintMs.Add(MillisSince(start) / frames);
+        if (wnd.paints - before < frames) {
+            printf("round %d: %ld repaints for %ld frames\n", round, wnd.paints - before, frames);
+            return 1;
+        }
+    }
+
+    printf("effect %dx%d, 35 tiles of 128 pixels; %d rounds of %lu ms of effect, then as many repaints, in turns "
+           "(%ld effect frames in all):\n",
+           kWidth, kHeight, rounds, static_cast<unsigned long>(measureMs), effectFrames);
+    effectMs.Print("effect frame through the message loop", "ms", "%.3f");
+    repaintMs.Print("the window's frame without the player (ref)", "ms", "%.3f");
+    BenchStats::PrintRatio("effect frame / plain frame", effectMs, repaintMs,
+                           BenchStats::SteadyClockTick() * 1000.0);
     ShowWindow(wnd.GetHWND(), SW_HIDE);
     DestroyWindow(wnd.GetHWND());
     return 0;

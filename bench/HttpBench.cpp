@@ -119,7 +119,7 @@ int main(int argc, char** argv)
            unsigned(body.size()), server.Port(), batches, count);
     client.Print("CHttpClient (WinHTTP, a new object a request)", "ms");
     plain.Print("Winsock, same bytes, a new connection (ref)", "ms");
-    BenchStats::PrintRatio("CHttpClient / Winsock", client, plain);
+    BenchStats::PrintRatio("CHttpClient / Winsock", client, plain, BenchStats::SteadyClockTick() * 1000.0 / count);
     printf("  the server answered %d requests\n", server.Answered());
     return 0;
 }

@@ -1,7 +1,9 @@
 // Prints what a toolkit list with 10,000 multi-column rows costs, beside a
 // native list view (report mode) holding the same rows, in the same run,
 // the two taking turns (ABAB):
-//   build  - making the rows and laying them out once (a new list each round)
+//   build  - from the window's creation to its first paint with every row
+//            in (a new window and list each round), the same steps on both
+//            sides
 //   keys   - Down keys moving the selection (each key selects the next row
 //            and scrolls it into view), each key followed by UpdateWindow
 //            so that both lists paint what the key changed before the next
@@ -89,11 +91,11 @@ double TimeKeys(HWND hWnd, int count)
 
 class ToolkitList {
 public:
-    // Milliseconds to make the rows and lay them out.
+    // Milliseconds from creating the window to its first paint.
     double Build()
     {
-        m_wnd.Create(nullptr, L"Toolkit list", WS_POPUP | WS_VISIBLE, 0, 0, 0, kWidth, kHeight);
         const Clock::time_point build = Clock::now();
+        m_wnd.Create(nullptr, L"Toolkit list", WS_POPUP | WS_VISIBLE, 0, 0, 0, kWidth, kHeight);
         m_list = new CListUI;
         m_list->ApplyAttributeList(L"vscrollbar=\"true\" itemlinecolor=\"#FFE0E0E0\" itemtextpadding=\"4,0,4,0\" "
                                    L"bkcolor=\"#FFFFFFFF\"");
@@ -112,6 +114,7 @@ public:
         RECT client;
         GetClientRect(m_wnd.GetHWND(), &client);
         m_list->SetPos(client);
+        UpdateWindow(m_wnd.GetHWND());
         const double ms = MillisSince(build);
         Pump();
         m_list->SelectItem(0, true);
@@ -120,6 +123,8 @@ public:
     }
     HWND Window() const { return m_wnd.GetHWND(); }
     int Selected() const { return m_list->GetCurSel(); }
+    // The rows in the list, header not counted.
+    int Rows() const { return m_list->GetCount(); }
     ~ToolkitList()
     {
         DestroyWindow(m_wnd.GetHWND());
@@ -181,6 +186,7 @@ public:
     {
         return static_cast<int>(SendMessageW(m_view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     }
+    int Rows() const { return static_cast<int>(SendMessageW(m_view, LVM_GETITEMCOUNT, 0, 0)); }
     ~NativeList()
     {
         DestroyWindow(m_view);
@@ -209,6 +215,11 @@ int main()
         native.reset();
         native = std::make_unique<NativeList>();
         nativeBuild.Add(native->Build());
+        if (toolkit->Rows() != kRows || native->Rows() != kRows) {
+            std::printf("build %d: %d rows in the toolkit's list, %d in the view, not %d\n", round, toolkit->Rows(),
+                        native->Rows(), kRows);
+            return 1;
+        }
     }
     // The windows overlap; each is brought up before its turn.
     for (int batch = 0; batch < kKeyBatches; ++batch) {
@@ -216,6 +227,12 @@ int main()
         toolkitKeys.Add(TimeKeys(toolkit->Window(), kKeysPerBatch));
         SetWindowPos(native->Window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         nativeKeys.Add(TimeKeys(native->Window(), kKeysPerBatch));
+        const int moved = (batch + 1) * kKeysPerBatch;
+        if (toolkit->Selected() != moved || native->Selected() != moved) {
+            std::printf("after %d keys: row %d selected in the toolkit's list, %d in the view\n", moved,
+                        toolkit->Selected(), native->Selected());
+            return 1;
+        }
     }
     for (int round = 0; round < kBuilds; ++round) {
         SetWindowPos(toolkit->Window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -228,15 +245,16 @@ int main()
 
     std::printf("%d rows of 3 columns, %dx%d window, toolkit list and native view in turns:\n", kRows, kWidth,
                 kHeight);
-    toolkitBuild.Print("toolkit: build and lay out", "ms", "%.1f");
-    nativeBuild.Print("native view: build (ref)", "ms", "%.1f");
-    BenchStats::PrintRatio("toolkit / native, build", toolkitBuild, nativeBuild);
+    const double tickMs = BenchStats::SteadyClockTick() * 1000.0;
+    toolkitBuild.Print("toolkit: window, rows, first paint", "ms", "%.1f");
+    nativeBuild.Print("native view: window, rows, first paint (ref)", "ms", "%.1f");
+    BenchStats::PrintRatio("toolkit / native, build", toolkitBuild, nativeBuild, tickMs);
     toolkitKeys.Print("toolkit: a Down key and its paint", "ms", "%.3f");
     nativeKeys.Print("native view: a Down key and its paint (ref)", "ms", "%.3f");
-    BenchStats::PrintRatio("toolkit / native, key", toolkitKeys, nativeKeys);
+    BenchStats::PrintRatio("toolkit / native, key", toolkitKeys, nativeKeys, tickMs / kKeysPerBatch);
     toolkitPaint.Print("toolkit: paint the visible rows", "ms", "%.2f");
     nativePaint.Print("native view: paint the visible rows (ref)", "ms", "%.2f");
-    BenchStats::PrintRatio("toolkit / native, paint", toolkitPaint, nativePaint);
+    BenchStats::PrintRatio("toolkit / native, paint", toolkitPaint, nativePaint, tickMs / kPaints);
     std::printf("  selected after %d keys: %d (toolkit), %d (native)\n", keys, toolkitLast, nativeLast);
     return toolkitLast == keys && nativeLast == keys ? 0 : 1;
 }

@@ -7,7 +7,10 @@
 //     writers in other processes cannot slip between seek and write;
 //   - stdio's buffered writes, which the logger cannot use.
 // With eight threads the references' threads share one file and take turns
-// by a mutex, as the logger's writers do.
+// by a mutex, as the logger's writers do. Every round checks every side's
+// file: the logger's holds every line, each reference's write calls all
+// succeeded and its file holds the logger's bytes (in the same order with
+// one thread; as many lines and bytes with eight, whose turns vary).
 //   LogBench [rounds]   (default 7)
 #include "BenchStats.h"
 #include "LineFile.h"
@@ -15,6 +18,7 @@
 #include "LogWriter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +67,26 @@ double OnThreads(int threads, int linesPerThread, Work work)
     return Seconds(start);
 }
 
+// Stops the benchmark: a side did not do its work.
+[[noreturn]] void Refuse(const std::string& what)
+{
+    printf("LogBench: %s\n", what.c_str());
+    exit(1);
+}
+
+// The reference file holds the logger's lines: the same bytes with one
+// thread, the same lines in some order with more.
+void CheckReference(const std::string& path, const std::vector<std::string>& lines, bool ordered, const char* what)
+{
+    std::vector<std::string> got = Lines(ReadAll(path));
+    std::vector<std::string> want = lines;
+    if (!ordered) {
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+    }
+    if (got != want) Refuse(std::string(what) + ": the file does not hold the logger's lines");
+}
+
 void Run(int threads, int linesPerThread, int rounds)
 {
     const std::string folder = GetLogger()->LogFolder();
@@ -81,31 +105,41 @@ void Run(int threads, int linesPerThread, int rounds)
         logged.Add(usPerLine * OnThreads(threads, linesPerThread, [&](int t, int i) {
             LogA(1, module, "..\\..\\bench\\LogBench.cpp", __LINE__, 0, "thread %d line %d of the benchmark", t, i);
         }));
-        if (bytes.empty()) bytes = Lines(ReadAll(folder + module + ".log"));
-        if (int(bytes.size()) != lines) {
-            printf("the log holds %u lines, not %d\n", unsigned(bytes.size()), lines);
-            exit(1);
-        }
+        const std::vector<std::string> written = Lines(ReadAll(folder + module + ".log"));
+        if (int(written.size()) != lines)
+            Refuse("round " + std::to_string(round) + ": the log holds " + std::to_string(written.size()) +
+                   " lines, not " + std::to_string(lines));
+        if (bytes.empty()) bytes = written;
 
         for (bool lock : {false, true}) {
-            LineFile file(refPath);
-            std::mutex turn;
-            const double seconds = OnThreads(threads, linesPerThread, [&](int t, int i) {
-                const std::string& line = bytes[size_t(t) * linesPerThread + i];
-                std::lock_guard<std::mutex> guard(turn);
-                file.Write(line.data(), line.size(), lock);
-            });
+            double seconds = 0;
+            int failed = 0;
+            {
+                LineFile file(refPath);
+                if (!file.IsOpen()) Refuse("cannot open " + refPath);
+                std::mutex turn;
+                seconds = OnThreads(threads, linesPerThread, [&](int t, int i) {
+                    const std::string& line = bytes[size_t(t) * linesPerThread + i];
+                    std::lock_guard<std::mutex> guard(turn);
+                    if (!file.Write(line.data(), line.size(), lock)) ++failed;
+                });
+            }
+            if (failed) Refuse(std::to_string(failed) + " write calls of the reference failed");
+            CheckReference(refPath, bytes, threads == 1, lock ? "write per line with the lock" : "write per line");
             (lock ? locked : unlocked).Add(usPerLine * seconds);
         }
 
         const auto start = Clock::now();
         FILE* f = fopen(refPath.c_str(), "wb");
+        if (!f) Refuse("cannot open " + refPath);
+        std::atomic<int> failed{0};
         OnThreads(threads, linesPerThread, [&](int t, int i) {
             const std::string& line = bytes[size_t(t) * linesPerThread + i];
-            fwrite(line.data(), 1, line.size(), f);
+            if (fwrite(line.data(), 1, line.size(), f) != line.size()) ++failed;
         });
-        fclose(f);
+        if (fclose(f) != 0 || failed) Refuse("the buffered reference's writes failed");
         buffered.Add(usPerLine * Seconds(start));
+        CheckReference(refPath, bytes, threads == 1, "stdio buffered");
     }
     std::filesystem::remove(refPath, ignored);
 
@@ -117,9 +151,10 @@ void Run(int threads, int linesPerThread, int rounds)
     unlocked.Print("one write call per line, no lock (ref)", "us");
     locked.Print("one write call per line with the lock (ref)", "us");
     buffered.Print("stdio buffered (ref)", "us");
-    BenchStats::PrintRatio("logger / write per line", logged, unlocked);
-    BenchStats::PrintRatio("logger / write per line with the lock", logged, locked);
-    BenchStats::PrintRatio("logger / buffered", logged, buffered);
+    const double tickUs = BenchStats::SteadyClockTick() * 1e6 / lines;
+    BenchStats::PrintRatio("logger / write per line", logged, unlocked, tickUs);
+    BenchStats::PrintRatio("logger / write per line with the lock", logged, locked, tickUs);
+    BenchStats::PrintRatio("logger / buffered", logged, buffered, tickUs);
 }
 } // namespace
 

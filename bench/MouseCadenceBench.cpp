@@ -32,8 +32,13 @@ struct Cadence {
     int datagrams = 0;
 };
 
-void AddRound(Cadence& cadence, const std::vector<BoxDatagram>& datagrams)
+// False when a datagram came without its kernel receive time (the box
+// stand-in's SO_TIMESTAMPNS): intervals of zeros would read as a perfect
+// cadence.
+bool AddRound(Cadence& cadence, const std::vector<BoxDatagram>& datagrams)
 {
+    for (const BoxDatagram& datagram : datagrams)
+        if (datagram.kernelNs == 0) return false;
     std::vector<double> deviations;
     double sum = 0;
     for (size_t i = 1; i < datagrams.size(); ++i) {
@@ -42,10 +47,11 @@ void AddRound(Cadence& cadence, const std::vector<BoxDatagram>& datagrams)
         deviations.push_back(std::fabs(ms - 10.0));
     }
     cadence.datagrams += int(datagrams.size());
-    if (deviations.empty()) return;
+    if (deviations.empty()) return true;
     std::sort(deviations.begin(), deviations.end());
     cadence.meanInterval.Add(sum / double(deviations.size()));
     cadence.p99Deviation.Add(deviations[std::min(deviations.size() - 1, size_t(double(deviations.size()) * 0.99))]);
+    return true;
 }
 
 // The same work as one pass of the capture task, paced by the same timer,
@@ -124,11 +130,15 @@ int main(int argc, char** argv)
             return 1;
         }
         Sleep(100); // the last datagrams land
-        AddRound(engine, server.Datagrams(box, from));
+        bool timed = AddRound(engine, server.Datagrams(box, from));
         from = server.Datagrams(box).size();
         BareLoop(box, local, seconds);
         Sleep(100);
-        AddRound(bare, server.Datagrams(box, from));
+        timed = AddRound(bare, server.Datagrams(box, from)) && timed;
+        if (!timed) {
+            fprintf(stderr, "the box stand-in gave datagrams without their kernel receive times\n");
+            return 1;
+        }
     }
     printf("  datagrams received: %d (capture task), %d (bare loop)\n", engine.datagrams, bare.datagrams);
     engine.meanInterval.Print("capture task: mean interval", "ms");

@@ -297,7 +297,8 @@ int main(int argc, char** argv)
                commands, bench.broker.Port());
         programMs.Print("through the tray program", "ms", "%.2f");
         referenceMs.Print("bare Paho receive + the same call (ref)", "ms", "%.2f");
-        BenchStats::PrintRatio("program / reference", programMs, referenceMs);
+        // The slide change is polled every millisecond: that is the clock's tick.
+        BenchStats::PrintRatio("program / reference", programMs, referenceMs, 1.0);
         if (lost) printf("  %d commands changed no slide within 10 s\n", lost);
         status = lost ? 1 : 0;
     }

@@ -19,9 +19,10 @@ ProcCounters ReadProcCounters(const std::string& program)
     char line[128] = {};
     if (!fgets(line, sizeof line, stdin)) return counters;
     long kib = 0;
-    if (sscanf(line, "%d %lf %ld %lf", &counters.processes, &counters.cpuMs, &kib, &counters.wineCpuMs) != 4)
+    if (sscanf(line, "%d %lf %ld %lf %lf", &counters.processes, &counters.cpuMs, &kib, &counters.wineCpuMs,
+               &counters.tickMs) != 5)
         return counters;
     counters.residentMiB = double(kib) / 1024.0;
-    counters.valid = counters.processes > 0;
+    counters.valid = counters.processes == 1;
     return counters;
 }

@@ -5,15 +5,16 @@
 #include <string>
 
 struct ProcCounters {
-    bool valid = false;
-    int processes = 0;
-    double cpuMs = 0;    // user and system time of the program's processes
+    bool valid = false;  // exactly one process runs the program
+    int processes = 0;   // that run the program
+    double cpuMs = 0;    // user and system time of the program's process
     double residentMiB = 0;
-    double wineCpuMs = 0; // every other process below the harness (wineserver, services, ...)
+    double wineCpuMs = 0; // every other process below the harness (Wine's services, ...; not the wineserver)
+    double tickMs = 0;    // the unit of the kernel's CPU times
 };
 
 // True when the benchmark runs under the harness.
 bool UnderProcHarness();
-// The program's counters now; not valid outside the harness or when no
-// process runs the program.
+// The program's counters now; not valid outside the harness or unless
+// exactly one process runs the program.
 ProcCounters ReadProcCounters(const std::string& program);

@@ -1,15 +1,23 @@
-// Prints matches per second of the program's e-mail pattern on a fixed set of
-// addresses: the engine's IsValidEmail (pattern compiled once), the engine
-// compiling the pattern for every call, and std::regex (ECMAScript) both
-// ways, on the same inputs in one run. Build it optimised and without
-// sanitizers for meaningful figures:
+// Prints what the program's e-mail check costs on a fixed set of addresses,
+// beside std::wregex (ECMAScript) matching the same pattern against the same
+// addresses, round by round in turn: the pattern compiled once
+// (IsValidEmail beside regex_match with one std::wregex), and compiled for
+// every call (CPatternT beside a new std::wregex each time). Before timing,
+// every side's answer for every address is printed where the engines differ;
+// every round checks that each side accepted as many addresses as in its
+// first pass. Build it optimised and without sanitizers for meaningful
+// figures:
 //   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPONDRA_SANITIZE=OFF
 //   cmake --build build/bench --target RegexBench && build/bench/bin/RegexBench
+//   RegexBench [rounds] [passes per round]   (defaults 9 and 200)
+#include "BenchStats.h"
 #include "EmailCheck.h"
 #include "PatternT.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <regex>
 #include <string>
@@ -41,57 +49,79 @@ const std::vector<std::wstring>& Addresses()
     return addresses;
 }
 
-// Runs `check` over every address for about `seconds`; returns checks per
-// second and the number of addresses it accepted in one pass.
-double MatchesPerSecond(const std::function<bool(const std::wstring&)>& check, double seconds, int& accepted)
+using Check = std::function<bool(const std::wstring&)>;
+
+// `passes` passes over every address; microseconds per match, and the
+// addresses accepted in one pass (the last) into `accepted`.
+double MicrosPerMatch(const Check& check, int passes, int& accepted)
 {
-    accepted = 0;
-    for (const auto& address : Addresses())
-        accepted += check(address) ? 1 : 0;
-    long long checks = 0;
-    volatile int sink = 0;
     const auto start = Clock::now();
-    double elapsed = 0;
-    do {
-        for (const auto& address : Addresses())
-            sink = sink + (check(address) ? 1 : 0);
-        checks += static_cast<long long>(Addresses().size());
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < seconds);
-    return checks / elapsed;
+    for (int pass = 0; pass < passes; ++pass) {
+        accepted = 0;
+        for (const auto& address : Addresses()) accepted += check(address) ? 1 : 0;
+    }
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+           (double(passes) * double(Addresses().size()));
 }
+
+struct Side {
+    const char* name;
+    Check check;
+    BenchStats micros;
+    int accepted = -1; // in the first pass
+};
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
 #if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
     std::printf("note: not an optimised build without sanitizers; figures are not representative\n");
 #endif
-    const CPatternT<wchar_t> compiled(kEmailPattern);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    const int passes = argc > 2 ? std::max(1, atoi(argv[2])) : 200;
     const std::wregex reference(kEmailPattern, std::regex::ECMAScript);
-
-    struct Row {
-        const char* name;
-        std::function<bool(const std::wstring&)> check;
-    } rows[] = {
-        {"IsValidEmail (CPatternT compiled once)", [](const std::wstring& s) { return IsValidEmail(s); }},
-        {"CPatternT::MatchWhole, compiled once", [&](const std::wstring& s) { return compiled.MatchWhole(s.c_str()).IsMatched(); }},
-        {"CPatternT compiled for every call", [](const std::wstring& s) {
-             return CPatternT<wchar_t>(kEmailPattern).MatchWhole(s.c_str()).IsMatched();
-         }},
-        {"std::wregex regex_match, compiled once", [&](const std::wstring& s) { return std::regex_match(s, reference); }},
-        {"std::wregex compiled for every call", [](const std::wstring& s) {
-             return std::regex_match(s, std::wregex(kEmailPattern, std::regex::ECMAScript));
-         }},
+    // Figure and reference of each pair side by side.
+    Side sides[] = {
+        {"IsValidEmail (compiled once)", [](const std::wstring& s) { return IsValidEmail(s); }, {}},
+        {"std::wregex regex_match, compiled once (ref)",
+         [&](const std::wstring& s) { return std::regex_match(s, reference); }, {}},
+        {"CPatternT compiled for every call",
+         [](const std::wstring& s) { return CPatternT<wchar_t>(kEmailPattern).MatchWhole(s.c_str()).IsMatched(); }, {}},
+        {"std::wregex compiled for every call (ref)",
+         [](const std::wstring& s) { return std::regex_match(s, std::wregex(kEmailPattern, std::regex::ECMAScript)); },
+         {}},
     };
 
     const int count = static_cast<int>(Addresses().size());
-    std::printf("e-mail pattern, %d addresses, whole-text match\n", count);
-    std::printf("%-42s %16s %10s\n", "engine", "matches/s", "accepted");
-    for (const auto& row : rows) {
-        int accepted = 0;
-        const double rate = MatchesPerSecond(row.check, 1.0, accepted);
-        std::printf("%-42s %16.0f %7d/%d\n", row.name, rate, accepted, count);
+    for (int i = 0; i < count; ++i) {
+        const std::wstring& address = Addresses()[size_t(i)];
+        const bool engine = sides[0].check(address), standard = sides[1].check(address);
+        if (engine != standard)
+            std::printf("  address %d: the engine %s it, std::wregex %s it\n", i, engine ? "accepts" : "refuses",
+                        standard ? "accepts" : "refuses");
     }
+    for (int round = 0; round < rounds; ++round) {
+        for (Side& side : sides) {
+            int accepted = 0;
+            side.micros.Add(MicrosPerMatch(side.check, passes, accepted));
+            if (side.accepted < 0) side.accepted = accepted;
+            if (accepted != side.accepted) {
+                std::printf("%s accepted %d addresses, then %d\n", side.name, side.accepted, accepted);
+                return 1;
+            }
+        }
+    }
+
+    const double tickUs = BenchStats::SteadyClockTick() * 1e6 / (double(passes) * count);
+    std::printf("e-mail pattern, %d addresses, whole-text match, %d rounds of %d passes a side, in turns "
+                "(us per match):\n",
+                count, rounds, passes);
+    for (const Side& side : sides) {
+        char label[96];
+        std::snprintf(label, sizeof label, "%s, %d/%d accepted", side.name, side.accepted, count);
+        side.micros.Print(label, "us");
+    }
+    BenchStats::PrintRatio("IsValidEmail / std::wregex, compiled once", sides[0].micros, sides[1].micros, tickUs);
+    BenchStats::PrintRatio("CPatternT / std::wregex, compiled per call", sides[2].micros, sides[3].micros, tickUs);
     return 0;
 }

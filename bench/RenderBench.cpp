@@ -281,10 +281,11 @@ int main()
     nineGrid.Print("nine-grid image 800x600 (corner 8), per draw", "us", "%.1f");
     nine.Print("the same nine AlphaBlends, bare GDI (ref)", "us", "%.1f");
     stretch.Print("one StretchBlt 64x64 -> 800x600 (ref)", "us", "%.1f");
-    BenchStats::PrintRatio("nine-grid / bare nine AlphaBlends", nineGrid, nine);
-    BenchStats::PrintRatio("nine-grid / one StretchBlt", nineGrid, stretch);
+    const double tickUs = BenchStats::SteadyClockTick() * 1e6;
+    BenchStats::PrintRatio("nine-grid / bare nine AlphaBlends", nineGrid, nine, tickUs / kBlits);
+    BenchStats::PrintRatio("nine-grid / one StretchBlt", nineGrid, stretch, tickUs / kBlits);
     markup.Print("tagged text line (SaveDC/RestoreDC each)", "us", "%.2f");
     drawText.Print("DrawTextW of the untagged line (ref)", "us", "%.2f");
-    BenchStats::PrintRatio("tagged text / DrawTextW", markup, drawText);
+    BenchStats::PrintRatio("tagged text / DrawTextW", markup, drawText, tickUs / kLines);
     return 0;
 }

@@ -4,8 +4,13 @@
 // same tree made in code by the controls' own setters (no parser, no
 // attribute strings) and laid out and painted the same way. The two take
 // turns window by window (ABAB); the parse of the same XML alone is printed
-// as the parser's part of the build. Run under Wine with a display
-// (scripts/wine-env.sh).
+// as the parser's part of the build. Before timing, both trees are built
+// once and compared control by control (class, name, colours, border,
+// size, padding, tooltip, children, the font): the skin's default for
+// <Control> borders the cells only, and the code does the same. Every
+// window checks the count of controls it built. Run under Wine with a
+// display (scripts/wine-env.sh).
+#include "Core/ContainerUI.h"
 #include "Core/ControlUI.h"
 #include "Core/DialogBuilder.h"
 #include "BenchSkinWindow.h"
@@ -15,9 +20,11 @@
 #include "Core/PaintManagerUI.h"
 #include "Doc/XmlDocument.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace SkinUI;
 
@@ -68,15 +75,11 @@ CControlUI* MakeInCode(CPaintManagerUI& pm)
     CVerticalLayoutUI* root = new CVerticalLayoutUI;
     root->SetName(L"root");
     root->SetBkColor(0xFF202020);
-    root->SetBorderSize(1);
-    root->SetBorderColor(0xFF000000);
     for (int r = 0; r < kRows; ++r) {
         CHorizontalLayoutUI* row = new CHorizontalLayoutUI;
         row->SetName((L"row" + std::to_wstring(r)).c_str());
         row->SetFixedHeight(12);
         row->SetChildPadding(1);
-        row->SetBorderSize(1);
-        row->SetBorderColor(0xFF000000);
         for (int c = 0; c < kCells; ++c) {
             CControlUI* cell = new CControlUI;
             wchar_t name[32];
@@ -93,10 +96,36 @@ CControlUI* MakeInCode(CPaintManagerUI& pm)
     return root;
 }
 
+// Each control of a tree, parents first, one line of what a skin sets.
+void Describe(CControlUI* control, std::vector<std::wstring>& lines)
+{
+    wchar_t line[512];
+    CContainerUI* container = dynamic_cast<CContainerUI*>(control);
+    swprintf(line, 512, L"%ls name=%ls bkcolor=%08lX border=%d,%08lX height=%d width=%d tooltip=%ls padding=%d "
+                        L"children=%d",
+             control->GetClass(), control->GetName().GetData(), static_cast<unsigned long>(control->GetBkColor()),
+             control->GetBorderSize(), static_cast<unsigned long>(control->GetBorderColor()),
+             control->GetFixedHeight(), control->GetFixedWidth(), control->GetToolTip().GetData(),
+             container ? container->GetChildPadding() : -1, container ? container->GetCount() : -1);
+    lines.push_back(line);
+    if (container)
+        for (int i = 0; i < container->GetCount(); ++i) Describe(container->GetItemAt(i), lines);
+}
+
+std::vector<std::wstring> DescribeWindow(CPaintManagerUI& pm, CControlUI* root)
+{
+    std::vector<std::wstring> lines;
+    if (TUIFontInfo* font = pm.GetFontInfo(0))
+        lines.push_back(L"font " + std::wstring(font->sFontName.GetData()) + L" " + std::to_wstring(font->iSize));
+    Describe(root, lines);
+    return lines;
+}
+
 // One window: builds the tree by `make` (microseconds into `build`), then
 // times its first layout and paint (into `paint`); false when it fails.
+// `described`, when given, receives the tree's description instead.
 template <class Make>
-bool OneWindow(Make make, BenchStats& build, BenchStats& paint)
+bool OneWindow(Make make, BenchStats& build, BenchStats& paint, std::vector<std::wstring>* described = nullptr)
 {
     CBenchSkinWindow wnd(L"SkinBuildBenchWindow");
     if (!wnd.Create(nullptr, L"Skin build bench", WS_POPUP, 0, 0, 0, kWidth, kHeight)) {
@@ -112,6 +141,18 @@ bool OneWindow(Make make, BenchStats& build, BenchStats& paint)
         return false;
     }
     build.Add(MicrosSince(start));
+    if (described) {
+        *described = DescribeWindow(wnd.pm, root);
+        DestroyWindow(wnd.GetHWND());
+        return true;
+    }
+    std::vector<std::wstring> lines;
+    Describe(root, lines);
+    if (lines.size() != size_t(kRows * (kCells + 1) + 1)) {
+        printf("the tree holds %u controls\n", unsigned(lines.size()));
+        DestroyWindow(wnd.GetHWND());
+        return false;
+    }
     // The first paint lays the tree out and paints it.
     start = Clock::now();
     RedrawWindow(wnd.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -128,7 +169,25 @@ int main()
     int controls = 0;
     const std::wstring skin = MakeSkin(&controls);
 
+    auto fromSkin = [&](CPaintManagerUI& pm) {
+        CDialogBuilder builder;
+        return builder.Create(skin.c_str(), nullptr, nullptr, &pm);
+    };
     BenchStats parse, skinBuild, skinPaint, codeBuild, codePaint;
+    {
+        BenchStats unused;
+        std::vector<std::wstring> skinTree, codeTree;
+        if (!OneWindow(fromSkin, unused, unused, &skinTree) || !OneWindow(MakeInCode, unused, unused, &codeTree))
+            return 1;
+        for (size_t i = 0; i < std::max(skinTree.size(), codeTree.size()); ++i) {
+            const std::wstring a = i < skinTree.size() ? skinTree[i] : L"(none)";
+            const std::wstring b = i < codeTree.size() ? codeTree[i] : L"(none)";
+            if (a != b) {
+                printf("the trees differ at line %u:\n  skin: %ls\n  code: %ls\n", unsigned(i), a.c_str(), b.c_str());
+                return 1;
+            }
+        }
+    }
     for (int i = 0; i < kBuilds; ++i) {
         auto start = Clock::now();
         {
@@ -139,25 +198,21 @@ int main()
             }
         }
         parse.Add(MicrosSince(start));
-        if (!OneWindow(
-                [&](CPaintManagerUI& pm) {
-                    CDialogBuilder builder;
-                    return builder.Create(skin.c_str(), nullptr, nullptr, &pm);
-                },
-                skinBuild, skinPaint))
-            return 1;
+        if (!OneWindow(fromSkin, skinBuild, skinPaint)) return 1;
         if (!OneWindow(MakeInCode, codeBuild, codePaint)) return 1;
     }
 
-    printf("%d controls, %u characters of XML, window %dx%d, %d windows each, in turns (us per window):\n",
+    printf("%d controls, %u characters of XML, window %dx%d, %d windows each, in turns; the two trees checked "
+           "equal (us per window):\n",
            controls, static_cast<unsigned>(skin.size()), kWidth, kHeight, kBuilds);
+    const double tickUs = BenchStats::SteadyClockTick() * 1e6;
     skinBuild.Print("build the tree from the skin", "us", "%.0f");
     parse.Print("  of which: parse the XML alone", "us", "%.0f");
     codeBuild.Print("build the same tree in code (ref)", "us", "%.0f");
-    BenchStats::PrintRatio("from the skin / in code, build", skinBuild, codeBuild);
+    BenchStats::PrintRatio("from the skin / in code, build", skinBuild, codeBuild, tickUs);
     skinPaint.Print("first layout and paint, skin's tree", "us", "%.0f");
     codePaint.Print("first layout and paint, code's tree (ref)", "us", "%.0f");
-    BenchStats::PrintRatio("skin's / code's, first paint", skinPaint, codePaint);
+    BenchStats::PrintRatio("skin's / code's, first paint", skinPaint, codePaint, tickUs);
     if (skinBuild.Median() > 0)
         printf("  the parse is %.0f %% of the build from the skin (medians)\n",
                100.0 * parse.Median() / skinBuild.Median());

@@ -1,13 +1,24 @@
-// Prints what the toolkit's paint manager costs on a real window: dispatching
-// a mouse move through a tree of 1,000 controls, and a full double-buffered
-// paint of an 800x600 window, beside a plain BitBlt of the same size.
+// Prints what the toolkit's paint manager costs on a real window: a full
+// double-buffered paint of an 800x600 window holding a tree of 1,111
+// coloured controls, beside a plain Win32 window painting the same tree's
+// pixels by bare GDI calls (PlainTreeWindow: one fill a control, double
+// buffered the same way); the pixels of both windows are compared before
+// timing. The two take turns round by round. Printed alone, with no
+// reference that does the same work: the dispatch of a mouse move through
+// the tree, across controls and within one, and a sent message the window
+// answers at once (what any sent message costs).
 // Run under Wine with a display (scripts/wine-env.sh).
+//   SkinUIBench [rounds]   (default 9)
+#include "BenchStats.h"
 #include "Core/ContainerUI.h"
 #include "Core/PaintManagerUI.h"
 #include "Core/WindowWnd.h"
+#include "PlainTreeWindow.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace SkinUI;
 
@@ -35,11 +46,13 @@ public:
             return 0;
         }
         if (uMsg == kEmptyMessage) return 0;
+        if (uMsg == WM_PAINT) ++paints;
         LRESULT lRes = 0;
         if (pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
         return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
     }
     CPaintManagerUI pm;
+    long paints = 0;
 };
 
 CControlUI* Floating(CControlUI* control, int x, int y, int cx, int cy, DWORD color)
@@ -80,10 +93,32 @@ CContainerUI* BuildTree(int* count)
     return root;
 }
 
+// `count` whole-window paints; microseconds per paint.
+double TimePaints(HWND hWnd, int count)
+{
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        InvalidateRect(hWnd, nullptr, FALSE);
+        UpdateWindow(hWnd);
+    }
+    GdiFlush();
+    return MicrosSince(start) / count;
+}
+
+// `count` messages made by `message(i)`; microseconds per message.
+template <class Message>
+double TimeMessages(HWND hWnd, int count, Message message)
+{
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i) message(hWnd, i);
+    return MicrosSince(start) / count;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
     CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
     CBenchWindow wnd;
     if (!wnd.Create(nullptr, L"SkinUI bench", WS_POPUP, 0, 0, 0, kWidth, kHeight)) {
@@ -92,56 +127,58 @@ int main()
     }
     ShowWindow(wnd.GetHWND(), SW_SHOWNOACTIVATE);
     int controls = 0;
-    wnd.pm.AttachDialog(BuildTree(&controls));
+    CContainerUI* root = BuildTree(&controls);
+    wnd.pm.AttachDialog(root);
     UpdateWindow(wnd.GetHWND());
 
-    // Mouse moves: across cells (a leave and an enter every time, each of
-    // which invalidates the control and its ancestors) and within one cell.
-    const int moves = 20000;
-    auto start = Clock::now();
-    for (int i = 0; i < moves; ++i) {
-        const int x = (i * 37) % kWidth, y = (i * 53) % kHeight;
-        SendMessageW(wnd.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    // The reference reads the tree as laid out; both windows' pixels must
+    // match before either is timed.
+    CPlainTreeWindow plain;
+    if (!plain.Create(kWidth, kHeight)) {
+        printf("cannot create the reference window\n");
+        return 1;
     }
-    const double acrossUs = MicrosSince(start) / moves;
-    start = Clock::now();
-    for (int i = 0; i < moves; ++i) SendMessageW(wnd.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(402 + i % 3, 305));
-    const double withinUs = MicrosSince(start) / moves;
-    start = Clock::now();
-    for (int i = 0; i < moves; ++i) SendMessageW(wnd.GetHWND(), kEmptyMessage, 0, 0);
-    const double emptyUs = MicrosSince(start) / moves;
+    plain.Read(root);
+    if (!SamePixels(plain, wnd.GetHWND())) return 1;
 
-    // Full paints through the off-screen bitmap.
-    const int paints = 300;
-    start = Clock::now();
-    for (int i = 0; i < paints; ++i) {
-        InvalidateRect(wnd.GetHWND(), nullptr, FALSE);
-        UpdateWindow(wnd.GetHWND());
+    const int paints = 50, moves = 4000;
+    BenchStats toolkitPaint, plainPaint, across, within, empty;
+    for (int round = 0; round < rounds; ++round) {
+        RaiseWindow(wnd.GetHWND());
+        const long before = wnd.paints;
+        toolkitPaint.Add(TimePaints(wnd.GetHWND(), paints));
+        RaiseWindow(plain.Window());
+        const long plainBefore = plain.Paints();
+        plainPaint.Add(TimePaints(plain.Window(), paints));
+        if (wnd.paints - before < paints || plain.Paints() - plainBefore < paints) {
+            printf("round %d: a side painted %ld and %ld times, not %d\n", round, wnd.paints - before,
+                   plain.Paints() - plainBefore, paints);
+            return 1;
+        }
+        // Mouse moves: across cells (a leave and an enter every time, each
+        // of which invalidates the control and its ancestors) and within one
+        // cell; then a message the window answers at once.
+        RaiseWindow(wnd.GetHWND());
+        across.Add(TimeMessages(wnd.GetHWND(), moves, [](HWND hWnd, int i) {
+            SendMessageW(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM((i * 37) % kWidth, (i * 53) % kHeight));
+        }));
+        within.Add(TimeMessages(wnd.GetHWND(), moves, [](HWND hWnd, int i) {
+            SendMessageW(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(402 + i % 3, 305));
+        }));
+        empty.Add(TimeMessages(wnd.GetHWND(), moves, [](HWND hWnd, int) { SendMessageW(hWnd, kEmptyMessage, 0, 0); }));
     }
-    const double paintUs = MicrosSince(start) / paints;
 
-    // The reference: one plain BitBlt of the same size onto the window.
-    HDC screen = GetDC(wnd.GetHWND());
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    PatBlt(memory, 0, 0, kWidth, kHeight, WHITENESS);
-    start = Clock::now();
-    for (int i = 0; i < paints; ++i) BitBlt(screen, 0, 0, kWidth, kHeight, memory, 0, 0, SRCCOPY);
-    GdiFlush();
-    const double blitUs = MicrosSince(start) / paints;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(wnd.GetHWND(), screen);
-
-    printf("tree: %d controls (1,000 leaves), window %dx%d\n", controls, kWidth, kHeight);
-    printf("mouse move across controls: %8.2f us per message (%d messages)\n", acrossUs, moves);
-    printf("mouse move within a control: %7.2f us per message\n", withinUs);
-    printf("empty sent message:           %7.2f us per message (the reference)\n", emptyUs);
-    printf("full paint %dx%d:           %8.1f us per paint (%d paints)\n", kWidth, kHeight, paintUs, paints);
-    printf("plain BitBlt %dx%d:         %8.1f us per blit, paint is %.1fx a blit\n", kWidth, kHeight, blitUs,
-           blitUs > 0 ? paintUs / blitUs : 0.0);
+    const double tickUs = BenchStats::SteadyClockTick() * 1e6 / paints;
+    printf("tree: %d controls (1,000 leaves), window %dx%d, %d rounds in turns; the reference fills %u rectangles; "
+           "pixels of both checked equal\n",
+           controls, kWidth, kHeight, rounds, unsigned(plain.Fills()));
+    toolkitPaint.Print("toolkit: full paint (us per paint)", "us", "%.1f");
+    plainPaint.Print("plain GDI, same pixels (ref)", "us", "%.1f");
+    BenchStats::PrintRatio("toolkit / plain GDI, full paint", toolkitPaint, plainPaint, tickUs);
+    printf("alone (no like-for-like reference), us per message:\n");
+    across.Print("mouse move across controls", "us", "%.2f");
+    within.Print("mouse move within a control", "us", "%.2f");
+    empty.Print("a sent message answered at once", "us", "%.2f");
     ShowWindow(wnd.GetHWND(), SW_HIDE);
     DestroyWindow(wnd.GetHWND());
     return 0;

@@ -3,16 +3,25 @@
 // status bar, built with the vertical and horizontal layouts): the mouse
 // moves from one control to another, the controls change their colour, and
 // the window repaints. Reported: the area the change invalidates, the time
-// to dispatch the move and the time of the repaint, beside one plain BitBlt
-// of the whole window measured in the same run.
-// Run under Wine with a display (scripts/wine-env.sh).
-#include "Core/HorizontalLayoutUI.h"
+// of the repaint beside a plain Win32 window repainting the very same
+// region (the update region the toolkit's change left, invalidated in the
+// plain window) by bare GDI calls that draw the same tree's pixels
+// (PlainTreeWindow; the pixels of both windows compared before timing), and
+// the time to dispatch the move, alone. The toolkit's changes of a round
+// and the reference's repaints of the same regions take turns round by
+// round. Run under Wine with a display (scripts/wine-env.sh).
+//   SkinUIHoverBench [rounds] [changes per round]   (defaults 9 and 200)
 #include "BenchSkinWindow.h"
+#include "BenchStats.h"
+#include "Core/HorizontalLayoutUI.h"
 #include "Core/PaintManagerUI.h"
 #include "Core/VerticalLayoutUI.h"
+#include "PlainTreeWindow.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -117,56 +126,83 @@ POINT Centre(const CControlUI* control)
     return pt;
 }
 
-// The pixels of the window's update region.
-long long UpdateArea(HWND hWnd)
+// The pixels of a region.
+long long Area(HRGN region)
 {
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
     long long area = 0;
-    if (GetUpdateRgn(hWnd, region, FALSE) != NULLREGION) {
-        const DWORD size = GetRegionData(region, 0, nullptr);
-        std::vector<char> buffer(size);
-        RGNDATA* data = reinterpret_cast<RGNDATA*>(buffer.data());
-        if (size && GetRegionData(region, size, data)) {
-            const RECT* rects = reinterpret_cast<const RECT*>(data->Buffer);
-            for (DWORD i = 0; i < data->rdh.nCount; ++i)
-                area += static_cast<long long>(rects[i].right - rects[i].left) * (rects[i].bottom - rects[i].top);
-        }
+    const DWORD size = GetRegionData(region, 0, nullptr);
+    std::vector<char> buffer(size);
+    RGNDATA* data = reinterpret_cast<RGNDATA*>(buffer.data());
+    if (size && GetRegionData(region, size, data)) {
+        const RECT* rects = reinterpret_cast<const RECT*>(data->Buffer);
+        for (DWORD i = 0; i < data->rdh.nCount; ++i)
+            area += static_cast<long long>(rects[i].right - rects[i].left) * (rects[i].bottom - rects[i].top);
     }
-    DeleteObject(region);
     return area;
 }
 
-struct THoverFigures {
-    double area;       // mean invalidated pixels per change
-    double dispatchUs; // mean time of the WM_MOUSEMOVE
-    double paintUs;    // mean time of the repaint
+// One hover pair: the toolkit's figures and the reference's repaints.
+struct THover {
+    const char* what;
+    POINT a, b;
+    BenchStats area, dispatchUs, paintUs, plainUs;
 };
 
-THoverFigures MeasureHover(CBenchSkinWindow& wnd, POINT a, POINT b, int changes)
+// `changes` hover changes in the toolkit's window, each repainted before
+// the next; then the same update regions repainted in the plain window.
+// False when a side did not paint every change.
+bool Round(CBenchSkinWindow& wnd, CPlainTreeWindow& plain, CControlUI* root, THover& h, int changes)
 {
     HWND hWnd = wnd.GetHWND();
-    THoverFigures f = {0, 0, 0};
+    RaiseWindow(hWnd);
+    std::vector<HRGN> regions;
+    double area = 0, dispatchUs = 0, paintUs = 0;
     for (int i = 0; i < changes; ++i) {
-        const POINT pt = i % 2 ? a : b;
+        const POINT pt = i % 2 ? h.a : h.b;
         auto start = Clock::now();
         SendMessageW(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
-        f.dispatchUs += MicrosSince(start);
-        f.area += static_cast<double>(UpdateArea(hWnd));
+        dispatchUs += MicrosSince(start);
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        if (GetUpdateRgn(hWnd, region, FALSE) == NULLREGION) {
+            DeleteObject(region);
+            for (HRGN r : regions) DeleteObject(r);
+            printf("%s: change %d invalidated nothing\n", h.what, i);
+            return false;
+        }
+        area += static_cast<double>(Area(region));
+        regions.push_back(region);
         start = Clock::now();
         UpdateWindow(hWnd);
         GdiFlush();
-        f.paintUs += MicrosSince(start);
+        paintUs += MicrosSince(start);
     }
-    f.area /= changes;
-    f.dispatchUs /= changes;
-    f.paintUs /= changes;
-    return f;
+    h.area.Add(area / changes);
+    h.dispatchUs.Add(dispatchUs / changes);
+    h.paintUs.Add(paintUs / changes);
+
+    // The reference paints the colours the tree has now.
+    plain.Read(root);
+    RaiseWindow(plain.Window());
+    const long before = plain.Paints();
+    double plainUs = 0;
+    for (HRGN region : regions) {
+        const auto start = Clock::now();
+        InvalidateRgn(plain.Window(), region, FALSE);
+        UpdateWindow(plain.Window());
+        GdiFlush();
+        plainUs += MicrosSince(start);
+        DeleteObject(region);
+    }
+    h.plainUs.Add(plainUs / changes);
+    return plain.Paints() - before == changes;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    const int changes = argc > 2 ? std::max(2, atoi(argv[2])) : 200;
     CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
     CBenchSkinWindow wnd(L"SkinUIHoverBenchWindow");
     if (!wnd.Create(nullptr, L"SkinUI hover bench", WS_POPUP, 0, 0, 0, kWidth, kHeight)) {
@@ -178,44 +214,42 @@ int main()
     wnd.pm.AttachDialog(tree.root);
     UpdateWindow(wnd.GetHWND());
 
-    const int changes = 2000;
-    // Warm up: the off-screen bitmap and the first layout.
-    MeasureHover(wnd, Centre(tree.navLabel), Centre(tree.cell), 20);
-    const THoverFigures across = MeasureHover(wnd, Centre(tree.navLabel), Centre(tree.cell), changes);
-    const THoverFigures beside = MeasureHover(wnd, Centre(tree.cell), Centre(tree.cellBeside), changes);
-    const THoverFigures nav = MeasureHover(wnd, Centre(tree.navLabel), Centre(tree.navLabel2), changes);
+    CPlainTreeWindow plain;
+    if (!plain.Create(kWidth, kHeight)) {
+        printf("cannot create the reference window\n");
+        return 1;
+    }
+    plain.Read(tree.root);
+    if (!SamePixels(plain, wnd.GetHWND())) return 1;
 
-    // The reference: one plain BitBlt of the whole window.
-    const int blits = 300;
-    HDC screen = GetDC(wnd.GetHWND());
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    PatBlt(memory, 0, 0, kWidth, kHeight, WHITENESS);
-    auto start = Clock::now();
-    for (int i = 0; i < blits; ++i) BitBlt(screen, 0, 0, kWidth, kHeight, memory, 0, 0, SRCCOPY);
-    GdiFlush();
-    const double blitUs = MicrosSince(start) / blits;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(wnd.GetHWND(), screen);
-
-    const double window = static_cast<double>(kWidth) * kHeight;
-    printf("window %dx%d, %d controls; %d hover changes each\n", kWidth, kHeight, g_controls, changes);
-    const struct {
-        const char* what;
-        const THoverFigures& f;
-    } rows[] = {
-        {"navigation label <-> list cell", across},
-        {"list cell <-> the cell beside", beside},
-        {"navigation label <-> the next", nav},
+    THover hovers[] = {
+        {"navigation label <-> list cell", Centre(tree.navLabel), Centre(tree.cell), {}, {}, {}, {}},
+        {"list cell <-> the cell beside", Centre(tree.cell), Centre(tree.cellBeside), {}, {}, {}, {}},
+        {"navigation label <-> the next", Centre(tree.navLabel), Centre(tree.navLabel2), {}, {}, {}, {}},
     };
-    for (const auto& r : rows)
-        printf("%-32s invalidated %8.0f px (%5.1f%% of the window), dispatch %7.1f us, repaint %8.1f us (%.2fx a blit)\n",
-               r.what, r.f.area, 100.0 * r.f.area / window, r.f.dispatchUs, r.f.paintUs,
-               blitUs > 0 ? r.f.paintUs / blitUs : 0.0);
-    printf("plain BitBlt %dx%d:              %8.1f us per blit (the reference)\n", kWidth, kHeight, blitUs);
+    // Warm up: the off-screen bitmap and the first layout.
+    THover warm = hovers[0];
+    if (!Round(wnd, plain, tree.root, warm, 20)) return 1;
+    for (int round = 0; round < rounds; ++round)
+        for (THover& h : hovers)
+            if (!Round(wnd, plain, tree.root, h, changes)) {
+                printf("%s: the reference did not repaint every region\n", h.what);
+                return 1;
+            }
+
+    const double tickUs = BenchStats::SteadyClockTick() * 1e6;
+    const double window = static_cast<double>(kWidth) * kHeight;
+    printf("window %dx%d, %d controls; %d rounds of %d hover changes a pair, toolkit and reference in turns; "
+           "pixels of both checked equal\n",
+           kWidth, kHeight, g_controls, rounds, changes);
+    for (const THover& h : hovers) {
+        printf("%s: invalidated %.0f px a change (%.1f%% of the window)\n", h.what, h.area.Median(),
+               100.0 * h.area.Median() / window);
+        h.paintUs.Print("toolkit: repaint", "us", "%.1f");
+        h.plainUs.Print("plain GDI: repaint of the same region (ref)", "us", "%.1f");
+        BenchStats::PrintRatio("toolkit / plain GDI, repaint", h.paintUs, h.plainUs, tickUs);
+        h.dispatchUs.Print("toolkit: dispatch of the move (alone)", "us", "%.1f");
+    }
     ShowWindow(wnd.GetHWND(), SW_HIDE);
     DestroyWindow(wnd.GetHWND());
     return 0;

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "BenchStats.h"
+#include "HarnessSupport.h"
 #include "ProcCounters.h"
 
 #include <algorithm>
@@ -21,19 +22,6 @@
 #include <vector>
 
 namespace {
-std::wstring Folder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end()); // file names of ASCII
-}
-
 COLORREF CentrePixel()
 {
     RECT work = {};
@@ -85,7 +73,7 @@ Run Measure(const std::wstring& program, int idleSeconds)
     LARGE_INTEGER frequency, start, now;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, Folder().c_str(),
+    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, ProgramFolder().c_str(),
                         &startup, &info))
         return run;
     for (int i = 0; i < 30000; ++i) {
@@ -112,6 +100,7 @@ Run Measure(const std::wstring& program, int idleSeconds)
 // The figures of one program over its runs.
 struct Figures {
     BenchStats firstPaint, startCpu, idleCpu, resident;
+    double tickMs = 0; // of the CPU times
     void Add(const Run& run)
     {
         if (run.firstPaintMs >= 0) firstPaint.Add(run.firstPaintMs);
@@ -119,6 +108,7 @@ struct Figures {
             startCpu.Add(run.started.cpuMs);
             idleCpu.Add(run.idle.cpuMs - run.started.cpuMs);
             resident.Add(run.idle.residentMiB);
+            tickMs = run.started.tickMs;
         }
     }
 };
@@ -128,8 +118,8 @@ int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const int idleSeconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
-    const std::wstring tray = Folder() + L"VarkonSelvoTray.exe";
-    const std::wstring bare = Folder() + L"BareWindow.exe";
+    const std::wstring tray = ProgramFolder() + L"VarkonSelvoTray.exe";
+    const std::wstring bare = ProgramFolder() + L"BareWindow.exe";
     Figures trayFigures, bareFigures;
     for (int i = 0; i < runs; ++i) {
         bareFigures.Add(Measure(bare, idleSeconds));
@@ -138,7 +128,8 @@ int main(int argc, char** argv)
     std::printf("%d runs each, bare window and tray program alternating:\n", runs);
     trayFigures.firstPaint.Print("tray program: start to first paint", "ms", "%.0f");
     bareFigures.firstPaint.Print("bare window: start to first paint (ref)", "ms", "%.0f");
-    BenchStats::PrintRatio("tray / bare, first paint", trayFigures.firstPaint, bareFigures.firstPaint);
+    // A millisecond: the screen is polled every millisecond at best.
+    BenchStats::PrintRatio("tray / bare, first paint", trayFigures.firstPaint, bareFigures.firstPaint, 1.0);
     if (!UnderProcHarness()) {
         std::printf("  (CPU and memory: run it under WineProcHarness)\n");
         return 0;
@@ -146,13 +137,14 @@ int main(int argc, char** argv)
     std::printf("Linux counters of the program's wine process:\n");
     trayFigures.startCpu.Print("tray program: CPU to first paint + 1 s", "ms", "%.0f");
     bareFigures.startCpu.Print("bare window: CPU to first paint + 1 s (ref)", "ms", "%.0f");
-    BenchStats::PrintRatio("tray / bare, start CPU", trayFigures.startCpu, bareFigures.startCpu);
+    BenchStats::PrintRatio("tray / bare, start CPU", trayFigures.startCpu, bareFigures.startCpu,
+                           trayFigures.tickMs);
     char label[96];
     std::snprintf(label, sizeof label, "tray program: CPU over %d idle s", idleSeconds);
     trayFigures.idleCpu.Print(label, "ms", "%.0f");
     std::snprintf(label, sizeof label, "bare window: CPU over %d idle s (ref)", idleSeconds);
     bareFigures.idleCpu.Print(label, "ms", "%.0f");
-    BenchStats::PrintRatio("tray / bare, idle CPU", trayFigures.idleCpu, bareFigures.idleCpu);
+    BenchStats::PrintRatio("tray / bare, idle CPU", trayFigures.idleCpu, bareFigures.idleCpu, trayFigures.tickMs);
     trayFigures.resident.Print("tray program: resident memory", "MiB", "%.1f");
     bareFigures.resident.Print("bare window: resident memory (ref)", "MiB", "%.1f");
     BenchStats::PrintRatio("tray / bare, resident memory", trayFigures.resident, bareFigures.resident);

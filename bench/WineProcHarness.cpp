@@ -11,9 +11,15 @@
 // Linux processes below it whose command line names that program (it is
 // the subreaper of everything the command starts, so Wine's double-forked
 // processes stay below it) and answers on the benchmark's input with one
-// line "<processes> <CPU ms, user and system> <resident KiB> <Wine's own
-// processes' CPU ms>", the last the wineserver and every other wine process
-// below it, for what is Wine's and what is the program's.
+// line "<processes> <CPU ms, user and system> <resident KiB> <other CPU ms>
+// <tick ms>": the other CPU is that of every other process below the
+// harness (Wine's services, its desktop, the stand-ins); the persistent
+// wineserver, which the Wine environment started before the harness, is
+// not below it and not counted anywhere. The tick is the kernel's unit of
+// CPU time (1000 / CLK_TCK ms). The figures are of one process: when none
+// or more than one runs the program, the harness says so on its error
+// output and answers with the count and no figures (zeros), so that the
+// benchmark refuses them instead of reading a sum.
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <dirent.h>
@@ -95,15 +101,21 @@ std::string Answer(const std::string& program)
         if (!ReadStat(pid, stat)) continue;
         if (Lower(cmdline).find(wanted) != std::string::npos) {
             ++count;
-            cpuMs += stat.cpuMs;
-            kib += ResidentKiB(pid);
+            cpuMs = stat.cpuMs;
+            kib = ResidentKiB(pid);
         } else {
             wineMs += stat.cpuMs;
         }
     }
     if (proc) closedir(proc);
-    char line[128];
-    snprintf(line, sizeof line, "%d %.0f %ld %.0f\n", count, cpuMs, kib, wineMs);
+    if (count != 1) {
+        fprintf(stderr, "WineProcHarness: %d processes run %s; no figures\n", count, program.c_str());
+        cpuMs = 0;
+        kib = 0;
+    }
+    char line[160];
+    snprintf(line, sizeof line, "%d %.0f %ld %.0f %.3f\n", count, cpuMs, kib, wineMs,
+             1000.0 / double(sysconf(_SC_CLK_TCK)));
     return line;
 }
 } // namespace

@@ -1,9 +1,14 @@
 // Prints the skin parser's cost on a large generated skin, each part timed
-// directly and in turns round by round: the parse of text already decoded
-// (CXmlDocument::Load), the whole load from UTF-8 bytes (LoadFromMem: decode
-// and parse), and as the reference a plain UTF-8 decode of the same bytes
-// into a fresh buffer (the first step of every load). Throughput is MB/s of
-// the UTF-8 input.
+// directly and in turns round by round: the load of text already decoded
+// (CXmlDocument::Load, which copies the text into the document and parses
+// the copy), that copy alone (the same steps: the old copy freed, the
+// length, a new buffer, wmemcpy), the whole load from UTF-8 bytes
+// (LoadFromMem: decode and parse), and the plain UTF-8 decode of the same
+// bytes into a new buffer (LoadFromMem's first step). Every round checks the
+// document's rows. No program parses this dialect the same way, so there is
+// no reference and no ratio: the copy and the decode are the loads' own
+// first steps, printed so the parse shows apart from them. Throughput is
+// MB/s of the UTF-8 input.
 // Build it optimised and without sanitizers for meaningful figures:
 //   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPONDRA_SANITIZE=OFF
 //   cmake --build build/bench --target XmlParseBench && build/bench/bin/XmlParseBench
@@ -11,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cwchar>
 #include <memory>
 #include <string>
 
@@ -49,6 +55,14 @@ const int kRounds = 7;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+int Rows(SkinUI::CXmlDocument& doc)
+{
+    int rows = 0;
+    for (SkinUI::CXmlNode n = doc.GetRoot().GetChild().GetSibling().GetChild(); n.IsValid(); n = n.GetSibling())
+        ++rows;
+    return rows;
+}
+
 } // namespace
 
 int main()
@@ -62,8 +76,10 @@ int main()
     if (length <= 0) return 1;
     decoded[size_t(length)] = L'\0';
 
-    BenchStats decode, parse, load;
+    BenchStats decode, copy, parse, load;
     SkinUI::CXmlDocument doc;
+    int rows = -1;
+    std::unique_ptr<wchar_t[]> copied;
     for (int round = 0; round < kRounds; ++round) {
         // Into a new buffer each time, as a load decodes: on this machine the
         // first touch of fresh pages costs more than the decoding itself.
@@ -71,26 +87,35 @@ int main()
         {
             std::unique_ptr<wchar_t[]> wide(new wchar_t[skin.size() + 1]);
             if (CodePageToWide(CodePage::Utf8, false, skin.data() + 3, static_cast<int>(skin.size() - 3), wide.get(),
-                               static_cast<int>(skin.size() + 1)) <= 0)
+                               static_cast<int>(skin.size() + 1)) != length)
                 return 1;
         }
         decode.Add(mb / Seconds(start));
         start = Clock::now();
+        {
+            copied.reset(); // Load frees the document's earlier text first
+            const size_t n = std::wcslen(decoded.get());
+            copied.reset(new wchar_t[n + 1]);
+            std::wmemcpy(copied.get(), decoded.get(), n + 1);
+        }
+        copy.Add(mb / Seconds(start));
+        if (std::wmemcmp(copied.get(), decoded.get(), size_t(length) + 1) != 0) return 1;
+        start = Clock::now();
         if (!doc.Load(decoded.get())) return 1;
         parse.Add(mb / Seconds(start));
+        if (rows < 0) rows = Rows(doc);
+        if (rows <= 0 || Rows(doc) != rows) return 1;
         start = Clock::now();
         if (!doc.LoadFromMem(data, skin.size())) return 1;
         load.Add(mb / Seconds(start));
+        if (Rows(doc) != rows) return 1;
     }
-    int rows = 0;
-    for (SkinUI::CXmlNode n = doc.GetRoot().GetChild().GetSibling().GetChild(); n.IsValid(); n = n.GetSibling()) ++rows;
 
-    std::printf("skin: %.1f MB of UTF-8, %d list rows, %d rounds in turns (MB/s of the UTF-8 input):\n", mb, rows,
-                kRounds);
-    parse.Print("parse of decoded text (Load)", "MB/s", "%.1f");
-    load.Print("decode and parse (LoadFromMem)", "MB/s", "%.1f");
-    decode.Print("UTF-8 decode only (ref)", "MB/s", "%.1f");
-    BenchStats::PrintRatio("parse time / decode time", decode, parse);
-    BenchStats::PrintRatio("load time / decode time", decode, load);
-    return rows > 0 ? 0 : 1;
+    std::printf("skin: %.1f MB of UTF-8, %d list rows, %d rounds in turns (MB/s of the UTF-8 input; no reference):\n",
+                mb, rows, kRounds);
+    parse.Print("Load: copy and parse of decoded text", "MB/s", "%.1f");
+    copy.Print("  of which: the copy alone, as Load makes it", "MB/s", "%.1f");
+    load.Print("LoadFromMem: decode and parse", "MB/s", "%.1f");
+    decode.Print("  of which: the UTF-8 decode alone", "MB/s", "%.1f");
+    return 0;
 }

@@ -1,18 +1,10 @@
 #pragma once
 // Processes that a test starts: helper programs (Windows builds only) and
 // the test program itself as a child.
+// (ProgramFolder and RunProgram, for helper programs, are the harness's.)
+#include "HarnessSupport.h"
+
 #include <string>
-
-#ifdef _WIN32
-// Folder of the running test program, ending in a backslash.
-std::wstring ProgramFolder();
-
-// Starts `program` with `arguments` and waits at most `timeoutMs` for it.
-// True when it ended in time, its exit code in `exitCode`; a program still
-// running at the time-out is ended and false returned.
-bool RunProgram(const std::wstring& program, const std::wstring& arguments, unsigned long timeoutMs,
-                unsigned long& exitCode);
-#endif
 
 // This test program started again as a child process that runs only the
 // tests matching `gtestFilter`, with one extra environment variable.

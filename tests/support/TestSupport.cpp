@@ -9,21 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-std::string ReadFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-bool WriteFileBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
 bool FileExists(const std::string& path)
 {
     std::error_code ec;
@@ -65,20 +50,6 @@ std::string UniqueName(const std::string& prefix)
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     return prefix + "_" + std::to_string(CurrentProcessId()) + "_" + std::to_string(now % 100000000) + "_" +
            std::to_string(++counter);
-}
-
-std::string Narrow(const std::wstring& text)
-{
-    std::string out;
-    Unicode2AnsiS(text, out);
-    return out;
-}
-
-std::wstring Wide(const std::string& text)
-{
-    std::wstring out;
-    Ansi2UnicodeS(text, out);
-    return out;
 }
 
 std::string Utf8(const std::wstring& text)

@@ -1,5 +1,7 @@
 #pragma once
 // Small helpers shared by the test programs.
+#include "HarnessSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -8,16 +10,10 @@ void PrepareTestProcess();
 
 unsigned long CurrentProcessId();
 
-std::string ReadFileBytes(const std::string& path);
-bool WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 void RemoveFile(const std::string& path);
 void MakeDirectories(const std::string& path);
 
-// Conversions through the system ANSI code page (UTF-8 natively); ASCII
-// text comes through unchanged everywhere.
-std::string Narrow(const std::wstring& text);
-std::wstring Wide(const std::string& text);
 // The UTF-8 bytes of a text.
 std::string Utf8(const std::wstring& text);
 

@@ -2,7 +2,11 @@
 """The floors of the code base, checked from the sources' #include lines.
 
 base/ (foundation libraries) may include only base/; skinui/ (the toolkit)
-base/ and skinui/; src/ (the program) all three. An include is resolved as
+base/ and skinui/; src/ (the program) all three. standins/ (the programs
+and services the product talks to, played locally) stand beside src/.
+harness/ (what tests and benchmarks both start and drive) may use all of
+those; bench/ those and harness/; tests/ everything. Neither harness/ nor
+bench/ includes the test framework (gtest, gmock). An include is resolved as
 the compiler would find it: beside the including file first, then by its
 path under any of the floors. A name found in an allowed floor is allowed.
 Prints each include that reaches up a floor and exits 1 when there is one.
@@ -11,8 +15,19 @@ import os
 import re
 import sys
 
-FLOORS = ["base", "skinui", "src"]
-ALLOWED = {"base": {"base"}, "skinui": {"base", "skinui"}, "src": {"base", "skinui", "src"}}
+FLOORS = ["base", "skinui", "src", "standins", "harness", "bench", "tests"]
+PRODUCT = {"base", "skinui", "src", "standins"}
+ALLOWED = {
+    "base": {"base"},
+    "skinui": {"base", "skinui"},
+    "src": {"base", "skinui", "src"},
+    "standins": PRODUCT,
+    "harness": PRODUCT | {"harness"},
+    "bench": PRODUCT | {"harness", "bench"},
+    "tests": set(FLOORS),
+}
+# Libraries of others that a floor must not include, by the start of the name.
+FORBIDDEN = {"harness": ("gtest/", "gmock/"), "bench": ("gtest/", "gmock/")}
 SOURCES = (".h", ".hpp", ".c", ".cpp", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]')
 
@@ -41,6 +56,10 @@ def main(root):
                 if not m:
                     continue
                 name = m.group(1).replace("\\", "/")
+                if name.startswith(FORBIDDEN.get(floor, ())):
+                    faults.append(f"{os.path.relpath(path, root)}:{number}: {floor}/ includes \"{name}\", "
+                                  "the test framework")
+                    continue
                 beside = os.path.normpath(os.path.join(os.path.dirname(path), name))
                 if beside in files:
                     found = {files[beside]}

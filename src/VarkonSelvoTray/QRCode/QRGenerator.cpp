@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 
 #define QR_LOG(level, ...) LogW((level), L"Pondra", __FILE__, __LINE__, 0, __VA_ARGS__)
 
@@ -33,9 +35,6 @@ void Put32(unsigned char* at, uint32_t value)
 struct SymbolFree {
     void operator()(QRcode* symbol) const { QRcode_free(symbol); }
 };
-struct PixelsFree {
-    void operator()(unsigned char* pixels) const { free(pixels); }
-};
 
 // The 54 header bytes of the bitmap of a symbol `modules` wide.
 void FillHeader(int modules, unsigned char (&header)[kHeaderBytes])
@@ -57,7 +56,7 @@ void FillHeader(int modules, unsigned char (&header)[kHeaderBytes])
 }
 } // namespace
 
-bool QRGenerator::Generate(const std::string& fileName)
+bool QRGenerator::MakeBitmap(std::string& bitmap) const
 {
     std::unique_ptr<QRcode, SymbolFree> symbol(QRcode_encodeString(m_strText.c_str(), 0, QR_ECLEVEL_H, QR_MODE_8, 1));
     if (!symbol) {
@@ -68,34 +67,44 @@ bool QRGenerator::Generate(const std::string& fileName)
     // A row of 12 x W bytes is a multiple of 4: the rows need no padding.
     const size_t rowBytes = width * kModulePixels * kBytesPerPixel;
     const size_t pixelBytes = rowBytes * width * kModulePixels;
-    std::unique_ptr<unsigned char, PixelsFree> pixels(static_cast<unsigned char*>(malloc(pixelBytes)));
-    if (!pixels) {
+    try {
+        bitmap.assign(kHeaderBytes + pixelBytes, char(255));
+    } catch (const std::bad_alloc&) {
         QR_LOG(LOG_ERROR, L"QRGenerator::Generate() call malloc failed!");
         return false;
     }
-    memset(pixels.get(), 255, pixelBytes);
+    unsigned char header[kHeaderBytes];
+    FillHeader(int(width), header);
+    memcpy(&bitmap[0], header, kHeaderBytes);
+    unsigned char* pixels = reinterpret_cast<unsigned char*>(&bitmap[kHeaderBytes]);
     const unsigned char* module = symbol->data;
     for (size_t y = 0; y < width; ++y) {
         for (size_t x = 0; x < width; ++x, ++module) {
             if (!(*module & 1)) continue; // light
             for (size_t row = y * kModulePixels; row < (y + 1) * kModulePixels; ++row)
-                memset(pixels.get() + row * rowBytes + x * kModulePixels * kBytesPerPixel, 0,
+                memset(pixels + row * rowBytes + x * kModulePixels * kBytesPerPixel, 0,
                        kModulePixels * kBytesPerPixel);
         }
     }
+    return true;
+}
 
+bool QRGenerator::Generate(const std::string& fileName)
+{
+    std::string bitmap;
+    if (!MakeBitmap(bitmap)) return false;
     const std::string path = m_strPath + fileName;
     FILE* file = fopen(path.c_str(), "wb");
     if (!file) {
         QR_LOG(LOG_ERROR, L"QRGenerator::Generate() open file failed!");
         return false;
     }
-    unsigned char header[kHeaderBytes];
-    FillHeader(int(width), header);
-    bool written = fwrite(header, 1, kFileHeaderBytes, file) == size_t(kFileHeaderBytes);
-    written = written && fwrite(header + kFileHeaderBytes, 1, kHeaderBytes - kFileHeaderBytes, file) ==
+    // The file header and the information header apart, then the pixels.
+    bool written = fwrite(bitmap.data(), 1, kFileHeaderBytes, file) == size_t(kFileHeaderBytes);
+    written = written && fwrite(bitmap.data() + kFileHeaderBytes, 1, kHeaderBytes - kFileHeaderBytes, file) ==
                              size_t(kHeaderBytes - kFileHeaderBytes);
-    written = written && fwrite(pixels.get(), 1, pixelBytes, file) == pixelBytes;
+    const size_t pixelBytes = bitmap.size() - kHeaderBytes;
+    written = written && fwrite(bitmap.data() + kHeaderBytes, 1, pixelBytes, file) == pixelBytes;
     // Closing flushes the last buffered bytes: it can fail too.
     written = fclose(file) == 0 && written;
     if (!written) {

@@ -25,6 +25,9 @@ public:
     // by `fileName`, replacing a file of that name. False (logged) when the
     // text cannot be encoded or the file cannot be written completely.
     bool Generate(const std::string& fileName);
+    // The bitmap file of the text's symbol, headers and pixels, in memory:
+    // what Generate writes. False (logged) when the text cannot be encoded.
+    bool MakeBitmap(std::string& bitmap) const;
 
 private:
     std::string m_strPath;

@@ -2,9 +2,8 @@
 
 #include "RecordingServer.h"
 
-#include "ChildProcess.h"
 #include "Engine/MainWndDlg.h"
-#include "TestSupport.h"
+#include "HarnessSupport.h"
 
 #include <shellapi.h>
 #include <zlib.h>

@@ -1,7 +1,6 @@
 #include "PresentationStandin.h"
 
-#include "ChildProcess.h"
-#include "TestSupport.h"
+#include "HarnessSupport.h"
 
 #include <objbase.h>
 
