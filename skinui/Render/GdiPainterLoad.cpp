@@ -245,11 +245,7 @@ TImageInfo* CGdiPainter::LoadImageRes(const wchar_t* name, const wchar_t* type, 
     bytes.Release();
     if (result == DECODE_TOO_LARGE) {
         const CUIString shown = ImageNameForLog(name);
-        RENDER_LOG(LOG_ERROR, L"Image %s refused: its header announces %d x %d pixels (%I64u bytes decoded), "
-                              L"more than the %I64u an image may take",
-                   shown.GetData(), decoded.Width(), decoded.Height(),
-                   DecodedBytes(static_cast<uint32_t>(decoded.Width()), static_cast<uint32_t>(decoded.Height())),
-                   kMaxDecodedImageBytes);
+        RENDER_LOG(LOG_ERROR, L"Image %s refused: %S", shown.GetData(), decoded.Refusal().c_str());
     }
     if (result != DECODE_OK) return nullptr;
     return MakeImage(decoded.Pixels(), decoded.Width(), decoded.Height(), mask);
