@@ -184,7 +184,8 @@ TJpegSurvey SurveyJpeg(const unsigned char* data, size_t size, size_t at)
         const size_t length = Be16(data + at + 2);
         const size_t end = length > size - at - 2 ? size : at + 2 + length;
         const unsigned char* body = data + at + 4;
-        const size_t bodySize = end - (at + 4);
+        // A length below 2 does not even cover itself: no body.
+        const size_t bodySize = end > at + 4 ? end - (at + 4) : 0;
         if (marker == 0xC4 && !HuffmanTablesFit(data, size, at + 4, end)) {
             survey.tablesFit = false;
             break;

@@ -241,6 +241,10 @@ TEST(StillImage, InputsTheDecoderWouldMishandleAreRefusedOrMadeSafe)
         {"wrapping", MakeJpeg(wrapping), DECODE_OK},
         // A PSD announcing 4000x4000 in 60 bytes: its planes are not there.
         {"short psd", MakePsd(4000, 4000, {std::string(20, '\x7F')}), DECODE_FAILED},
+        // A scan header whose length (1) does not cover its own length
+        // field, at the end: its survey must not read past the data.
+        {"scan length 1", MakeJpeg(TJpegSpec()).insert(MakeJpeg(TJpegSpec()).size() - 2, "\xFF\xDA\x00\x01", 4),
+         DECODE_FAILED},
     };
     for (const auto& k : cases) {
         CDecodedImage image;
