@@ -1,8 +1,6 @@
 // CGifComposer: walking a GIF's blocks, and composing its frames.
 #include "Render/GifComposer.h"
 
-#include <stdarg.h>
-#include <stdio.h>
 #include <string.h>
 
 #include <new>
@@ -36,13 +34,6 @@ bool SkipSubBlocks(const unsigned char* data, size_t size, size_t& at)
     return false;
 }
 
-std::string Mib(uint64_t bytes)
-{
-    char text[32];
-    snprintf(text, sizeof(text), "%.1f MiB", static_cast<double>(bytes) / (1024.0 * 1024.0));
-    return text;
-}
-
 void Put16(std::string& out, uint32_t v)
 {
     out += static_cast<char>(v & 0xFF);
@@ -63,14 +54,9 @@ bool CGifComposer::IsGif(const unsigned char* data, size_t size)
     return data && size >= 6 && (memcmp(data, "GIF87a", 6) == 0 || memcmp(data, "GIF89a", 6) == 0);
 }
 
-TDecodeResult CGifComposer::Refuse(const char* format, ...)
+TDecodeResult CGifComposer::Refuse(const std::string& why)
 {
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    m_refusal = text;
+    m_refusal = why;
     return DECODE_TOO_LARGE;
 }
 
@@ -95,8 +81,10 @@ TDecodeResult CGifComposer::Open(const unsigned char* data, size_t size)
     m_width = static_cast<int>(width);
     m_height = static_cast<int>(height);
     if (DecodedBytes(width, height) > kMaxDecodedImageBytes)
-        return Refuse("its header announces a %u x %u screen (%s decoded), more than the %s an image may take",
-                      width, height, Mib(DecodedBytes(width, height)).c_str(), Mib(kMaxDecodedImageBytes).c_str());
+        return Refuse(RefusalText("its header announces a %u x %u screen (%s decoded), more than the %s an image "
+                                  "may take",
+                                  width, height, Mib(DecodedBytes(width, height)).c_str(),
+                                  Mib(kMaxDecodedImageBytes).c_str()));
 
     // The graphic control extension applies to the next image only.
     int disposal = 0, delayMs = 0, transparent = -1;
@@ -149,17 +137,17 @@ TDecodeResult CGifComposer::Open(const unsigned char* data, size_t size)
             frame.rows = interlaced || frame.height < height - frame.top ? frame.height : height - frame.top;
         decodedPixels += static_cast<uint64_t>(frame.width) * frame.rows;
         if (m_frames.size() >= kMaxGifFrames)
-            return Refuse("it has more than %u frames", static_cast<unsigned>(kMaxGifFrames));
+            return Refuse(RefusalText("it has more than %u frames", static_cast<unsigned>(kMaxGifFrames)));
         m_frames.push_back(frame);
         const uint64_t composed = DecodedBytes(width, height, static_cast<uint32_t>(m_frames.size()));
         if (composed > kMaxDecodedGifBytes)
-            return Refuse("its %u x %u screen in %u frames takes %s, more than the %s a GIF may take", width, height,
-                          static_cast<unsigned>(m_frames.size()), Mib(composed).c_str(),
-                          Mib(kMaxDecodedGifBytes).c_str());
+            return Refuse(RefusalText("its %u x %u screen in %u frames takes %s, more than the %s a GIF may take",
+                                      width, height, static_cast<unsigned>(m_frames.size()), Mib(composed).c_str(),
+                                      Mib(kMaxDecodedGifBytes).c_str()));
         if (decodedPixels * 4 > kMaxDecodedGifBytes)
-            return Refuse("its %u frames decode %s of pixels, more than the %s a GIF may take",
-                          static_cast<unsigned>(m_frames.size()), Mib(decodedPixels * 4).c_str(),
-                          Mib(kMaxDecodedGifBytes).c_str());
+            return Refuse(RefusalText("its %u frames decode %s of pixels, more than the %s a GIF may take",
+                                      static_cast<unsigned>(m_frames.size()), Mib(decodedPixels * 4).c_str(),
+                                      Mib(kMaxDecodedGifBytes).c_str()));
     }
     return m_frames.empty() ? DECODE_FAILED : DECODE_OK;
 }

@@ -64,7 +64,7 @@ private:
         size_t end;        // offset just past its last data sub-block
     };
 
-    TDecodeResult Refuse(const char* format, ...);
+    TDecodeResult Refuse(const std::string& why);
     bool DecodeFrame(const TFrame& frame, CDecodedImage& pixels) const;
     void Draw(const TFrame& frame, const unsigned char* pixels);
     void ClearRect(const TFrame& frame, const unsigned char* from);

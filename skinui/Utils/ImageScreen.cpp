@@ -2,8 +2,6 @@
 #include "Utils/ImageScreen.h"
 
 #include <limits.h>
-#include <stdarg.h>
-#include <stdio.h>
 #include <string.h>
 
 #include <zlib.h>
@@ -233,22 +231,11 @@ uint64_t WorkingBytes(const unsigned char* data, size_t size, uint64_t pixels)
     return pixels * 8;
 }
 
-const char* Mib(uint64_t bytes, char (&text)[32])
-{
-    snprintf(text, sizeof(text), "%.1f MiB", static_cast<double>(bytes) / (1024.0 * 1024.0));
-    return text;
-}
-
 } // namespace
 
-TDecodeResult CImageScreen::Refuse(const char* format, ...)
+TDecodeResult CImageScreen::Refuse(const std::string& why)
 {
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    m_refusal = text;
+    m_refusal = why;
     return DECODE_TOO_LARGE;
 }
 
@@ -279,11 +266,11 @@ TDecodeResult CImageScreen::Screen(const unsigned char* data, size_t size)
     if (width <= 0 || height <= 0) return DECODE_FAILED;
     m_width = width;
     m_height = height;
-    char a[32], b[32];
     const uint64_t decoded = DecodedBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
     if (decoded > kMaxDecodedImageBytes)
-        return Refuse("its header announces %d x %d pixels (%s decoded), more than the %s an image may take", width,
-                      height, Mib(decoded, a), Mib(kMaxDecodedImageBytes, b));
+        return Refuse(RefusalText("its header announces %d x %d pixels (%s decoded), more than the %s an image may "
+                                  "take",
+                                  width, height, Mib(decoded).c_str(), Mib(kMaxDecodedImageBytes).c_str()));
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     uint64_t working = WorkingBytes(data, size, pixels);
     if (jpeg) {
@@ -291,16 +278,16 @@ TDecodeResult CImageScreen::Screen(const unsigned char* data, size_t size)
         // coefficients (2 bytes each) until its last scan, beside the output.
         working = survey.paddedPixels * survey.components * (survey.progressive ? 3 : 1) + decoded;
         if (survey.scanWork > kMaxJpegScanWork)
-            return Refuse("its %u scans walk %s component pixels, more than the %s an image may take",
-                          survey.scans, std::to_string(survey.scanWork).c_str(),
-                          std::to_string(kMaxJpegScanWork).c_str());
+            return Refuse(RefusalText("its %u scans walk %s component pixels, more than the %s an image may take",
+                                      survey.scans, std::to_string(survey.scanWork).c_str(),
+                                      std::to_string(kMaxJpegScanWork).c_str()));
         // Past this a point transform shifts every bit of an 8-bit
         // sample's coefficients away; the decoder's arithmetic overflows.
         if (survey.progressive && survey.pointTransform > 10) return DECODE_FAILED;
     }
     if (working > kMaxDecodingBytes)
-        return Refuse("decoding its %d x %d pixels takes %s, more than the %s the decoder may hold", width, height,
-                      Mib(working, a), Mib(kMaxDecodingBytes, b));
+        return Refuse(RefusalText("decoding its %d x %d pixels takes %s, more than the %s the decoder may hold",
+                                  width, height, Mib(working).c_str(), Mib(kMaxDecodingBytes).c_str()));
     if (IsBmp(data, size) && !BmpRowsFit(data, size, static_cast<uint32_t>(width), static_cast<uint32_t>(height)))
         return DECODE_FAILED;
     if (IsPng(data, size)) return ScreenPng();
@@ -322,9 +309,8 @@ TDecodeResult CImageScreen::ScreenPng()
     const uint64_t allowed = PngRawBytes(static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height), channels,
                                          depth, header[12] != 0);
     if (PngInflatedBytes(m_bytes, m_size, allowed) > allowed) {
-        char a[32];
-        return Refuse("its data inflates past the %s its %d x %d pixels need", Mib(allowed, a), m_width,
-                      m_height);
+        return Refuse(RefusalText("its data inflates past the %s its %d x %d pixels need", Mib(allowed).c_str(),
+                                  m_width, m_height));
     }
     return DECODE_OK;
 }

@@ -31,7 +31,7 @@ public:
     size_t Size() const { return m_size; }
 
 private:
-    TDecodeResult Refuse(const char* format, ...);
+    TDecodeResult Refuse(const std::string& why);
     TDecodeResult ScreenPng();
     TDecodeResult ScreenJpeg();
     TDecodeResult ScreenPsd();

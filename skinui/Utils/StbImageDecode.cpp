@@ -7,6 +7,9 @@
 
 #include "Utils/ImageScreen.h"
 
+#include <stdarg.h>
+#include <stdio.h>
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_ONLY_PNG
@@ -26,6 +29,23 @@
 #endif
 
 namespace SkinUI {
+
+std::string RefusalText(const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    return text;
+}
+
+std::string Mib(uint64_t bytes)
+{
+    char text[32];
+    snprintf(text, sizeof(text), "%.1f MiB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
+}
 
 CDecodedImage::~CDecodedImage() { Clear(); }
 

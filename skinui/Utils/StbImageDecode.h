@@ -44,6 +44,10 @@ inline uint64_t DecodedBytes(uint32_t width, uint32_t height, uint32_t count = 1
     return pixels * 4 * count;
 }
 
+// A refusal's text, printf-style; and bytes as "12.5 MiB" for such texts.
+std::string RefusalText(const char* format, ...);
+std::string Mib(uint64_t bytes);
+
 // RGBA pixels, 4 bytes each, rows top-down without padding.
 class CDecodedImage {
 public:

@@ -140,6 +140,18 @@ std::string MakePngHeader(int width, int height)
     return PackPng(width, height, raw);
 }
 
+TGifFrame MakeClaimingFrame(int width, int height, bool interlaced)
+{
+    TGifFrame frame;
+    frame.indexes = {1};
+    frame.delayCs = 1;
+    frame.transparentZero = false;
+    frame.width = width;
+    frame.height = height;
+    frame.interlaced = interlaced;
+    return frame;
+}
+
 std::string MakeGif(int width, int height, const TRgba (&palette)[4], const std::vector<TGifFrame>& frames)
 {
     std::string gif = "GIF89a";

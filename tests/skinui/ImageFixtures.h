@@ -41,6 +41,9 @@ struct TGifFrame {
     int left = 0, top = 0, width = 0, height = 0;
     bool interlaced = false; // flagged so; the indexes are stored as given
 };
+// A frame of one pixel of colour 1 that claims width x height (its other
+// pixels are missing from its data), shown for 10 ms.
+TGifFrame MakeClaimingFrame(int width, int height, bool interlaced = false);
 // A GIF89a with a 4-colour global palette.
 std::string MakeGif(int width, int height, const TRgba (&palette)[4], const std::vector<TGifFrame>& frames);
 

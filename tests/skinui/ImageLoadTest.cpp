@@ -216,12 +216,7 @@ TEST_F(ImageLoadTest, ImagesAnnouncingMoreThanTheLimitAreRefusedWithALogLine)
 TEST_F(ImageLoadTest, ImagesWhoseDecodingWouldPassTheLimitsAreRefusedWithALogLine)
 {
     const TRgba palette[4] = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}};
-    TGifFrame woven;
-    woven.indexes = {1};
-    woven.delayCs = 1;
-    woven.transparentZero = false;
-    woven.width = woven.height = 4096;
-    woven.interlaced = true;
+    const TGifFrame woven = MakeClaimingFrame(4096, 4096, true);
     TJpegSpec scans;
     scans.width = scans.height = 4096;
     scans.scans = 200;

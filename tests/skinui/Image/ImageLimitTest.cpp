@@ -152,13 +152,21 @@ TEST_F(ImageLimit, GifsOverTheLimitAreRefusedFromTheirBlocks)
     full.delayCs = 1;
     full.transparentZero = false;
     full.width = full.height = 1; // drawn small; the screen is what counts
+    // More frames than a process should hold bitmaps for; frames that
+    // decode whole (interlaced) past the limit, though the screen is 1x1.
+    const TGifFrame woven = MakeClaimingFrame(4096, 4096, true);
     const struct {
         const char* what;
         std::string bytes;
+        const char* refusal;
     } cases[] = {
-        {"huge screen", MakeGif(32767, 16383, kPalette, {dot})},
-        {"huge frame", MakeGif(4, 4, kPalette, {wide})},
-        {"many frames", MakeGif(2048, 2048, kPalette, {full, full, full, full, full})},
+        {"huge screen", MakeGif(32767, 16383, kPalette, {dot}), "its header announces a 32767 x 16383 screen"},
+        {"huge frame", MakeGif(4, 4, kPalette, {wide}), "its 1 frames decode 16383.5 MiB of pixels"},
+        {"many frames", MakeGif(2048, 2048, kPalette, {full, full, full, full, full}),
+         "its 2048 x 2048 screen in 5 frames takes 80.0 MiB"},
+        {"1001 frames", MakeGif(1, 1, kPalette, std::vector<TGifFrame>(1001, dot)), "it has more than 1000 frames"},
+        {"interlaced", MakeGif(1, 1, kPalette, std::vector<TGifFrame>(20, woven)),
+         "its 2 frames decode 128.0 MiB of pixels"},
     };
     for (const auto& k : cases) {
         CGifComposer gif;
@@ -167,6 +175,7 @@ TEST_F(ImageLimit, GifsOverTheLimitAreRefusedFromTheirBlocks)
             result = gif.Open(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size());
         });
         EXPECT_EQ(DECODE_TOO_LARGE, result) << k.what;
+        EXPECT_NE(std::string::npos, gif.Refusal().find(k.refusal)) << gif.Refusal();
     }
     // Four such frames are within the limit.
     CGifComposer four;
@@ -232,11 +241,7 @@ TEST_F(ImageLimit, GifFramesAreDecodedOnlyWhereTheyMeetTheScreen)
 {
     // A 1x1 screen whose frames each claim 4096x4096: only each frame's
     // first row lies on the screen, and only it is decoded.
-    TGifFrame claim;
-    claim.indexes = {1};
-    claim.delayCs = 1;
-    claim.transparentZero = false;
-    claim.width = claim.height = 4096;
+    const TGifFrame claim = MakeClaimingFrame(4096, 4096);
     TGifFrame away = claim;
     away.left = 5000;
     const std::string onScreen = MakeGif(1, 1, kPalette, std::vector<TGifFrame>(1000, claim));
@@ -259,36 +264,6 @@ TEST_F(ImageLimit, GifFramesAreDecodedOnlyWhereTheyMeetTheScreen)
             EXPECT_EQ(bytes == &onScreen ? 0xFFFF0000u : 0u, firsts.back());
         });
         EXPECT_EQ(1000, shown);
-    }
-}
-
-TEST_F(ImageLimit, GifsPastTheFrameCountOrTheDecodedPixelsAreRefused)
-{
-    TGifFrame dot;
-    dot.indexes = {1};
-    dot.delayCs = 1;
-    dot.transparentZero = false;
-    dot.width = dot.height = 1;
-    // Interlaced rows come in passes: a frame is decoded whole.
-    TGifFrame woven = dot;
-    woven.width = woven.height = 4096;
-    woven.interlaced = true;
-    const struct {
-        const char* what;
-        std::string bytes;
-        const char* refusal;
-    } cases[] = {
-        {"1001 frames", MakeGif(1, 1, kPalette, std::vector<TGifFrame>(1001, dot)), "it has more than 1000 frames"},
-        {"interlaced", MakeGif(1, 1, kPalette, std::vector<TGifFrame>(20, woven)), "its 2 frames decode 128.0 MiB of pixels"},
-    };
-    for (const auto& k : cases) {
-        CGifComposer gif;
-        TDecodeResult result = DECODE_OK;
-        RefusedFastAndSmall(k.what, [&] {
-            result = gif.Open(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size());
-        });
-        EXPECT_EQ(DECODE_TOO_LARGE, result) << k.what;
-        EXPECT_NE(std::string::npos, gif.Refusal().find(k.refusal)) << gif.Refusal();
     }
 }
 
