@@ -13,7 +13,10 @@
 # tests. Every input that once failed is kept in
 # tests/fuzz-regressions/<target>/ and joins that target's corpus, so each
 # run replays it first. Targets that allow slow inputs (-ignore_timeouts=1,
-# in fork mode) count and skip them. The last line is a summary.
+# in fork mode) count and skip them. The last line is a summary, with the
+# largest input each target found new coverage with. With
+# PONDRA_FUZZ_CORPUS=<folder> the corpora are kept there (one folder a
+# target) and a later run goes on from them.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -84,8 +87,8 @@ targets=(
   "ZipFuzz | python3 tests/skinui/Doc/make_test_zips.py --corpus zip | -timeout=10 -max_len=8192 -rss_limit_mb=2048"
   "ImageDescFuzz | seed_imagedesc | -timeout=10 -max_len=512 -rss_limit_mb=2048"
   "MarkupFuzz | seed_markup | -timeout=10 -max_len=1024 -rss_limit_mb=2048"
-  "ImageFuzz | python3 tests/skinui/Image/make_image_seeds.py | -timeout=10 -max_len=16384 -rss_limit_mb=1024 -malloc_limit_mb=160"
-  "SkinBuildFuzz | seed_skinbuild | -timeout=10 -max_len=4096 -rss_limit_mb=1024 -malloc_limit_mb=64"
+  "ImageFuzz | python3 tests/skinui/Image/make_image_seeds.py | -timeout=10 -max_len=32768 -len_control=0 -rss_limit_mb=1024 -malloc_limit_mb=160"
+  "SkinBuildFuzz | seed_skinbuild | -timeout=10 -max_len=8192 -len_control=0 -rss_limit_mb=1024 -malloc_limit_mb=64"
 )
 
 trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; printf '%s' "${s%"${s##*[![:space:]]}"}"; }
@@ -118,6 +121,11 @@ pids=()
 for i in "${!names[@]}"; do
   dir="$work/${names[$i]}"
   mkdir -p "$dir/corpus" "$dir/artifacts"
+  if [ -n "${PONDRA_FUZZ_CORPUS:-}" ]; then
+    mkdir -p "$PONDRA_FUZZ_CORPUS/${names[$i]}"
+    rmdir "$dir/corpus"
+    ln -s "$(cd "$PONDRA_FUZZ_CORPUS/${names[$i]}" && pwd)" "$dir/corpus"
+  fi
   ${seeders[$i]} "$dir/corpus"
   if [ -d "$repo/tests/fuzz-regressions/${names[$i]}" ]; then
     cp "$repo/tests/fuzz-regressions/${names[$i]}/"* "$dir/corpus/"
@@ -156,6 +164,8 @@ for i in "${!names[@]}"; do
   else
     note=""
     [ "$slow" -gt 0 ] && note=", $slow slow skipped"
+    largest=$(grep -oE ' L: [0-9]+' "$dir/log" | tr -dc '0-9\n' | sort -n | tail -n 1 || true)
+    note="$note, largest new input ${largest:-0} bytes"
     results+=("$name ${runs:-0} inputs$note")
   fi
 done

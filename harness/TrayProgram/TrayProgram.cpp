@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -90,6 +91,16 @@ std::wstring TrayProgram::DataDir()
 }
 
 std::wstring TrayProgram::ProgramPath() { return ProgramFolder() + L"VarkonSelvoTray.exe"; }
+
+void TrayProgram::CopyInstallation(const std::wstring& folder)
+{
+    namespace fs = std::filesystem;
+    const fs::path bin = fs::path(ProgramFolder()), to = fs::path(folder);
+    fs::copy_file(bin / "VarkonSelvoTray.exe", to / "VarkonSelvoTray.exe");
+    fs::copy_file(bin / "mirrorsdk.dll", to / "mirrorsdk.dll");
+    fs::copy(bin / "skin", to / "skin", fs::copy_options::recursive);
+    fs::copy(bin / "config", to / "config", fs::copy_options::recursive);
+}
 
 void TrayProgram::WriteSettings(const std::vector<std::wstring>& lines)
 {

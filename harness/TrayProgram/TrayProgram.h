@@ -42,6 +42,10 @@ public:
     static void WriteSettings(const std::vector<std::wstring>& lines);
     static std::wstring ReadSetting(const std::wstring& key);
     static std::wstring ProgramPath();
+    // Copies an installation (the program, the SDK, the skin and the
+    // configuration) into `folder`, for a test to change before it starts
+    // that copy.
+    static void CopyInstallation(const std::wstring& folder);
 
     // The base URL of the version service the next start asks (a stand-in
     // on loopback, e.g. "http://127.0.0.1:<port>/ps"); empty: the product's own.

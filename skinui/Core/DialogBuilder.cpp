@@ -22,7 +22,7 @@ bool Is(const wchar_t* name, const wchar_t* candidate) { return wcscmp(name, can
 
 CDialogBuilder::CDialogBuilder()
     : m_xml(true), m_pCallback(nullptr), m_bFromResource(false), m_pResourceType(nullptr), m_pManager(nullptr),
-      m_pResult(nullptr)
+      m_pResult(nullptr), m_pWalkDocument(nullptr)
 {
     CControlRegistry::RegisterBuilderClasses();
 }
@@ -87,7 +87,11 @@ CControlUI* CDialogBuilder::BuildRoot(IDialogBuilderCallback* callback, CPaintMa
     CXmlNode root = m_xml.GetRoot();
     if (!root.IsValid()) return nullptr;
     PrepareWindowLevel(root, manager);
-    return Parse(&root, parent, manager);
+    // The walk counts this document's elements and text with its includes'.
+    m_pWalkDocument = &m_xml;
+    CControlUI* built = Parse(&root, parent, manager);
+    m_pWalkDocument = nullptr;
+    return built;
 }
 
 CControlUI* CDialogBuilder::Parse(CXmlNode* root, CControlUI* parent, CPaintManagerUI* manager)
@@ -96,11 +100,10 @@ CControlUI* CDialogBuilder::Parse(CXmlNode* root, CControlUI* parent, CPaintMana
     m_pManager = manager;
     m_pResult = nullptr;
     CSkinElementWalk walk(*this);
-    const CSkinElementWalk::TResult result = walk.Walk(*root, parent);
+    const CSkinElementWalk::TResult result = walk.Walk(*root, parent, m_pWalkDocument);
     CControlUI* built = m_pResult;
     m_pResult = nullptr;
-    if (result == CSkinElementWalk::WALK_TOO_MUCH_WORK || result == CSkinElementWalk::WALK_TOO_MANY_INCLUDES ||
-        result == CSkinElementWalk::WALK_TOO_DEEP) {
+    if (result != CSkinElementWalk::WALK_DONE && result != CSkinElementWalk::WALK_TOP_LEVEL_ENDED) {
         const CUIString name = m_sDocumentName.IsEmpty() ? CUIString(L"(skin text)") : m_sDocumentName;
         const CUIString included = walk.StoppedIn().empty()
                                        ? CUIString(L"the document itself")
@@ -111,6 +114,12 @@ CControlUI* CDialogBuilder::Parse(CXmlNode* root, CControlUI* parent, CPaintMana
         else if (result == CSkinElementWalk::WALK_TOO_MANY_INCLUDES)
             BUILDER_LOG(LOG_ERROR, L"Skin %s refused: it includes more than %d documents (stopped in %s)",
                         name.GetData(), kMaxIncludes, included.GetData());
+        else if (result == CSkinElementWalk::WALK_TOO_MANY_ELEMENTS)
+            BUILDER_LOG(LOG_ERROR, L"Skin %s refused: its documents hold more than %u elements (stopped in %s)",
+                        name.GetData(), static_cast<unsigned>(kMaxElements), included.GetData());
+        else if (result == CSkinElementWalk::WALK_TOO_MUCH_TEXT)
+            BUILDER_LOG(LOG_ERROR, L"Skin %s refused: its documents hold more than %u characters (stopped in %s)",
+                        name.GetData(), static_cast<unsigned>(kMaxChars), included.GetData());
         else
             BUILDER_LOG(LOG_ERROR, L"Skin %s refused: its elements nest deeper than %d levels (stopped in %s)",
                         name.GetData(), kMaxDepth, included.GetData());
@@ -222,8 +231,12 @@ bool CDialogBuilder::LoadInclude(const wchar_t* source, CXmlDocument& doc)
     return source[0] == L'<' ? doc.Load(source) : doc.LoadFromFile(source);
 }
 
-void CDialogBuilder::IncludeLoaded(CXmlDocument& doc)
+void CDialogBuilder::IncludeLoaded(CXmlDocument& doc, bool again)
 {
+    // Its images, fonts, styles and window settings are in place from the
+    // first time: a document included many times is not read again for
+    // them.
+    if (again) return;
     CXmlNode root = doc.GetRoot();
     PrepareWindowLevel(root, m_pManager);
 }

@@ -9,7 +9,8 @@
 // and applies its default attribute list, styles and own attributes.
 // The control pass walks the elements with an explicit stack
 // (CSkinElementWalk), which also bounds a skin's work and nesting, Includes
-// counted: past either limit nothing is built, a log line names the skin
+// counted, and the elements and text of all the documents it reads: past
+// a limit nothing is built, a log line names the skin
 // document (and the included one the walk was in) and says why, and Create
 // answers null as for a skin that lacks its root control.
 // The class's behaviour is spread over three source files:
@@ -48,6 +49,10 @@ public:
     static const int kMaxWork = CSkinElementWalk::kMaxWork;
     static const int kMaxIncludes = CSkinElementWalk::kMaxIncludes;
     static const int kMaxDepth = CSkinElementWalk::kMaxDepth;
+    // The documents read for one skin (itself and every included one, each
+    // time it is included) hold at most this many elements and characters.
+    static const uint64_t kMaxElements = CSkinElementWalk::kMaxElements;
+    static const uint64_t kMaxChars = CSkinElementWalk::kMaxChars;
 
     CDialogBuilder();
     ~CDialogBuilder();
@@ -81,7 +86,7 @@ private:
     TStep Close(CXmlNode& node, void* parent, void* built, bool top) override;
     void Abandon(CXmlNode& node, void* parent, void* built) override;
     bool LoadInclude(const wchar_t* source, CXmlDocument& doc) override;
-    void IncludeLoaded(CXmlDocument& doc) override;
+    void IncludeLoaded(CXmlDocument& doc, bool again) override;
 
     // DialogBuilderTree.cpp
     // A tree node below a node or a tree view: created, attached to a
@@ -121,6 +126,8 @@ private:
     // the document's root level.
     CPaintManagerUI* m_pManager;
     CControlUI* m_pResult;
+    // The document the walk starts in, when it is this builder's own.
+    const CXmlDocument* m_pWalkDocument;
 };
 
 } // namespace SkinUI

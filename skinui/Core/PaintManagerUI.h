@@ -431,6 +431,9 @@ private:
     const CPaintManagerUI* TopResourceManager() const;
     TUIFontInfo* MeasuredFont(TUIFontInfo* font);
     TUIFontInfo* NewFont(const wchar_t* face, int size, bool bold, bool underline, bool italic);
+    // Deletes a record that is out of the font table, and its handle
+    // unless a record in the table shares it.
+    void FreeFont(TUIFontInfo* font);
     CUIStringMap* StyleSheet(const wchar_t* sheetName, bool create);
     static void FreeStyle(CUIStringMap* style);
     static void FreeStyleSheet(CUIStringMap* sheet);

@@ -1,8 +1,10 @@
 // CPaintManagerUI: the default font and the font table. Text metrics are
-// measured on first use, with the window's paint DC.
+// measured on first use, with the window's paint DC. Records of the same
+// font share one handle.
 #include "Core/PaintManagerUI.h"
 
 #include <new>
+#include <set>
 #include <wchar.h>
 
 namespace SkinUI {
@@ -55,11 +57,20 @@ TUIFontInfo* CPaintManagerUI::MeasuredFont(TUIFontInfo* font)
 
 TUIFontInfo* CPaintManagerUI::NewFont(const wchar_t* face, int size, bool bold, bool underline, bool italic)
 {
-    HFONT font = CreateSkinFont(face, size, bold, underline, italic);
+    // A font the table holds already is shared, not made again: a skin may
+    // name the same font any number of times, and each handle is a GDI
+    // object of a limited supply.
+    HFONT font = nullptr;
+    for (int i = 0; i < m_aCustomFonts.GetSize() && !font; ++i) {
+        const TUIFontInfo* f = static_cast<const TUIFontInfo*>(m_aCustomFonts.GetAt(i));
+        if (SameFont(f, face, size, bold, underline, italic)) font = f->hFont;
+    }
+    const bool shared = font != nullptr;
+    if (!font) font = CreateSkinFont(face, size, bold, underline, italic);
     if (!font) return nullptr;
     TUIFontInfo* info = new (std::nothrow) TUIFontInfo();
     if (!info) {
-        DeleteObject(font);
+        if (!shared) DeleteObject(font);
         return nullptr;
     }
     info->hFont = font;
@@ -99,8 +110,7 @@ HFONT CPaintManagerUI::AddFont(const wchar_t* face, int size, bool bold, bool un
     TUIFontInfo* info = NewFont(face, size, bold, underline, italic);
     if (!info) return nullptr;
     if (!m_aCustomFonts.Add(info)) {
-        DeleteObject(info->hFont);
-        delete info;
+        FreeFont(info);
         return nullptr;
     }
     return info->hFont;
@@ -114,14 +124,10 @@ HFONT CPaintManagerUI::AddFontAt(int index, const wchar_t* face, int size, bool 
     // A font already at that index goes away with its slot.
     TUIFontInfo* previous = static_cast<TUIFontInfo*>(m_aCustomFonts.GetAt(index));
     if (!m_aCustomFonts.SetAtGrow(index, info)) {
-        DeleteObject(info->hFont);
-        delete info;
+        FreeFont(info);
         return nullptr;
     }
-    if (previous) {
-        DeleteObject(previous->hFont);
-        delete previous;
-    }
+    if (previous) FreeFont(previous);
     return info->hFont;
 }
 
@@ -155,15 +161,29 @@ TUIFontInfo* CPaintManagerUI::GetFontInfo(HFONT font)
     return GetDefaultFontInfo();
 }
 
+void CPaintManagerUI::FreeFont(TUIFontInfo* font)
+{
+    // The handle goes with the last record of the table that holds it.
+    bool shared = false;
+    for (int i = 0; i < m_aCustomFonts.GetSize() && !shared; ++i) {
+        const TUIFontInfo* f = static_cast<const TUIFontInfo*>(m_aCustomFonts.GetAt(i));
+        shared = f && f != font && f->hFont == font->hFont;
+    }
+    if (!shared) DeleteObject(font->hFont);
+    delete font;
+}
+
 void CPaintManagerUI::RemoveAllFonts()
 {
+    std::set<HFONT> handles;
     for (int i = 0; i < m_aCustomFonts.GetSize(); ++i) {
         TUIFontInfo* f = static_cast<TUIFontInfo*>(m_aCustomFonts.GetAt(i));
         if (!f) continue;
-        DeleteObject(f->hFont);
+        handles.insert(f->hFont);
         delete f;
     }
     m_aCustomFonts.Empty();
+    for (HFONT handle : handles) DeleteObject(handle);
 }
 
 } // namespace SkinUI

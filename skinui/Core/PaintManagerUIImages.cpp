@@ -31,6 +31,10 @@ TImageInfo* CPaintManagerUI::GetImageEx(const wchar_t* name, const wchar_t* type
 TImageInfo* CPaintManagerUI::AddImage(const wchar_t* name, const wchar_t* type, DWORD mask)
 {
     if (!name || !*name) return nullptr;
+    // A name registered already keeps its image: the new one would be
+    // discarded, so it is not decoded at all (a skin may name one image
+    // any number of times).
+    if (m_mImageHash.Find(name)) return nullptr;
     TImageInfo* image = nullptr;
     if (type && *type) {
         // A resource is named by a decimal id; its low 16 bits count.

@@ -32,16 +32,23 @@ struct CSkinElementWalk::TLevel {
     int repeatsLeft = 0;
 };
 
-CSkinElementWalk::CSkinElementWalk(ISkinWalkSink& sink) : m_sink(sink), m_work(0), m_includes(0) {}
+CSkinElementWalk::CSkinElementWalk(ISkinWalkSink& sink)
+    : m_sink(sink), m_work(0), m_includes(0), m_elements(0), m_chars(0)
+{
+}
 
 CSkinElementWalk::~CSkinElementWalk() = default;
 
-CSkinElementWalk::TResult CSkinElementWalk::Walk(CXmlNode& root, void* parent)
+CSkinElementWalk::TResult CSkinElementWalk::Walk(CXmlNode& root, void* parent, const CXmlDocument* document)
 {
     m_levels.clear();
     m_work = 0;
     m_includes = 0;
+    m_elements = 0;
+    m_chars = 0;
+    m_loadedSources.clear();
     m_stoppedIn.clear();
+    if (document && !CountDocument(*document)) return PassedLimit();
     std::unique_ptr<TLevel> first(new TLevel);
     first->next = root.GetChild();
     first->parent = parent;
@@ -56,9 +63,10 @@ CSkinElementWalk::TResult CSkinElementWalk::Walk(CXmlNode& root, void* parent)
             // element's children are finished and it closes.
             if (level.document) {
                 if (PushIncludeRepeat()) continue;
-                if (m_includes > kMaxIncludes) {
+                const TResult limit = PassedLimit();
+                if (limit != WALK_DONE) {
                     Unwind();
-                    return WALK_TOO_MANY_INCLUDES;
+                    return limit;
                 }
                 m_levels.pop_back();
                 continue;
@@ -81,9 +89,10 @@ CSkinElementWalk::TResult CSkinElementWalk::Walk(CXmlNode& root, void* parent)
         if (m_sink.IsWindowLevel(name)) continue;
         if (wcscmp(name, L"Include") == 0) {
             StartInclude(node, level);
-            if (m_includes > kMaxIncludes) {
+            const TResult limit = PassedLimit();
+            if (limit != WALK_DONE) {
                 Unwind();
-                return WALK_TOO_MANY_INCLUDES;
+                return limit;
             }
             if (static_cast<int>(m_levels.size()) - 1 > kMaxDepth) {
                 Unwind();
@@ -154,17 +163,37 @@ bool CSkinElementWalk::PushIncludeRepeat()
         }
         std::unique_ptr<CXmlDocument> document(new CXmlDocument(true));
         if (!m_sink.LoadInclude(level.source.c_str(), *document)) continue;
+        if (!CountDocument(*document)) {
+            m_stoppedIn = level.source;
+            return false;
+        }
         CXmlNode root = document->GetRoot();
         if (!root.IsValid()) continue;
         level.next = CXmlNode();
         // The old document's nodes are gone with it: nothing refers to them
         // once its level has been walked.
         level.document = std::move(document);
-        m_sink.IncludeLoaded(*level.document);
+        const bool again = !m_loadedSources.insert(level.source).second;
+        m_sink.IncludeLoaded(*level.document, again);
         level.next = level.document->GetRoot().GetChild();
         return true;
     }
     return false;
+}
+
+bool CSkinElementWalk::CountDocument(const CXmlDocument& document)
+{
+    m_elements += document.GetElementCount();
+    m_chars += document.GetLength();
+    return PassedLimit() == WALK_DONE;
+}
+
+CSkinElementWalk::TResult CSkinElementWalk::PassedLimit() const
+{
+    if (m_includes > kMaxIncludes) return WALK_TOO_MANY_INCLUDES;
+    if (m_elements > kMaxElements) return WALK_TOO_MANY_ELEMENTS;
+    if (m_chars > kMaxChars) return WALK_TOO_MUCH_TEXT;
+    return WALK_DONE;
 }
 
 void CSkinElementWalk::Unwind()

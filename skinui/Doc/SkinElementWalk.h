@@ -4,13 +4,20 @@
 // included document), so the nesting a skin chooses never reaches the
 // machine stack. It also bounds the work a skin can ask for: at most
 // kMaxWork controls built, at most kMaxIncludes documents included (each
-// repetition of an Include's "count" is one), and at most kMaxDepth levels
-// deep, an included document counting as a level. Past either limit the walk
-// stops, hands every element still open back to the sink and says why.
+// repetition of an Include's "count" is one), at most kMaxElements elements
+// and kMaxChars characters in all the documents read (the walked one and
+// every repetition of every included one: each is parsed, and its window-
+// level elements visited, before a control of it is built), and at most
+// kMaxDepth levels deep, an included document counting as a level. Past a
+// limit the walk stops, hands every element still open back to the sink and
+// says why.
 // What a control is, and how one is built, attached and configured, is the
 // sink's; the walk only orders the calls. Portable (no Win32), so it runs
 // natively in its tests and its fuzz target.
+#include <stdint.h>
+
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,8 +52,11 @@ public:
     // The document an Include names, loaded into `doc`; false when missing
     // or broken (that repetition of the Include builds nothing).
     virtual bool LoadInclude(const wchar_t* source, CXmlDocument& doc) = 0;
-    // An included document before its controls: its window-level pass.
-    virtual void IncludeLoaded(CXmlDocument& doc) = 0;
+    // An included document before its controls: its window-level pass,
+    // which is needed once for each source. `again` when the same source
+    // was loaded before in this walk (a repetition, or another Include of
+    // it).
+    virtual void IncludeLoaded(CXmlDocument& doc, bool again) = 0;
 
 protected:
     ~ISkinWalkSink() = default;
@@ -57,6 +67,9 @@ public:
     // Controls built, and documents included, over a whole walk.
     static const int kMaxWork = 10000;
     static const int kMaxIncludes = 1000;
+    // Elements and characters of all the documents read in one walk.
+    static const uint64_t kMaxElements = 100000;
+    static const uint64_t kMaxChars = 8 * 1024 * 1024;
     // Levels open at once, an Include's document counting as one.
     static const int kMaxDepth = 256;
     // Includes nest at most this deep; deeper ones are not built, so a skin
@@ -72,6 +85,8 @@ public:
         WALK_TOO_MUCH_WORK,
         WALK_TOO_MANY_INCLUDES,
         WALK_TOO_DEEP,
+        WALK_TOO_MANY_ELEMENTS,
+        WALK_TOO_MUCH_TEXT,
     };
 
     explicit CSkinElementWalk(ISkinWalkSink& sink);
@@ -80,8 +95,9 @@ public:
     CSkinElementWalk& operator=(const CSkinElementWalk&) = delete;
 
     // Walks the children of `root` (of a document that outlives the walk)
-    // below `parent`.
-    TResult Walk(CXmlNode& root, void* parent);
+    // below `parent`. The document's own elements and text count when it
+    // is given.
+    TResult Walk(CXmlNode& root, void* parent, const CXmlDocument* document = nullptr);
 
     // After a stop at a limit: the source of the innermost included
     // document the walk was in ("" when in the walked document itself).
@@ -95,12 +111,19 @@ private:
     // One Include element met in a level: repeats its document.
     void StartInclude(CXmlNode& include, TLevel& level);
     bool PushIncludeRepeat();
+    // Counts a document read; false when that passes a limit.
+    bool CountDocument(const CXmlDocument& document);
+    // The limit passed so far, or WALK_DONE.
+    TResult PassedLimit() const;
     void Unwind();
 
     ISkinWalkSink& m_sink;
     std::vector<std::unique_ptr<TLevel>> m_levels;
     int m_work;
     int m_includes;
+    uint64_t m_elements;
+    uint64_t m_chars;
+    std::set<std::wstring> m_loadedSources;
     std::wstring m_stoppedIn;
 };
 

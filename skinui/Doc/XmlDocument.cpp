@@ -16,7 +16,7 @@
 namespace SkinUI {
 
 CXmlDocument::CXmlDocument(bool preserveWhitespace)
-    : m_text(nullptr), m_elements(nullptr), m_count(0), m_capacity(0), m_errorMessage(), m_errorLocation(),
+    : m_text(nullptr), m_length(0), m_elements(nullptr), m_count(0), m_capacity(0), m_errorMessage(), m_errorLocation(),
       m_preserveWhitespace(preserveWhitespace)
 {
 }
@@ -27,6 +27,7 @@ void CXmlDocument::Release()
 {
     delete[] m_text;
     m_text = nullptr;
+    m_length = 0;
     std::free(m_elements);
     m_elements = nullptr;
     m_count = 0;
@@ -47,6 +48,7 @@ bool CXmlDocument::Load(const wchar_t* xml)
     m_text = new wchar_t[length + 1];
     if (length) std::wmemcpy(m_text, xml, length);
     m_text[length] = L'\0';
+    m_length = length;
     if (Parse()) return true;
     Release();
     return false;
@@ -69,6 +71,7 @@ bool CXmlDocument::LoadFromMem(const unsigned char* data, size_t size, int)
                            static_cast<int>(size));
     }
     m_text[n > 0 ? n : 0] = L'\0';
+    m_length = n > 0 ? static_cast<size_t>(n) : 0;
     if (Parse()) return true;
     Release();
     return false;

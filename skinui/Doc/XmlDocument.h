@@ -33,6 +33,9 @@ public:
 
     // The node of the first element, or an invalid node.
     CXmlNode GetRoot();
+    // What the loaded document holds: characters of text, and elements.
+    size_t GetLength() const { return m_length; }
+    uint32_t GetElementCount() const { return m_count; }
 
     const wchar_t* GetLastErrorMessage() const { return m_errorMessage; }
     const wchar_t* GetLastErrorLocation() const { return m_errorLocation; }
@@ -69,6 +72,7 @@ private:
     bool LoadFailed(const wchar_t* message);
 
     wchar_t* m_text;
+    size_t m_length;
     XmlElement* m_elements;
     uint32_t m_count;
     uint32_t m_capacity;

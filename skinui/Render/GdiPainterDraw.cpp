@@ -14,6 +14,17 @@ bool g_softwareOnly = false;
 
 COLORREF ToColorRef(DWORD argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
 
+// Coordinates from a skin are any 32-bit values: kept within +-2^29 they
+// fit an int in sums of three (an edge, a corner and an offset), and no
+// screen or bitmap comes near.
+LONG InRange(LONG v)
+{
+    const LONG limit = 1L << 29;
+    return v < -limit ? -limit : (v > limit ? limit : v);
+}
+
+RECT InRange(const RECT& rc) { return RECT{InRange(rc.left), InRange(rc.top), InRange(rc.right), InRange(rc.bottom)}; }
+
 int Width(const RECT& rc) { return rc.right - rc.left; }
 int Height(const RECT& rc) { return rc.bottom - rc.top; }
 
@@ -149,10 +160,13 @@ BOOL CGdiPainter::AlphaBitBlt(HDC hDC, int x, int y, int width, int height, HDC 
     return BitBlt(hDC, x, y, width, height, dst.Dc(), 0, 0, SRCCOPY);
 }
 
-void CGdiPainter::DrawBitmap(HDC hDC, HBITMAP bitmap, const RECT& dest, const RECT& paint, const RECT& source,
-                             const RECT& corner, bool alpha, BYTE fade, bool hole, bool xtiled, bool ytiled)
+void CGdiPainter::DrawBitmap(HDC hDC, HBITMAP bitmap, const RECT& destGiven, const RECT& paintGiven,
+                             const RECT& sourceGiven, const RECT& cornerGiven, bool alpha, BYTE fade, bool hole,
+                             bool xtiled, bool ytiled)
 {
     if (!hDC || !bitmap) return;
+    const RECT dest = InRange(destGiven), paint = InRange(paintGiven), source = InRange(sourceGiven),
+               corner = InRange(cornerGiven);
     const AlphaBlendFn alphaBlend = AlphaBlender();
     HDC mem = CreateCompatibleDC(hDC);
     if (!mem) return;

@@ -1,8 +1,9 @@
 // CGdiPainter: loading skin images and GIF frames into premultiplied 32-bit
 // DIB sections. The bytes come from the skin folder, the zipped skin or a
 // module resource; stb_image decodes them, and CGifComposer composes the
-// frames of an animated GIF. An image whose header announces more than the
-// decoded-size limit is refused with a log line and counts as missing.
+// frames of an animated GIF. An image whose decoding would pass a limit
+// (its pixels, the decoder's memory or work) is refused with a log line
+// naming the file and the limit, and counts as missing.
 #include "Render/GdiPainter.h"
 
 #include <stdlib.h>
@@ -245,11 +246,7 @@ TImageInfo* CGdiPainter::LoadImageRes(const wchar_t* name, const wchar_t* type, 
     bytes.Release();
     if (result == DECODE_TOO_LARGE) {
         const CUIString shown = ImageNameForLog(name);
-        RENDER_LOG(LOG_ERROR, L"Image %s refused: its header announces %d x %d pixels (%I64u bytes decoded), "
-                              L"more than the %I64u an image may take",
-                   shown.GetData(), decoded.Width(), decoded.Height(),
-                   DecodedBytes(static_cast<uint32_t>(decoded.Width()), static_cast<uint32_t>(decoded.Height())),
-                   kMaxDecodedImageBytes);
+        RENDER_LOG(LOG_ERROR, L"Image %s refused: %S", shown.GetData(), decoded.Refusal().c_str());
     }
     if (result != DECODE_OK) return nullptr;
     return MakeImage(decoded.Pixels(), decoded.Width(), decoded.Height(), mask);
@@ -265,12 +262,7 @@ CGifHandler* CGdiPainter::LoadGifRes(const wchar_t* name)
     const TDecodeResult result = gif.Open(bytes.Data(), bytes.Size());
     if (result == DECODE_TOO_LARGE) {
         const CUIString shown = ImageNameForLog(name);
-        RENDER_LOG(LOG_ERROR, L"GIF %s refused: its header announces %d x %d pixels and %d frames so far "
-                              L"(%I64u bytes decoded), more than the %I64u a GIF may take",
-                   shown.GetData(), gif.Width(), gif.Height(), gif.Count(),
-                   DecodedBytes(static_cast<uint32_t>(gif.Width()), static_cast<uint32_t>(gif.Height()),
-                                static_cast<uint32_t>(gif.Count() > 0 ? gif.Count() : 1)),
-                   kMaxDecodedGifBytes);
+        RENDER_LOG(LOG_ERROR, L"GIF %s refused: %S", shown.GetData(), gif.Refusal().c_str());
     }
     // Refused or broken: an empty frame list, as for bytes that are no GIF.
     if (result != DECODE_OK) return handler;

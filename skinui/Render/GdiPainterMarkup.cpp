@@ -198,7 +198,8 @@ private:
             line.reason = reason;
             line.right = x;
             // Lines never run upwards, whatever the tags say.
-            line.height = lineHeight + s.lineExtra > 0 ? lineHeight + s.lineExtra : 0;
+            const long long tall = static_cast<long long>(lineHeight) + s.lineExtra;
+            line.height = tall > 0 ? ClampedOffset(tall) : 0;
             if (draw && s.inLink) RecordLink(s, x, top, height);
             return line;
         };

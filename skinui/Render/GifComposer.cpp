@@ -11,8 +11,9 @@ namespace SkinUI {
 namespace {
 
 // Beyond this many frames a GIF is refused like one too large: each frame
-// becomes a bitmap of its own however small it is.
-const size_t kMaxGifFrames = 10000;
+// becomes a bitmap of its own however small it is, and a process may hold
+// 10,000 GDI objects by default, all of its windows' included.
+const size_t kMaxGifFrames = 1000;
 
 uint32_t Le16(const unsigned char* p) { return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8); }
 
@@ -53,6 +54,12 @@ bool CGifComposer::IsGif(const unsigned char* data, size_t size)
     return data && size >= 6 && (memcmp(data, "GIF87a", 6) == 0 || memcmp(data, "GIF89a", 6) == 0);
 }
 
+TDecodeResult CGifComposer::Refuse(const std::string& why)
+{
+    m_refusal = why;
+    return DECODE_TOO_LARGE;
+}
+
 TDecodeResult CGifComposer::Open(const unsigned char* data, size_t size)
 {
     m_frames.clear();
@@ -61,6 +68,7 @@ TDecodeResult CGifComposer::Open(const unsigned char* data, size_t size)
     m_data = data;
     m_size = size;
     m_width = m_height = 0;
+    m_refusal.clear();
     if (!IsGif(data, size) || size < 13) return DECODE_FAILED;
     const uint32_t width = Le16(data + 6), height = Le16(data + 8);
     const unsigned char packed = data[10];
@@ -72,10 +80,15 @@ TDecodeResult CGifComposer::Open(const unsigned char* data, size_t size)
     if (width == 0 || height == 0) return DECODE_FAILED;
     m_width = static_cast<int>(width);
     m_height = static_cast<int>(height);
-    if (DecodedBytes(width, height) > kMaxDecodedImageBytes) return DECODE_TOO_LARGE;
+    if (DecodedBytes(width, height) > kMaxDecodedImageBytes)
+        return Refuse(RefusalText("its header announces a %u x %u screen (%s decoded), more than the %s an image "
+                                  "may take",
+                                  width, height, Mib(DecodedBytes(width, height)).c_str(),
+                                  Mib(kMaxDecodedImageBytes).c_str()));
 
     // The graphic control extension applies to the next image only.
     int disposal = 0, delayMs = 0, transparent = -1;
+    uint64_t decodedPixels = 0;
     while (at < size) {
         const unsigned char kind = data[at++];
         if (kind == 0x3B) break;
@@ -98,6 +111,7 @@ TDecodeResult CGifComposer::Open(const unsigned char* data, size_t size)
         frame.top = Le16(data + at + 2);
         frame.width = Le16(data + at + 4);
         frame.height = Le16(data + at + 6);
+        const bool interlaced = (data[at + 8] & 0x40) != 0;
         const size_t localBytes = ColorTableBytes(data[at + 8]);
         at += 9;
         if (localBytes > size - at) break;
@@ -113,24 +127,41 @@ TDecodeResult CGifComposer::Open(const unsigned char* data, size_t size)
         disposal = 0;
         delayMs = 0;
         transparent = -1;
-        if (DecodedBytes(frame.width, frame.height) > kMaxDecodedImageBytes || m_frames.size() >= kMaxGifFrames)
-            return DECODE_TOO_LARGE;
+        // Rows are stored in order, each whole: only those on the screen
+        // are decoded. Interlaced rows come in passes, so all of them. A
+        // frame wholly off the screen is not decoded at all: it draws
+        // nothing, yet shows for its delay and disposes of the one before.
+        if (frame.left >= width || frame.top >= height)
+            frame.rows = 0;
+        else
+            frame.rows = interlaced || frame.height < height - frame.top ? frame.height : height - frame.top;
+        decodedPixels += static_cast<uint64_t>(frame.width) * frame.rows;
+        if (m_frames.size() >= kMaxGifFrames)
+            return Refuse(RefusalText("it has more than %u frames", static_cast<unsigned>(kMaxGifFrames)));
         m_frames.push_back(frame);
-        if (DecodedBytes(width, height, static_cast<uint32_t>(m_frames.size())) > kMaxDecodedGifBytes)
-            return DECODE_TOO_LARGE;
+        const uint64_t composed = DecodedBytes(width, height, static_cast<uint32_t>(m_frames.size()));
+        if (composed > kMaxDecodedGifBytes)
+            return Refuse(RefusalText("its %u x %u screen in %u frames takes %s, more than the %s a GIF may take",
+                                      width, height, static_cast<unsigned>(m_frames.size()), Mib(composed).c_str(),
+                                      Mib(kMaxDecodedGifBytes).c_str()));
+        if (decodedPixels * 4 > kMaxDecodedGifBytes)
+            return Refuse(RefusalText("its %u frames decode %s of pixels, more than the %s a GIF may take",
+                                      static_cast<unsigned>(m_frames.size()), Mib(decodedPixels * 4).c_str(),
+                                      Mib(kMaxDecodedGifBytes).c_str()));
     }
     return m_frames.empty() ? DECODE_FAILED : DECODE_OK;
 }
 
 bool CGifComposer::DecodeFrame(const TFrame& frame, CDecodedImage& pixels) const
 {
-    if (frame.width == 0 || frame.height == 0) return false;
-    // The frame alone, as a GIF of its own: its rectangle as the screen,
-    // the global colour table, its transparent colour, its descriptor at
-    // 0,0 and its data as they are.
+    if (frame.width == 0 || frame.rows == 0) return false;
+    // The frame alone, as a GIF of its own: its rows that are decoded as
+    // the screen, the global colour table, its transparent colour, its
+    // descriptor at 0,0 and its data as they are (the rows past the screen
+    // are read and dropped).
     std::string gif("GIF89a", 6);
     Put16(gif, frame.width);
-    Put16(gif, frame.height);
+    Put16(gif, frame.rows);
     gif += static_cast<char>(m_globalTableBytes ? m_data[10] & 0x87 : 0);
     gif += '\0'; // background 0: stb leaves undrawn pixels transparent
     gif += '\0';
@@ -143,12 +174,14 @@ bool CGifComposer::DecodeFrame(const TFrame& frame, CDecodedImage& pixels) const
     gif += static_cast<char>(0x2C);
     Put16(gif, 0);
     Put16(gif, 0);
-    const size_t rest = frame.descriptor + 5; // width, height, flags, tables, data
+    Put16(gif, frame.width);
+    Put16(gif, frame.rows);
+    const size_t rest = frame.descriptor + 9; // flags, tables, data
     gif.append(reinterpret_cast<const char*>(m_data + rest), frame.end - rest);
     gif += static_cast<char>(0x3B);
     return pixels.Decode(reinterpret_cast<const unsigned char*>(gif.data()), gif.size()) == DECODE_OK &&
            static_cast<uint32_t>(pixels.Width()) == frame.width &&
-           static_cast<uint32_t>(pixels.Height()) == frame.height;
+           static_cast<uint32_t>(pixels.Height()) == frame.rows;
 }
 
 void CGifComposer::Draw(const TFrame& frame, const unsigned char* pixels)
@@ -156,7 +189,7 @@ void CGifComposer::Draw(const TFrame& frame, const unsigned char* pixels)
     const uint32_t width = static_cast<uint32_t>(m_width), height = static_cast<uint32_t>(m_height);
     if (frame.left >= width || frame.top >= height) return;
     const uint32_t columns = frame.width < width - frame.left ? frame.width : width - frame.left;
-    const uint32_t rows = frame.height < height - frame.top ? frame.height : height - frame.top;
+    const uint32_t rows = frame.rows < height - frame.top ? frame.rows : height - frame.top;
     for (uint32_t y = 0; y < rows; ++y) {
         const unsigned char* in = pixels + (static_cast<size_t>(y) * frame.width) * 4;
         unsigned char* out = m_canvas.get() + ((static_cast<size_t>(frame.top) + y) * width + frame.left) * 4;
@@ -203,7 +236,7 @@ int CGifComposer::Compose(FrameSink sink, void* context)
             memcpy(m_saved.get(), m_canvas.get(), canvasBytes);
         }
         // An empty frame draws nothing but still shows (and disposes).
-        if (frame.width != 0 && frame.height != 0) {
+        if (frame.width != 0 && frame.rows != 0) {
             CDecodedImage pixels;
             if (!DecodeFrame(frame, pixels)) return shown;
             Draw(frame, pixels.Pixels());

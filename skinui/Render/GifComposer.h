@@ -9,12 +9,14 @@
 //   2     clear its rectangle to transparent (the background)
 //   3     restore its rectangle to what it was before it was drawn
 // Sizes come from the file, so they are checked against the limits of
-// StbImageDecode.h before anything is decoded. Portable (no Win32), so it
+// StbImageDecode.h before anything is decoded; only the rows of a frame
+// that lie on the screen are decoded, and the budget counts them. Portable (no Win32), so it
 // is tested and fuzzed natively.
 #include <stddef.h>
 #include <stdint.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Utils/StbImageDecode.h"
@@ -36,10 +38,12 @@ public:
     static bool IsGif(const unsigned char* data, size_t size);
 
     // Reads the blocks of `data` (kept, not copied: it must outlive
-    // Compose) without decoding pixels. DECODE_TOO_LARGE when the logical
-    // screen, a frame or all frames together would pass the limits;
-    // DECODE_FAILED when it is no GIF or has no frame.
+    // Compose) without decoding pixels. DECODE_TOO_LARGE when the screen,
+    // the composed frames, the pixels the frames decode or their count
+    // would pass the limits (Refusal() says which); DECODE_FAILED when it is no GIF or
+    // has no frame.
     TDecodeResult Open(const unsigned char* data, size_t size);
+    const std::string& Refusal() const { return m_refusal; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     int Count() const { return static_cast<int>(m_frames.size()); }
@@ -52,6 +56,7 @@ public:
 private:
     struct TFrame {
         uint32_t left, top, width, height;
+        uint32_t rows; // decoded: those on the screen, or all when interlaced
         int disposal;
         int delayMs;
         int transparent; // palette index, or -1
@@ -59,6 +64,7 @@ private:
         size_t end;        // offset just past its last data sub-block
     };
 
+    TDecodeResult Refuse(const std::string& why);
     bool DecodeFrame(const TFrame& frame, CDecodedImage& pixels) const;
     void Draw(const TFrame& frame, const unsigned char* pixels);
     void ClearRect(const TFrame& frame, const unsigned char* from);
@@ -71,6 +77,7 @@ private:
     size_t m_globalTable;
     size_t m_globalTableBytes;
     std::vector<TFrame> m_frames;
+    std::string m_refusal;
     std::unique_ptr<unsigned char[]> m_canvas;
     std::unique_ptr<unsigned char[]> m_saved;
 };

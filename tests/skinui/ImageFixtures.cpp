@@ -62,6 +62,8 @@ std::string LzwIndexes(const std::vector<uint8_t>& indexes)
     return blocks;
 }
 
+} // namespace
+
 // A PNG of RGBA rows already filtered (a filter byte before each row).
 std::string PackPng(int width, int height, const std::string& raw)
 {
@@ -80,8 +82,6 @@ std::string PackPng(int width, int height, const std::string& raw)
     Chunk(png, "IEND", std::string());
     return png;
 }
-
-} // namespace
 
 std::string MakeBmpHeader(int32_t width, int32_t height)
 {
@@ -140,6 +140,18 @@ std::string MakePngHeader(int width, int height)
     return PackPng(width, height, raw);
 }
 
+TGifFrame MakeClaimingFrame(int width, int height, bool interlaced)
+{
+    TGifFrame frame;
+    frame.indexes = {1};
+    frame.delayCs = 1;
+    frame.transparentZero = false;
+    frame.width = width;
+    frame.height = height;
+    frame.interlaced = interlaced;
+    return frame;
+}
+
 std::string MakeGif(int width, int height, const TRgba (&palette)[4], const std::vector<TGifFrame>& frames)
 {
     std::string gif = "GIF89a";
@@ -166,7 +178,7 @@ std::string MakeGif(int width, int height, const TRgba (&palette)[4], const std:
         Put16LE(gif, f.top);
         Put16LE(gif, f.width ? f.width : width);
         Put16LE(gif, f.width ? f.height : height);
-        gif += '\0';
+        gif += static_cast<char>(f.interlaced ? 0x40 : 0);
         gif += static_cast<char>(2); // LZW minimum code size
         gif += LzwIndexes(f.indexes);
     }
@@ -229,4 +241,54 @@ std::string MakeZip(const std::vector<TZipEntry>& entries)
     Put32LE(zip, centralOffset);
     Put16LE(zip, 0);
     return zip;
+}
+
+std::string MakeJpeg(const TJpegSpec& spec)
+{
+    auto segment = [](std::string& out, unsigned char marker, const std::string& body) {
+        out += static_cast<char>(0xFF);
+        out += static_cast<char>(marker);
+        out += static_cast<char>((body.size() + 2) >> 8);
+        out += static_cast<char>((body.size() + 2) & 0xFF);
+        out += body;
+    };
+    std::string jpeg("\xFF\xD8", 2);
+    segment(jpeg, 0xDB, std::string(1, '\0') + std::string(64, '\x01'));
+    std::string frame(1, '\x08');
+    frame += static_cast<char>(spec.height >> 8);
+    frame += static_cast<char>(spec.height & 0xFF);
+    frame += static_cast<char>(spec.width >> 8);
+    frame += static_cast<char>(spec.width & 0xFF);
+    frame += static_cast<char>(spec.components);
+    for (int c = 0; c < spec.components; ++c) frame += std::string{static_cast<char>(c + 1), '\x11', '\0'};
+    segment(jpeg, spec.progressive ? 0xC2 : 0xC0, frame);
+    std::string dc("\x00\x02", 2);
+    dc += std::string(15, '\0') + std::string("\x00\x0F", 2);
+    segment(jpeg, 0xC4, dc);
+    std::string ac("\x10\x01", 2);
+    ac += std::string(15, '\0') + std::string(1, '\0');
+    segment(jpeg, 0xC4, ac);
+    for (int s = 0; s < spec.scans; ++s) {
+        std::string scan(1, static_cast<char>(spec.components));
+        for (int c = 0; c < spec.components; ++c) scan += std::string{static_cast<char>(c + 1), '\0'};
+        scan += std::string{'\0', static_cast<char>(spec.progressive ? 0 : 63),
+                            static_cast<char>(spec.progressive ? spec.pointTransform : 0)};
+        segment(jpeg, 0xDA, scan);
+        jpeg += spec.data;
+    }
+    return jpeg + std::string("\xFF\xD9", 2);
+}
+
+std::string MakePsd(int width, int height, const std::vector<std::string>& planes)
+{
+    std::string psd("8BPS\x00\x01", 6);
+    psd += std::string(6, '\0');
+    psd += static_cast<char>(0);
+    psd += static_cast<char>(planes.size());
+    Put32(psd, static_cast<uint32_t>(height));
+    Put32(psd, static_cast<uint32_t>(width));
+    psd += std::string("\x00\x08\x00\x03", 4);
+    psd += std::string(14, '\0'); // no colour data, resources or layers; raw
+    for (const std::string& plane : planes) psd += plane;
+    return psd;
 }

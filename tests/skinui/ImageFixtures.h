@@ -12,6 +12,10 @@ struct TRgba {
 // A PNG (8-bit RGBA, no interlace) of width x height pixels, rows top-down.
 std::string MakePng(int width, int height, const std::vector<TRgba>& pixels);
 
+// A PNG whose header announces width x height RGBA pixels and whose data
+// holds `raw` (rows each after a filter byte, when they are right).
+std::string PackPng(int width, int height, const std::string& raw);
+
 // A PNG whose header announces width x height pixels but whose data holds
 // only a few rows: enough for a decoder to start, and to allocate.
 std::string MakePngHeader(int width, int height);
@@ -35,7 +39,11 @@ struct TGifFrame {
     bool transparentZero;
     int disposal = 1;
     int left = 0, top = 0, width = 0, height = 0;
+    bool interlaced = false; // flagged so; the indexes are stored as given
 };
+// A frame of one pixel of colour 1 that claims width x height (its other
+// pixels are missing from its data), shown for 10 ms.
+TGifFrame MakeClaimingFrame(int width, int height, bool interlaced = false);
 // A GIF89a with a 4-colour global palette.
 std::string MakeGif(int width, int height, const TRgba (&palette)[4], const std::vector<TGifFrame>& frames);
 
@@ -48,3 +56,22 @@ struct TZipEntry {
     bool badCrc = false;
 };
 std::string MakeZip(const std::vector<TZipEntry>& entries);
+
+// A grey or colour JPEG of flat blocks: one quantisation table of ones,
+// a DC table coding category 0 as "0" and 15 as "1", an AC table coding
+// only the end of block as "0". `scans` scans of all components, each
+// followed by `data` (zero bits decode flat blocks). Progressive scans are
+// DC first scans with the given point transform.
+struct TJpegSpec {
+    int width = 8, height = 8;
+    int components = 1;
+    bool progressive = false;
+    int scans = 1;
+    int pointTransform = 0;
+    std::string data = std::string(1, '\0');
+};
+std::string MakeJpeg(const TJpegSpec& spec);
+
+// An 8-bit RGB PSD of `channels` planes stored as given (each width x
+// height bytes), uncompressed.
+std::string MakePsd(int width, int height, const std::vector<std::string>& planes);

@@ -210,7 +210,29 @@ TEST_F(ImageLoadTest, ImagesAnnouncingMoreThanTheLimitAreRefusedWithALogLine)
 
     const std::vector<std::string> pngLines = log.With("huge.png refused: its header announces 8192 x 8192 pixels");
     EXPECT_EQ(2u, pngLines.size()) << "loaded directly and through the paint manager";
-    EXPECT_EQ(1u, log.With("huge.gif refused: its header announces 32767 x 16383 pixels").size());
+    EXPECT_EQ(1u, log.With("huge.gif refused: its header announces a 32767 x 16383 screen").size());
+}
+
+TEST_F(ImageLoadTest, ImagesWhoseDecodingWouldPassTheLimitsAreRefusedWithALogLine)
+{
+    const TRgba palette[4] = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}};
+    const TGifFrame woven = MakeClaimingFrame(4096, 4096, true);
+    TJpegSpec scans;
+    scans.width = scans.height = 4096;
+    scans.scans = 200;
+    LogWatch log;
+    const std::wstring png = Write(L"inflating.png", PackPng(1, 1, std::string(1 << 20, '\0')));
+    const std::wstring jpeg = Write(L"scans.jpg", MakeJpeg(scans));
+    const std::wstring gif = Write(L"woven.gif", MakeGif(1, 1, palette, std::vector<TGifFrame>(20, woven)));
+    EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(png.c_str(), nullptr, 0));
+    EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(jpeg.c_str(), nullptr, 0));
+    std::unique_ptr<CGifHandler> frames(CGdiPainter::LoadGifRes(gif.c_str()));
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(0, frames->GetFrameCount());
+    for (const char* line : {"inflating.png refused: its data inflates past the 0.0 MiB its 1 x 1 pixels need",
+                             "scans.jpg refused: its 200 scans walk 3355443200 component pixels",
+                             "woven.gif refused: its 2 frames decode 128.0 MiB of pixels"})
+        EXPECT_EQ(1u, log.With(line).size()) << line << "\n" << ::testing::PrintToString(log.Lines());
 }
 
 TEST_F(ImageLoadTest, SkinFolderZipAndZipInMemory)

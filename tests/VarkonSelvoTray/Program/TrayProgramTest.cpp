@@ -389,13 +389,8 @@ TEST_F(TrayProgramTest, SkinWithoutANamedControlIsRefusedAtStart)
 {
     // An installation whose skin lost the close button.
     ScratchFolder install("tray-install");
-    namespace fs = std::filesystem;
-    const fs::path bin = fs::path(ProgramFolder());
-    fs::copy_file(bin / "VarkonSelvoTray.exe", install.Path() / "VarkonSelvoTray.exe");
-    fs::copy_file(bin / "mirrorsdk.dll", install.Path() / "mirrorsdk.dll");
-    fs::copy(bin / "skin", install.Path() / "skin", fs::copy_options::recursive);
-    fs::copy(bin / "config", install.Path() / "config", fs::copy_options::recursive);
-    const fs::path skin = install.Path() / "skin" / "Pondra" / "MainWnd.xml";
+    TrayProgram::CopyInstallation(install.Path().wstring());
+    const std::filesystem::path skin = install.Path() / "skin" / "Pondra" / "MainWnd.xml";
     std::string xml = ReadFileBytes(skin.string());
     const size_t at = xml.find("name=\"closebtn\"");
     ASSERT_NE(std::string::npos, at);

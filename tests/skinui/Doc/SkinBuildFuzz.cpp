@@ -69,11 +69,19 @@ public:
         const std::string& text = m_documents[index];
         return doc.LoadFromMem(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     }
-    void IncludeLoaded(CXmlDocument& doc) override { doc.GetRoot().GetName(); }
+    // As the builder's window-level pass: every element of the root level,
+    // once for each source.
+    void IncludeLoaded(CXmlDocument& doc, bool again) override
+    {
+        if (again) return;
+        for (CXmlNode node = doc.GetRoot().GetChild(); node.IsValid(); node = node.GetSibling())
+            m_windowLevel += node.GetAttributeCount();
+    }
 
 private:
     const std::vector<std::string>& m_documents;
     TControl* m_result = nullptr;
+    size_t m_windowLevel = 0;
 };
 
 } // namespace
@@ -92,6 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!root.IsValid()) return 0;
     CFuzzSink sink(documents);
     CSkinElementWalk walk(sink);
-    walk.Walk(root, nullptr);
+    walk.Walk(root, nullptr, &skin);
     return 0;
 }

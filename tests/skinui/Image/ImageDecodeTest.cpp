@@ -214,3 +214,52 @@ TEST(StillImage, BmpsStoredTopDownOrBottomUpDecodeToTheSameRows)
     EXPECT_EQ(DECODE_FAILED, image.Decode(reinterpret_cast<const unsigned char*>(bmp.data()), bmp.size()));
     EXPECT_EQ(nullptr, image.Pixels());
 }
+
+TEST(StillImage, InputsTheDecoderWouldMishandleAreRefusedOrMadeSafe)
+{
+    // Progressive DC scans whose blocks each add 32767 to the DC value:
+    // nine blocks shifted by a point transform of 13 overflow the
+    // decoder's int; a transform past 10 bits is refused. Seventy blocks
+    // shifted by 10 overflow too, and wrap: the image decodes.
+    TJpegSpec shifted;
+    shifted.width = 72;
+    shifted.progressive = true;
+    shifted.pointTransform = 13;
+    shifted.data.clear();
+    for (int i = 0; i < 9; ++i) shifted.data += std::string("\xFF\x00\xFF\x00", 4);
+    TJpegSpec wrapping = shifted;
+    wrapping.width = 560;
+    wrapping.pointTransform = 10;
+    wrapping.data.clear();
+    for (int i = 0; i < 70; ++i) wrapping.data += std::string("\xFF\x00\xFF\x00", 4);
+    const struct {
+        const char* what;
+        std::string bytes;
+        TDecodeResult expected;
+    } cases[] = {
+        {"point transform 13", MakeJpeg(shifted), DECODE_FAILED},
+        {"wrapping", MakeJpeg(wrapping), DECODE_OK},
+        // A PSD announcing 4000x4000 in 60 bytes: its planes are not there.
+        {"short psd", MakePsd(4000, 4000, {std::string(20, '\x7F')}), DECODE_FAILED},
+        // A scan header whose length (1) does not cover its own length
+        // field, at the end: its survey must not read past the data.
+        {"scan length 1", MakeJpeg(TJpegSpec()).insert(MakeJpeg(TJpegSpec()).size() - 2, "\xFF\xDA\x00\x01", 4),
+         DECODE_FAILED},
+    };
+    for (const auto& k : cases) {
+        CDecodedImage image;
+        EXPECT_EQ(k.expected, image.Decode(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size()))
+            << k.what;
+    }
+
+    // A PSD with alpha holds colours blended with white, and the decoder
+    // takes the white out again: black at half alpha would come out
+    // negative. Such colours come out black; the others as they were.
+    const std::string psd = MakePsd(2, 1, {std::string("\x00\xFF", 2), std::string("\x00\x80", 2),
+                                           std::string("\x00\xFF", 2), std::string("\x80\x80", 2)});
+    CDecodedImage image;
+    ASSERT_EQ(DECODE_OK, image.Decode(reinterpret_cast<const unsigned char*>(psd.data()), psd.size()));
+    const unsigned char* p = image.Pixels();
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 128}), (std::vector<int>{p[0], p[1], p[2], p[3]}));
+    EXPECT_EQ((std::vector<int>{255, 1, 255, 128}), (std::vector<int>{p[4], p[5], p[6], p[7]}));
+}

@@ -29,7 +29,8 @@ using namespace SkinUI;
 #ifdef PONDRA_ASAN
 // No single allocation over the limit (plus room for stb's own buffers
 // beside the pixels): past it ASan reports and the program fails.
-extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=80"; }
+// What is freed is reused soon: the peaks measured are what is held.
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=80:quarantine_size_mb=4"; }
 #endif
 
 namespace {
@@ -140,21 +141,32 @@ TEST_F(ImageLimit, GifsOverTheLimitAreRefusedFromTheirBlocks)
     dot.delayCs = 1;
     dot.transparentZero = false;
     dot.width = dot.height = 1;
+    // Interlaced: its rows come in passes, so it is decoded whole however
+    // little of it meets the screen.
     TGifFrame wide = dot;
     wide.width = 65535;
     wide.height = 65535;
+    wide.interlaced = true;
     TGifFrame full;
     full.indexes = {1};
     full.delayCs = 1;
     full.transparentZero = false;
     full.width = full.height = 1; // drawn small; the screen is what counts
+    // More frames than a process should hold bitmaps for; frames that
+    // decode whole (interlaced) past the limit, though the screen is 1x1.
+    const TGifFrame woven = MakeClaimingFrame(4096, 4096, true);
     const struct {
         const char* what;
         std::string bytes;
+        const char* refusal;
     } cases[] = {
-        {"huge screen", MakeGif(32767, 16383, kPalette, {dot})},
-        {"huge frame", MakeGif(4, 4, kPalette, {wide})},
-        {"many frames", MakeGif(2048, 2048, kPalette, {full, full, full, full, full})},
+        {"huge screen", MakeGif(32767, 16383, kPalette, {dot}), "its header announces a 32767 x 16383 screen"},
+        {"huge frame", MakeGif(4, 4, kPalette, {wide}), "its 1 frames decode 16383.5 MiB of pixels"},
+        {"many frames", MakeGif(2048, 2048, kPalette, {full, full, full, full, full}),
+         "its 2048 x 2048 screen in 5 frames takes 80.0 MiB"},
+        {"1001 frames", MakeGif(1, 1, kPalette, std::vector<TGifFrame>(1001, dot)), "it has more than 1000 frames"},
+        {"interlaced", MakeGif(1, 1, kPalette, std::vector<TGifFrame>(20, woven)),
+         "its 2 frames decode 128.0 MiB of pixels"},
     };
     for (const auto& k : cases) {
         CGifComposer gif;
@@ -163,6 +175,7 @@ TEST_F(ImageLimit, GifsOverTheLimitAreRefusedFromTheirBlocks)
             result = gif.Open(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size());
         });
         EXPECT_EQ(DECODE_TOO_LARGE, result) << k.what;
+        EXPECT_NE(std::string::npos, gif.Refusal().find(k.refusal)) << gif.Refusal();
     }
     // Four such frames are within the limit.
     CGifComposer four;
@@ -221,5 +234,81 @@ TEST_F(ImageLimit, ABmpWithFewerBytesThanItsRowsNeedIsRefusedBeforeItIsDecoded)
         });
         EXPECT_EQ(k.expected, result) << k.what;
         EXPECT_EQ(k.expected == DECODE_OK, image.Pixels() != nullptr) << k.what;
+    }
+}
+
+TEST_F(ImageLimit, GifFramesAreDecodedOnlyWhereTheyMeetTheScreen)
+{
+    // A 1x1 screen whose frames each claim 4096x4096: only each frame's
+    // first row lies on the screen, and only it is decoded.
+    const TGifFrame claim = MakeClaimingFrame(4096, 4096);
+    TGifFrame away = claim;
+    away.left = 5000;
+    const std::string onScreen = MakeGif(1, 1, kPalette, std::vector<TGifFrame>(1000, claim));
+    const std::string offScreen = MakeGif(1, 1, kPalette, std::vector<TGifFrame>(1000, away));
+    for (const std::string* bytes : {&onScreen, &offScreen}) {
+        CGifComposer gif;
+        int shown = 0;
+        RefusedFastAndSmall("frames off the screen", [&] {
+            ASSERT_EQ(DECODE_OK, gif.Open(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()));
+            std::vector<uint32_t> firsts;
+            shown = gif.Compose(
+                [](void* context, const unsigned char* rgba, int) {
+                    static_cast<std::vector<uint32_t>*>(context)->push_back(
+                        (uint32_t(rgba[3]) << 24) | (uint32_t(rgba[0]) << 16) | (uint32_t(rgba[1]) << 8) | rgba[2]);
+                    return true;
+                },
+                &firsts);
+            ASSERT_EQ(1000u, firsts.size());
+            // Red where the frame meets the screen; nothing drawn otherwise.
+            EXPECT_EQ(bytes == &onScreen ? 0xFFFF0000u : 0u, firsts.back());
+        });
+        EXPECT_EQ(1000, shown);
+    }
+}
+
+TEST_F(ImageLimit, StillImagesAreRefusedWhenTheDecodersOwnWorkWouldPassTheLimits)
+{
+    // A 1x1 PNG whose data inflates to 48 MiB.
+    const std::string inflating = PackPng(1, 1, std::string(48 << 20, '\0'));
+    // A PNG header of 4096x4096 at 16 bits a sample: 64 MiB when decoded,
+    // four times that while decoding.
+    std::string deep = MakePngHeader(4096, 4096);
+    deep[24] = 16;
+    TJpegSpec scans;
+    scans.width = scans.height = 4096;
+    scans.scans = 200;
+    TJpegSpec cmyk;
+    cmyk.width = cmyk.height = 4096;
+    cmyk.components = 4;
+    cmyk.progressive = true;
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* refusal;
+    } cases[] = {
+        {"inflating png", inflating, "its data inflates past the 0.0 MiB its 1 x 1 pixels need"},
+        {"16-bit png", deep, "decoding its 4096 x 4096 pixels takes 256.0 MiB"},
+        {"200 scans", MakeJpeg(scans), "its 200 scans walk 3355443200 component pixels"},
+        {"progressive cmyk", MakeJpeg(cmyk), "decoding its 4096 x 4096 pixels takes 256.0 MiB"},
+    };
+    for (const auto& k : cases) {
+        CDecodedImage image;
+        TDecodeResult result = DECODE_OK;
+        RefusedFastAndSmall(k.what, [&] {
+            result = image.Decode(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size());
+        });
+        EXPECT_EQ(DECODE_TOO_LARGE, result) << k.what;
+        EXPECT_NE(std::string::npos, image.Refusal().find(k.refusal)) << k.what << ": " << image.Refusal();
+        EXPECT_EQ(nullptr, image.Pixels());
+    }
+    // Within the limits the same kinds decode.
+    scans.width = scans.height = 256;
+    scans.scans = 16;
+    cmyk.width = cmyk.height = 1024;
+    for (const std::string& ok : {MakeJpeg(scans), MakeJpeg(cmyk)}) {
+        CDecodedImage image;
+        EXPECT_EQ(DECODE_OK, image.Decode(reinterpret_cast<const unsigned char*>(ok.data()), ok.size()))
+            << image.Refusal();
     }
 }

@@ -1,9 +1,17 @@
 #!/usr/bin/env python3
-"""Seeds for the image fuzz target, one small file of each format skins use:
-PNG (RGBA, and a palette one), baseline JPEG, BMP, and animated GIFs with
-every disposal and frames off the screen's corner.
+"""Seeds for the image fuzz target, small files of each format skins use:
+PNG (RGBA, 16-bit, interlaced), baseline and progressive JPEG, BMP, TGA
+(plain and run-length), PSD (raw and run-length, with alpha), PIC, and
+animated GIFs with every disposal, interlaced frames and frames off the
+screen's corner.
 
     make_image_seeds.py <folder>
+    make_image_seeds.py --hostile <folder>
+
+With --hostile: the small files whose cost lay elsewhere than their
+headers said (frames larger than their screen, data inflating past the
+pixels, JPEG scans and coefficients, sums the decoder overflowed), as the
+fuzz target's regression inputs.
 """
 import struct
 import sys
@@ -11,13 +19,76 @@ import zlib
 from pathlib import Path
 
 
-def png(width, height, rgba):
+def png(width, height, rgba, depth=8, interlace=0, raw=None):
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-    raw = b"".join(b"\0" + rgba[y * width * 4:(y + 1) * width * 4] for y in range(height))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+    row = width * 4 * depth // 8
+    if raw is None:
+        if interlace:
+            # Each pass of Adam7 as its own small image of whole rows.
+            raw = b""
+            for x0, y0, dx, dy in ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4),
+                                   (1, 0, 2, 2), (0, 1, 1, 2)):
+                cols, rows = len(range(x0, width, dx)), len(range(y0, height, dy))
+                if cols and rows:
+                    raw += (b"\0" + rgba[:cols * 4 * depth // 8].ljust(cols * 4 * depth // 8, b"\x40")) * rows
+        else:
+            raw = b"".join(b"\0" + rgba[y * row:(y + 1) * row] for y in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, 6, 0, 0, interlace)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def segment(marker, body):
+    return b"\xff" + bytes([marker]) + struct.pack(">H", len(body) + 2) + body
+
+
+def jpeg_flat(width, height, components=1, progressive=False, scans=1, transform=0, data=b"\0"):
+    # Flat blocks: quantisation all 1, a DC table coding category 0 as "0"
+    # and 15 as "1", an AC table coding only the end of block; every scan
+    # holds all components.
+    out = b"\xff\xd8" + segment(0xDB, b"\x00" + b"\x01" * 64)
+    frame = struct.pack(">BHHB", 8, height, width, components) + b"".join(bytes([c + 1, 0x11, 0])
+                                                                         for c in range(components))
+    out += segment(0xC2 if progressive else 0xC0, frame)
+    out += segment(0xC4, b"\x00\x02" + b"\x00" * 15 + b"\x00\x0f")
+    out += segment(0xC4, b"\x10\x01" + b"\x00" * 15 + b"\x00")
+    for _ in range(scans):
+        head = bytes([components]) + b"".join(bytes([c + 1, 0]) for c in range(components))
+        head += bytes([0, 0, transform]) if progressive else b"\x00\x3f\x00"
+        out += segment(0xDA, head) + data
+    return out + b"\xff\xd9"
+
+
+def tga(width, height, rle):
+    head = struct.pack("<BBBHHBHHHHBB", 0, 0, 10 if rle else 2, 0, 0, 0, 0, 0, width, height, 32, 0x28)
+    pixel = b"\x10\x20\x30\x80"
+    if rle:
+        # One run of the whole row, then a raw packet of one pixel a row.
+        body = (bytes([0x80 | (width - 2)]) + pixel + b"\x00" + b"\x40\x50\x60\xff") * height
+    else:
+        body = pixel * (width * height)
+    return head + body
+
+
+def psd(width, height, planes, rle=False):
+    head = b"8BPS" + struct.pack(">H6xHIIHH", 1, len(planes), height, width, 8, 3) + b"\0" * 12
+    if not rle:
+        return head + b"\0\0" + b"".join(planes)
+    rows = []
+    for plane in planes:
+        for y in range(height):
+            line = plane[y * width:(y + 1) * width]
+            rows.append(bytes([257 - width, line[0]]) if line == line[:1] * width else bytes([width - 1]) + line)
+    return head + b"\0\1" + b"".join(struct.pack(">H", len(r)) for r in rows) + b"".join(rows)
+
+
+def pic(width, height):
+    head = b"\x53\x80\xf6\x34" + b"\0" * 84 + b"PICT" + struct.pack(">HHIHH", width, height, 0, 3, 0)
+    # An uncompressed RGB packet, then a run-length alpha one.
+    packets = b"\x01\x08\x00\xe0" + b"\x00\x08\x01\x10"
+    rows = (b"\x10\x20\x30" * width + bytes([width]) + b"\x80") * height
+    return head + packets + rows
 
 
 def jpeg_grey_8x8():
@@ -65,24 +136,58 @@ def lzw(indexes):
     return b"\x02" + blocks + b"\x00"
 
 
-def gif(width, height, frames):
+def gif(width, height, frames, flags=0):
     out = b"GIF89a" + struct.pack("<HHBBB", width, height, 0x91, 0, 0)
     out += bytes([0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 255, 0])
     for disposal, left, top, w, h, indexes in frames:
         out += b"\x21\xf9\x04" + bytes([(disposal << 2) | 1]) + struct.pack("<H", 3) + b"\x00\x00"
-        out += b"\x2c" + struct.pack("<HHHHB", left, top, w, h, 0) + lzw(indexes)
+        out += b"\x2c" + struct.pack("<HHHHB", left, top, w, h, flags) + lzw(indexes)
     return out + b"\x3b"
 
 
+def hostile():
+    claim = (1, 0, 0, 4096, 4096, [1])
+    blocks = b"\xff\x00\xff\x00"  # "1" and fifteen 1s: +32767 each
+    return {
+        # A 1x1 screen whose frames each claim 4096x4096.
+        "gif-20-frames-of-4096-on-1x1.gif": gif(1, 1, [claim] * 20),
+        "gif-1000-frames-of-4096-on-1x1.gif": gif(1, 1, [claim] * 1000),
+        "gif-20-interlaced-frames-of-4096-on-1x1.gif": gif(1, 1, [claim] * 20, flags=0x40),
+        # A 1x1 PNG whose data inflates to 16 MiB.
+        "png-1x1-inflating-16mib.png": png(1, 1, b"", raw=bytes(16 << 20)),
+        # Progressive DC scans: nine blocks of +32767 shifted by 13.
+        "jpeg-progressive-point-transform-13.jpg": jpeg_flat(72, 8, progressive=True, transform=13, data=blocks * 9),
+        "jpeg-4096-in-200-scans.jpg": jpeg_flat(4096, 4096, scans=200),
+        "jpeg-progressive-cmyk-4096.jpg": jpeg_flat(4096, 4096, components=4, progressive=True),
+        # Black at partial alpha: the white matte taken out turns negative.
+        "psd-4-channels-partial-alpha.psd": psd(2, 1, [b"\x00\x10", b"\x00\x20", b"\x00\x30", b"\x80\x01"]),
+    }
+
+
 def main():
-    folder = Path(sys.argv[1])
+    folder = Path(sys.argv[-1])
     folder.mkdir(parents=True, exist_ok=True)
+    if sys.argv[1] == "--hostile":
+        for name, data in hostile().items():
+            (folder / name).write_bytes(data)
+        return
+    grey = bytes(range(0, 256, 4))
     seeds = {
         "rgba.png": png(3, 2, bytes(range(24))),
         "grey.jpg": jpeg_grey_8x8(),
         "red.bmp": bmp(3, 2),
         "dispose3.gif": gif(4, 2, [(1, 0, 0, 4, 2, [1] * 8), (3, 1, 0, 2, 2, [2] * 4), (3, 3, 0, 1, 1, [3])]),
         "dispose2.gif": gif(4, 2, [(2, 0, 0, 4, 2, [1] * 8), (0, 1, 1, 2, 1, [0, 2]), (1, 3, 1, 2, 2, [3] * 4)]),
+        "interlaced.gif": gif(4, 4, [(1, 0, 0, 4, 4, [1, 2] * 8)], flags=0x40),
+        "deep.png": png(2, 2, bytes(range(32)), depth=16),
+        "interlaced.png": png(9, 9, bytes(range(36)), interlace=1),
+        "progressive.jpg": jpeg_flat(16, 16, components=3, progressive=True, scans=2, transform=1),
+        "scans.jpg": jpeg_flat(16, 8, components=3, scans=2, data=b"\x00\x00"),
+        "plain.tga": tga(3, 2, False),
+        "rle.tga": tga(3, 2, True),
+        "alpha.psd": psd(4, 2, [grey[:8], grey[8:16], grey[16:24], grey[24:32]]),
+        "rle.psd": psd(4, 2, [b"\x80" * 8, grey[:8], b"\x10" * 8, b"\xff" * 8], rle=True),
+        "rgba.pic": pic(3, 2),
     }
     for name, data in seeds.items():
         (folder / name).write_bytes(data)
