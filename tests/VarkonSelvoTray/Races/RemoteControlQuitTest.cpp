@@ -123,20 +123,19 @@ TEST_F(RemoteControlQuitTest, ABrokerThatHangsDoesNotHoldTheQuit)
     TrayProgram& program = staged.Program();
     const DWORD pid = program.Pid();
 
-    // The broker stops answering; the program's connection stays open.
+    // The broker stops answering; the program's connection stays open, and
+    // the broker stays held until the program is gone.
     ASSERT_TRUE(Broker().Freeze()) << Broker().Error();
     ULONGLONG clicked = 0;
     ASSERT_TRUE(program.ChooseFromTrayMenu("trayquitelement", &clicked));
-    // The broker comes back 2.5 s after the quit: a quit that was still
-    // waiting for it then gets its answer and never gives up on it.
-    const ULONGLONG thawAt = clicked + 2500;
-    if (GetTickCount64() < thawAt) Sleep(DWORD(thawAt - GetTickCount64()));
-    ASSERT_TRUE(Broker().Thaw()) << Broker().Error();
-    EXPECT_EQ(0, program.WaitForExit(15000)) << "the program did not end";
+    EXPECT_EQ(0, program.WaitForExit(15000)) << "the program did not end while the broker hangs";
     const ULONGLONG took = GetTickCount64() - clicked;
     RecordProperty("quit_ms", int(took));
     std::printf("[ measured ] the process ended %llu ms after the quit was chosen\n", took);
+    // It told the phone, gave up on the broker's answer and went on.
     EXPECT_TRUE(program.LogHas(pid, "WARN\tCMqttMgr disconnects with a status message still in flight."))
-        << "the quit waited for the broker until it answered";
+        << staged.LogAbout("CMqttMgr");
     EXPECT_TRUE(program.LogHas(pid, "INFO\tQuit tray and good bye!"));
+    EXPECT_TRUE(program.LogHas(pid, "INFO\tMQTT channel left to end with the process."));
+    ASSERT_TRUE(Broker().Thaw()) << Broker().Error();
 }
