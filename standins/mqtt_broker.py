@@ -19,6 +19,9 @@ Control protocol: one JSON object per line in, one per line out
 ({"ok": true, ...} or {"ok": false, "error": text}):
   {"cmd":"stop"}    stop the broker
   {"cmd":"start"}   start it again on the port it had
+  {"cmd":"freeze"}  hold the broker still (SIGSTOP): its connections stay
+                    open and nothing is answered, as a broker that hangs
+  {"cmd":"thaw"}    let it go on (SIGCONT)
   {"cmd":"log"}     -> "lines": every line the broker logged so far
   {"cmd":"wait_log", "text": t, "count": n, "timeout_ms": ms}
                     -> "count": how many logged lines contain t, once that
@@ -120,8 +123,15 @@ class Broker:
                 break
         return False
 
+    def freeze(self, frozen):
+        if not self.process:
+            return False
+        self.process.send_signal(signal.SIGSTOP if frozen else signal.SIGCONT)
+        return True
+
     def stop(self):
         if self.process:
+            self.freeze(False)  # a held broker would not see the signal
             self.process.terminate()
             try:
                 self.process.wait(5)
@@ -208,6 +218,10 @@ def serve(broker, conn):
                 reply = {"ok": broker.start(broker.port)} if not broker.process else {"ok": True}
                 if not reply["ok"]:
                     reply["error"] = "the broker did not start again on port %d" % broker.port
+            elif cmd in ("freeze", "thaw"):
+                reply = {"ok": broker.freeze(cmd == "freeze")}
+                if not reply["ok"]:
+                    reply["error"] = "the broker does not run"
             elif cmd == "mute":
                 if mute:
                     mute.close()

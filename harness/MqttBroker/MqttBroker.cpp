@@ -72,6 +72,10 @@ bool MqttBroker::Stop() { return CommandOk("{\"cmd\":\"stop\"}"); }
 
 bool MqttBroker::Restart() { return CommandOk("{\"cmd\":\"start\"}"); }
 
+bool MqttBroker::Freeze() { return CommandOk("{\"cmd\":\"freeze\"}"); }
+
+bool MqttBroker::Thaw() { return CommandOk("{\"cmd\":\"thaw\"}"); }
+
 std::vector<std::string> MqttBroker::LogLines()
 {
     std::vector<std::string> lines;

@@ -19,6 +19,10 @@ public:
     // Stops the broker process (its clients lose their connections) and starts it again.
     bool Stop();
     bool Restart();
+    // Holds the broker process still (SIGSTOP) and lets it go on (SIGCONT):
+    // its connections stay open and nothing is answered meanwhile.
+    bool Freeze();
+    bool Thaw();
     // Every line the broker logged so far.
     std::vector<std::string> LogLines();
     // Waits until `count` logged lines contain `text` (or the time is up);

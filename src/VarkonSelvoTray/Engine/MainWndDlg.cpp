@@ -37,6 +37,8 @@ const wchar_t* const kSingletonEventName = L"Global\\DESKORA_{68D86F44-167E-403b
 // The deployment's key for the mirroring SDK: sixteen decimal digits.
 const char* const kSdkKey = "3141592653589793";
 
+void EndThisProcess(UINT exitCode) { TerminateProcess(GetCurrentProcess(), exitCode); }
+
 // A quit carried over to the UI thread.
 struct QuitCall {
     CMainWndDlg* self;
@@ -46,7 +48,7 @@ struct QuitCall {
 
 const char* const CMainWndDlg::kMirrorSdkKey = kSdkKey;
 
-CMainWndDlg::CMainWndDlg() : m_pfnMakeHttpMgr(MakeHttpMgr)
+CMainWndDlg::CMainWndDlg() : m_pfnMakeHttpMgr(MakeHttpMgr), m_pfnEndProcess(EndThisProcess)
 {
     InitializeCriticalSection(&m_csConfig);
     InitializeCriticalSection(&m_csTasks);
@@ -54,6 +56,8 @@ CMainWndDlg::CMainWndDlg() : m_pfnMakeHttpMgr(MakeHttpMgr)
     InitializeConditionVariable(&m_cvCastTurn);
     m_hStopTasksEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_hMouseStopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_hQuitEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_hQuitGuard = CreateMutexW(nullptr, FALSE, nullptr);
     m_dwUIThreadId = GetCurrentThreadId();
     m_hUISink = SkinUI::CUIThreadSink::ForCurrentThread();
     m_pReportQueue = std::make_unique<CMirrorReportQueue>();
@@ -80,6 +84,8 @@ CMainWndDlg::~CMainWndDlg()
     StopTasks(); // the mouse socket closes after this, with no task left to send on it
     if (m_hStopTasksEvent) CloseHandle(m_hStopTasksEvent);
     if (m_hMouseStopEvent) CloseHandle(m_hMouseStopEvent);
+    if (m_hQuitEvent) CloseHandle(m_hQuitEvent);
+    if (m_hQuitGuard) CloseHandle(m_hQuitGuard);
     DeleteCriticalSection(&m_csMirror);
     DeleteCriticalSection(&m_csTasks);
     DeleteCriticalSection(&m_csConfig);
@@ -146,12 +152,30 @@ void CMainWndDlg::QuitTrayCall(void* context)
 
 BOOL CMainWndDlg::QuitTrayOnUIThread()
 {
+    // A second start from now on waits for this process to end, rather than
+    // waking a window that is going away.
+    if (m_hQuitEvent) SetEvent(m_hQuitEvent);
+    WaitForTaskRuns(TASK_CHECK_SINGLETON, kTaskExitWaitMs);
+
+    // The installer's start and the quit exclude each other: once the quit
+    // began no installer starts, and an installer being started keeps its
+    // folder. An installer start that does not return within the bound
+    // keeps it too.
+    bool keepTemp = true;
+    const DWORD guard = m_hQuitGuard ? WaitForSingleObject(m_hQuitGuard, kQuitBoundMs) : WAIT_FAILED;
     m_bQuitting = 1;
+    if (guard == WAIT_OBJECT_0 || guard == WAIT_ABANDONED) {
+        keepTemp = m_bUpdateLaunched != 0;
+        ReleaseMutex(m_hQuitGuard);
+    } else {
+        ENGINE_LOG(LOG_WARN, 0, L"Quit: the installer's start holds the quit guard; the temp folder stays.");
+    }
+
     if (m_bCasting && m_pView) m_pView->SendClick(L"stopscreenbtn");
 
     if (m_pView) m_pView->GetTrayIcon().RemoveIcon();
     // A downloaded installer waits there for its start.
-    if (!m_bUpdateLaunched) EmptyDirectory(m_strTempDir.c_str(), nullptr, true);
+    if (!keepTemp) EmptyDirectory(m_strTempDir.c_str(), nullptr, true);
 
     ENGINE_LOG(LOG_INFO, 0, L"Quit tray and good bye!");
     const HWND window = m_pView ? m_pView->GetMainWindow() : nullptr;

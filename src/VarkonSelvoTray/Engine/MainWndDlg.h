@@ -27,8 +27,9 @@
 // window half reads a result only after the running byte went back to 0.
 // A task's inputs (screen index, codes, screen type, ...) are taken when it
 // is started, on the starting thread; the settings strings are read under
-// the settings lock. The tasks that change the SDK's cast (start cast, stop
-// cast) run one at a time, in the order they were started. The SDK's
+// the settings lock. The tasks that call the SDK on the cast (start cast,
+// stop cast, pause cast) run one at a time, in the order they were started;
+// the UI thread never waits for them. The SDK's
 // reports reach the view on the UI thread (MainWndView.h).
 #include <windows.h>
 
@@ -71,6 +72,7 @@ enum MainWndTask {
     TASK_DOWNLOAD_UPDATE,
     TASK_CAPTURE_MOUSE,
     TASK_UPLOAD_CAST_RECT,
+    TASK_PAUSE_CAST,
     TASK_COUNT
 };
 
@@ -144,6 +146,10 @@ public:
     // Their requests are cancelled first, so they return at once; quitting as
     // a whole must end within two seconds.
     static constexpr DWORD kTaskExitWaitMs = 1000;
+    // How long the quit waits for the mirroring SDK's release (and for the
+    // cast task inside the SDK that it waits for). An SDK that does not
+    // return by then is left: the process ends without it.
+    static constexpr DWORD kQuitBoundMs = 1200;
     // Text colour of a code edit whose code repeats another one.
     static constexpr DWORD kErrorTextColor = 0xFFFF4962;
     // The key this program holds for the mirroring SDK.
@@ -220,18 +226,33 @@ public:
     // --- mirroring SDK (MainWndDlgMirror.cpp) ---
     // 1 when the SDK is initialised with the callback object.
     int InitMirror();
-    // Waits for a running cast task's SDK call, then releases the handle.
+    // Releases the handle on a thread of its own, after a running cast
+    // task's SDK call; waits for that at most kQuitBoundMs. When the bound
+    // passes, the SDK is left and the process ends (EndProcessLeaving).
     void ReleaseMirror();
-    // The SDK's status; 0 without a handle.
+    // The same with a bound of the caller's; false when it passed (the
+    // release goes on by itself, the handle is not touched again).
+    bool ReleaseMirrorWithin(DWORD boundMs);
+    // Logs what is left and ends the process (m_pfnEndProcess) with exit
+    // code 0: the user quit, and no peer may keep the process.
+    void EndProcessLeaving(const wchar_t* what);
+    // The SDK's status; 0 without a handle. They call the SDK on the calling
+    // thread, under the cast tasks' lock: the window half starts them as a
+    // task instead (StartPauseTask), so that it never waits for that lock.
     int PauseCast();
     int ResumeCast();
+    // Pause (true) or resume the cast on a task thread, in turn with the
+    // other cast tasks. FALSE when the task cannot be started.
+    BOOL StartPauseTask(bool pause);
 
     // --- cast tasks (MainWndDlgCast.cpp) ---
     // Started with StartTask(TASK_START_CAST): a new cast when m_nAddIndex
     // is 0, else the room of that index added to the running cast; the
     // screen type is that of the first selected screen-type option
     // (whole screen when none is). StartTask(TASK_STOP_CAST): the whole
-    // cast when m_nRemoveIndex is 0, else the room in m_RemovedScreen.
+    // cast when m_nRemoveIndex is 0, else the room in m_RemovedScreen, of
+    // which it takes a copy when it starts: the task never writes
+    // m_RemovedScreen, which belongs to the window half.
     int StartCast(int screenType, HWND appWnd);
     int AddSubscreen(int index);
     void StopCast();
@@ -283,6 +304,7 @@ public:
     static DWORD WINAPI UploadScreenRecordTask(LPVOID param);
     static DWORD WINAPI CaptureMouseTask(LPVOID param);
     static DWORD WINAPI UploadCastRectTask(LPVOID param);
+    static DWORD WINAPI PauseCastTask(LPVOID param);
     void CheckSingletonTaskProc();
     void RetrySetIconTaskProc();
     void CheckTpcodeTaskProc();
@@ -294,6 +316,7 @@ public:
     void UploadScreenRecordTaskProc();
     void CaptureMouseTaskProc();
     void UploadCastRectTaskProc();
+    void PauseCastTaskProc();
 
     // ===== fields shared with the window half =====
 
@@ -332,7 +355,7 @@ public:
     int m_bUserCheckUpdate = 0;
     std::atomic<int> m_bInitDone{0};
     std::atomic<int> m_bQuitting{0};
-    int m_bUpdateLaunched = 0;
+    std::atomic<int> m_bUpdateLaunched{0};
 
     // paths
     std::wstring m_strDefaultIni;
@@ -360,12 +383,11 @@ public:
     // screens
     int m_nSubscreenCount = 0;
     int m_nAddIndex = 0;
-    // Rooms the next screen-record upload goes to (set by the window half on
-    // each cast success, taken and cleared when the upload starts): bit i for
-    // sub-screen i, kRecordAllRooms for the main box and every room in the
-    // cast. 0: the room of m_nAddIndex (0: all of them).
-    static constexpr int kRecordAllRooms = 1;
-    int m_nRecordPending = 0;
+    // The rooms the next screen-record upload goes to: the window half adds
+    // them on each cast success (AddPendingRecord), the upload takes them
+    // when it starts. A room is named by its box and code, not by its row:
+    // rows move when a room is removed within the upload's delay.
+    void AddPendingRecord(int index);
     int m_nRemoveIndex = 0;
     ScreenInfo m_Screens[kScreenCount];
     ScreenInfo m_SpareScreen;
@@ -407,6 +429,7 @@ public:
     HANDLE m_hDownloadUpdateThread = nullptr;
     HANDLE m_hCaptureMouseThread = nullptr;
     HANDLE m_hUploadCastRectThread = nullptr;
+    HANDLE m_hPauseCastThread = nullptr;
     std::atomic<BYTE> m_bTpcodeRunning{0};
     std::atomic<BYTE> m_bStartCastRunning{0};
     std::atomic<BYTE> m_bStopCastRunning{0};
@@ -419,6 +442,9 @@ public:
     CHttpMgr* (*m_pfnMakeHttpMgr)(int api, int method, const std::wstring& baseUrl);
     // Finds the local address and MAC (GetIPAndMacParam); tests replace it.
     int (*m_pfnGetIPAndMac)(std::wstring& ip, std::wstring& mac) = GetIPAndMacParam;
+    // Ends the process when the quit's bound passed (TerminateProcess of
+    // this process); tests replace it.
+    void (*m_pfnEndProcess)(UINT exitCode);
 
 private:
     // The last screen record in use: m_nSubscreenCount, never past the fourth
@@ -444,7 +470,16 @@ private:
         std::vector<UploadTarget> targets; // the boxes of a screen-record upload
         std::string url;                   // the installer's address and announced size
         int fileSize = 0;
+        bool pause = false;                // pause (else resume) the cast
     };
+    // A room a pending screen record goes to.
+    struct RecordRoom {
+        std::string address;
+        SkinUI::CUIString code;
+    };
+    // The upload's targets: the main box and every room in the cast when
+    // `all`, and each named room that is still in the cast, once each.
+    void CollectRecordTargets(bool all, const std::vector<RecordRoom>& rooms, std::vector<UploadTarget>& targets);
     static const TaskInfo& Task(MainWndTask task);
     TaskInputs CaptureInputs(MainWndTask task);
     // The inputs of the run on the calling thread (empty when none).
@@ -452,7 +487,10 @@ private:
     // Cast tasks: wait until every earlier one has ended; false when
     // quitting began meanwhile.
     bool WaitForCastTurn();
-    static bool IsCastTask(MainWndTask task) { return task == TASK_START_CAST || task == TASK_STOP_CAST; }
+    static bool IsCastTask(MainWndTask task)
+    {
+        return task == TASK_START_CAST || task == TASK_STOP_CAST || task == TASK_PAUSE_CAST;
+    }
     // Waits for every run of a task to end; false after the time-out.
     bool WaitForTaskRuns(MainWndTask task, DWORD timeoutMs);
     void CastRectSize(int screenType, int& width, int& height) const;
@@ -482,6 +520,9 @@ private:
     // Installer download (MainWndDlgDownload.cpp): false, with
     // m_nDownloadResult set and no file left, when it failed.
     bool FetchInstaller(CHttpClient& client, const std::wstring& target, int announcedSize);
+    // Opens the installer under the quit's guard; false (m_nDownloadResult
+    // set) when the quit began first or the shell refused it.
+    bool StartInstaller(const std::wstring& target);
 
     IMainWndView* m_pView = nullptr;
     std::unique_ptr<CMirrorReportQueue> m_pReportQueue;
@@ -508,6 +549,48 @@ private:
     CRITICAL_SECTION m_csMirror;
     // Set to end the mouse task.
     HANDLE m_hMouseStopEvent = nullptr;
+    // Set when the quit begins: the singleton task closes its event at once,
+    // so that a start from then on waits for this process to end.
+    HANDLE m_hQuitEvent = nullptr;
+    // Taken by the quit and around the installer's start: a quit never
+    // empties the temp folder while the installer is being started, and no
+    // installer starts once the quit began.
+    HANDLE m_hQuitGuard = nullptr;
+    // What the next pause task does (UI thread, taken when it starts).
+    bool m_bPauseRequest = false;
+    // Pending screen records (UI thread only).
+    bool m_bRecordAll = false;
+    std::vector<RecordRoom> m_recordRooms;
+    // Who holds the SDK lock (a task's name or the release), for the log
+    // line of a quit that had to leave the SDK.
+    std::atomic<const wchar_t*> m_pszMirrorHolder{nullptr};
+    // The SDK lock, held by a caller that names itself for the log line of
+    // a quit that had to leave the SDK.
+    class CMirrorHold {
+    public:
+        CMirrorHold(CMainWndDlg& dlg, const wchar_t* who) : m_dlg(dlg)
+        {
+            EnterCriticalSection(&dlg.m_csMirror);
+            dlg.m_pszMirrorHolder = who;
+        }
+        ~CMirrorHold()
+        {
+            m_dlg.m_pszMirrorHolder = nullptr;
+            LeaveCriticalSection(&m_dlg.m_csMirror);
+        }
+        CMirrorHold(const CMirrorHold&) = delete;
+        CMirrorHold& operator=(const CMirrorHold&) = delete;
+
+    private:
+        CMainWndDlg& m_dlg;
+    };
+    // Waits for a thread while letting messages sent to this thread through,
+    // so that a thread that sends to it can finish; false at the deadline.
+    static bool WaitForThread(HANDLE thread, ULONGLONG deadline);
+    void CloseSingletonEvent();
+    // Releases the SDK under the SDK lock (the release thread).
+    void ReleaseMirrorNow();
+    static DWORD WINAPI ReleaseMirrorThread(LPVOID param);
 };
 
 // Sets the master volume of the default audio output to zero; failures are

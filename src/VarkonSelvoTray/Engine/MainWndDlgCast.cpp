@@ -10,7 +10,6 @@
 
 #include "EngineLog.h"
 #include "MirrorSdk/mirrorsdk.h"
-#include "SectionLock.h"
 
 namespace {
 // Passed with the SDK's report calls; the SDK reads them, the program does not.
@@ -48,7 +47,7 @@ void CMainWndDlg::StartCastTaskProc()
         return;
     }
     {
-        CSectionLock lock(m_csMirror);
+        CMirrorHold hold(*this, L"Start cast task");
         if (in.index == 0) StartCast(in.screenType, in.appWnd);
         else AddSubscreen(in.index);
     }
@@ -63,7 +62,7 @@ void CMainWndDlg::StopCastTaskProc()
         return;
     }
     {
-        CSectionLock lock(m_csMirror);
+        CMirrorHold hold(*this, L"Stop cast task");
         if (in.index == 0) StopCast();
         else RemoveSubscreen(in.removed);
     }
@@ -207,6 +206,4 @@ void CMainWndDlg::RemoveSubscreen(const ScreenInfo& removed)
         ENGINE_LOG(LOG_ERROR, 0, L"Remove subscreen [%S] failed return [%d].", removed.strLanIp.c_str(), status);
         m_nStopCastResult = STOP_CAST_RESULT_REMOVE_REFUSED;
     }
-    // The record of the removed row goes, unless a newer removal took its place.
-    if (m_RemovedScreen.strLanIp == removed.strLanIp) ResetScreenInfo(&m_RemovedScreen);
 }

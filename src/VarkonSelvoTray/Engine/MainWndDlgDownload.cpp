@@ -68,32 +68,44 @@ void CMainWndDlg::DownloadUpdateTaskProc()
     const bool fetched = FetchInstaller(*client, target, inputs.fileSize);
     client.reset();
     if (!fetched) return;
-    // The user chose to quit meanwhile: no installer starts after that.
+    ENGINE_LOG(LOG_INFO, 0, L"CMainWndDlg::DownloadUpdateTaskProc download file success!");
+    if (!StartInstaller(target)) return;
+    // The installer runs: quit and leave it its file.
+    ENGINE_LOG(LOG_INFO, 0, L"CMainWndDlg::DownloadUpdateTaskProc installer [%s] started, quit.", target.c_str());
+    m_nDownloadResult = DOWNLOAD_RESULT_STARTED;
+    QuitTray();
+}
+
+bool CMainWndDlg::StartInstaller(const std::wstring& target)
+{
+    // Under the quit's guard: a quit that began first keeps the installer
+    // from starting; a quit that comes while it starts leaves its folder.
+    if (m_hQuitGuard) WaitForSingleObject(m_hQuitGuard, INFINITE);
+    bool started = false;
     if (m_bQuitting || TasksStopping()) {
+        // The user chose to quit meanwhile: no installer starts after that.
         ENGINE_LOG(LOG_WARN, 0, L"CMainWndDlg::DownloadUpdateTaskProc quitting, the installer is not started.");
         DeleteFileW(target.c_str());
         m_nDownloadResult = DOWNLOAD_RESULT_NOT_SAVED;
-        return;
+    } else {
+        m_bUpdateLaunched = 1; // from here on the quit leaves the temp folder
+        HINSTANCE opened;
+        {
+            CComScope com;
+            opened = ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOW);
+        }
+        started = reinterpret_cast<INT_PTR>(opened) > 32;
+        if (!started) {
+            // The complete file stays; quitting empties the temp folder.
+            m_bUpdateLaunched = 0;
+            ENGINE_LOG(LOG_ERROR, 0,
+                       L"CMainWndDlg::DownloadUpdateTaskProc call ShellExecuteW for [%s] failed, return %d!",
+                       target.c_str(), int(reinterpret_cast<INT_PTR>(opened)));
+            m_nDownloadResult = DOWNLOAD_RESULT_NOT_OPENED;
+        }
     }
-    ENGINE_LOG(LOG_INFO, 0, L"CMainWndDlg::DownloadUpdateTaskProc download file success!");
-
-    HINSTANCE opened;
-    {
-        CComScope com;
-        opened = ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOW);
-    }
-    if (reinterpret_cast<INT_PTR>(opened) <= 32) {
-        // The complete file stays; quitting empties the temp folder.
-        ENGINE_LOG(LOG_ERROR, 0, L"CMainWndDlg::DownloadUpdateTaskProc call ShellExecuteW for [%s] failed, return %d!",
-                   target.c_str(), int(reinterpret_cast<INT_PTR>(opened)));
-        m_nDownloadResult = DOWNLOAD_RESULT_NOT_OPENED;
-        return;
-    }
-    // The installer runs: quit and leave it its file.
-    ENGINE_LOG(LOG_INFO, 0, L"CMainWndDlg::DownloadUpdateTaskProc installer [%s] started, quit.", target.c_str());
-    m_bUpdateLaunched = 1;
-    m_nDownloadResult = DOWNLOAD_RESULT_STARTED;
-    QuitTray();
+    if (m_hQuitGuard) ReleaseMutex(m_hQuitGuard);
+    return started;
 }
 
 bool CMainWndDlg::FetchInstaller(CHttpClient& client, const std::wstring& target, int announcedSize)

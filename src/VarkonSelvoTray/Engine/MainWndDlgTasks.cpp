@@ -31,9 +31,9 @@ struct CMainWndDlg::TaskInfo {
 namespace {
 const DWORD kRetryIconPeriodMs = 500;
 
-// Waits for a thread while letting messages sent to this thread through, so
-// a task that sends to the UI thread can finish.
-bool WaitForThread(HANDLE thread, ULONGLONG deadline)
+} // namespace
+
+bool CMainWndDlg::WaitForThread(HANDLE thread, ULONGLONG deadline)
 {
     for (;;) {
         const ULONGLONG now = GetTickCount64();
@@ -45,7 +45,6 @@ bool WaitForThread(HANDLE thread, ULONGLONG deadline)
         PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
 }
-} // namespace
 
 const CMainWndDlg::TaskInfo& CMainWndDlg::Task(MainWndTask task)
 {
@@ -74,6 +73,8 @@ const CMainWndDlg::TaskInfo& CMainWndDlg::Task(MainWndTask task)
          nullptr, true, false, true},
         {L"Upload cast rect", UploadCastRectTask, &CMainWndDlg::UploadCastRectTaskProc,
          &CMainWndDlg::m_hUploadCastRectThread, nullptr, true, false, true},
+        {L"Pause cast", PauseCastTask, &CMainWndDlg::PauseCastTaskProc, &CMainWndDlg::m_hPauseCastThread, nullptr,
+         true, false, true},
     };
     return kTasks[task];
 }
@@ -234,10 +235,7 @@ void CMainWndDlg::StopTasks()
         TerminateThread(run.second, 1);
         CloseHandle(run.second);
     }
-    if (m_hSingletonEvent) {
-        CloseHandle(m_hSingletonEvent);
-        m_hSingletonEvent = nullptr;
-    }
+    CloseSingletonEvent();
 }
 
 CMainWndDlg::TaskInputs CMainWndDlg::TakeInputs()
@@ -313,15 +311,22 @@ void CMainWndDlg::CheckSingletonTaskProc()
     m_hSingletonEvent = event;
     ENGINE_LOG(LOG_INFO, 0, L"Create check singleton event success, wait for single object.");
 
-    const HANDLE waits[2] = {m_hStopTasksEvent, event};
+    const HANDLE waits[3] = {m_hStopTasksEvent, m_hQuitEvent, event};
     for (;;) {
-        const DWORD result = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-        if (result == WAIT_OBJECT_0) return; // quitting
+        const DWORD result = WaitForMultipleObjects(3, waits, FALSE, INFINITE);
+        if (result == WAIT_OBJECT_0) return; // quitting: StopTasks closes the event
+        if (result == WAIT_OBJECT_0 + 1) {
+            // The quit began: a start from now on finds no event and waits
+            // for this process to end (CTrayInstance).
+            CloseSingletonEvent();
+            ENGINE_LOG(LOG_INFO, 0, L"Singleton event closed: a start waits for this instance to end.");
+            return;
+        }
         if (result == WAIT_FAILED) {
             ENGINE_LOG(LOG_ERROR, 1, L"Wait for singleton event failed!");
             return;
         }
-        if (result != WAIT_OBJECT_0 + 1) continue;
+        if (result != WAIT_OBJECT_0 + 2) continue;
         if (!m_bInitDone) {
             // A second start before the window is ready: nothing to show yet.
             ENGINE_LOG(LOG_INFO, 0, L"Singleton event set before done init.");
@@ -331,6 +336,12 @@ void CMainWndDlg::CheckSingletonTaskProc()
         }
         ResetEvent(event);
     }
+}
+
+void CMainWndDlg::CloseSingletonEvent()
+{
+    // The singleton task and StopTasks may both come here.
+    if (HANDLE event = InterlockedExchangePointer(&m_hSingletonEvent, nullptr)) CloseHandle(event);
 }
 
 void CMainWndDlg::RetrySetIconTaskProc()
@@ -383,21 +394,22 @@ CMainWndDlg::TaskInputs CMainWndDlg::CaptureInputs(MainWndTask task)
     case TASK_UPLOAD_SCREEN_RECORD: {
         in.index = m_nAddIndex;
         in.multiRoom = m_nSubscreenCount > 0 ? 1 : 0;
-        int rooms = m_nRecordPending;
-        m_nRecordPending = 0;
-        if (rooms == 0) rooms = in.index == 0 ? kRecordAllRooms : in.index > 0 && in.index <= 5 ? 1 << in.index : 0;
-        if (rooms & kRecordAllRooms) {
-            in.targets.push_back({m_Screens[0].strLanIp, m_Screens[0].szCode, 1});
-            for (int i = 1; i <= LastScreenIndex(); ++i)
-                if (m_Screens[i].bInCast) in.targets.push_back({m_Screens[i].strLanIp, m_Screens[i].szCode, 0});
-        } else {
-            for (int i = 1; i <= 5; ++i) {
-                const ScreenInfo* screen = SelectScreen(i);
-                if ((rooms & (1 << i)) && screen->bInCast) in.targets.push_back({screen->strLanIp, screen->szCode, 0});
-            }
+        bool all = m_bRecordAll;
+        std::vector<RecordRoom> rooms;
+        rooms.swap(m_recordRooms);
+        m_bRecordAll = false;
+        if (!all && rooms.empty()) {
+            // Nothing pending: the room of m_nAddIndex (0: all of them).
+            const ScreenInfo* screen = SelectScreen(in.index);
+            if (in.index == 0) all = true;
+            else if (in.index > 0 && in.index <= 4) rooms.push_back({screen->strLanIp, screen->szCode});
         }
+        CollectRecordTargets(all, rooms, in.targets);
         break;
     }
+    case TASK_PAUSE_CAST:
+        in.pause = m_bPauseRequest;
+        break;
     case TASK_DOWNLOAD_UPDATE:
         // The answer's fields belong to the update check, which may run again.
         in.url = m_strUpdateUrl;

@@ -25,6 +25,37 @@ DWORD WINAPI CMainWndDlg::UploadCastRectTask(LPVOID param)
     return static_cast<CMainWndDlg*>(param)->RunTask(TASK_UPLOAD_CAST_RECT);
 }
 
+void CMainWndDlg::AddPendingRecord(int index)
+{
+    if (index == 0) {
+        m_bRecordAll = true;
+        return;
+    }
+    const ScreenInfo* screen = SelectScreen(index);
+    m_recordRooms.push_back({screen->strLanIp, screen->szCode});
+}
+
+void CMainWndDlg::CollectRecordTargets(bool all, const std::vector<RecordRoom>& rooms,
+                                       std::vector<UploadTarget>& targets)
+{
+    auto chosen = [&targets](const ScreenInfo& screen) {
+        for (const UploadTarget& t : targets)
+            if (t.address == screen.strLanIp && t.code == screen.szCode) return true;
+        return false;
+    };
+    if (all) targets.push_back({m_Screens[0].strLanIp, m_Screens[0].szCode, 1});
+    // Each room by its box and code, wherever its row is now; a room that
+    // left the cast meanwhile gets nothing.
+    for (int i = 1; i <= LastScreenIndex(); ++i) {
+        const ScreenInfo& screen = m_Screens[i];
+        if (!screen.bInCast || chosen(screen)) continue;
+        bool wanted = all;
+        for (const RecordRoom& room : rooms)
+            wanted = wanted || (room.address == screen.strLanIp && room.code == screen.szCode);
+        if (wanted) targets.push_back({screen.strLanIp, screen.szCode, 0});
+    }
+}
+
 bool CMainWndDlg::PostToBox(int api, const std::string& address, const std::wstring& body)
 {
     std::unique_ptr<CHttpMgr> http(

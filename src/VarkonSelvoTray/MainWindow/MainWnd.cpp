@@ -47,6 +47,12 @@ CMainWnd::~CMainWnd()
         ENGINE_LOG(LOG_INFO, 0, L"PPT controller left to end with the process.");
         (void)m_pPPTController.release();
     }
+    // The remote-control channel likewise: destroying its client may wait
+    // for a broker that does not answer. The phone was told already.
+    if (m_pMqttMgr) {
+        ENGINE_LOG(LOG_INFO, 0, L"MQTT channel left to end with the process.");
+        (void)m_pMqttMgr.release();
+    }
 }
 
 HWND CMainWnd::CreateMainWindow()

@@ -374,7 +374,7 @@ void CMainWnd::OnCastSuccess()
     ShowControl(L"configlanguagelayout", false);
     // Every success waiting for the one upload adds its rooms to it: a room
     // added while the record is pending never takes the others' away.
-    m_nRecordPending |= m_nAddIndex == 0 ? kRecordAllRooms : 1 << m_nAddIndex;
+    AddPendingRecord(m_nAddIndex);
     SetControlTimer(L"underscreenpagelayout", kTimerScreenRecord, kScreenRecordDelayMs);
 }
 
@@ -493,13 +493,15 @@ void CMainWnd::StartStopTask()
     // A stop of the whole cast makes the removals still waiting moot.
     if (m_nRemoveIndex == 0) m_stopQueue.clear();
     if (!m_bStopCastRunning && m_stopQueue.empty()) {
+        // The task takes its own copy of the removed room when it starts.
         if (!StartTask(TASK_STOP_CAST)) ENGINE_LOG(LOG_ERROR, 0, L"Create stop cast thread failed!");
-        return;
+    } else {
+        // The stop task takes one request at a time: this one waits its turn.
+        ENGINE_LOG(LOG_INFO, 0, L"Stop cast task queued (remove index %d).", m_nRemoveIndex);
+        m_stopQueue.push_back({m_nRemoveIndex, m_RemovedScreen});
+        SetControlTimer(L"underscreenpagelayout", kTimerStopQueue, kTimerElapseMs);
     }
-    // The stop task takes one request at a time: this one waits its turn.
-    ENGINE_LOG(LOG_INFO, 0, L"Stop cast task queued (remove index %d).", m_nRemoveIndex);
-    m_stopQueue.push_back({m_nRemoveIndex, m_RemovedScreen});
-    SetControlTimer(L"underscreenpagelayout", kTimerStopQueue, kTimerElapseMs);
+    ResetScreenInfo(&m_RemovedScreen);
 }
 
 void CMainWnd::StartQueuedStopTask()
@@ -510,6 +512,7 @@ void CMainWnd::StartQueuedStopTask()
         m_RemovedScreen = m_stopQueue.front().removed;
         m_stopQueue.pop_front();
         if (!StartTask(TASK_STOP_CAST)) ENGINE_LOG(LOG_ERROR, 0, L"Create stop cast thread failed!");
+        ResetScreenInfo(&m_RemovedScreen);
     }
     if (m_stopQueue.empty()) KillControlTimer(L"underscreenpagelayout", kTimerStopQueue);
 }

@@ -308,7 +308,9 @@ void CMainWnd::OnClickNotify(TNotifyMsg& msg)
         ShowControl(L"appingcontinuebtn", true);
         SetControlText(L"screeningpausetextlabel", g_strResume);
         SetControlText(L"appingpausetextlabel", g_strResume);
-        PauseCast();
+        // On a task: the SDK may be busy with a room for a while, and the
+        // window answers meanwhile.
+        if (!StartPauseTask(true)) ENGINE_LOG(LOG_ERROR, 0, L"Create pause cast thread failed!");
         return;
     }
     if (name == L"screeningcontinuebtn" || name == L"appingcontinuebtn") {
@@ -318,7 +320,7 @@ void CMainWnd::OnClickNotify(TNotifyMsg& msg)
         ShowControl(L"appingcontinuebtn", false);
         SetControlText(L"screeningpausetextlabel", g_strPause);
         SetControlText(L"appingpausetextlabel", g_strPause);
-        ResumeCast();
+        if (!StartPauseTask(false)) ENGINE_LOG(LOG_ERROR, 0, L"Create pause cast thread failed!");
         return;
     }
     if (name == L"screeningaddrcbtn" || name == L"appingaddrcbtn") {

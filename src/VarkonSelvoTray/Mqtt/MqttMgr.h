@@ -69,7 +69,10 @@ public:
     // name or password, 5 not authorised). Init and Connect reset it.
     int GetConnectFailure() const { return m_nConnectFailure.load(); }
 
-    static constexpr int kSendDrainMs = 3000;
+    // Short: the quit disconnects on the UI thread. A broker that answers
+    // completes a status message in a few milliseconds; one that does not
+    // must not hold the quit.
+    static constexpr int kSendDrainMs = 500;
 
 private:
     struct Session;

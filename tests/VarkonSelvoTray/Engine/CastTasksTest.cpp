@@ -249,7 +249,8 @@ TEST_F(CastTest, RoomsAddedAndRemovedWhileCasting)
     EXPECT_FALSE(log->With("INFO Remove subscreen [" + Box(1) + "] succeed.").empty());
     ASSERT_EQ(1, dlg->m_nReceiverCount);
     EXPECT_EQ(Box(2), dlg->m_Receivers[0].strIp);
-    EXPECT_TRUE(dlg->m_RemovedScreen.strLanIp.empty());
+    // The task worked on its own copy: the window half's record is its own.
+    EXPECT_EQ(Box(1), dlg->m_RemovedScreen.strLanIp);
     EXPECT_TRUE(WaitForOpen(Box(1), 0, 5000));
     EXPECT_EQ(1, Service().Mirror(Box(2)).open);
 
@@ -260,7 +261,7 @@ TEST_F(CastTest, RoomsAddedAndRemovedWhileCasting)
     EXPECT_EQ(1, RunStop(1));
     EXPECT_FALSE(log->With("ERROR Remove subscreen [" + Box(2) + "] failed return [4099].").empty());
     EXPECT_EQ(1, dlg->m_nReceiverCount);
-    EXPECT_TRUE(dlg->m_RemovedScreen.strLanIp.empty());
+    EXPECT_EQ(Box(2), dlg->m_RemovedScreen.strLanIp);
 
     // A room that does not receive: nothing is called, the record stays.
     dlg->m_Screens[1].strLanIp = "127.0.0.99";

@@ -1,0 +1,98 @@
+// The cast flow while the SDK or the screen-record delay is still busy with
+// an earlier change: Pause during a removal the SDK takes its time over, and
+// rooms removed and added while a screen record waits for its 3 s.
+#include "RoomsStage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+// The index of the first line with the text at or after `from`, -1 if none.
+int IndexOf(const std::vector<std::string>& lines, const std::string& text, int from = 0)
+{
+    for (size_t i = size_t(from); i < lines.size(); ++i)
+        if (lines[i].find(text) != std::string::npos) return int(i);
+    return -1;
+}
+} // namespace
+
+TEST(CastRacesTest, PauseDuringASlowRemovalLeavesTheWindowAnsweringAndPausesAfterIt)
+{
+    // Each change of the receivers takes the SDK 5 s.
+    StagedProgram staged("delay UpdateReceivers 5000");
+    std::string error;
+    ASSERT_TRUE(staged.Start(error)) << error;
+    ASSERT_TRUE(staged.Cast({1}, error)) << error;
+    TrayProgram& program = staged.Program();
+    RoomsStage& stage = RoomsStage::Get();
+    ASSERT_TRUE(Eventually([&] { return program.Control("subscreenstop1btn").enabled; }, 5000));
+
+    ASSERT_TRUE(program.Click("subscreenstop1btn"));
+    ASSERT_TRUE(Eventually([&] { return IndexOf(staged.SdkCalls(), "UpdateReceivers") >= 0; }, 10000));
+    Sleep(300);
+    ASSERT_TRUE(program.Click("screeningpausebtn"));
+
+    // While the SDK still holds the removal (the box of room B still
+    // receives), the window takes the next click: the volume slider opens.
+    const ULONGLONG asked = GetTickCount64();
+    EXPECT_TRUE(program.Click("screenvolumebtn"));
+    int openWhenAnswered = -1;
+    const bool answered = Eventually(
+        [&] {
+            const int open = stage.Mirror(1).open;
+            if (!program.Control("screenvolumesliderlayout").visible) return false;
+            openWhenAnswered = open;
+            return true;
+        },
+        15000);
+    const ULONGLONG took = GetTickCount64() - asked;
+    RecordProperty("answer_ms", int(took));
+    std::printf("[ measured ] the window answered %llu ms after the click\n", took);
+    EXPECT_TRUE(answered) << "the window did not answer";
+    EXPECT_EQ(1, openWhenAnswered) << "the window answered only once the SDK had ended the removal";
+
+    // The pause reaches the SDK once the removal ended, not inside it.
+    EXPECT_TRUE(Eventually([&] { return IndexOf(staged.SdkCalls(), "Pause") >= 0; }, 15000));
+    const std::vector<std::string> calls = staged.SdkCalls();
+    EXPECT_GT(IndexOf(calls, "Pause"), IndexOf(calls, "UpdateReceivers"));
+    EXPECT_EQ(-1, IndexOf(calls, "[overlaps")) << "an SDK call ran inside another";
+    EXPECT_EQ(0, stage.Mirror(1).open) << "room B still receives";
+    EXPECT_TRUE(program.Control("screeningcontinuebtn").visible);
+}
+
+TEST(CastRacesTest, ARoomRemovedWhileAnAddedRoomsRecordWaitsLeavesEachBoxOneRecord)
+{
+    StagedProgram staged;
+    std::string error;
+    ASSERT_TRUE(staged.Start(error)) << error;
+    RoomsStage& stage = RoomsStage::Get();
+    ASSERT_TRUE(stage.Server().Clear());
+    ASSERT_TRUE(staged.Cast({1}, error)) << error;
+    TrayProgram& program = staged.Program();
+    const char* const kUploadEnd = "Upload screen record task end.";
+    // The start's records: the main box and room B.
+    ASSERT_TRUE(Eventually([&] { return staged.LogWith(kUploadEnd).size() == 1; }, 15000));
+    ASSERT_TRUE(Eventually([&] { return stage.Records(0) == 1 && stage.Records(1) == 1; }, 5000));
+
+    // Room C joins in row 2; within its record's 3 s room B (row 1) goes,
+    // and C moves up into row 1.
+    ASSERT_TRUE(staged.AddDuringCast(2, 2)) << "room C did not join";
+    ASSERT_TRUE(program.Click("subscreenstop1btn"));
+    ASSERT_TRUE(program.WaitForText("subscreenroomname1textlabel", RoomsStage::Name(2)));
+    ASSERT_TRUE(Eventually([&] { return staged.LogWith(kUploadEnd).size() == 2; }, 15000))
+        << "no record for the added room" << staged.LogAbout("screen record");
+    const std::vector<std::string> log = program.LogLines(program.Pid());
+    const int removal = IndexOf(log, "Stop cast task start.");
+    const int upload = IndexOf(log, "Upload screen record task start.", IndexOf(log, kUploadEnd) + 1);
+    ASSERT_TRUE(removal >= 0 && removal < upload) << "room B went after C's record: nothing tested";
+
+    // Every box that still receives has exactly one record: C's own, the
+    // others none again.
+    EXPECT_TRUE(Eventually([&] { return stage.Records(2) == 1; }, 5000)) << "room C got no record";
+    EXPECT_TRUE(staged.Streaming(2)) << "room C does not receive";
+    EXPECT_EQ(1, stage.Records(0));
+    EXPECT_EQ(1, stage.Records(1));
+    EXPECT_EQ(1, stage.Records(2));
+    EXPECT_EQ(0, stage.Mirror(1).open) << "room B still receives";
+}
