@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -416,13 +417,27 @@ int TrayProgram::QuitFromTrayMenu(int timeoutMs)
 
 bool TrayProgram::Retype(const std::string& edit, const std::wstring& text)
 {
-    if (!Click(edit)) return false;
-    Sleep(200);
+    if (!Click(edit) || !WaitForEditFocus()) return false;
     PressKey(VK_END);
     PressKey(VK_HOME, false, true);
     PressKey(VK_DELETE);
     Type(text);
     return true;
+}
+
+bool TrayProgram::WaitForEditFocus(int timeoutMs) const
+{
+    return Eventually(
+        [&] {
+            GUITHREADINFO info = {};
+            info.cbSize = sizeof(info);
+            const DWORD thread = GetWindowThreadProcessId(MainWindow(), nullptr);
+            if (!thread || !GetGUIThreadInfo(thread, &info) || !info.hwndFocus) return false;
+            wchar_t cls[64] = {};
+            GetClassNameW(info.hwndFocus, cls, 64);
+            return wcscmp(cls, L"EditWnd") == 0;
+        },
+        timeoutMs);
 }
 
 void TrayProgram::ClickAt(POINT at, bool right)

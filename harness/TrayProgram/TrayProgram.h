@@ -102,8 +102,12 @@ public:
     int QuitFromTrayMenu(int timeoutMs);
     // Replaces the text of an edit: a click opens it, the whole text is
     // selected (End, Shift+Home) and deleted, then the text is typed; false
-    // when the edit is not shown.
+    // when the edit is not shown or does not open.
     bool Retype(const std::string& edit, const std::wstring& text);
+    // Waits until a native edit of the program (the one a click on a skin
+    // edit opens) has the keyboard focus: keys sent before it would reach
+    // the window beneath. False after the time-out.
+    bool WaitForEditFocus(int timeoutMs = 10000) const;
     // Types text (SendInput, as Unicode characters) into the focus.
     static void Type(const std::wstring& text);
     static void PressKey(WORD vk, bool alt = false, bool shift = false);

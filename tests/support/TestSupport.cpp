@@ -2,11 +2,14 @@
 
 #include "StringConvert.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 bool FileExists(const std::string& path)
@@ -57,4 +60,10 @@ std::string Utf8(const std::wstring& text)
     std::string out;
     Unicode2Utf8S(text, out);
     return out;
+}
+
+void ReportDuration(const std::string& what, long long ms)
+{
+    std::cout << "[ duration ] " << what << " " << ms << std::endl;
+    testing::Test::RecordProperty(what, std::to_string(ms));
 }

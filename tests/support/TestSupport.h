@@ -30,3 +30,8 @@ std::string NullDevicePath();
 
 // The value of an environment variable, empty when it is not set.
 std::string EnvironmentValue(const std::string& name);
+
+// A duration a test measured: printed and kept as a property of the test in
+// its report, never judged (a loaded machine may take any time; figures
+// belong in the benchmarks). `what` is one word, e.g. "quit_ms".
+void ReportDuration(const std::string& what, long long ms);

@@ -42,7 +42,9 @@ protected:
     {
         EXPECT_EQ(1, dlg->CheckRepeatCode(index));
         EXPECT_TRUE(dlg->StartCheckTpcodeTask());
-        EXPECT_TRUE(WaitForZero(dlg->m_bTpcodeRunning, 20000));
+        // A bound for a check that never ends: reading a body up to the
+        // client's limit takes a while on a busy machine.
+        EXPECT_TRUE(WaitForZero(dlg->m_bTpcodeRunning, 120000));
         return dlg->m_nTpcodeResult;
     }
 

@@ -32,6 +32,13 @@ private:
     HWND m_window;
 };
 
+// Wine activates a window through the X server, after the call that asked
+// for it has returned: waits until `window` is the foreground window.
+bool WaitForFront(HWND window, int timeoutMs)
+{
+    return WaitUntil([&] { return window && GetForegroundWindow() == window; }, timeoutMs);
+}
+
 void PostAll(CPowerPointMgr& mgr, std::initializer_list<unsigned> tasks)
 {
     for (unsigned task : tasks) mgr.PostTask(task);
@@ -51,15 +58,14 @@ TEST_F(PresentationTest, EachProgramAloneGetsEveryCommandInOrderAndIsRaised)
         mgr->PostTask(PPT_TASK_START_SHOW);
         ASSERT_TRUE(program.WaitForCall("SlideShowSettings.Run", 10000));
         ASSERT_TRUE(WaitUntil([&] { return program.ShowWindow() != nullptr; }, 5000));
-        EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == program.ShowWindow(); }, 5000));
+        EXPECT_TRUE(WaitForFront(program.ShowWindow(), 5000));
         {
             // Each command raises the show again, over whatever came in front.
             CFrontWindow front;
-            // Wine activates a new window through the X server: wait for it.
-            ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == front.Get(); }, 5000));
+            ASSERT_TRUE(WaitForFront(front.Get(), 5000));
             mgr->PostTask(PPT_TASK_NEXT);
             ASSERT_TRUE(program.WaitForCall("View.Next", 10000));
-            EXPECT_EQ(program.ShowWindow(), GetForegroundWindow());
+            EXPECT_TRUE(WaitForFront(program.ShowWindow(), 5000)) << "the show was not raised";
             EXPECT_TRUE(IsAbove(program.ShowWindow(), front.Get()));
         }
         PostAll(*mgr, {PPT_TASK_NEXT, PPT_TASK_PREVIOUS, PPT_TASK_EXIT});
@@ -86,23 +92,30 @@ TEST_F(PresentationTest, PowerPointComesFirstAndTheOtherShowIsRaisedBelowIt)
     ASSERT_TRUE(wps->Send(L"show start"));
     {
         CFrontWindow front;
+        ASSERT_TRUE(WaitForFront(front.Get(), 5000));
         mgr->PostTask(PPT_TASK_NEXT);
         ASSERT_TRUE(powerPoint->WaitForCall("View.Next", 10000));
-        EXPECT_EQ(powerPoint->ShowWindow(), GetForegroundWindow());
+        EXPECT_TRUE(WaitForFront(powerPoint->ShowWindow(), 5000)) << "the show was not raised";
         EXPECT_TRUE(IsAbove(powerPoint->ShowWindow(), wps->ShowWindow()));
         EXPECT_TRUE(IsAbove(wps->ShowWindow(), front.Get()));
     }
-    // What the user sees: PowerPoint on slide 2 at the left, WPS on slide 1 at the right.
-    const ScreenPixels screen = CaptureScreen(RECT{0, 40, 1080, 420});
+    // What the user sees: PowerPoint on slide 2 at the left, WPS on slide 1
+    // at the right, once both stand-ins have painted what they were told.
+    ScreenPixels screen;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            screen = CaptureScreen(RECT{0, 40, 1080, 420});
+            return screen.At(60, 60) == 0xD24726u && screen.At(580, 60) == 0xC0392Bu;
+        },
+        10000))
+        << std::hex << screen.At(60, 60) << " " << screen.At(580, 60);
     EXPECT_TRUE(SavePng(screen, ProgramFolder() + L"PptBothShows.png"));
-    EXPECT_EQ(0xD24726u, screen.At(60, 60)) << std::hex << screen.At(60, 60);
-    EXPECT_EQ(0xC0392Bu, screen.At(580, 60)) << std::hex << screen.At(580, 60);
 
     // PowerPoint's show ends; the other commands now go to WPS, without
     // touching the PowerPoint presentation that is still open.
     PostAll(*mgr, {PPT_TASK_EXIT, PPT_TASK_NEXT, PPT_TASK_PREVIOUS});
     ASSERT_TRUE(wps->WaitForCall("View.Previous", 10000));
-    EXPECT_EQ(wps->ShowWindow(), GetForegroundWindow());
+    EXPECT_TRUE(WaitForFront(wps->ShowWindow(), 5000)) << "the show was not raised";
     mgr->PostTask(PPT_TASK_EXIT);
     ASSERT_TRUE(wps->WaitForCall("View.Exit", 10000));
     EXPECT_EQ((Strings{"SlideShowSettings.Run", "View.Next", "View.Exit"}), Methods(powerPoint->Calls()));
@@ -182,7 +195,7 @@ TEST_F(PresentationTest, MinimisedShowWindowIsRestoredByTheNextCommand)
     EXPECT_EQ(S_OK, mgr->NextPage());
     EXPECT_FALSE(IsIconic(powerPoint->ShowWindow()));
     EXPECT_TRUE(IsWindowVisible(powerPoint->ShowWindow()));
-    EXPECT_EQ(powerPoint->ShowWindow(), GetForegroundWindow());
+    EXPECT_TRUE(WaitForFront(powerPoint->ShowWindow(), 5000)) << "the show was not raised";
 }
 
 TEST_F(PresentationTest, WpsIsFoundUnderItsOlderName)

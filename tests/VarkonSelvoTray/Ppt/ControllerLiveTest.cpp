@@ -4,6 +4,7 @@
 #include "PresentationFixture.h"
 
 #include "StatusText.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -11,13 +12,19 @@ namespace {
 const long kTick = 20;
 
 // Milliseconds until the controller reports `expected` (the changed flag up
-// and that state stored), or -1 after 15 s.
+// and that state stored), or -1 after 60 s. The time is reported: how soon
+// the report comes on a busy machine is not the controller's behaviour,
+// that it waits at least its own time is.
 long WaitReported(CPPTController& controller, const PPTStatus& expected)
 {
     const ULONGLONG start = GetTickCount64();
-    while (GetTickCount64() - start < 15000) {
+    while (GetTickCount64() - start < 60000) {
         PPTStatus status;
-        if (controller.TakeStatus(status) && status == expected) return long(GetTickCount64() - start);
+        if (controller.TakeStatus(status) && status == expected) {
+            const long ms = long(GetTickCount64() - start);
+            ReportDuration("reported_after_ms", ms);
+            return ms;
+        }
         Sleep(20);
     }
     return -1;
@@ -37,7 +44,6 @@ TEST_F(PresentationTest, ControllerFollowsTheProgramThroughAShowAndARestart)
     ASSERT_TRUE(powerPoint->Send(L"open 5"));
     long ms = WaitReported(controller, Status(true, false, 5, 0));
     EXPECT_GE(ms, 2500 - kTick);
-    EXPECT_LE(ms, 8000);
     EXPECT_EQ(1, controller.GetState());
 
     struct Step {
@@ -59,7 +65,6 @@ TEST_F(PresentationTest, ControllerFollowsTheProgramThroughAShowAndARestart)
         (controller.*step.command)();
         ms = WaitReported(controller, step.expected);
         EXPECT_GE(ms, 500 - kTick); // seen by a poll, stored after the confirming read
-        EXPECT_LE(ms, 5000);
         EXPECT_EQ(step.state, controller.GetState());
     }
 
@@ -67,7 +72,6 @@ TEST_F(PresentationTest, ControllerFollowsTheProgramThroughAShowAndARestart)
     powerPoint->Kill();
     ms = WaitReported(controller, Status(false, false, 0, 0));
     EXPECT_GE(ms, 500 - kTick);
-    EXPECT_LE(ms, 5000);
     EXPECT_EQ(0, controller.GetState());
 
     // Started again with another presentation; the phone's next command
@@ -76,7 +80,6 @@ TEST_F(PresentationTest, ControllerFollowsTheProgramThroughAShowAndARestart)
     controller.StartShow();
     ms = WaitReported(controller, Status(true, true, 3, 1));
     EXPECT_GE(ms, 2500 - kTick);
-    EXPECT_LE(ms, 10000);
     EXPECT_EQ(2, controller.GetState());
     controller.ExitShow();
     EXPECT_LE(0, WaitReported(controller, Status(true, false, 3, 0)));

@@ -283,7 +283,7 @@ protected:
         ASSERT_TRUE(program->Click("beforeappscreentab"));
         ASSERT_TRUE(Eventually([&] { return program->Control("beforeappscreentab").selected; }, 3000));
         ASSERT_TRUE(program->Click("mainscreencodeedit"));
-        Sleep(200);
+        ASSERT_TRUE(program->WaitForEditFocus()) << "the edit did not open";
         TrayProgram::PressKey(VK_END);
         TrayProgram::PressKey(VK_HOME, false, true);
         TrayProgram::PressKey(VK_DELETE);
@@ -305,6 +305,16 @@ protected:
             timeoutMs);
     }
 
+    // The keys and the focus changes of a test reach the picker once it is
+    // the foreground window.
+    bool WaitForPickerInFront()
+    {
+        return Eventually([] {
+            const HWND picker = FindWindowW(L"UIAppSelectWnd", nullptr);
+            return picker && GetForegroundWindow() == picker;
+        });
+    }
+
     // Hovers over a window of the test: the highlight covers it exactly.
     bool Hover(const PatternSpec& w)
     {
@@ -313,8 +323,7 @@ protected:
             [&] {
                 const ProbedControl hover = program->Control("mouseonappbtn");
                 return hover.visible && SameRect(hover.rect, w.rect);
-            },
-            3000);
+            });
     }
 
     // The journal's "Start" lines of the mirroring SDK stand-in.
@@ -395,17 +404,26 @@ TEST_F(AppCastTest, PickerShowsThumbnailsLightsUpTheWindowUnderTheMouseAndCancel
     const PatternSpec& first = kWindows[0];
     const PatternSpec& second = kWindows[1];
     ASSERT_TRUE(Hover(first));
-    Sleep(300);
-    for (const POINT p : CheckPoints(first))
-        EXPECT_EQ(Rgb(first.At(p.x, p.y)), ScreenPixel(first.rect.left + p.x, first.rect.top + p.y));
-    EXPECT_NE(Rgb(second.At(10, 10)), ScreenPixel(second.rect.left + 10, second.rect.top + 10))
-        << "the other window is not covered";
+    // The probe knows the highlight before the screen shows it: read the
+    // screen until it does.
+    std::string wrong;
+    EXPECT_TRUE(Eventually([&] {
+        wrong.clear();
+        for (const POINT p : CheckPoints(first)) {
+            const COLORREF shown = ScreenPixel(first.rect.left + p.x, first.rect.top + p.y);
+            if (shown != Rgb(first.At(p.x, p.y)))
+                wrong += " " + std::to_string(p.x) + "," + std::to_string(p.y) + "=" + std::to_string(shown);
+        }
+        if (ScreenPixel(second.rect.left + 10, second.rect.top + 10) == Rgb(second.At(10, 10)))
+            wrong += " the other window is not covered";
+        return wrong.empty();
+    })) << wrong;
     EXPECT_TRUE(WriteWindowPng(picker, "TrayAppCastPicker.png"));
     ASSERT_TRUE(Hover(second));
     // Where two overlap, the one on top.
     TrayProgram::MoveTo(POINT{second.rect.right - 20, second.rect.bottom - 20});
     EXPECT_TRUE(Eventually(
-        [&] { return SameRect(program->Control("mouseonappbtn").rect, kWindows[kCover].rect); }, 3000));
+        [&] { return SameRect(program->Control("mouseonappbtn").rect, kWindows[kCover].rect); }));
     // Off every window the last highlight stays.
     TrayProgram::MoveTo(kEmptyPoint);
     Sleep(300);
@@ -423,7 +441,7 @@ TEST_F(AppCastTest, PickerShowsThumbnailsLightsUpTheWindowUnderTheMouseAndCancel
     TrayProgram::MoveTo(kEmptyPoint);
     ASSERT_TRUE(program->Click("startscreenbtn"));
     ASSERT_TRUE(WaitForPicker(true));
-    Sleep(300);
+    ASSERT_TRUE(WaitForPickerInFront());
     SetForegroundWindow(windows.Get(1));
     ASSERT_TRUE(WaitForPicker(false)) << "the focus loss left the picker open";
     EXPECT_TRUE(program->WaitForVisible("startscreenbtn", true));
@@ -477,7 +495,7 @@ TEST_F(AppCastTest, CastsTheChosenWindowAndChangesToAnother)
     // button are back, the box let go.
     ASSERT_TRUE(program->Click("appingchangeappbtn"));
     ASSERT_TRUE(WaitForPicker(true, 15000));
-    Sleep(300);
+    ASSERT_TRUE(WaitForPickerInFront());
     TrayProgram::PressKey(VK_ESCAPE);
     ASSERT_TRUE(WaitForPicker(false));
     EXPECT_EQ(1, program->Page());

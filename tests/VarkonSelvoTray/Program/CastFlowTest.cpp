@@ -120,7 +120,7 @@ TEST_F(CastFlowTest, CastsToARoomAddsASecondAndStops)
 
     // The code is grouped as it is typed; Start waits for all six digits.
     ASSERT_TRUE(program->Click("mainscreencodeedit"));
-    Sleep(200);
+    ASSERT_TRUE(program->WaitForEditFocus()) << "the edit did not open";
     TrayProgram::Type(L"1111");
     EXPECT_TRUE(program->WaitForText("mainscreencodeedit", "111 1"));
     EXPECT_FALSE(program->Control("startscreenbtn").enabled);
@@ -162,7 +162,7 @@ TEST_F(CastFlowTest, CastsToARoomAddsASecondAndStops)
     ASSERT_TRUE(program->WaitForVisible("addsubscreeneditlayout", true));
     EXPECT_FALSE(program->Control("addsubscreenstartbtn").enabled);
     ASSERT_TRUE(program->Click("addsubscreencodeedit"));
-    Sleep(200);
+    ASSERT_TRUE(program->WaitForEditFocus()) << "the edit did not open";
     TrayProgram::Type(L"222222");
     EXPECT_TRUE(program->WaitForText("addsubscreencodeedit", "222 222"));
     TrayProgram::PressKey(VK_RETURN);
@@ -193,7 +193,8 @@ TEST_F(CastFlowTest, UnknownCodeAndABusyBox)
     StartRegistered();
 
     ASSERT_TRUE(program->Click("mainscreencodeedit"));
-    Sleep(200);
+
+    ASSERT_TRUE(program->WaitForEditFocus()) << "the edit did not open";
     TrayProgram::Type(L"999999");
     TrayProgram::PressKey(VK_RETURN);
     ASSERT_TRUE(program->WaitForVisible("errorlayout", true));
@@ -215,7 +216,7 @@ TEST_F(CastFlowTest, UnknownCodeAndABusyBox)
 
     // Confirm takes it over.
     ASSERT_TRUE(program->Click("mainscreencodeedit"));
-    Sleep(200);
+    ASSERT_TRUE(program->WaitForEditFocus()) << "the edit did not open";
     TrayProgram::PressKey(VK_RETURN);
     ASSERT_TRUE(program->WaitForVisible("warninglayout", true));
     ASSERT_TRUE(program->Click("warningconfirmbtn"));
