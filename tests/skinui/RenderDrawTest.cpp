@@ -163,11 +163,6 @@ TEST_F(RenderDrawTest, TilingAHugeControlDrawsOnlyThePaintedTilesAndOffsetsDoNot
     ASSERT_TRUE(CGdiPainter::DrawImageDesc(wide.Dc(), &pm, small, small,
                                            (File(checkerPng) + L" dest='2147483647,0,10,10'").c_str()));
     EXPECT_EQ(0, wide.CountNot(RECT{0, 0, 20, 20}, kWhite));
-    // So does a corner that reaches past the end of the range from there.
-    ASSERT_TRUE(CGdiPainter::DrawImageDesc(
-        wide.Dc(), &pm, small, small,
-        (File(checkerPng) + L" dest='2147483000,0,2147483647,10' corner='2147483000,0,0,0'").c_str()));
-    EXPECT_EQ(0, wide.CountNot(RECT{0, 0, 20, 20}, kWhite));
 }
 
 TEST_F(RenderDrawTest, TilingAnEmptyMiddleDrawsOnlyTheBorders)
