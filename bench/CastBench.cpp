@@ -33,6 +33,9 @@ const char* const kCodes[kBoxes] = {"111111", "222222", "333333", "444444", "555
 
 const char kProgram[] = "VarkonSelvoTray.exe";
 
+// The kernel's unit of CPU time, as the harness last gave it.
+double g_tickMs = 10;
+
 // Percent of one core the program's process used over `seconds`, or -1.
 double CorePercent(int seconds)
 {
@@ -41,6 +44,7 @@ double CorePercent(int seconds)
     Sleep(DWORD(seconds) * 1000);
     const ProcCounters after = ReadProcCounters(kProgram);
     if (!before.valid || !after.valid) return -1;
+    g_tickMs = after.tickMs;
     return 100.0 * (after.cpuMs - before.cpuMs) / (NowMs() - start);
 }
 
@@ -232,10 +236,8 @@ int main(int argc, char** argv)
     noFrames.pages.Print("to the casting page, no frames", "ms", "%.0f");
     noFrames.firsts.Print("to the main box's stream, no frames", "ms", "%.0f");
     if (!UnderProcHarness()) return 0;
-    const ProcCounters now = ReadProcCounters(kProgram);
     // One tick of the kernel's CPU count over a span, in % of a core.
-    const double tickMs = now.tickMs > 0 ? now.tickMs : 10.0;
-    const double tick = 100.0 * tickMs / (seconds * 1000.0);
+    const double tick = 100.0 * g_tickMs / (seconds * 1000.0);
     printf("The program's process, Linux counters, %d spans of %d s a figure (one tick: %.2f %% of a core):\n", spans,
            seconds, tick);
     PrintLoad(" with the stand-in SDK capturing and encoding 2 frames a second:", withFrames, tick);

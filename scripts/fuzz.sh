@@ -157,7 +157,7 @@ for i in "${!names[@]}"; do
     for f in $found; do
       cp "$f" "$build/findings/$name/"
       echo "== $name: $(basename "$f") ($(stat -c %s "$f") bytes):"
-      od -An -c "$f" | head -n 20
+      od -An -c "$f" | head -n 20 || true
     done
     results+=("$name FAILED after ${runs:-0} inputs")
     status=1

@@ -53,6 +53,13 @@ bool PngChunksFit(const unsigned char* data, size_t size)
     return false;
 }
 
+// Whether a whole chunk (length, type, data and CRC) lies at `at`, before
+// the end chunk: the chunks past it are never read, and may be anything.
+bool WholeChunkAt(const unsigned char* data, size_t size, size_t at)
+{
+    return at <= size && size - at >= 12 && Be32(data + at) <= size - at - 12 && memcmp(data + at + 4, "IEND", 4) != 0;
+}
+
 // The bytes a PNG's image data inflates to when it holds exactly the
 // pixels its header announces: one filter byte a row, rows of whole bytes,
 // and seven smaller images of their own when interlaced.
@@ -78,7 +85,7 @@ uint64_t PngRawBytes(uint32_t width, uint32_t height, uint32_t channels, uint32_
 uint64_t PngInflatedBytes(const unsigned char* data, size_t size, uint64_t allowed)
 {
     bool raw = false;
-    for (size_t at = 8; size - at >= 12; at += 12 + Be32(data + at))
+    for (size_t at = 8; WholeChunkAt(data, size, at); at += 12 + Be32(data + at))
         if (memcmp(data + at + 4, "CgBI", 4) == 0) raw = true;
     z_stream z = {};
     if (inflateInit2(&z, raw ? -15 : 15) != Z_OK) return 0;
@@ -86,7 +93,7 @@ uint64_t PngInflatedBytes(const unsigned char* data, size_t size, uint64_t allow
     std::string scratch(kScratch, '\0');
     uint64_t total = 0;
     bool ended = false;
-    for (size_t at = 8; !ended && size - at >= 12 && total <= allowed; at += 12 + Be32(data + at)) {
+    for (size_t at = 8; !ended && WholeChunkAt(data, size, at) && total <= allowed; at += 12 + Be32(data + at)) {
         if (memcmp(data + at + 4, "IDAT", 4) != 0) continue;
         z.next_in = const_cast<unsigned char*>(data + at + 8);
         z.avail_in = Be32(data + at);

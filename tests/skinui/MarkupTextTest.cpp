@@ -180,6 +180,9 @@ TEST_F(MarkupTextTest, LinesParagraphsPositionsAndLineHeights)
     EXPECT_EQ(line, Measure(L"a{n}b", DT_SINGLELINE).cy) << "no breaks on a single line";
     EXPECT_EQ(2 * line, Measure(L"a\nb", 0).cy);
     EXPECT_EQ(2 * line + 10, Measure(L"{p 10}a{/p}b", 0).cy);
+    // A line height past the number range stays large; wrapped round it
+    // would turn negative and the line would vanish.
+    EXPECT_GE(Measure(L"{p 2147483647}a{/p}b", 0).cy, 1 << 29);
     EXPECT_EQ(40, Measure(L"{y 40}a").cy);
     EXPECT_EQ(40 + line, Measure(L"{y 40}a{n}b", 0).cy);
 

@@ -130,16 +130,52 @@ TEST_F(NotifyWnd, EachButtonClosesTheNoticeWithItsResult)
     }
 }
 
-// An owner that counts the clicks on it.
+// An owner that counts the clicks on it (a second click soon after the
+// first comes as a double click).
 class CClickCountingOwner : public CTestWindow {
 public:
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override
     {
-        if (uMsg == WM_LBUTTONDOWN) ++clicks;
+        if (uMsg == WM_LBUTTONDOWN || uMsg == WM_LBUTTONDBLCLK) ++clicks;
         return CTestWindow::HandleMessage(uMsg, wParam, lParam);
     }
     int clicks = 0;
 };
+
+// Whether the message loop running on this thread took the end of a click
+// on `g_clickWindow` from the queue: a hook on the thread's message
+// retrieval, which the notice's own loop passes through.
+HWND g_clickWindow;
+bool g_clickTaken;
+LRESULT CALLBACK SeeClickTaken(int code, WPARAM wParam, LPARAM lParam)
+{
+    const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE && msg->hwnd == g_clickWindow && msg->message == WM_LBUTTONUP)
+        g_clickTaken = true;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Real input only, a left click at a screen point: unlike ClickScreen it
+// handles no messages itself, so that the loop that runs handles them.
+void SendClickAt(POINT pt)
+{
+    SetCursorPos(pt.x, pt.y);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+}
+
+// Runs `g_step` every 20 ms inside whatever loop runs, until it answers true.
+std::function<bool()> g_step;
+void CALLBACK RunStep(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (!g_step || g_step()) {
+        KillTimer(nullptr, id);
+        g_step = nullptr;
+    }
+}
 
 TEST(NotifyWndModal, TheOwnerTakesNoClickWhileTheNoticeIsOpen)
 {
@@ -153,16 +189,39 @@ TEST(NotifyWndModal, TheOwnerTakesNoClickWhileTheNoticeIsOpen)
     ClickScreen(beside);
     PumpFor(100);
     ASSERT_EQ(owner.clicks, 1);
+    // Timers run only in a message loop, and while Init runs the only one is
+    // the notice's: once the notice shows, a click beside it; once that loop
+    // took the click from the queue (and handled it as it does), the count,
+    // and the notice's own button.
     int clicksWhileOpen = -1;
-    g_action = [&] {
-        ClickScreen(beside);
-        PumpFor(200);
+    bool clickSent = false;
+    g_clickWindow = owner.GetHWND();
+    g_clickTaken = false;
+    const HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, SeeClickTaken, nullptr, GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+    g_step = [&] {
+        if (!clickSent) {
+            if (OpenPopup(L"UINotifyWnd")) {
+                SendClickAt(beside);
+                clickSent = true;
+            }
+            return false;
+        }
+        if (!g_clickTaken) return false;
         clicksWhileOpen = owner.clicks;
         ProbeControlInfo info;
         if (probe.ProbeControl(L"notifycancelbtn", info)) ClickScreen(Centre(info.rect));
+        return true;
     };
-    SetTimer(nullptr, 0, 300, RunAction);
+    SetTimer(nullptr, 0, 20, RunStep);
+    const UINT_PTR rescue = SetTimer(nullptr, 0, 20000, Rescue);
+    g_rescued = false;
     (new CUINotify(&probe))->Init(&owner.pm, 2, L"Update available. Version 2.1.0");
+    KillTimer(nullptr, rescue);
+    UnhookWindowsHookEx(hook);
+    g_step = nullptr;
+    EXPECT_FALSE(g_rescued) << "the notice was not answered";
+    EXPECT_TRUE(g_clickTaken) << "the click beside the notice never came";
     EXPECT_EQ(clicksWhileOpen, 1) << "the owner took a click while the notice was open";
     // Answered: the owner takes clicks again.
     ClickScreen(beside);

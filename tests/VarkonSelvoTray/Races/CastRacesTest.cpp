@@ -96,3 +96,38 @@ TEST(CastRacesTest, ARoomRemovedWhileAnAddedRoomsRecordWaitsLeavesEachBoxOneReco
     EXPECT_EQ(1, stage.Records(2));
     EXPECT_EQ(0, stage.Mirror(1).open) << "room B still receives";
 }
+
+TEST(CastRacesTest, AScreenTypeChangeKeepsTheCodePageLockedUntilTheStopEndedThenStartsAgain)
+{
+    // The SDK takes 4 s to stop the cast.
+    StagedProgram staged("delay Stop 4000");
+    std::string error;
+    ASSERT_TRUE(staged.Start(error)) << error;
+    ASSERT_TRUE(staged.Cast({}, error)) << error;
+    TrayProgram& program = staged.Program();
+    RoomsStage& stage = RoomsStage::Get();
+    ASSERT_TRUE(Eventually([&] { return program.Control("underextendscreentab").enabled; }, 5000));
+
+    ASSERT_TRUE(program.Click("underextendscreentab"));
+    ASSERT_TRUE(Eventually([&] { return IndexOf(staged.SdkCalls(), "Stop") >= 0; }, 10000)) << "no stop";
+    ASSERT_TRUE(program.WaitForPage(1));
+    // While the SDK still stops the cast (the box still receives), page 1
+    // takes no click: its codes, its start button and the settings locked.
+    const bool stillStopping = stage.Mirror(0).open == 1;
+    for (const char* name : {"startscreenbtn", "mainscreencodeedit", "configbtn", "beforefullscreentab"})
+        EXPECT_FALSE(program.Control(name).enabled) << name << " takes clicks while the cast stops";
+    ASSERT_TRUE(stillStopping) << "the stop ended before page 1 could be looked at: nothing tested";
+    TrayProgram::ClickAt(program.Control("startscreenbtn").Centre());
+
+    // Once stopped, the cast starts again, once, with the extended screen.
+    EXPECT_TRUE(program.WaitForPage(2, 20000)) << "the cast did not start again" << staged.LogAbout("cast");
+    ASSERT_TRUE(Eventually([&] { return IndexOf(staged.SdkCalls(), "Start", IndexOf(staged.SdkCalls(), "Stop")) >= 0; },
+                           10000));
+    const std::vector<std::string> calls = staged.SdkCalls();
+    const int stop = IndexOf(calls, "Stop");
+    const int restart = IndexOf(calls, "Start ", stop);
+    ASSERT_GE(restart, 0);
+    EXPECT_NE(std::string::npos, calls[size_t(restart)].find(" 1 0x")) << calls[size_t(restart)];
+    EXPECT_EQ(-1, IndexOf(calls, "Start ", restart + 1)) << "started twice";
+    EXPECT_EQ(-1, IndexOf(calls, "[overlaps")) << "an SDK call ran inside another";
+}

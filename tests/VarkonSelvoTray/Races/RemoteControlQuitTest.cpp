@@ -50,12 +50,12 @@ protected:
             kPcUser + "\",\"password\":\"" + kPcPassword + "\",\"topic\":\"" + commandTopic +
             "\"},\"pptclient\":{\"topic\":\"" + statusTopic + "\"}}";
         ASSERT_TRUE(RoomsStage::Get().Ready()) << RoomsStage::Get().Server().Error();
-        ASSERT_TRUE(RoomsStage::Get().SetPairing(pairing));
+        ASSERT_TRUE(RoomsStage::Get().SetTable("\"pairing\":" + pairing));
     }
     void TearDown() override
     {
         Broker().Thaw();
-        RoomsStage::Get().SetPairing("");
+        RoomsStage::Get().SetTable("");
     }
 
     // Casting, remote control asked for, the phone paired and driving.

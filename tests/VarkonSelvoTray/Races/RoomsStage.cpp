@@ -25,13 +25,17 @@ RoomsStage::RoomsStage()
         rooms += (i ? "," : "") + ("\"" + Code(i) + "\":{\"lan_ip\":\"" + m_boxes[i]) +
                  "\",\"port\":\"50078\",\"room_name\":\"" + Name(i) + "\",\"box_status\":\"1\"}";
     }
-    m_ready = SetPairing("");
+    m_ready = SetTable("");
 }
 
-bool RoomsStage::SetPairing(const std::string& pairingJson)
+bool RoomsStage::SetTable(const std::string& members)
 {
-    return m_server.SetRooms("{\"rooms\":{" + m_rooms + "}" +
-                             (pairingJson.empty() ? "" : ",\"pairing\":" + pairingJson) + "}");
+    return m_server.SetRooms("{\"rooms\":{" + m_rooms + "}" + (members.empty() ? "" : "," + members) + "}");
+}
+
+std::wstring RoomsStage::VersionService() const
+{
+    return L"http://127.0.0.1:" + std::to_wstring(m_server.HttpPort()) + L"/ps";
 }
 
 std::wstring RoomsStage::CloudAddress() const { return L"127.0.0.1:" + std::to_wstring(m_server.HttpPort()); }

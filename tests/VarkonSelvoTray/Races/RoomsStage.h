@@ -27,8 +27,10 @@ public:
     // Screen records that reached the box of the room and name its code.
     int Records(int room);
     BoxMirrorState Mirror(int room) { return m_server.Mirror(m_boxes[room]); }
-    // The room table again, with this "pairing" member (empty: none).
-    bool SetPairing(const std::string& pairingJson);
+    // The room table again, with these further members of the table
+    // (`"pairing":{...}`, `"version":{...}`; empty: none).
+    bool SetTable(const std::string& members);
+    std::wstring VersionService() const;
 
 private:
     RoomsStage();

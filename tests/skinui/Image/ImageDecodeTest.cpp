@@ -245,6 +245,9 @@ TEST(StillImage, InputsTheDecoderWouldMishandleAreRefusedOrMadeSafe)
         // field, at the end: its survey must not read past the data.
         {"scan length 1", MakeJpeg(TJpegSpec()).insert(MakeJpeg(TJpegSpec()).size() - 2, "\xFF\xDA\x00\x01", 4),
          DECODE_FAILED},
+        // Bytes after a PNG's end chunk are never read as chunks, whatever
+        // length they declare.
+        {"after the end", MakePng(1, 1, {TRgba{1, 2, 3, 255}}) + std::string("\x7F\xFF\xFF\xF0IDAT", 8), DECODE_OK},
     };
     for (const auto& k : cases) {
         CDecodedImage image;
