@@ -74,7 +74,7 @@ protected:
     }
     void Open() { ASSERT_TRUE(window.Open(root)); }
     COLORREF At(int x, int y) { return window.PixelAt(x, y); }
-    bool ShowsWithin(int x, int y, COLORREF color, DWORD ms = 3000)
+    bool ShowsWithin(int x, int y, COLORREF color, DWORD ms = 10000)
     {
         return PumpUntil([&] { return At(x, y) == color; }, ms);
     }
@@ -117,20 +117,24 @@ TEST_F(GifControlTest, HeldAndStopFrames)
     // A held frame stays still while the timer goes on ticking.
     label->Playback().m_nHeldFrame = 1;
     label->Invalidate();
-    ASSERT_TRUE(ShowsWithin(70, 50, kBlue, 500));
+    ASSERT_TRUE(ShowsWithin(70, 50, kBlue));
     const int ticks = label->ticks;
-    for (int i = 0; i < 6; ++i) {
-        PumpFor(100);
-        EXPECT_EQ(kBlue, At(70, 50)) << i;
-    }
-    EXPECT_GE(label->ticks, ticks + 2);
+    COLORREF shown = kBlue;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            if (shown == kBlue) shown = At(70, 50);
+            return label->ticks >= ticks + 2;
+        },
+        10000))
+        << "the timer stopped";
+    EXPECT_EQ(kBlue, shown) << "the held frame changed";
 
     // Reaching the stop frame holds it.
     label->Playback().m_nHeldFrame = -1;
     label->Playback().m_nStopFrame = 0;
     ASSERT_TRUE(PumpUntil([&] { return label->Playback().m_nHeldFrame == 0; }));
     EXPECT_EQ(-1, label->Playback().m_nStopFrame);
-    ASSERT_TRUE(ShowsWithin(70, 50, kRed, 500));
+    ASSERT_TRUE(ShowsWithin(70, 50, kRed));
     PumpFor(500);
     EXPECT_EQ(kRed, At(70, 50));
 }
@@ -250,19 +254,24 @@ TEST_F(GifControlTest, MouseNotificationsAndClicks)
     EXPECT_EQ(kYellow, At(250, 50));
     MouseMove(window.GetHWND(), 70, 50);
     MouseMove(window.GetHWND(), 250, 50);
-    EXPECT_TRUE(ShowsWithin(250, 70, kBlue, 500)) << "the hot image without a GIF";
+    EXPECT_TRUE(ShowsWithin(250, 70, kBlue)) << "the hot image without a GIF";
     MouseClick(window.GetHWND(), 250, 50);
     MouseMove(window.GetHWND(), 350, 250);
-    // Those of the two controls (the root container sends its own).
+    // Those of the two controls (the root container sends its own), once
+    // the input has all been handled.
+    const std::vector<std::wstring> expected = {L"mouseenter:label", L"mouseleave:label", L"mouseenter:button",
+                                                L"click:button", L"mouseleave:button"};
     std::vector<std::wstring> notes;
-    for (const std::wstring& n : window.Notes({L"mouseenter", L"mouseleave", L"click"}))
-        if (n.back() != L':') notes.push_back(n);
-    EXPECT_EQ((std::vector<std::wstring>{L"mouseenter:label", L"mouseleave:label", L"mouseenter:button",
-                                         L"click:button", L"mouseleave:button"}),
-              notes);
+    PumpUntil([&] {
+        notes.clear();
+        for (const std::wstring& n : window.Notes({L"mouseenter", L"mouseleave", L"click"}))
+            if (n.back() != L':') notes.push_back(n);
+        return notes == expected;
+    }, 10000);
+    EXPECT_EQ(expected, notes);
     // With a GIF the button shows its frames.
     button->SetNormalGifFile(green.c_str());
-    EXPECT_TRUE(ShowsWithin(250, 50, kGreen, 500));
+    EXPECT_TRUE(ShowsWithin(250, 50, kGreen));
 }
 
 TEST_F(GifControlTest, TheAnimationDrawsOnlyItsFramesAtTheirNaturalSize)

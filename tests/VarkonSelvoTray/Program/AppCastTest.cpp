@@ -262,7 +262,8 @@ protected:
         if (program->Running()) {
             if (FindWindowW(L"UIAppSelectWnd", nullptr)) TrayProgram::PressKey(VK_ESCAPE);
             if (program->Control("stopscreenbtn").visible) program->Click("stopscreenbtn");
-            Sleep(2500);
+            // The controls come back two seconds after a stop.
+            Eventually([&] { return program->Control("configbtn").enabled; });
             if (program->Click("configbtn") && program->WaitForPage(4, 3000)) program->Click("configquitbtn");
             program->WaitForExit(15000);
         }
@@ -281,7 +282,7 @@ protected:
     {
         ASSERT_TRUE(program->WaitForVisible("beforeappscreentab", true)) << "no application screen type";
         ASSERT_TRUE(program->Click("beforeappscreentab"));
-        ASSERT_TRUE(Eventually([&] { return program->Control("beforeappscreentab").selected; }, 3000));
+        ASSERT_TRUE(Eventually([&] { return program->Control("beforeappscreentab").selected; }));
         ASSERT_TRUE(program->Click("mainscreencodeedit"));
         ASSERT_TRUE(program->WaitForEditFocus()) << "the edit did not open";
         TrayProgram::PressKey(VK_END);
@@ -502,7 +503,7 @@ TEST_F(AppCastTest, CastsTheChosenWindowAndChangesToAnother)
     EXPECT_TRUE(program->WaitForVisible("startscreenbtn", true));
     EXPECT_FALSE(program->Control("startscreenloadinglabel").visible);
     EXPECT_TRUE(Eventually([&] { return cloud.server.Mirror(cloud.box).open == 0; }));
-    EXPECT_TRUE(Eventually([&] { return program->Control("mainscreencodeedit").enabled; }, 5000));
+    EXPECT_TRUE(Eventually([&] { return program->Control("mainscreencodeedit").enabled; }));
     Sleep(1000);
     EXPECT_EQ(2u, Starts().size()) << "a cast without a window";
 }

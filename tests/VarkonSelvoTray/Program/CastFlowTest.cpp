@@ -65,7 +65,8 @@ protected:
     {
         if (program->Running()) {
             if (program->Control("stopscreenbtn").visible) program->Click("stopscreenbtn");
-            Sleep(2500);
+            // The controls come back two seconds after a stop.
+            Eventually([&] { return program->Control("configbtn").enabled; });
             if (program->Click("configbtn") && program->WaitForPage(4, 3000)) program->Click("configquitbtn");
             program->WaitForExit(15000);
         }
@@ -128,7 +129,7 @@ TEST_F(CastFlowTest, CastsToARoomAddsASecondAndStops)
     EXPECT_TRUE(program->WaitForText("mainscreencodeedit", "111 111"));
     EXPECT_TRUE(program->Control("startscreenbtn").enabled);
     TrayProgram::PressKey(VK_BACK);
-    EXPECT_TRUE(Eventually([&] { return !program->Control("startscreenbtn").enabled; }, 3000));
+    EXPECT_TRUE(Eventually([&] { return !program->Control("startscreenbtn").enabled; }));
     TrayProgram::Type(L"1");
     TrayProgram::PressKey(VK_RETURN);
 
@@ -180,7 +181,7 @@ TEST_F(CastFlowTest, CastsToARoomAddsASecondAndStops)
         return cloud.server.Mirror(box).open == 0 && cloud.server.Mirror(cloud.boxes[1]).open == 0;
     }));
     // The controls come back two seconds after the stop.
-    EXPECT_TRUE(Eventually([&] { return program->Control("mainscreencodeedit").enabled; }, 5000));
+    EXPECT_TRUE(Eventually([&] { return program->Control("mainscreencodeedit").enabled; }));
     ASSERT_TRUE(program->Click("configbtn"));
     ASSERT_TRUE(program->WaitForPage(4));
     EXPECT_TRUE(program->Control("configlanguagelayout").visible);

@@ -76,7 +76,8 @@ protected:
     {
         if (program->Running()) {
             if (program->Control("stopscreenbtn").visible) program->Click("stopscreenbtn");
-            Sleep(2500);
+            // The controls come back two seconds after a stop.
+            Eventually([&] { return program->Control("configbtn").enabled; });
             if (program->Click("configbtn") && program->WaitForPage(4, 3000)) program->Click("configquitbtn");
             program->WaitForExit(15000);
         }
@@ -314,7 +315,7 @@ TEST_F(ManyRoomsTest, ReportsWhileTheUserClicksThenASeizure)
     EXPECT_TRUE(Eventually([&] { return cloud.Mirror(0).open == 0 && cloud.Mirror(1).open == 0; }));
     // The stop the program made is reported too, and ends nothing more.
     EXPECT_TRUE(Eventually([&] { return LogCount("MIRROR_STATUS_EM = 4(") > stops + kRounds; }));
-    EXPECT_TRUE(Eventually([&] { return program->Control("mainscreencodeedit").enabled; }, 5000));
+    EXPECT_TRUE(Eventually([&] { return program->Control("mainscreencodeedit").enabled; }));
 }
 
 // The pointer positions a cast sends to the main box as datagrams "x$y".

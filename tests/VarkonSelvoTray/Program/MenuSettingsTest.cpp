@@ -186,11 +186,11 @@ protected:
     bool OpenMenu()
     {
         TrayProgram::ClickAt(kTrayIcon, true);
-        return Eventually([&] { return program->Window("TrayMenu.xml").visible; }, 5000);
+        return Eventually([&] { return program->Window("TrayMenu.xml").visible; });
     }
     bool MenuGone()
     {
-        return Eventually([&] { return !program->Window("TrayMenu.xml").found; }, 5000);
+        return Eventually([&] { return !program->Window("TrayMenu.xml").found; });
     }
     // Chooses a row of the open menu.
     bool Choose(const std::string& row)
@@ -313,7 +313,7 @@ TEST_F(MenuSettingsTest, TrayMenuFollowsTheCastAndCarriesOutEachChoice)
     ASSERT_TRUE(Choose("traystopelement"));
     EXPECT_TRUE(program->WaitForPage(1)) << "the menu's stop did not stop the cast";
     EXPECT_TRUE(Eventually([&] { return services.server.Mirror(services.box).open == 0; }));
-    EXPECT_TRUE(Eventually([&] { return program->Control("mainscreencodeedit").enabled; }, 5000));
+    EXPECT_TRUE(Eventually([&] { return program->Control("mainscreencodeedit").enabled; }));
 
     // About, with the window hidden in the tray: it comes back on that page.
     ASSERT_TRUE(program->Click("closebtn"));

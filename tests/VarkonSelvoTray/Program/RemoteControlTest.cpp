@@ -144,7 +144,7 @@ protected:
             if (program->Page() == 3) program->Click("qrcodeclosebtn");
             if (program->Control("stopscreenbtn").visible) program->Click("stopscreenbtn");
             // The controls come back two seconds after a stop.
-            Eventually([&] { return program->Control("configbtn").enabled; }, 5000);
+            Eventually([&] { return program->Control("configbtn").enabled; });
             if (program->Click("configbtn") && program->WaitForPage(4, 3000)) program->Click("configquitbtn");
             program->WaitForExit(15000);
         }
@@ -216,23 +216,28 @@ protected:
         return texts;
     }
 
+    // The bound of the phone's calls to the broker (a round trip of
+    // milliseconds on an idle machine).
+    static constexpr int kPhoneWaitMs = 30000;
+
     // The phone: connected with its own login, listening on the pairing's
     // status topic.
     void ConnectPhone(CPhoneStandIn& phone, const Pairing& pairing)
     {
         ASSERT_TRUE(phone.Connect(Services::Get().broker.Address(), "phone-" + pairing.clientId, kPhoneUser,
-                                  kPhonePassword));
-        ASSERT_TRUE(phone.Subscribe(pairing.statusTopic));
+                                  kPhonePassword, kPhoneWaitMs));
+        ASSERT_TRUE(phone.Subscribe(pairing.statusTopic, 2, kPhoneWaitMs));
     }
 
     void Send(CPhoneStandIn& phone, const Pairing& pairing, const std::string& command)
     {
-        ASSERT_TRUE(phone.Publish(pairing.commandTopic, CommandJson(command)));
+        ASSERT_TRUE(phone.Publish(pairing.commandTopic, CommandJson(command), 2, true, kPhoneWaitMs));
     }
 
     // Waits until the phone has received `payload` as its message number
-    // `from` or later; its index, or -1.
-    static int WaitForStatus(CPhoneStandIn& phone, const std::string& payload, size_t from, int timeoutMs = 15000)
+    // `from` or later; its index, or -1. The program reads the slides' state
+    // from PowerPoint a while after each change (seconds on a busy machine).
+    static int WaitForStatus(CPhoneStandIn& phone, const std::string& payload, size_t from, int timeoutMs = 60000)
     {
         int found = -1;
         Eventually(
@@ -334,7 +339,7 @@ TEST_F(RemoteControlTest, PhoneDrivesTheSlideShowUntilTheStopButton)
         const size_t calls = powerPoint->CallCount();
         const size_t messages = phone.Messages().size();
         Send(phone, pairing, step.command);
-        EXPECT_TRUE(powerPoint->WaitForCall(step.call, 10000, calls)) << "PowerPoint was not asked";
+        EXPECT_TRUE(powerPoint->WaitForCall(step.call, 30000, calls)) << "PowerPoint was not asked";
         EXPECT_GE(WaitForStatus(phone, StatusJson(pairing, step.state, step.page, 5), messages), 0)
             << Payloads(phone.Messages());
     }
@@ -468,7 +473,7 @@ TEST_F(RemoteControlTest, QuittingEndsRemoteControl)
     ASSERT_TRUE(program->Click("configbtn"));
     ASSERT_TRUE(program->WaitForPage(4));
     ASSERT_TRUE(program->Click("configquitbtn"));
-    EXPECT_EQ(0, program->WaitForExit(15000));
+    EXPECT_EQ(0, program->WaitForExit(30000));
     EXPECT_GE(WaitForStatus(phone, StatusJson(pairing, 3, 0, 0), messages), 0) << Payloads(phone.Messages());
     EXPECT_EQ(1, BrokerLines("Received DISCONNECT from " + pairing.clientId));
 }

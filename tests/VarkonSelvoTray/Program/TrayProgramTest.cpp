@@ -340,7 +340,7 @@ TEST_F(TrayProgramTest, EveryPageInChineseAndEnglish)
         EXPECT_TRUE(program->WaitForText("screeningtimelabel", "00:00:00"));
         // The controls come back after the stop.
         ASSERT_TRUE(program->WaitForLog(program->Pid(), "Stop cast task end.", 10000));
-        Sleep(2500);
+        ASSERT_TRUE(Eventually([&] { return program->Control("configbtn").enabled; })) << "no settings button";
         QuitFromSettings();
         program = std::make_unique<TrayProgram>();
     }
