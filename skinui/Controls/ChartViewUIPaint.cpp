@@ -86,7 +86,8 @@ void CChartViewUI::PaintChart(HDC hDC, RECT& rc)
         m.dScale = rc.bottom;
         m.nZeroLineY = rc.bottom;
     } else {
-        m.dScale = static_cast<double>(m.nPlotHeight) / (high - low);
+        // In 64 bits: INT_MIN..INT_MAX is a valid range, and its span is no int.
+        m.dScale = static_cast<double>(m.nPlotHeight) / (static_cast<long long>(high) - low);
         m.nZeroLineY = static_cast<int>(high * m.dScale + plotTop);
     }
 

@@ -20,7 +20,8 @@ CEditUI::CEditUI()
     : m_uTimerDelay(0), m_pWindow(nullptr), m_bEnableTimer(false), m_iMaxChar(-1), m_bReadOnly(false),
       m_bPasswordMode(false), m_bHotKey(false), m_bHotKeyComplete(true), m_cPasswordChar(L'*'), m_uButtonState(0),
       m_dwTipValueColor(0xFFBAC0C5), m_dwNativeBkColor(0xFFFFFFFF), m_iTipValueFont(-1), m_uExtraStyle(0),
-      m_aHotKeyParts(sizeof(UINT)), m_bCheckPending(false), m_bSessionHeld(false)
+      m_aHotKeyParts(sizeof(UINT)), m_bCheckPending(false), m_bSessionHeld(false),
+      m_heldFilter(this)
 {
     SetBorderSize(1);
     SetBorderColor(0xFFBAC0C5);
@@ -30,6 +31,11 @@ CEditUI::CEditUI()
 
 CEditUI::~CEditUI()
 {
+    // Removed while its session is held: the check runs before it goes.
+    // Not while the manager takes the whole tree down: the window has gone
+    // already (its WM_DESTROY ran the check).
+    if (m_bSessionHeld && m_pManager && m_pManager->GetRoot()) RunHeldCheck();
+    Hold(false);
     // The native window goes first, and never reaches back into this edit:
     // it is told that its owner is gone before it is destroyed.
     if (CEditWnd* window = m_pWindow) {

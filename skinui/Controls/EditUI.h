@@ -16,10 +16,13 @@
 // rejected text is put back to the text the session began with, and the edit
 // takes the focus back once, a moment later, after showing the pattern's tip.
 // A focus loss caused by another edit taking the focus back is not checked,
-// so two edits never pass the focus back and forth.
+// so two edits never pass the focus back and forth. A session whose
+// keyboard went to no window at all is held, not ended; its check still runs
+// before anyone reads the text and before the edit or its window goes.
 #include <memory>
 
 #include "Controls/LabelUI.h"
+#include "Core/UIInterfaces.h"
 #include "Utils/UIValArray.h"
 
 template <class CHART> class CPatternT;
@@ -44,6 +47,8 @@ public:
     void* GetInterface(const wchar_t* name) override;
     UINT GetControlFlags() const override;
     void SetText(const wchar_t* text) override;
+    // The checked text: a held check runs first.
+    CUIString GetText() const override;
     void SetPos(RECT rc) override;
     void SetVisible(bool visible = true) override;
     void SetInternVisible(bool visible = true) override;
@@ -137,6 +142,24 @@ private:
     bool IsShowingTip() const;
     // The text without repainting or touching the native window.
     void StoreText(const wchar_t* text) { m_sText = text; }
+    // The text as it stands, without running a held check (the edit's own
+    // reads, and the native window's: a held session goes on in it).
+    CUIString ShownText() const { return CLabelUI::GetText(); }
+    // While a session is held, the window's going (WM_DESTROY, however it
+    // is destroyed) runs its check.
+    class CHeldCheckFilter : public IMessageFilterUI {
+    public:
+        explicit CHeldCheckFilter(CEditUI* edit) : m_pEdit(edit) {}
+        LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+
+    private:
+        CEditUI* m_pEdit;
+    };
+    void Hold(bool held);
+    // Ends a held session with its check: the text is matched, restored
+    // when rejected, and the owner told. No tip and no taking the focus
+    // back: the user is not at the edit.
+    void RunHeldCheck();
     // EditUIEvents.cpp
     void OpenNativeWindow();
     void OnFocusLost();
@@ -182,6 +205,7 @@ private:
     // check waits, and the next native window goes on with the same session
     // (the text to go back to included).
     bool m_bSessionHeld;
+    CHeldCheckFilter m_heldFilter;
 };
 
 } // namespace SkinUI

@@ -122,7 +122,7 @@ void CEditUI::DoEvent(TControlEvent& event)
         return;
     }
     if (type == UIEVT_KEYDOWN && m_pWindow && (event.wKeyState & MK_CONTROL) && event.chKey == L'A') {
-        const int length = GetText().GetLength();
+        const int length = ShownText().GetLength();
         SetSel(0, length == 0 ? 1 : length);
     }
     if ((type == UIEVT_BUTTONDOWN || type == UIEVT_DBLCLICK || type == UIEVT_RBUTTONDOWN) && IsEnabled()) {
@@ -185,13 +185,13 @@ void CEditUI::OnFocusLost()
     // deactivates the window as the tip's message box goes, which it may do
     // after the edit has taken the focus back.
     if (m_bCheckPending && m_pManager && m_pManager->GetFocus() == this && KeyboardLeftWindow()) {
-        m_bSessionHeld = true;
+        Hold(true);
         Invalidate();
         return;
     }
     const bool check = m_bCheckPending;
     m_bCheckPending = false;
-    m_bSessionHeld = false;
+    Hold(false);
     if (check && m_pRegular && (t_retaking == nullptr || t_retaking == this)) {
         CDispatchGuard guard(m_pManager, this);
         const bool matched = MatchRegular();
@@ -202,6 +202,47 @@ void CEditUI::OnFocusLost()
         // back from inside it, the change would take it away again.
         if (!matched && m_pManager) m_pManager->SetTimer(this, kRetakeFocusTimerId, USER_TIMER_MINIMUM);
     }
+    Invalidate();
+}
+
+CUIString CEditUI::GetText() const
+{
+    if (m_bSessionHeld) {
+        CDispatchGuard guard(m_pManager, const_cast<CEditUI*>(this));
+        const_cast<CEditUI*>(this)->RunHeldCheck();
+        if (guard.ControlGone()) return CUIString();
+    }
+    return ShownText();
+}
+
+void CEditUI::Hold(bool held)
+{
+    if (held == m_bSessionHeld) return;
+    m_bSessionHeld = held;
+    if (!m_pManager) return;
+    if (held)
+        m_pManager->AddMessageFilter(&m_heldFilter);
+    else
+        m_pManager->RemoveMessageFilter(&m_heldFilter);
+}
+
+LRESULT CEditUI::CHeldCheckFilter::MessageHandler(UINT uMsg, WPARAM, LPARAM, bool&)
+{
+    if (uMsg == WM_DESTROY) m_pEdit->RunHeldCheck();
+    return 0;
+}
+
+void CEditUI::RunHeldCheck()
+{
+    if (!m_bSessionHeld) return;
+    Hold(false);
+    m_bCheckPending = false;
+    if (!m_pRegular || !m_pManager) return;
+    CDispatchGuard guard(m_pManager, this);
+    const bool matched = MatchRegular();
+    if (guard.AnyGone()) return;
+    m_pManager->SendNotify(this, L"OnEditRegex", matched ? 6 : 7);
+    if (guard.AnyGone()) return;
     Invalidate();
 }
 
@@ -241,7 +282,7 @@ void CEditUI::RetakeFocus()
 
 void CEditUI::PollText()
 {
-    const CUIString text = GetText();
+    const CUIString text = ShownText();
     if (text == m_sLastPolledText) return;
     m_sLastPolledText = text;
     if (m_pManager) m_pManager->SendNotify(this, L"OnEditTimer");
@@ -257,7 +298,7 @@ void CEditUI::OnNativeSetFocus()
     // A rejected text goes back to this one, with or without a placeholder;
     // a session held while the keyboard was elsewhere keeps its own.
     if (!m_bSessionHeld) m_sFocusText = m_sText;
-    m_bSessionHeld = false;
+    Hold(false);
     if (m_bEnableTimer && m_pManager) {
         m_pManager->KillTimer(this, kTextPollTimerId);
         m_pManager->SetTimer(this, kTextPollTimerId, m_uTimerDelay);

@@ -75,7 +75,7 @@ bool CEditWnd::Init(CEditUI* owner)
         ::SendMessageW(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font->hFont), TRUE);
         ::SendMessageW(m_hWnd, EM_LIMITTEXT, static_cast<WPARAM>(static_cast<UINT>(owner->GetMaxChar())), 0);
         if (owner->IsPasswordMode()) ::SendMessageW(m_hWnd, EM_SETPASSWORDCHAR, owner->GetPasswordChar(), 0);
-        ::SetWindowTextW(m_hWnd, owner->GetText());
+        ::SetWindowTextW(m_hWnd, owner->ShownText());
         ::SendMessageW(m_hWnd, EM_SETMODIFY, FALSE, 0);
         if (owner->GetTextStyle() & DT_CENTER)
             CenterTextMargins(font->tm.tmAveCharWidth);
@@ -127,7 +127,7 @@ void CEditWnd::CenterTextMargins(int charWidth)
         CPaintManagerUI* manager = m_pOwner->GetManager();
         charWidth = manager ? manager->GetFontInfo(m_pOwner->GetFont())->tm.tmAveCharWidth : 0;
     }
-    int margin = (m_szInner.cx - charWidth * m_pOwner->GetText().GetLength()) / 2;
+    int margin = (m_szInner.cx - charWidth * m_pOwner->ShownText().GetLength()) / 2;
     // A text wider than the box gets no margin (a negative one would read as
     // a huge one).
     if (margin < 0) margin = 0;

@@ -6,6 +6,7 @@
 
 #include "Controls/GdiplusApi.h"
 #include "Core/PaintManagerUI.h"
+#include "Utils/UIMemory.h"
 
 namespace SkinUI {
 
@@ -21,7 +22,7 @@ CGifAnimUI::~CGifAnimUI()
 {
     delete m_pGifImage;
     m_pGifImage = nullptr;
-    free(m_pPropertyItem);
+    UIFree(m_pPropertyItem);
     m_pPropertyItem = nullptr;
     m_nFramePosition = 0;
     m_nFrameCount = 0;
@@ -85,13 +86,13 @@ void CGifAnimUI::InitGifImage()
 
     const UINT size = image->GetPropertyItemSize(PropertyTagFrameDelay);
     if (size >= sizeof(Gdiplus::PropertyItem)) {
-        Gdiplus::PropertyItem* item = static_cast<Gdiplus::PropertyItem*>(malloc(size));
+        Gdiplus::PropertyItem* item = static_cast<Gdiplus::PropertyItem*>(UIAlloc(size));
         if (item && image->GetPropertyItem(PropertyTagFrameDelay, size, item) == Gdiplus::Ok && item->value) {
             m_pPropertyItem = item;
             // Only the delays the item really holds are read.
             m_nDelayCount = item->length / sizeof(UINT);
         } else {
-            free(item);
+            UIFree(item);
         }
     }
 

@@ -3,6 +3,7 @@
 #include "Controls/RichEditUI.h"
 
 #include "Controls/ScrollBarUI.h"
+#include "Core/ChildWalk.h"
 #include "Controls/TxtWinHost.h"
 #include "Core/ClipRegion.h"
 #include "Core/PaintManagerUI.h"
@@ -105,11 +106,11 @@ void CRichEditUI::SetPos(RECT rc)
         m_pHorizontalScrollBar->SetPos(
             RECT{inner.left, inner.bottom, inner.right, inner.bottom + m_pHorizontalScrollBar->GetFixedHeight()});
 
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* child = GetItemAt(i);
+    CChildWalk walk(this);
+    while (CControlUI* child = walk.Next()) {
         if (!child->IsVisible()) continue;
         if (child->IsFloat())
-            SetFloatPos(i);
+            SetFloatPos(m_items.Find(child));
         else
             child->SetPos(inner);
     }

@@ -3,6 +3,7 @@
 #include "Core/ContainerUI.h"
 
 #include "Controls/ScrollBarUI.h"
+#include "Core/ChildWalk.h"
 #include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUI.h"
 
@@ -116,9 +117,17 @@ bool CContainerUI::RemoveAt(int index)
 
 void CContainerUI::RemoveAll()
 {
-    if (m_bAutoDestroy)
-        for (int i = 0; i < m_items.GetSize(); ++i) DestroyChild(ChildAt(i));
-    m_items.Empty();
+    // Each child leaves the list before it is destroyed: its OnDestroy
+    // handlers may remove a sibling (which is then destroyed once, by them),
+    // destroy this container (whose destructor takes the rest) or the
+    // window with everything in it.
+    CDispatchGuard guard(m_pManager, this);
+    while (!m_items.IsEmpty()) {
+        CControlUI* child = ChildAt(0);
+        m_items.Remove(0);
+        if (m_bAutoDestroy) DestroyChild(child);
+        if (guard.AnyGone()) return;
+    }
     NeedUpdate();
 }
 
@@ -171,11 +180,11 @@ void CContainerUI::SetPos(RECT rc)
     // Every child that does not float covers the whole client area; the
     // scroll bars are left to the layouts.
     const CUIRect client = InsetRect();
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* child = ChildAt(i);
+    CChildWalk walk(this);
+    while (CControlUI* child = walk.Next()) {
         if (!child->IsVisible()) continue;
         if (child->IsFloat())
-            SetFloatPos(i);
+            SetFloatPos(m_items.Find(child));
         else
             child->SetPos(client);
     }

@@ -108,6 +108,7 @@ protected:
     CScrollBarUI* m_pHorizontalScrollBar;
 
 private:
+    friend class CChildWalk;
     bool Attach(CControlUI* control);
     // Children are visible only while this container is.
     void PassVisibilityOn();

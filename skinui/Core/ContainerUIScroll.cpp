@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include "Controls/ScrollBarUI.h"
+#include "Core/ChildWalk.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -48,14 +49,14 @@ void CContainerUI::SetScrollPos(SIZE pos)
         dx = m_pHorizontalScrollBar->GetScrollPos() - old;
     }
     if (dx == 0 && dy == 0) return;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* child = ChildAt(i);
+    CChildWalk walk(this);
+    while (CControlUI* child = walk.Next()) {
         if (!child->IsVisible() || child->IsFloat()) continue;
         CUIRect rc = child->GetPos();
         rc.Offset(-dx, -dy);
         child->SetPos(rc);
     }
-    Invalidate();
+    if (!walk.Stopped()) Invalidate();
 }
 
 int CContainerUI::LineHeight() const

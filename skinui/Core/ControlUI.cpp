@@ -23,7 +23,12 @@ CControlUI::~CControlUI()
 {
     // A dispatch still running below on the stack must not touch us.
     CDispatchGuard::ForgetControl(this);
-    if (!OnDestroy.IsEmpty()) OnDestroy.Invoke(this);
+    if (!OnDestroy.IsEmpty()) {
+        // A handler may destroy the window, and the manager with it.
+        CDispatchGuard guard(m_pManager);
+        OnDestroy.Invoke(this);
+        if (guard.ManagerGone()) m_pManager = nullptr;
+    }
     if (m_pManager) m_pManager->ReleaseControl(this);
     // The animation timers go before anything they could still point at.
     m_aTimers.DestroyAll();

@@ -209,7 +209,9 @@ public:
     // The control's own virtual-window name, else the nearest ancestor's.
     CUIString GetVirtualWnd() const;
 
-    // Applies name="value" pairs separated by single spaces; returns this.
+    // Applies name="value" pairs separated by single spaces; returns this,
+    // or null when a handler called by an attribute destroyed this control
+    // or its window (the remaining pairs are then not applied).
     CControlUI* ApplyAttributeList(const wchar_t* list);
 
     static CControlUI* CreateControl();

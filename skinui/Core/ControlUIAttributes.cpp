@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUI.h"
 #include "Utils/UINumberList.h"
 
@@ -223,6 +224,11 @@ TUIAttrValue CControlUI::GetAttribute(const wchar_t* name) const
 CControlUI* CControlUI::ApplyAttributeList(const wchar_t* list)
 {
     if (!list) return this;
+    // An attribute may call out ("visible" takes the focus away, an ActiveX
+    // host shows its control), and the handler may destroy this control or
+    // the window: the rest of the list is then not applied. The list is
+    // the caller's, so reading it goes on being safe until then.
+    CDispatchGuard guard(m_pManager, this);
     const wchar_t* p = list;
     while (*p != L'\0') {
         const wchar_t* nameStart = p;
@@ -236,6 +242,7 @@ CControlUI* CControlUI::ApplyAttributeList(const wchar_t* list)
         const CUIString value(valueStart, static_cast<int>(p - valueStart));
         ++p;
         SetAttribute(name, value);
+        if (guard.AnyGone()) return nullptr;
         if (*p != L' ') break;
         ++p;
     }

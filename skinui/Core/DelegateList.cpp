@@ -5,7 +5,20 @@ namespace SkinUI {
 CDelegateList::~CDelegateList()
 {
     if (m_pAlive) *m_pAlive = false;
+    m_iInvoking = 0;
     RemoveAll();
+    DeleteRetired();
+}
+
+void CDelegateList::Retire(CDelegateBase* d)
+{
+    if (m_iInvoking == 0 || !m_aRetired.Add(d)) delete d;
+}
+
+void CDelegateList::DeleteRetired()
+{
+    for (int i = 0; i < m_aRetired.GetSize(); ++i) delete static_cast<CDelegateBase*>(m_aRetired.GetAt(i));
+    m_aRetired.Empty();
 }
 
 bool CDelegateList::Add(const CDelegateBase& d)
@@ -25,8 +38,9 @@ bool CDelegateList::Remove(const CDelegateBase& d)
 {
     for (int i = 0; i < m_aDelegates.GetSize(); ++i) {
         if (!At(i)->IsSameAs(d)) continue;
-        delete At(i);
+        CDelegateBase* removed = At(i);
         m_aDelegates.Remove(i);
+        Retire(removed);
         return true;
     }
     return false;
@@ -34,20 +48,24 @@ bool CDelegateList::Remove(const CDelegateBase& d)
 
 void CDelegateList::RemoveAll()
 {
-    for (int i = 0; i < m_aDelegates.GetSize(); ++i) delete At(i);
+    const CUIPtrArray removed(m_aDelegates);
     m_aDelegates.Empty();
+    for (int i = 0; i < removed.GetSize(); ++i) Retire(static_cast<CDelegateBase*>(removed.GetAt(i)));
 }
 
 bool CDelegateList::InvokeWith(bool (IDelegate::*form)(void*, UINT_PTR, UINT_PTR), void* param)
 {
-    // Read the slot again each round: a handler may add delegates, which can
-    // move the array.
+    // Over a copy: a handler may add or remove delegates. Delegates added
+    // meanwhile wait for the next invocation; removed ones are skipped.
+    const CUIPtrArray walk(m_aDelegates);
     bool alive = true;
     bool* outer = m_pAlive;
     m_pAlive = &alive;
+    ++m_iInvoking;
     bool result = true;
-    for (int i = 0; i < m_aDelegates.GetSize(); ++i) {
-        CDelegateBase* d = At(i);
+    for (int i = 0; i < walk.GetSize(); ++i) {
+        CDelegateBase* d = static_cast<CDelegateBase*>(walk.GetAt(i));
+        if (m_aDelegates.Find(d) < 0) continue;
         const bool goOn = (d->*form)(param, d->GetValue1(), d->GetValue2());
         if (!alive) {
             // The list is gone: an invocation further out must stop as well.
@@ -60,6 +78,7 @@ bool CDelegateList::InvokeWith(bool (IDelegate::*form)(void*, UINT_PTR, UINT_PTR
         }
     }
     m_pAlive = outer;
+    if (--m_iInvoking == 0) DeleteRetired();
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "Controls/ScrollBarUI.h"
+#include "Core/ChildWalk.h"
 #include "Core/StretchRule.h"
 
 namespace SkinUI {
@@ -43,11 +44,11 @@ void CHorizontalLayoutUI::SetPos(RECT rcPos)
                      child->GetMaxWidth());
     }
     LONG x = rc.left - (hbar ? m_pHorizontalScrollBar->GetScrollPos() : 0);
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* child = ChildAt(i);
+    CChildWalk walk(this);
+    while (CControlUI* child = walk.Next()) {
         if (!child->IsVisible()) continue;
         if (child->IsFloat()) {
-            SetFloatPos(i);
+            SetFloatPos(m_items.Find(child));
             continue;
         }
         const RECT pad = child->GetPadding();
@@ -62,9 +63,10 @@ void CHorizontalLayoutUI::SetPos(RECT rcPos)
         // The right padding lies inside the child's rectangle.
         const RECT rcChild = {x + pad.left, rc.top + pad.top, x + pad.left + cx + pad.right, rc.top + pad.top + cy};
         child->SetPos(rcChild);
+        if (walk.Stopped()) break;
         x += pad.left + cx + pad.right + m_iChildPadding;
     }
-    ProcessScrollBar(rc, 0, 0);
+    if (!walk.Stopped()) ProcessScrollBar(rc, 0, 0);
 }
 
 void CHorizontalLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value)

@@ -142,8 +142,10 @@ public:
     SIZE GetRoundCorner() const { return m_szRoundCorner; }
     void SetRoundCorner(int cx, int cy);
     // The paint window's region rounded as the skin's corners say, at its
-    // present size (nothing for square corners or a minimised window).
-    void ApplyRoundCorner() const;
+    // present size (nothing for a minimised window). Square corners make no
+    // region, unless `withoutCorner`: the window then takes its rectangle
+    // as its region (as the main window does).
+    void ApplyRoundCorner(bool withoutCorner = false) const;
     const CUIRect& GetSizeBox() const { return m_rcSizeBox; }
     void SetSizeBox(const RECT& rc) { m_rcSizeBox = rc; }
     SIZE GetInitSize() const { return m_szInitWindowSize; }

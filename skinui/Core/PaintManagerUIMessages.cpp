@@ -347,10 +347,15 @@ void CPaintManagerUI::HandleTimer(WPARAM wParam, LPARAM lParam)
 
 void CPaintManagerUI::DestroyDelayedCleanup()
 {
-    // Take the list aside first: a destructor may queue further controls.
-    CUIPtrArray doomed(m_aDelayedCleanup);
-    m_aDelayedCleanup.Empty();
-    for (int i = 0; i < doomed.GetSize(); ++i) delete static_cast<CControlUI*>(doomed.GetAt(i));
+    // One at a time out of the list: a destructor may queue further
+    // controls, and its OnDestroy handlers may destroy the window; this
+    // manager's own destructor then destroys the rest.
+    CDispatchGuard guard(this);
+    while (!guard.ManagerGone() && !m_aDelayedCleanup.IsEmpty()) {
+        CControlUI* control = static_cast<CControlUI*>(m_aDelayedCleanup.GetAt(0));
+        m_aDelayedCleanup.Remove(0);
+        delete control;
+    }
 }
 
 } // namespace SkinUI

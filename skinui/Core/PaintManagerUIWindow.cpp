@@ -9,10 +9,10 @@ void CPaintManagerUI::SetRoundCorner(int cx, int cy)
     m_szRoundCorner.cy = cy;
 }
 
-void CPaintManagerUI::ApplyRoundCorner() const
+void CPaintManagerUI::ApplyRoundCorner(bool withoutCorner) const
 {
     const SIZE corner = m_szRoundCorner;
-    if (!m_hWndPaint || ::IsIconic(m_hWndPaint) || (corner.cx == 0 && corner.cy == 0)) return;
+    if (!m_hWndPaint || ::IsIconic(m_hWndPaint) || (corner.cx == 0 && corner.cy == 0 && !withoutCorner)) return;
     RECT rc;
     if (!::GetWindowRect(m_hWndPaint, &rc)) return;
     HRGN region = ::CreateRoundRectRgn(0, 0, rc.right - rc.left + 1, rc.bottom - rc.top + 1, corner.cx, corner.cy);

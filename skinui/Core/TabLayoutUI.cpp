@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include "Core/ChildWalk.h"
 #include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUI.h"
 
@@ -101,9 +102,10 @@ void CTabLayoutUI::SetPos(RECT rc)
 {
     CControlUI::SetPos(rc);
     const CUIRect inner = InsetRect();
-    for (int i = 0; i < GetCount(); ++i) {
-        CControlUI* child = GetItemAt(i);
+    CChildWalk walk(this);
+    while (CControlUI* child = walk.Next()) {
         if (!child->IsVisible()) continue;
+        const int i = m_items.Find(child);
         if (child->IsFloat()) {
             SetFloatPos(i);
             continue;

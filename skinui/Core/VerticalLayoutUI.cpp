@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "Controls/ScrollBarUI.h"
+#include "Core/ChildWalk.h"
 #include "Core/StretchRule.h"
 
 namespace SkinUI {
@@ -34,7 +35,8 @@ void CVerticalLayoutUI::SetPos(RECT rcPos)
     if (hbar) available.cx += m_pHorizontalScrollBar->GetScrollRange();
     const LONG y = rc.top - (vbar ? m_pVerticalScrollBar->GetScrollPos() : 0);
     const LONG x = rc.left - (hbar ? m_pHorizontalScrollBar->GetScrollPos() : 0);
-    ProcessScrollBar(rc, 0, StackChildren(available, x, y));
+    const int needed = StackChildren(available, x, y);
+    if (needed >= 0) ProcessScrollBar(rc, 0, needed);
 }
 
 int CVerticalLayoutUI::StackedWidth(CControlUI* child, int available) const
@@ -55,11 +57,11 @@ int CVerticalLayoutUI::StackChildren(SIZE available, LONG x, LONG y)
         rule.Measure(child->EstimateSize(available).cy, pad.top, pad.bottom, child->GetMinHeight(),
                      child->GetMaxHeight());
     }
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* child = ChildAt(i);
+    CChildWalk walk(this);
+    while (CControlUI* child = walk.Next()) {
         if (!child->IsVisible()) continue;
         if (child->IsFloat()) {
-            SetFloatPos(i);
+            SetFloatPos(m_items.Find(child));
             continue;
         }
         const RECT pad = child->GetPadding();
@@ -69,9 +71,10 @@ int CVerticalLayoutUI::StackChildren(SIZE available, LONG x, LONG y)
         // The bottom padding lies inside the child's rectangle.
         const RECT rcChild = {x + pad.left, y + pad.top, x + pad.left + cx, y + pad.top + cy + pad.bottom};
         child->SetPos(rcChild);
+        if (walk.Stopped()) break;
         y += pad.top + cy + pad.bottom + m_iChildPadding;
     }
-    return rule.Needed();
+    return walk.Stopped() ? -1 : rule.Needed();
 }
 
 void CVerticalLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value)

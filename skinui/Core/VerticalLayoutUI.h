@@ -25,7 +25,8 @@ public:
 protected:
     // Stacks the visible children from (x, y) down over the height of
     // `available` by the rule above, placing floating children where they
-    // float, and returns the height the stacked ones take with their gaps.
+    // float, and returns the height the stacked ones take with their gaps;
+    // -1 when a child's handler destroyed this layout or its window.
     int StackChildren(SIZE available, LONG x, LONG y);
     // The width a stacked child gets out of `available` (the layout's width
     // less the child's side paddings): its fixed width, else all of it.

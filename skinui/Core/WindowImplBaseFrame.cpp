@@ -3,20 +3,11 @@
 #include "Core/WindowImplBase.h"
 
 #include "Core/ControlUI.h"
+#include "Core/NcHitTest.h"
 #include "Core/PaintManagerUIState.h"
 
 namespace SkinUI {
 
-namespace {
-
-// Controls in the caption that take clicks themselves rather than drag.
-bool TakesClicks(const CControlUI* control)
-{
-    const wchar_t* cls = control->GetClass();
-    return _wcsicmp(cls, L"ButtonUI") == 0 || _wcsicmp(cls, L"OptionUI") == 0 || _wcsicmp(cls, L"TextUI") == 0;
-}
-
-} // namespace
 
 LRESULT WindowImplBase::OnNcActivate(UINT, WPARAM wParam, LPARAM, bool& handled)
 {
@@ -34,18 +25,9 @@ LRESULT WindowImplBase::OnNcPaint(UINT, WPARAM, LPARAM, bool&) { return 0; }
 
 LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, bool&)
 {
-    POINT pt = PointOf(lParam);
-    ::ScreenToClient(m_hWnd, &pt);
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    const RECT& caption = m_pm.GetCaptionRect();
-    // Left and right are margins from the client's edges, top and bottom
-    // absolute. There is no sizing border: these windows keep their size.
-    const bool inCaption = pt.x >= client.left + caption.left && pt.x < client.right - caption.right &&
-                           pt.y >= caption.top && pt.y < caption.bottom;
-    if (!inCaption) return HTCLIENT;
-    CControlUI* control = m_pm.FindControlAt(pt);
-    return control && !TakesClicks(control) ? HTCAPTION : HTCLIENT;
+    // There is no sizing border: these windows keep their size.
+    static const TNcHitRules kRules = {false, true, TakesCaptionClick};
+    return NcHitTest(m_pm, lParam, kRules);
 }
 
 void WindowImplBase::FillMaximisedPlacement(const MONITORINFO& monitor, MINMAXINFO& info)

@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "Utils/UIMemory.h"
+
 namespace SkinUI {
 
 namespace {
@@ -26,11 +28,11 @@ CUIPtrArray& CUIPtrArray::operator=(const CUIPtrArray& other)
     return *this;
 }
 
-CUIPtrArray::~CUIPtrArray() { free(m_ppVoid); }
+CUIPtrArray::~CUIPtrArray() { UIFree(m_ppVoid); }
 
 void CUIPtrArray::Empty()
 {
-    free(m_ppVoid);
+    UIFree(m_ppVoid);
     m_ppVoid = nullptr;
     m_nCount = 0;
     m_nAllocated = 0;
@@ -38,7 +40,7 @@ void CUIPtrArray::Empty()
 
 bool CUIPtrArray::Grow(int newCapacity)
 {
-    void** block = static_cast<void**>(realloc(m_ppVoid, newCapacity * sizeof(void*)));
+    void** block = static_cast<void**>(UIResize(m_ppVoid, newCapacity * sizeof(void*)));
     if (!block) return false;
     memset(block + m_nAllocated, 0, (newCapacity - m_nAllocated) * sizeof(void*));
     m_ppVoid = block;

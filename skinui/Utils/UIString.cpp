@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "Utils/UIMemory.h"
+
 namespace SkinUI {
 
 namespace {
@@ -34,7 +36,7 @@ CUIString::CUIString(const CUIString& other) : m_pstr(m_szBuffer)
 
 CUIString::~CUIString()
 {
-    if (IsOnHeap()) free(m_pstr);
+    if (IsOnHeap()) UIFree(m_pstr);
 }
 
 bool CUIString::Aliases(const wchar_t* text) const
@@ -61,7 +63,7 @@ void CUIString::Assign(const wchar_t* text, int length)
     if (newLength >= kHeapLength) {
         if (!IsOnHeap() || newLength > GetLength()) {
             wchar_t* block = static_cast<wchar_t*>(
-                IsOnHeap() ? realloc(m_pstr, (newLength + 1) * sizeof(wchar_t)) : malloc((newLength + 1) * sizeof(wchar_t)));
+                IsOnHeap() ? UIResize(m_pstr, (newLength + 1) * sizeof(wchar_t)) : UIAlloc((newLength + 1) * sizeof(wchar_t)));
             if (!block) {
                 Empty();
                 return;
@@ -69,7 +71,7 @@ void CUIString::Assign(const wchar_t* text, int length)
             m_pstr = block;
         }
     } else if (IsOnHeap()) {
-        free(m_pstr);
+        UIFree(m_pstr);
         m_pstr = m_szBuffer;
     }
     memcpy(m_pstr, text, newLength * sizeof(wchar_t));
@@ -78,7 +80,7 @@ void CUIString::Assign(const wchar_t* text, int length)
 
 void CUIString::Empty()
 {
-    if (IsOnHeap()) free(m_pstr);
+    if (IsOnHeap()) UIFree(m_pstr);
     m_pstr = m_szBuffer;
     m_szBuffer[0] = L'\0';
 }
@@ -99,15 +101,15 @@ void CUIString::Append(const wchar_t* text)
             // Keep the current text while giving up its block.
             wchar_t* block = m_pstr;
             memcpy(m_szBuffer, block, (current + 1) * sizeof(wchar_t));
-            free(block);
+            UIFree(block);
             m_pstr = m_szBuffer;
         }
     } else if (IsOnHeap()) {
-        wchar_t* block = static_cast<wchar_t*>(realloc(m_pstr, (combined + 1) * sizeof(wchar_t)));
+        wchar_t* block = static_cast<wchar_t*>(UIResize(m_pstr, (combined + 1) * sizeof(wchar_t)));
         if (!block) return;
         m_pstr = block;
     } else {
-        wchar_t* block = static_cast<wchar_t*>(malloc((combined + 1) * sizeof(wchar_t)));
+        wchar_t* block = static_cast<wchar_t*>(UIAlloc((combined + 1) * sizeof(wchar_t)));
         if (!block) return;
         memcpy(block, m_szBuffer, (current + 1) * sizeof(wchar_t));
         m_pstr = block;

@@ -3,6 +3,8 @@
 #include <new>
 #include <stdlib.h>
 
+#include "Utils/UIMemory.h"
+
 namespace SkinUI {
 
 struct CUIStringMap::TItem {
@@ -17,7 +19,7 @@ CUIStringMap::CUIStringMap(int buckets) : m_aT(nullptr), m_nBuckets(0), m_nCount
 CUIStringMap::~CUIStringMap()
 {
     FreeItems();
-    free(m_aT);
+    UIFree(m_aT);
 }
 
 unsigned int CUIStringMap::Hash(const wchar_t* key)
@@ -117,11 +119,11 @@ void CUIStringMap::FreeItems()
 void CUIStringMap::RemoveAll(int buckets)
 {
     FreeItems();
-    free(m_aT);
+    UIFree(m_aT);
     m_aT = nullptr;
     m_nBuckets = 0;
     if (buckets < 1) return;
-    m_aT = static_cast<TItem**>(calloc(static_cast<size_t>(buckets), sizeof(TItem*)));
+    m_aT = static_cast<TItem**>(UIAllocZeroed(static_cast<size_t>(buckets), sizeof(TItem*)));
     if (m_aT) m_nBuckets = buckets;
 }
 

@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "Utils/UIMemory.h"
+
 namespace SkinUI {
 
 CUIValArray::CUIValArray(int elementSize)
@@ -10,11 +12,11 @@ CUIValArray::CUIValArray(int elementSize)
 {
 }
 
-CUIValArray::~CUIValArray() { free(m_pVoid); }
+CUIValArray::~CUIValArray() { UIFree(m_pVoid); }
 
 void CUIValArray::Empty()
 {
-    free(m_pVoid);
+    UIFree(m_pVoid);
     m_pVoid = nullptr;
     m_nCount = 0;
     m_nAllocated = 0;
@@ -25,7 +27,7 @@ bool CUIValArray::Add(const void* record)
     if (!record) return false;
     if (m_nCount + 1 >= m_nAllocated) {
         const int capacity = m_nAllocated == 0 ? 11 : m_nAllocated * 2;
-        unsigned char* block = static_cast<unsigned char*>(realloc(m_pVoid, static_cast<size_t>(capacity) * m_iElementSize));
+        unsigned char* block = static_cast<unsigned char*>(UIResize(m_pVoid, static_cast<size_t>(capacity) * m_iElementSize));
         if (!block) return false;
         m_pVoid = block;
         m_nAllocated = capacity;

@@ -173,4 +173,51 @@ TEST_F(ChartView, BarsAxesAndLegend)
     EXPECT_TRUE(WriteWindowPng(window.GetHWND(), Narrow(ProgramFolder()) + "SkinUIChartView.png"));
 }
 
+// The ends of int as the value range: the scale, the zero line and the bars
+// are worked out in 64 bits, so the chart draws them where they belong.
+TEST(ChartViewExtremes, RangesAtTheEndsOfIntDraw)
+{
+    const int kHalf = 1 << 30;
+    const struct {
+        int min, max, step;
+        double value;      // one bar, in red
+        double zeroShare;  // where the zero line lies, from the plot's top
+    } cases[] = {
+        {INT_MIN, INT_MAX, kHalf, INT_MAX, 0.5},
+        {0, INT_MAX, kHalf, INT_MAX, 1.0},
+        {INT_MIN, 0, kHalf, INT_MIN, 0.0},
+        {INT_MIN, INT_MAX, kHalf, INT_MIN, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << ", a bar of " << c.value);
+        CTestWindow window;
+        CDialogBuilder builder;
+        CControlUI* root = builder.Create(L"<Window><VerticalLayout bkcolor=\"#FFFFFFFF\">"
+                                          L"<ChartView name=\"chart\" bkcolor=\"#FFF8F8F8\"/>"
+                                          L"</VerticalLayout></Window>",
+                                          nullptr, nullptr, &window.pm);
+        ASSERT_NE(root, nullptr);
+        CChartViewUI* chart =
+            static_cast<CChartViewUI*>(static_cast<CContainerUI*>(root)->GetItemAt(0)->GetInterface(L"ChartView"));
+        ASSERT_NE(chart, nullptr);
+        chart->SetValueRange(c.min, c.max, c.step);
+        chart->AddCategory(L"one");
+        chart->AddSeries(new TChartSeries{0xFFFF0000, 0xFFFF0000, L"red", {c.value}});
+        ASSERT_TRUE(window.Open(root));
+
+        const TChartModel& m = chart->GetModel();
+        const int plotTop = 5 + 5;
+        EXPECT_GT(m.dScale, 0.0);
+        EXPECT_NEAR(m.nZeroLineY, plotTop + c.zeroShare * m.nPlotHeight, 1.0);
+        // The bar's middle, halfway between the zero line and its end.
+        const int left = 5 + 25;
+        const int bar = m.nPlotWidth / 2;
+        const int x = left + bar / 2 + bar / 2;
+        const int y = static_cast<int>(m.nZeroLineY - c.value * m.dScale / 2);
+        EXPECT_EQ(window.PixelAt(x, y), RGB(255, 0, 0)) << x << "," << y;
+        window.Close();
+        PumpFor(10);
+    }
+}
+
 } // namespace

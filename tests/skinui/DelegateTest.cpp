@@ -150,4 +150,51 @@ TEST(Delegate, InvokeStopsAtTheFirstRefusal)
     EXPECT_TRUE(empty.InvokeNamed(&msg));
 }
 
+// Handlers that take delegates out of the list they are called from: the
+// invocation goes on with the delegates that are still in it, in order.
+// (Delegates are equal by object and function, so each has an object.)
+struct Remover {
+    typedef CDelegate<Remover, Remover, long> RemoverDelegate;
+    CDelegateList* list = nullptr;
+    std::vector<std::wstring>* calls = nullptr;
+    Remover* victim = nullptr;
+
+    bool OnAny(void*, long tag)
+    {
+        calls->push_back(std::to_wstring(tag));
+        if (victim) list->Remove(RemoverDelegate(victim, &Remover::OnAny, 0));
+        return true;
+    }
+};
+
+TEST(Delegate, AHandlerMayRemoveDelegatesOfItsOwnList)
+{
+    const struct {
+        const char* what;
+        int removes[3];  // per delegate: which one it removes (1..3), 0 none
+        std::vector<std::wstring> called;
+    } cases[] = {
+        {"the first removes itself", {1, 0, 0}, {L"1", L"2", L"3"}},
+        {"the second removes the first", {0, 1, 0}, {L"1", L"2", L"3"}},
+        {"the second removes itself", {0, 2, 0}, {L"1", L"2", L"3"}},
+        {"the first removes the second", {2, 0, 0}, {L"1", L"3"}},
+        {"the second removes the third", {0, 3, 0}, {L"1", L"2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::wstring> calls;
+        CDelegateList list;
+        Remover removers[3];
+        for (int i = 0; i < 3; ++i) {
+            removers[i].list = &list;
+            removers[i].calls = &calls;
+            removers[i].victim = c.removes[i] ? &removers[c.removes[i] - 1] : nullptr;
+            list.Add(Remover::RemoverDelegate(&removers[i], &Remover::OnAny, i + 1));
+        }
+        EXPECT_TRUE(list.Invoke(nullptr));
+        EXPECT_EQ(c.called, calls);
+        EXPECT_EQ(2, list.GetCount());
+    }
+}
+
 } // namespace

@@ -1,17 +1,20 @@
 // Handlers that destroy what sent them: a notification or event handler may
 // destroy the sender control, or the window with its paint manager, and the
 // dispatch that called it touches neither afterwards. Destroyed windows and
-// controls live on a quarantine heap, so a write after the free is seen.
+// controls live on the quarantine heap with the rest of the program, so a
+// read or write after the free faults where it happens.
 // The same for the paint manager's message filters and pre-message filters
 // (a rich edit is one). Also: focus changes made from focus handlers, and
 // queued notifications from other threads.
 #include "Controls/RichEditUI.h"
+#include "DoomedWindow.h"
 #include "QuarantineHeap.h"
 #include "SkinUITestSupport.h"
 #include "SkinUITestWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -23,11 +26,9 @@ namespace {
 
 // A button-like probe: "click" on a button-up inside it, "keydown" on a key.
 // No tab stop, so that the first paint gives nobody the focus.
-class CButtonProbe : public CControlUI {
+class CButtonProbe : public CCountedUI {
 public:
-    explicit CButtonProbe(const wchar_t* name) { SetName(name); }
-    static void* operator new(size_t n) { return CQuarantineHeap::Allocate(n); }
-    static void operator delete(void* p, size_t n) { CQuarantineHeap::Free(p, n); }
+    explicit CButtonProbe(const wchar_t* name) : CCountedUI(name) {}
     void DoEvent(TControlEvent& event) override
     {
         if (event.Type == UIEVT_BUTTONUP && PtInRect(&m_rcItem, event.ptMouse)) {
@@ -40,22 +41,6 @@ public:
         }
         CControlUI::DoEvent(event);
     }
-};
-
-// A test window on the quarantine heap that deletes itself after its last
-// message, and whose notifications go to a hook that outlives it.
-class CDoomedWindow : public CTestWindow {
-public:
-    static void* operator new(size_t n) { return CQuarantineHeap::Allocate(n); }
-    static void operator delete(void* p, size_t n) { CQuarantineHeap::Free(p, n); }
-    void OnFinalMessage(HWND) override { delete this; }
-    void Notify(TNotifyMsg& msg) override
-    {
-        log->push_back(std::wstring(msg.sType.GetData()) + L":" + (msg.pSender ? msg.pSender->GetName().GetData() : L""));
-        if (hook) hook(msg);
-    }
-    std::vector<std::wstring>* log = nullptr;
-    std::function<void(TNotifyMsg&)> hook;
 };
 
 // root (a container, #FF336699) with floating button probes
@@ -182,12 +167,14 @@ TEST_F(DispatchSafetyTest, AHandlerMayDestroyTheWindow)
         log.clear();
         Open(DestroyWindowOn(trigger.type));
         if (trigger.focusAFirst) wnd->pm.SetFocus(t.a);
-        const int freedBefore = CQuarantineHeap::FreedCount();
+        const int windowsBefore = CDoomedWindow::deleted;
+        const int buttonsBefore = CCountedUI::destroyed;
         Provoke(trigger.how);
         EXPECT_TRUE(Saw(std::wstring(trigger.type) + L":" + trigger.sender));
         EXPECT_FALSE(IsWindow(hwnd));
         // The window object and its three buttons went away...
-        EXPECT_GE(CQuarantineHeap::FreedCount(), freedBefore + 4);
+        EXPECT_EQ(windowsBefore + 1, CDoomedWindow::deleted);
+        EXPECT_EQ(buttonsBefore + 3, CCountedUI::destroyed);
         // ...and nothing wrote into them afterwards.
         EXPECT_TRUE(CQuarantineHeap::Untouched());
         wnd = nullptr;
@@ -215,10 +202,11 @@ TEST_F(DispatchSafetyTest, AHandlerMayDestroyTheSender)
         Open(DestroyAOn(trigger.type));
         t.root->SetDelayedDestroy(false);  // destroyed inside the handler, not later
         if (trigger.focusAFirst) wnd->pm.SetFocus(t.a);
+        const int buttonsBefore = CCountedUI::destroyed;
         Provoke(trigger.how);
         EXPECT_TRUE(Saw(std::wstring(trigger.type) + L":A"));
         EXPECT_EQ(-1, t.root->GetItemIndex(t.a));
-        EXPECT_EQ(1, CQuarantineHeap::FreedCount());
+        EXPECT_EQ(buttonsBefore + 1, CCountedUI::destroyed);
         EXPECT_TRUE(CQuarantineHeap::Untouched());
         // The window goes on working.
         log.clear();
@@ -239,10 +227,11 @@ public:
     CDestroyingFilter(UINT message, HWND* window) : m_message(message), m_window(window) {}
     LRESULT MessageHandler(UINT uMsg, WPARAM, LPARAM, bool&) override
     {
-        if (uMsg == m_message && IsWindow(*m_window)) {
-            ++calls;
-            DestroyWindow(*m_window);
-        }
+        if (uMsg != m_message) return 0;
+        // Counted whether or not the window is still there: a filter
+        // reached after the window went counts as well.
+        ++calls;
+        if (IsWindow(*m_window)) DestroyWindow(*m_window);
         return 0;
     }
     int calls = 0;
@@ -267,9 +256,11 @@ TEST_F(DispatchSafetyTest, AFilterMayDestroyTheWindow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         log.clear();
-        CDestroyingFilter filter(c.kind == kMessageFilter ? WM_LBUTTONDOWN : WM_KEYDOWN, &hwnd);
-        // A second filter behind the first: the walk must not go on to it.
-        CDestroyingFilter behind(0, &hwnd);
+        const UINT message = c.kind == kPreMessageFilter ? WM_KEYDOWN : WM_LBUTTONDOWN;
+        CDestroyingFilter filter(message, &hwnd);
+        // A second filter behind the first, for the same message: the walk
+        // must not go on to it once the window has gone.
+        CDestroyingFilter behind(message, &hwnd);
         if (c.kind == kRichEditSetFocus) {
             Open(DestroyWindowOn(L"setfocus"));
             CRichEditUI* edit = new CRichEditUI;
@@ -287,7 +278,7 @@ TEST_F(DispatchSafetyTest, AFilterMayDestroyTheWindow)
                 wnd->pm.AddPreMessageFilter(&behind);
             }
         }
-        const int freedBefore = CQuarantineHeap::FreedCount();
+        const int windowsBefore = CDoomedWindow::deleted;
         if (c.kind == kPreMessageFilter) {
             SetForegroundWindow(hwnd);
             PumpFor(20);
@@ -304,8 +295,9 @@ TEST_F(DispatchSafetyTest, AFilterMayDestroyTheWindow)
             EXPECT_TRUE(Saw(L"setfocus:"));
         else
             EXPECT_EQ(1, filter.calls);
+        EXPECT_EQ(0, behind.calls);
         EXPECT_FALSE(IsWindow(hwnd));
-        EXPECT_GE(CQuarantineHeap::FreedCount(), freedBefore + 1);
+        EXPECT_EQ(windowsBefore + 1, CDoomedWindow::deleted);
         EXPECT_TRUE(CQuarantineHeap::Untouched());
         wnd = nullptr;
         SetCursorPos(CTestWindow::kLeft + CTestWindow::kWidth + 50, CTestWindow::kTop + 50);
@@ -347,9 +339,10 @@ TEST_F(DispatchSafetyTest, AnEventDelegateMayDestroyTheListsOwner)
     probe->OnEvent.Add(CDelegate<THandlers, THandlers, int>(&handlers, &THandlers::Count, 0, 0));
     TControlEvent event = {};
     event.Type = UIEVT_BUTTONUP;  // DoEvent would notify through a manager it does not have
+    const int destroyedBefore = CCountedUI::destroyed;
     probe->Event(event);
     EXPECT_EQ(0, handlers.calls);  // the list ended with its owner
-    EXPECT_EQ(1, CQuarantineHeap::FreedCount());
+    EXPECT_EQ(destroyedBefore + 1, CCountedUI::destroyed);
     EXPECT_TRUE(CQuarantineHeap::Untouched());
 }
 
@@ -360,10 +353,11 @@ TEST_F(DispatchSafetyTest, ANotifyDelegateMayDestroyTheSenderOrTheWindow)
     THandlers handlers;
     t.a->OnNotify.Add(
         CDelegate<THandlers, THandlers, CContainerUI*>(&handlers, &THandlers::DestroySender, L"click", t.root));
+    const int destroyedBefore = CCountedUI::destroyed;
     MouseClick(hwnd, 50, 30);
     // The sender is gone, so the notification ended with it.
     EXPECT_FALSE(Saw(L"click:A"));
-    EXPECT_EQ(1, CQuarantineHeap::FreedCount());
+    EXPECT_EQ(destroyedBefore + 1, CCountedUI::destroyed);
     EXPECT_TRUE(CQuarantineHeap::Untouched());
 
     t.b->OnNotify.Add(CDelegate<THandlers, THandlers, HWND*>(&handlers, &THandlers::DestroyWindow, L"click", &hwnd));
@@ -429,12 +423,15 @@ TEST_F(DispatchSafetyTest, AQueuedNotificationFromAnotherThreadWakesTheWindow)
     std::thread worker([=] {
         Sleep(30);
         pm->SendNotify(sender, L"fromworker", 1, 2, true);
-        // Had the queue not woken the window, this would, much later.
-        if (WaitForSingleObject(delivered, 3000) == WAIT_TIMEOUT) PostMessageW(window, kFallback, 0, 0);
+        // Had the queue not woken the window, the loop below would wait
+        // for this, much later (a bound for two busy cores).
+        if (WaitForSingleObject(delivered, 10000) == WAIT_TIMEOUT) PostMessageW(window, kFallback, 0, 0);
     });
     const DWORD start = GetTickCount();
+    bool fellBack = false;
     MSG msg;
-    while (!Saw(L"fromworker:B") && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    while (!Saw(L"fromworker:B") && !fellBack && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        fellBack = msg.message == kFallback;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -442,8 +439,11 @@ TEST_F(DispatchSafetyTest, AQueuedNotificationFromAnotherThreadWakesTheWindow)
     SetEvent(delivered);
     worker.join();
     CloseHandle(delivered);
+    // Delivered by the queue's own wake-up, before the fallback came.
     EXPECT_TRUE(Saw(L"fromworker:B"));
-    EXPECT_LT(took, 2000u);
+    EXPECT_FALSE(fellBack);
+    RecordProperty("delivered_after_ms", static_cast<int>(took));
+    std::printf("queued notification delivered after %lu ms\n", static_cast<unsigned long>(took));
 }
 
 } // namespace

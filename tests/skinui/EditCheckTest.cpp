@@ -19,8 +19,12 @@ using namespace SkinUI;
 
 namespace {
 
+// How a held editing session ends.
+enum THeldEnd { kTextRead, kEditRemoved, kWindowDestroyed };
+
 class EditCheckTest : public CEditWindowFixture {
 protected:
+    void EndAHeldSession(THeldEnd end, const wchar_t* typed, WPARAM result);
     // Waits until the focus has settled on `edit` with its native window
     // open and focused.
     bool SettlesOn(CEditUI* edit, DWORD ms = 2000)
@@ -193,18 +197,28 @@ TEST_F(EditCheckTest, TwoRejectingEditsWithTipsShowOneBox)
     EXPECT_EQ(L"xyz", TextOf(b));
 }
 
-// The keyboard going to no window (no window active any more, as Wine
-// leaves it when a message box has gone) is not the user leaving the edit:
-// nothing is checked then, and the text typed so far is kept. The check comes when the edit is left within its
-// window, and a rejected text still goes back to the one the focus first
-// arrived with.
-TEST_F(EditCheckTest, TheKeyboardGoingToNoWindowIsNotLeavingTheEdit)
+// Where the keyboard goes decides whether the session ends. Another
+// program's window coming to the front is the user leaving the edit: the
+// text is checked at once. The keyboard going to no window at all (as Wine
+// leaves it when a message box has gone) is not: nothing is checked then,
+// and the check comes when the edit is left within its window, a rejected
+// text still going back to the one the focus first arrived with.
+TEST_F(EditCheckTest, WhereTheKeyboardGoesDecidesWhetherTheTextIsChecked)
 {
+    HWND front = CreateWindowExW(0, L"Static", L"front", WS_POPUP | WS_VISIBLE, 600, 100, 120, 80, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, front);
+    struct TDestroy {
+        HWND hWnd;
+        ~TDestroy() { DestroyWindow(hWnd); }
+    } destroyFront{front};
     const struct {
         const wchar_t* name;
         HWND to;
+        bool checkedAtOnce;
     } cases[] = {
-        {L"no window active", GetDesktopWindow()},
+        {L"another program's window in front", front, true},
+        {L"no window active", GetDesktopWindow(), false},
     };
     CEditUI* a = AddEdit(root, L"a", RECT{20, 20, 220, 52}, L"text=\"123\"");
     CEditUI* b = AddEdit(root, L"b", RECT{20, 80, 220, 112}, L"text=\"x\"");
@@ -212,36 +226,93 @@ TEST_F(EditCheckTest, TheKeyboardGoingToNoWindowIsNotLeavingTheEdit)
     a->SetAttribute(L"regularcheck", L"\\d{3}");
     a->SetAttribute(L"regulartip", kDigitsTip);
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         CMessageBoxWatcher boxes;
         SetForegroundWindow(wnd.GetHWND());
-        ASSERT_NE(nullptr, ClickInto(a)) << c.name;
+        ASSERT_NE(nullptr, ClickInto(a));
         TypeText(L"4");
         wnd.notes.clear();
         SetForegroundWindow(c.to);
+        if (c.checkedAtOnce) {
+            EXPECT_TRUE(PumpUntil([&] { return Regex(L"a", 7) == 1; }, 5000));
+            PumpUntil([&] { return !boxes.Texts().empty(); }, 5000);
+            PumpFor(300);
+            EXPECT_EQ((std::vector<std::wstring>{kDigitsTip}), boxes.Texts());
+            EXPECT_EQ(L"123", TextOf(a));
+            SetForegroundWindow(wnd.GetHWND());
+            ClickAway();
+            PumpFor(50);
+            continue;
+        }
         PumpFor(200);
-        EXPECT_NE(wnd.GetHWND(), GetActiveWindow()) << c.name;
-        EXPECT_EQ(0, wnd.CountNotify(L"OnEditRegex")) << c.name;
-        EXPECT_TRUE(boxes.Texts().empty()) << c.name;
-        EXPECT_EQ(L"1234", TextOf(a)) << c.name;
-        EXPECT_EQ(wnd.pm.GetFocus(), a) << c.name;
+        EXPECT_NE(wnd.GetHWND(), GetActiveWindow());
+        EXPECT_EQ(0, wnd.CountNotify(L"OnEditRegex"));
+        EXPECT_TRUE(boxes.Texts().empty());
+        EXPECT_EQ(wnd.pm.GetFocus(), a);
 
         // Back in the window: typing on in the edit, then leaving it for b.
         SetForegroundWindow(wnd.GetHWND());
-        ASSERT_NE(nullptr, ClickInto(a)) << c.name;
+        ASSERT_NE(nullptr, ClickInto(a));
         TypeText(L"5");
-        EXPECT_EQ(L"12345", TextOf(a)) << c.name;
+        EXPECT_EQ(L"12345", WindowText(a->GetNativeEditHWND()));
         ClickOn(b);
         PumpUntil([&] { return !boxes.Texts().empty(); }, 5000);
         PumpFor(300);
-        EXPECT_EQ((std::vector<std::wstring>{kDigitsTip}), boxes.Texts()) << c.name;
-        EXPECT_EQ(wnd.pm.GetFocus(), a) << c.name;
-        EXPECT_EQ(1, Regex(L"a", 7)) << c.name;
-        EXPECT_EQ(0, Regex(L"a", 6)) << c.name;
-        EXPECT_EQ(L"123", TextOf(a)) << "the text the focus first arrived with; " << c.name;
+        EXPECT_EQ((std::vector<std::wstring>{kDigitsTip}), boxes.Texts());
+        EXPECT_EQ(wnd.pm.GetFocus(), a);
+        EXPECT_EQ(1, Regex(L"a", 7));
+        EXPECT_EQ(0, Regex(L"a", 6));
+        EXPECT_EQ(L"123", TextOf(a)) << "the text the focus first arrived with";
         ClickAway();
         PumpFor(50);
     }
 }
+
+// A session held while the keyboard went to no window still ends with its
+// check, whatever comes first: the owner reading the text, the edit being
+// removed, or the window being destroyed (without WM_CLOSE). The check
+// tells the owner before the text is read and before anything goes; it
+// shows no tip, since the user is not at the edit.
+void EditCheckTest::EndAHeldSession(THeldEnd end, const wchar_t* typed, WPARAM result)
+{
+    CEditUI* a = AddEdit(root, L"a", RECT{20, 20, 220, 52}, L"text=\"123\"");
+    Open();
+    a->SetAttribute(L"regularcheck", L"\\d{3}");
+    CMessageBoxWatcher boxes;
+    ASSERT_NE(nullptr, ClickInto(a));
+    if (*typed) TypeText(typed);
+    SetForegroundWindow(GetDesktopWindow());
+    PumpFor(200);
+    ASSERT_EQ(0, wnd.CountNotify(L"OnEditRegex")) << "held, not checked";
+    // What the owner reads when the notification comes.
+    std::wstring textAtCheck = L"-";
+    wnd.hook = [&](TNotifyMsg& msg) {
+        if (msg.sType == L"OnEditRegex") textAtCheck = TextOf(static_cast<CEditUI*>(msg.pSender));
+    };
+    switch (end) {
+    case kTextRead:
+        EXPECT_EQ(L"123", TextOf(a));
+        break;
+    case kEditRemoved:
+        root->SetDelayedDestroy(false);
+        root->Remove(a);
+        break;
+    case kWindowDestroyed:
+        DestroyWindow(wnd.GetHWND());
+        break;
+    }
+    wnd.hook = nullptr;
+    EXPECT_EQ(1, wnd.CountNotify(L"OnEditRegex", L"a"));
+    EXPECT_EQ(1, Regex(L"a", result));
+    EXPECT_EQ(L"123", textAtCheck);
+    PumpFor(100);
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+TEST_F(EditCheckTest, AHeldCheckRunsBeforeARejectedTextIsRead) { EndAHeldSession(kTextRead, L"4", 7); }
+TEST_F(EditCheckTest, AHeldCheckRunsBeforeAnAcceptedTextIsRead) { EndAHeldSession(kTextRead, L"", 6); }
+TEST_F(EditCheckTest, AHeldCheckRunsBeforeTheEditIsRemoved) { EndAHeldSession(kEditRemoved, L"4", 7); }
+TEST_F(EditCheckTest, AHeldCheckRunsBeforeTheWindowIsDestroyed) { EndAHeldSession(kWindowDestroyed, L"4", 7); }
 
 TEST_F(EditCheckTest, PatternsThatAreNoValidExpressionAreLoggedAndIgnored)
 {

@@ -1,21 +1,32 @@
 #pragma once
 // Memory for objects a test expects to be destroyed while code further down
-// the stack may still hold them. Every block lives on pages of its own; when
-// it is freed its pages are made unreadable and never handed out again, so
-// any later read or write of it faults at the instruction that does it.
-// Faults inside a freed block are also counted, because a fault can be
-// swallowed further up (Wine runs timer callbacks inside an exception
-// handler): a test then still sees it through Untouched().
+// the stack may still hold them. Every block lies on pages of its own; when
+// it is freed its pages are given back to the system but stay reserved, so
+// they are never handed out again and any later read or write of the block
+// faults at the instruction that does it. Such a fault is reported on
+// stderr ("quarantine heap: read of a freed block ...") and ends the
+// program at once with exit code 3: a handler further up (Wine runs window
+// procedures and timer callbacks inside exception handlers) cannot swallow
+// it.
+//
+// A class can take its instances from here with an operator new of its
+// own; a program that links QuarantineNew.cpp has all of its memory here,
+// the toolkit's buffers included (they come from the global operator new).
 #include <cstddef>
 
 class CQuarantineHeap {
 public:
-    static void* Allocate(size_t size);
-    static void Free(void* p, size_t size);
-    // How many blocks were freed so far.
+    // Aligned to 16 bytes, or to `alignment` when that is larger (up to a
+    // page). Null when the address space is exhausted.
+    static void* Allocate(size_t size, size_t alignment = 16);
+    static void Free(void* p);
+    static void Free(void* p, size_t) { Free(p); }
+    // How many blocks were freed since the last Empty().
     static int FreedCount();
-    // No code read or wrote a freed block since the last Empty().
+    // No code read or wrote a freed block since the last Empty() (such a
+    // fault ends the program, so this holds whenever a test gets to ask;
+    // the tests say what they expect all the same).
     static bool Untouched();
-    // Returns the kept blocks to the system.
+    // Starts counting afresh (the freed pages stay unreadable).
     static void Empty();
 };

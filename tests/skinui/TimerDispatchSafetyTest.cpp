@@ -20,20 +20,22 @@ using namespace SkinUI;
 
 namespace {
 
-// A test window on the quarantine heap that deletes itself after its last
-// message (its paint manager, and the control tree, with it).
+// The program's memory is on the quarantine heap; these count what went.
+int g_windowsDeleted = 0;
+int g_controlsDestroyed = 0;
+
+// A test window that deletes itself after its last message (its paint
+// manager, and the control tree, with it).
 class CSelfDeletingWindow : public CTestWindow {
 public:
-    static void* operator new(size_t n) { return CQuarantineHeap::Allocate(n); }
-    static void operator delete(void* p, size_t n) { CQuarantineHeap::Free(p, n); }
+    ~CSelfDeletingWindow() override { ++g_windowsDeleted; }
     void OnFinalMessage(HWND) override { delete this; }
 };
 
 // A control whose timer handler logs the tick and runs an action.
 class CTimerProbe : public CControlUI {
 public:
-    static void* operator new(size_t n) { return CQuarantineHeap::Allocate(n); }
-    static void operator delete(void* p, size_t n) { CQuarantineHeap::Free(p, n); }
+    ~CTimerProbe() override { ++g_controlsDestroyed; }
     void DoEvent(TControlEvent& event) override
     {
         if (event.Type != UIEVT_TIMER) return CControlUI::DoEvent(event);
@@ -49,8 +51,7 @@ public:
 class CAnimatedProbe : public CControlUI, public CUIAnimation {
 public:
     CAnimatedProbe() : CUIAnimation(this) {}
-    static void* operator new(size_t n) { return CQuarantineHeap::Allocate(n); }
-    static void operator delete(void* p, size_t n) { CQuarantineHeap::Free(p, n); }
+    ~CAnimatedProbe() override { ++g_controlsDestroyed; }
     void DoEvent(TControlEvent& event) override
     {
         if (event.Type == UIEVT_TIMER) return OnTimer(static_cast<int>(event.wParam));
@@ -74,7 +75,11 @@ private:
 
 class TimerDispatchSafetyTest : public testing::Test {
 protected:
-    void SetUp() override { CQuarantineHeap::Empty(); }
+    void SetUp() override
+    {
+        CQuarantineHeap::Empty();
+        g_windowsDeleted = g_controlsDestroyed = 0;
+    }
     void TearDown() override
     {
         if (IsWindow(hwnd)) DestroyWindow(hwnd);
@@ -107,11 +112,13 @@ protected:
         if (window) {
             EXPECT_FALSE(IsWindow(hwnd));
             // The window object and the control.
-            EXPECT_EQ(2, CQuarantineHeap::FreedCount());
+            EXPECT_EQ(1, g_windowsDeleted);
+            EXPECT_EQ(1, g_controlsDestroyed);
             wnd = nullptr;
         } else {
             ASSERT_TRUE(IsWindow(hwnd));
-            EXPECT_EQ(1, CQuarantineHeap::FreedCount());
+            EXPECT_EQ(0, g_windowsDeleted);
+            EXPECT_EQ(1, g_controlsDestroyed);
             EXPECT_EQ(0, root->GetCount());
             root->NeedUpdate();
             PumpFor(60);
@@ -131,6 +138,7 @@ TEST_F(TimerDispatchSafetyTest, ATimerHandlerMayDestroyTheWindowOrItsControl)
     for (const bool window : {true, false}) {
         SCOPED_TRACE(window ? "destroys the window" : "destroys the control");
         CQuarantineHeap::Empty();
+        g_windowsDeleted = g_controlsDestroyed = 0;
         log.clear();
         CTimerProbe* probe = new CTimerProbe;
         probe->log = &log;
@@ -164,6 +172,7 @@ TEST_F(TimerDispatchSafetyTest, AnAnimationCallbackMayDestroyTheWindowOrItsContr
             SCOPED_TRACE(testing::Message() << (window ? "the window" : "the control") << " destroyed on "
                                             << Narrow(c.callback));
             CQuarantineHeap::Empty();
+            g_windowsDeleted = g_controlsDestroyed = 0;
             log.clear();
             CAnimatedProbe* probe = new CAnimatedProbe;
             probe->log = &log;

@@ -7,6 +7,7 @@
 #include "Core/Delegate.h"
 #include "Core/DialogBuilder.h"
 #include "Core/DispatchGuard.h"
+#include "Core/NcHitTest.h"
 
 namespace SkinUI {
 
@@ -100,34 +101,8 @@ bool CCalendarDlg::OnOwnerDestroy(void*, long)
 
 LRESULT CCalendarDlg::OnNcHitTest(LPARAM lParam)
 {
-    POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    ::ScreenToClient(m_hWnd, &pt);
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    if (!::IsZoomed(m_hWnd)) {
-        const RECT box = m_pm.GetSizeBox();
-        if (pt.y < client.top + box.top) {
-            if (pt.x < client.left + box.left) return HTTOPLEFT;
-            if (pt.x > client.right - box.right) return HTTOPRIGHT;
-            return HTTOP;
-        }
-        if (pt.y > client.bottom - box.bottom) {
-            if (pt.x < client.left + box.left) return HTBOTTOMLEFT;
-            if (pt.x > client.right - box.right) return HTBOTTOMRIGHT;
-            return HTBOTTOM;
-        }
-        if (pt.x < client.left + box.left) return HTLEFT;
-        if (pt.x > client.right - box.right) return HTRIGHT;
-    }
-    const RECT caption = m_pm.GetCaptionRect();
-    if (pt.x >= client.left + caption.left && pt.x < client.right - caption.right && pt.y >= caption.top &&
-        pt.y < caption.bottom) {
-        CControlUI* control = m_pm.FindControlAt(pt);
-        if (control && _wcsicmp(control->GetClass(), L"ButtonUI") != 0 &&
-            _wcsicmp(control->GetClass(), L"OptionUI") != 0 && _wcsicmp(control->GetClass(), L"TextUI") != 0)
-            return HTCAPTION;
-    }
-    return HTCLIENT;
+    static const TNcHitRules kRules = {true, true, TakesCaptionClick};
+    return NcHitTest(m_pm, lParam, kRules);
 }
 
 LRESULT CCalendarDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)

@@ -4,6 +4,7 @@
 #include <wchar.h>
 
 #include "Controls/Combo/ComboWnd.h"
+#include "Core/ChildWalk.h"
 #include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUI.h"
 
@@ -124,8 +125,9 @@ void CComboUI::SetPos(RECT rc)
 {
     // Rows are laid out only inside the drop-down.
     const RECT empty = {0, 0, 0, 0};
-    for (int i = 0; i < GetCount(); ++i) ChildAt(i)->SetPos(empty);
-    CControlUI::SetPos(rc);
+    CChildWalk walk(this);
+    while (CControlUI* child = walk.Next()) child->SetPos(empty);
+    if (!walk.Stopped()) CControlUI::SetPos(rc);
 }
 
 SIZE CComboUI::EstimateSize(SIZE available)

@@ -86,7 +86,8 @@ void CListBodyUI::SetPos(RECT rcPos)
     const bool vbar = m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible();
     const LONG y = rc.top - (vbar ? m_pVerticalScrollBar->GetScrollPos() : 0);
     const LONG x = rc.left - (hbar ? m_pHorizontalScrollBar->GetScrollPos() : 0);
-    ProcessScrollBar(rc, cxNeeded, StackChildren(available, x, y));
+    const int cyNeeded = StackChildren(available, x, y);
+    if (cyNeeded >= 0) ProcessScrollBar(rc, cxNeeded, cyNeeded);
 }
 
 int CListBodyUI::StackedWidth(CControlUI* row, int available) const

@@ -3,6 +3,7 @@
 #include <wchar.h>
 
 #include "Controls/List/ListUI.h"
+#include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -28,7 +29,10 @@ void* CListHeaderUI::GetInterface(const wchar_t* name)
 
 void CListHeaderUI::SetPos(RECT rc)
 {
+    // A header item that notifies may have the header or the window destroyed.
+    CDispatchGuard guard(m_pManager, this);
     CHorizontalLayoutUI::SetPos(rc);
+    if (guard.AnyGone()) return;
     if (CListUI* list = m_pParent ? static_cast<CListUI*>(m_pParent->GetInterface(L"List")) : nullptr)
         list->HeaderLaidOut(this);
 }

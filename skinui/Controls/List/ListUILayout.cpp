@@ -4,6 +4,7 @@
 
 #include "Controls/List/ListBodyUI.h"
 #include "Controls/List/ListHeaderUI.h"
+#include "Core/DispatchGuard.h"
 
 namespace SkinUI {
 
@@ -15,8 +16,12 @@ void CListUI::ShowHiddenHeaderItems(bool show)
 void CListUI::SetPos(RECT rc)
 {
     // The header's own layout inside this one leaves the columns to us.
+    // A row or a header item that notifies from its placing may have the
+    // list or the window destroyed.
+    CDispatchGuard guard(m_pManager, this);
     m_bLayingOut = true;
     CVerticalLayoutUI::SetPos(rc);
+    if (guard.AnyGone()) return;
     m_bLayingOut = false;
     if (!m_pHeader) return;
 
@@ -28,6 +33,7 @@ void CListUI::SetPos(RECT rc)
         const RECT line = {rc.left, 0, rc.right, 0};
         m_bLayingOut = true;
         m_pHeader->SetPos(line);
+        if (guard.AnyGone()) return;
         m_bLayingOut = false;
     }
     CopyColumnRects();

@@ -43,22 +43,12 @@ bool IsEligible(HWND hWnd)
 
 } // namespace
 
-CUIAppSelect::CUIAppSelect(CSkinProbeSource* probe) : m_pProbe(probe) {}
+CUIAppSelect::CUIAppSelect(CSkinProbeSource* probe) : CSkinPopup(kSkinFile, probe) {}
 
 CUIAppSelect::~CUIAppSelect()
 {
     for (int i = 0; i < m_windows.GetSize(); ++i) delete static_cast<AppWindowInfo*>(m_windows.GetAt(i));
     m_windows.Empty();
-}
-
-CUIString CUIAppSelect::GetSkinFolder()
-{
-    return CUIString(L"skin\\Pondra\\");
-}
-
-CUIString CUIAppSelect::GetSkinFile()
-{
-    return CUIString(kSkinFile);
 }
 
 void CUIAppSelect::ShowWindowAt(CPaintManagerUI* parentManager, const std::wstring& snapshotFolder)
@@ -81,45 +71,26 @@ void CUIAppSelect::ShowWindowAt(CPaintManagerUI* parentManager, const std::wstri
         ::DestroyWindow(hWnd);
         return;
     }
-    if (m_pProbe) m_pProbe->AddWindow(kSkinFile, hWnd, &m_manager);
-    HWND top = hWnd;
-    while (HWND owner = ::GetParent(top)) top = owner;
-    ::ShowWindow(hWnd, SW_SHOW);
-    if (top != hWnd) ::SendMessageW(top, WM_NCACTIVATE, TRUE, 0);
+    ShowOverOwner(hWnd);
 }
 
-LRESULT CUIAppSelect::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+bool CUIAppSelect::Swallows(UINT uMsg) const { return uMsg == WM_NCLBUTTONUP || CSkinPopup::Swallows(uMsg); }
+
+PopupSkin CUIAppSelect::Skin() const
 {
-    bool handled = true;
-    switch (uMsg) {
-    case WM_CREATE: return OnCreate(uMsg, wParam, lParam, handled);
-    case WM_KILLFOCUS: return OnKillFocus(uMsg, wParam, lParam, handled);
-    case WM_KEYDOWN: return OnKeyDown(uMsg, wParam, lParam, handled);
-    case WM_MOUSEMOVE: return OnMouseMove(uMsg, wParam, lParam, handled);
-    case WM_NCLBUTTONUP:
-    case WM_NCLBUTTONDBLCLK: return 0;
-    default: break;
-    }
-    {
-        CDispatchGuard guard(&m_manager);
-        LRESULT result = 0;
-        if (m_manager.MessageHandler(uMsg, wParam, lParam, result) || guard.ManagerGone()) return result;
-    }
-    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+    return PopupSkin{kSkinFile, AppSelectSkinRules(), L"CUIAppSelect::OnCreate", L"no picker"};
 }
 
-LRESULT CUIAppSelect::OnCreate(UINT, WPARAM, LPARAM, bool&)
+const SIZE* CUIAppSelect::InitialSize()
 {
-    m_manager.Init(m_hWnd);
     // The picker covers the work area, whatever size its skin names.
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &m_rcWork, 0);
-    const SIZE workSize = {m_rcWork.right - m_rcWork.left, m_rcWork.bottom - m_rcWork.top};
-    std::vector<CControlUI*> found;
-    const PopupSkin skin = {kSkinFile, AppSelectSkinRules(), L"CUIAppSelect::OnCreate", L"no picker"};
-    if (!BuildPopupSkin(m_manager, skin, this, this, &workSize, found)) {
-        m_bBroken = true;
-        return 0;
-    }
+    m_szWork = SIZE{m_rcWork.right - m_rcWork.left, m_rcWork.bottom - m_rcWork.top};
+    return &m_szWork;
+}
+
+void CUIAppSelect::OnSkinBuilt(const std::vector<CControlUI*>& found)
+{
     m_pBackground = found[0];
     m_pTipsLabel = static_cast<CLabelUI*>(found[1]->GetInterface(L"Label"));
     m_pHoverBtn = static_cast<CButtonUI*>(found[2]->GetInterface(L"Button"));
@@ -129,7 +100,6 @@ LRESULT CUIAppSelect::OnCreate(UINT, WPARAM, LPARAM, bool&)
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, m_rcWork.left, m_rcWork.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     ::SetForegroundWindow(m_hWnd);
     ::BringWindowToTop(m_hWnd);
-    return 0;
 }
 
 void CUIAppSelect::SetupBackground()
@@ -248,12 +218,4 @@ LRESULT CUIAppSelect::OnKeyDown(UINT, WPARAM wParam, LPARAM, bool&)
 void CUIAppSelect::PostClose()
 {
     if (m_hWnd && ::IsWindow(m_hWnd)) ::PostMessageW(m_hWnd, WM_CLOSE, 1, 0);
-}
-
-void CUIAppSelect::OnFinalMessage(HWND hWnd)
-{
-    if (m_pProbe) m_pProbe->RemoveWindow(hWnd);
-    m_manager.RemoveNotifier(this);
-    m_manager.ReleaseControl(m_manager.GetRoot());
-    delete this;
 }

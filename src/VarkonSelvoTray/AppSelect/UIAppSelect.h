@@ -18,7 +18,7 @@
 #include <windows.h>
 
 #include "Core/PaintManagerUI.h"
-#include "Core/WindowImplBase.h"
+#include "UI/SkinPopup.h"
 #include "Utils/UIString.h"
 
 #include <string>
@@ -39,7 +39,7 @@ struct AppWindowInfo {
     RECT rcWindow;
 };
 
-class CUIAppSelect : public SkinUI::WindowImplBase {
+class CUIAppSelect : public CSkinPopup {
 public:
     // `probe`, when given, is told when the picker's window opens and goes.
     explicit CUIAppSelect(CSkinProbeSource* probe = nullptr);
@@ -50,15 +50,16 @@ public:
     void ShowWindowAt(SkinUI::CPaintManagerUI* parentManager, const std::wstring& snapshotFolder);
 
     const wchar_t* GetWindowClassName() const override { return L"UIAppSelectWnd"; }
-    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-    void OnFinalMessage(HWND hWnd) override;
-    SkinUI::CUIString GetSkinFolder() override;
-    SkinUI::CUIString GetSkinFile() override;
-    LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     LRESULT OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     LRESULT OnKillFocus(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     LRESULT OnMouseMove(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     void Notify(SkinUI::TNotifyMsg& msg) override;
+
+protected:
+    bool Swallows(UINT uMsg) const override;
+    PopupSkin Skin() const override;
+    const SIZE* InitialSize() override;
+    void OnSkinBuilt(const std::vector<SkinUI::CControlUI*>& found) override;
 
 private:
     void SetupBackground();
@@ -69,15 +70,13 @@ private:
     void Cancel();
     void PostClose();
 
-    SkinUI::CPaintManagerUI m_manager;
     SkinUI::CControlUI* m_pBackground = nullptr;
     SkinUI::CLabelUI* m_pTipsLabel = nullptr;
     SkinUI::CButtonUI* m_pHoverBtn = nullptr;
     BOOL m_bClosing = FALSE;
     RECT m_rcWork = {};
+    SIZE m_szWork = {};
     SkinUI::CUIPtrArray m_windows; // AppWindowInfo*, in enumeration order
     std::wstring m_strSnapshotFolder;
     SkinUI::CPaintManagerUI* m_pParentManager = nullptr;
-    bool m_bBroken = false;
-    CSkinProbeSource* m_pProbe;
 };

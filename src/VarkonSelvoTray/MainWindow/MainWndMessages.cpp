@@ -4,6 +4,7 @@
 
 #include "Controls/ButtonUI.h"
 #include "Core/ControlUI.h"
+#include "Core/NcHitTest.h"
 #include "Engine/EngineLog.h"
 #include "TrayMenu/UITrayMenu.h"
 
@@ -12,7 +13,7 @@
 namespace {
 // Controls in the caption area that take a press themselves instead of
 // dragging the window.
-bool TakesPress(SkinUI::CControlUI* control)
+bool TakesPress(const SkinUI::CControlUI* control)
 {
     static const wchar_t* const kClasses[] = {L"ButtonUI", L"OptionUI", L"TextUI", L"EditUI",
                                               L"GifButtonUI", L"ListContainerElementUI", L"ScrollBarUI"};
@@ -20,11 +21,6 @@ bool TakesPress(SkinUI::CControlUI* control)
     for (const wchar_t* c : kClasses)
         if (cls && std::wcscmp(cls, c) == 0) return true;
     return false;
-}
-
-POINT PointOf(LPARAM lParam)
-{
-    return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
 } // namespace
 
@@ -76,40 +72,14 @@ LRESULT CMainWnd::OnDestroy(UINT, WPARAM, LPARAM, bool& handled)
 
 LRESULT CMainWnd::OnNcHitTest(UINT, WPARAM, LPARAM lParam, bool&)
 {
-    POINT pt = PointOf(lParam);
-    ScreenToClient(m_hWnd, &pt);
-    RECT client;
-    GetClientRect(m_hWnd, &client);
-
-    if (!IsZoomed(m_hWnd)) {
-        const RECT& box = m_PaintManager.GetSizeBox();
-        const bool left = pt.x < client.left + box.left;
-        const bool right = pt.x > client.right - box.right;
-        if (pt.y < client.top + box.top) return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
-        if (pt.y > client.bottom - box.bottom) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
-        if (left) return HTLEFT;
-        if (right) return HTRIGHT;
-    }
-
-    const RECT& caption = m_PaintManager.GetCaptionRect();
-    if (pt.x >= client.left + caption.left && pt.x < client.right - caption.right && pt.y >= caption.top &&
-        pt.y < caption.bottom) {
-        SkinUI::CControlUI* control = m_PaintManager.FindControlAt(pt);
-        if (control && !TakesPress(control)) return HTCAPTION;
-    }
-    return HTCLIENT;
+    static const SkinUI::TNcHitRules kRules = {true, true, TakesPress};
+    return SkinUI::NcHitTest(m_PaintManager, lParam, kRules);
 }
 
 LRESULT CMainWnd::OnSize(UINT, WPARAM, LPARAM, bool& handled)
 {
-    if (!IsIconic(m_hWnd)) {
-        RECT rc;
-        GetWindowRect(m_hWnd, &rc);
-        const SIZE corner = m_PaintManager.GetRoundCorner();
-        HRGN region = CreateRoundRectRgn(0, 0, rc.right - rc.left + 1, rc.bottom - rc.top + 1, corner.cx, corner.cy);
-        // A region the window took belongs to the system from then on.
-        if (region && !SetWindowRgn(m_hWnd, region, TRUE)) DeleteObject(region);
-    }
+    // Its skin names no corners: the window still takes a region, its rectangle.
+    m_PaintManager.ApplyRoundCorner(true);
     handled = false; // the paint manager lays the controls out too
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "Controls/LabelUI.h"
 #include "Core/ControlUI.h"
 #include "Core/DispatchGuard.h"
+#include "Core/NcHitTest.h"
 #include "Log.h"
 #include "Probe/SkinProbeSource.h"
 #include "UI/PopupSkin.h"
@@ -51,19 +52,9 @@ void SetImages(CButtonUI* button, const CUIString& normal, const CUIString& hot,
 
 } // namespace
 
-CUINotify::CUINotify(CSkinProbeSource* probe) : m_pProbe(probe) {}
+CUINotify::CUINotify(CSkinProbeSource* probe) : CSkinPopup(kSkinFile, probe) {}
 
 CUINotify::~CUINotify() = default;
-
-CUIString CUINotify::GetSkinFolder()
-{
-    return CUIString(L"skin\\Pondra\\");
-}
-
-CUIString CUINotify::GetSkinFile()
-{
-    return CUIString(kSkinFile);
-}
 
 void CUINotify::Init(CPaintManagerUI* parentManager, int type, const CUIString& text)
 {
@@ -95,12 +86,7 @@ void CUINotify::Init(CPaintManagerUI* parentManager, int type, const CUIString& 
         ::DestroyWindow(hWnd);
         return;
     }
-    if (m_pProbe) m_pProbe->AddWindow(kSkinFile, hWnd, &m_manager);
-    HWND top = hWnd;
-    while (HWND owner = ::GetParent(top)) top = owner;
-    ::ShowWindow(hWnd, SW_SHOW);
-    if (top != hWnd) ::SendMessageW(top, WM_NCACTIVATE, TRUE, 0);
-
+    ShowOverOwner(hWnd);
     RunModalLoop(closed, parentManager->GetPaintWindow());
     // The loop ended on a quit message while the notice was open: the
     // program is ending, and the notice goes with it.
@@ -140,41 +126,26 @@ void CUINotify::RunModalLoop(const bool& closed, HWND owner)
     }
 }
 
-LRESULT CUINotify::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+bool CUINotify::HandlePopupMessage(UINT uMsg, WPARAM wParam, LPARAM, LRESULT& result)
 {
-    bool handled = true;
-    switch (uMsg) {
-    case WM_NCLBUTTONDBLCLK: return 0;
-    case WM_CREATE: return OnCreate(uMsg, wParam, lParam, handled);
-    case WM_NCHITTEST: return OnNcHitTest(uMsg, wParam, lParam, handled);
-    case WM_TIMER:
-        if (m_uAutoCloseTimerId != 0 && wParam == m_uAutoCloseTimerId) {
-            ::KillTimer(m_hWnd, m_uAutoCloseTimerId);
-            PostClose();
-        }
-        return 0;
-    default: break;
+    if (uMsg != WM_TIMER) return false;
+    if (m_uAutoCloseTimerId != 0 && wParam == m_uAutoCloseTimerId) {
+        ::KillTimer(m_hWnd, m_uAutoCloseTimerId);
+        PostClose();
     }
-    {
-        CDispatchGuard guard(&m_manager);
-        LRESULT result = 0;
-        if (m_manager.MessageHandler(uMsg, wParam, lParam, result) || guard.ManagerGone()) return result;
-    }
-    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+    result = 0;
+    return true;
 }
 
-LRESULT CUINotify::OnCreate(UINT, WPARAM, LPARAM, bool&)
+PopupSkin CUINotify::Skin() const
 {
-    m_manager.Init(m_hWnd);
-    std::vector<CControlUI*> found;
-    const PopupSkin skin = {kSkinFile, NotifyWndSkinRules(), L"CUINotify::OnCreate", L"no notice"};
-    if (!BuildPopupSkin(m_manager, skin, this, this, nullptr, found)) {
-        m_bBroken = true;
-        return 0;
-    }
+    return PopupSkin{kSkinFile, NotifyWndSkinRules(), L"CUINotify::OnCreate", L"no notice"};
+}
+
+void CUINotify::OnSkinBuilt(const std::vector<CControlUI*>&)
+{
     FindControls();
     AdjustPosition(m_bCentre);
-    return 0;
 }
 
 void CUINotify::FindControls()
@@ -279,32 +250,10 @@ void CUINotify::AdjustPosition(BOOL centre)
 
 LRESULT CUINotify::OnNcHitTest(UINT, WPARAM, LPARAM lParam, bool&)
 {
-    POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    ::ScreenToClient(m_hWnd, &pt);
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    if (!::IsZoomed(m_hWnd)) {
-        const RECT& box = m_manager.GetSizeBox();
-        if (pt.y < client.top + box.top) {
-            if (pt.x < client.left + box.left) return HTTOPLEFT;
-            if (pt.x > client.right - box.right) return HTTOPRIGHT;
-            return HTTOP;
-        }
-        if (pt.y > client.bottom - box.bottom) {
-            if (pt.x < client.left + box.left) return HTBOTTOMLEFT;
-            if (pt.x > client.right - box.right) return HTBOTTOMRIGHT;
-            return HTBOTTOM;
-        }
-        if (pt.x < client.left + box.left) return HTLEFT;
-        if (pt.x > client.right - box.right) return HTRIGHT;
-    }
-    const RECT& caption = m_manager.GetCaptionRect();
-    if (pt.x > client.left + caption.left && pt.x < client.right - caption.right && pt.y > caption.top &&
-        pt.y < caption.bottom) {
-        CControlUI* control = m_manager.FindControlAt(pt);
-        if (control && !(CUIString(control->GetClass()) == L"ButtonUI")) return HTCAPTION;
-    }
-    return HTCLIENT;
+    // Its sizing borders, and a caption whose left and top edges are not
+    // part of it, where only buttons take clicks.
+    static const TNcHitRules kRules = {true, false, TakesButtonClick};
+    return NcHitTest(m_manager, lParam, kRules);
 }
 
 void CUINotify::Notify(TNotifyMsg& msg)
@@ -341,11 +290,7 @@ void CUINotify::PostClose()
     if (m_hWnd && ::IsWindow(m_hWnd)) ::PostMessageW(m_hWnd, WM_CLOSE, 1, 0);
 }
 
-void CUINotify::OnFinalMessage(HWND hWnd)
+void CUINotify::OnWindowGone()
 {
-    if (m_pProbe) m_pProbe->RemoveWindow(hWnd);
-    m_manager.RemoveNotifier(this);
-    m_manager.ReleaseControl(m_manager.GetRoot());
     if (m_pClosed) *m_pClosed = true;
-    delete this;
 }

@@ -20,7 +20,7 @@
 #include <windows.h>
 
 #include "Core/PaintManagerUI.h"
-#include "Core/WindowImplBase.h"
+#include "UI/SkinPopup.h"
 #include "Utils/UIString.h"
 
 class CSkinProbeSource;
@@ -30,7 +30,7 @@ class CButtonUI;
 class CControlUI;
 } // namespace SkinUI
 
-class CUINotify : public SkinUI::WindowImplBase {
+class CUINotify : public CSkinPopup {
 public:
     // Notice types.
     static const int kTypeMessage = 0;       // the given text, a button that shows the main window
@@ -48,14 +48,15 @@ public:
     void Init(SkinUI::CPaintManagerUI* parentManager, int type, const SkinUI::CUIString& text);
 
     const wchar_t* GetWindowClassName() const override { return L"UINotifyWnd"; }
-    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-    void OnFinalMessage(HWND hWnd) override;
-    SkinUI::CUIString GetSkinFolder() override;
-    SkinUI::CUIString GetSkinFile() override;
     LRESULT OnNcHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) override;
-    LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     void Notify(SkinUI::TNotifyMsg& msg) override;
     void OnClick(SkinUI::TNotifyMsg& msg) override;
+
+protected:
+    bool HandlePopupMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    PopupSkin Skin() const override;
+    void OnSkinBuilt(const std::vector<SkinUI::CControlUI*>& found) override;
+    void OnWindowGone() override;
 
 private:
     void FindControls();
@@ -70,7 +71,6 @@ private:
     static void RunModalLoop(const bool& closed, HWND owner);
     static bool IsInputFor(const MSG& msg, HWND owner);
 
-    SkinUI::CPaintManagerUI m_manager;
     SkinUI::CControlUI* m_pConfirmLayout = nullptr;
     SkinUI::CControlUI* m_pOkLayout = nullptr;
     SkinUI::CControlUI* m_pUpdateLayout = nullptr;
@@ -88,6 +88,4 @@ private:
     SkinUI::CPaintManagerUI* m_pParentManager = nullptr;
     // Set by the final message: Init's loop reads it after the object is gone.
     bool* m_pClosed = nullptr;
-    bool m_bBroken = false;
-    CSkinProbeSource* m_pProbe;
 };

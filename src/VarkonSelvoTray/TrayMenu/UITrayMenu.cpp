@@ -54,19 +54,9 @@ CLabelUI* Label(CPaintManagerUI& manager, const wchar_t* name)
 
 } // namespace
 
-CUITrayMenu::CUITrayMenu(CSkinProbeSource* probe) : m_pProbe(probe) {}
+CUITrayMenu::CUITrayMenu(CSkinProbeSource* probe) : CSkinPopup(kSkinFile, probe) {}
 
 CUITrayMenu::~CUITrayMenu() = default;
-
-CUIString CUITrayMenu::GetSkinFolder()
-{
-    return CUIString(L"skin\\Pondra\\");
-}
-
-CUIString CUITrayMenu::GetSkinFile()
-{
-    return CUIString(kSkinFile);
-}
 
 void CUITrayMenu::ShowMenu(CPaintManagerUI* parentManager, int casting, int paused, int x, int y)
 {
@@ -88,47 +78,20 @@ void CUITrayMenu::ShowMenu(CPaintManagerUI* parentManager, int casting, int paus
         ::DestroyWindow(hWnd); // deletes the object
         return;
     }
-    if (m_pProbe) m_pProbe->AddWindow(kSkinFile, hWnd, &m_manager);
-    HWND top = hWnd;
-    while (HWND owner = ::GetParent(top)) top = owner;
-    ::ShowWindow(hWnd, SW_SHOW);
-    // The main window keeps its active look while the menu has the focus.
-    if (top != hWnd) ::SendMessageW(top, WM_NCACTIVATE, TRUE, 0);
+    ShowOverOwner(hWnd);
 }
 
-LRESULT CUITrayMenu::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+bool CUITrayMenu::Swallows(UINT uMsg) const { return uMsg == WM_MOUSEWHEEL || CSkinPopup::Swallows(uMsg); }
+
+PopupSkin CUITrayMenu::Skin() const
 {
-    bool handled = true;
-    switch (uMsg) {
-    case WM_CREATE: return OnCreate(uMsg, wParam, lParam, handled);
-    case WM_KILLFOCUS: return OnKillFocus(uMsg, wParam, lParam, handled);
-    case WM_KEYDOWN: return OnKeyDown(uMsg, wParam, lParam, handled);
-    case WM_NCLBUTTONDBLCLK:
-    case WM_MOUSEWHEEL: return 0;
-    default: break;
-    }
-    {
-        // The manager's handlers may close and destroy the window, and the
-        // object with it.
-        CDispatchGuard guard(&m_manager);
-        LRESULT result = 0;
-        if (m_manager.MessageHandler(uMsg, wParam, lParam, result) || guard.ManagerGone()) return result;
-    }
-    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+    return PopupSkin{kSkinFile, TrayMenuSkinRules(), L"CUITrayMenu::OnCreate", L"no menu"};
 }
 
-LRESULT CUITrayMenu::OnCreate(UINT, WPARAM, LPARAM, bool&)
+void CUITrayMenu::OnSkinBuilt(const std::vector<CControlUI*>&)
 {
-    m_manager.Init(m_hWnd);
-    std::vector<CControlUI*> found;
-    const PopupSkin skin = {kSkinFile, TrayMenuSkinRules(), L"CUITrayMenu::OnCreate", L"no menu"};
-    if (!BuildPopupSkin(m_manager, skin, this, this, nullptr, found)) {
-        m_bBroken = true;
-        return 0;
-    }
     InitMenuItems();
     AdjustPosition();
-    return 0;
 }
 
 void CUITrayMenu::InitMenuItems()
@@ -217,12 +180,4 @@ LRESULT CUITrayMenu::OnKeyDown(UINT, WPARAM wParam, LPARAM, bool&)
 {
     if (wParam == VK_ESCAPE) RequestClose();
     return 0;
-}
-
-void CUITrayMenu::OnFinalMessage(HWND hWnd)
-{
-    if (m_pProbe) m_pProbe->RemoveWindow(hWnd);
-    m_manager.RemoveNotifier(this);
-    m_manager.ReleaseControl(m_manager.GetRoot());
-    delete this;
 }

@@ -19,7 +19,7 @@
 #include <windows.h>
 
 #include "Core/PaintManagerUI.h"
-#include "Core/WindowImplBase.h"
+#include "UI/SkinPopup.h"
 
 class CSkinProbeSource;
 
@@ -27,7 +27,7 @@ namespace SkinUI {
 class CLabelUI;
 }
 
-class CUITrayMenu : public SkinUI::WindowImplBase {
+class CUITrayMenu : public CSkinPopup {
 public:
     // `probe`, when given, is told when the menu's window opens and goes.
     explicit CUITrayMenu(CSkinProbeSource* probe = nullptr);
@@ -39,14 +39,14 @@ public:
     void ShowMenu(SkinUI::CPaintManagerUI* parentManager, int casting, int paused, int x, int y);
 
     const wchar_t* GetWindowClassName() const override { return L"UITrayMenuWnd"; }
-    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-    void OnFinalMessage(HWND hWnd) override;
-    SkinUI::CUIString GetSkinFolder() override;
-    SkinUI::CUIString GetSkinFile() override;
-    LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     LRESULT OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     LRESULT OnKillFocus(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     void Notify(SkinUI::TNotifyMsg& msg) override;
+
+protected:
+    bool Swallows(UINT uMsg) const override;
+    PopupSkin Skin() const override;
+    void OnSkinBuilt(const std::vector<SkinUI::CControlUI*>& found) override;
 
 private:
     void InitMenuItems();
@@ -54,14 +54,10 @@ private:
     // Posts WM_CLOSE once, however often it is asked for.
     void RequestClose();
 
-    SkinUI::CPaintManagerUI m_manager;
     BOOL m_bClosing = FALSE;
     SkinUI::CPaintManagerUI* m_pParentManager = nullptr;
     int m_x = 0;
     int m_y = 0;
     int m_nCasting = 0;
     int m_nPaused = 0;
-    // The skin did not hold the controls the menu needs: it is not shown.
-    bool m_bBroken = false;
-    CSkinProbeSource* m_pProbe;
 };

@@ -1,0 +1,35 @@
+#pragma once
+// The windows and controls of the dispatch tests, whose handlers destroy the
+// window, a control or a sibling while the toolkit is still calling out.
+// The test programs put all of their memory on the quarantine heap, so a
+// read of anything freed faults where it happens and is reported.
+#include "SkinUITestWindow.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// A test window that deletes itself after its last message, and whose
+// notifications go to a log and a hook that outlive it.
+class CDoomedWindow : public CTestWindow {
+public:
+    ~CDoomedWindow() override { ++deleted; }
+    void OnFinalMessage(HWND) override { delete this; }
+    void Notify(SkinUI::TNotifyMsg& msg) override
+    {
+        log->push_back(std::wstring(msg.sType.GetData()) + L":" + (msg.pSender ? msg.pSender->GetName().GetData() : L""));
+        if (hook) hook(msg);
+    }
+    std::vector<std::wstring>* log = nullptr;
+    std::function<void(SkinUI::TNotifyMsg&)> hook;
+    // Windows of this kind deleted so far.
+    static inline int deleted = 0;
+};
+
+// A control that counts its destructions, so a test sees each one go once.
+class CCountedUI : public SkinUI::CControlUI {
+public:
+    explicit CCountedUI(const wchar_t* name) { SetName(name); }
+    ~CCountedUI() override { ++destroyed; }
+    static inline int destroyed = 0;
+};
