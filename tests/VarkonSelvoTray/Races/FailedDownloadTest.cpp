@@ -16,6 +16,11 @@ TEST(FailedDownloadTest, TheTipSaysTheDownloadFailedAndTheProgramRunsOn)
     const std::string url = "http://127.0.0.1:" + std::to_string(stage.Server().HttpPort()) + "/ps/missing.msi";
     ASSERT_TRUE(stage.SetTable("\"version\":{\"versioncode\":\"9.9.9\",\"remark\":\"fixes\",\"filesize\":\"4096\","
                                "\"url\":\"" + url + "\"}"));
+    // An installer that an earlier program in this Wine prefix fetched (and
+    // was not quit to clear away) must not pass for this one's.
+    const std::wstring installer = TrayProgram::DataDir() + L"temp\\Setup.msi";
+    DeleteFileW(installer.c_str());
+    ASSERT_FALSE(FileExists(Narrow(installer))) << "an installer from before cannot be removed";
     StagedProgram staged;
     TrayProgram& program = staged.Program();
     program.SetVersionService(stage.VersionService());
@@ -36,7 +41,7 @@ TEST(FailedDownloadTest, TheTipSaysTheDownloadFailedAndTheProgramRunsOn)
     for (const RecordedRequest& r : stage.Server().Requests()) asked = asked || r.target == "/ps/missing.msi";
     EXPECT_TRUE(asked) << "the installer was not asked for";
     EXPECT_TRUE(program.Running());
-    EXPECT_FALSE(FileExists(Narrow(TrayProgram::DataDir() + L"temp\\Setup.msi"))) << "a partial installer was left";
+    EXPECT_FALSE(FileExists(Narrow(installer))) << "a partial installer was left";
     EXPECT_EQ(1, program.Page()) << "the window left the cast codes";
     stage.SetTable("");
 }
