@@ -164,8 +164,9 @@ for i in "${!names[@]}"; do
   else
     note=""
     [ "$slow" -gt 0 ] && note=", $slow slow skipped"
+    # Fork mode (RegexFuzz) logs no input lengths: nothing to say there.
     largest=$(grep -oE ' L: [0-9]+' "$dir/log" | tr -dc '0-9\n' | sort -n | tail -n 1 || true)
-    note="$note, largest new input ${largest:-0} bytes"
+    [ -z "$largest" ] || note="$note, largest new input $largest bytes"
     results+=("$name ${runs:-0} inputs$note")
   fi
 done
