@@ -96,8 +96,9 @@ bool StagedProgram::Start(std::string& error)
 
 bool StagedProgram::TypeCode(const std::string& edit, int room)
 {
-    if (!m_program->Click(edit)) return false;
-    Sleep(200); // the edit's own window opens on the click
+    // The edit's own window opens on the click; keys typed before it has
+    // the focus are lost.
+    if (!m_program->Click(edit) || !m_program->WaitForEditFocus()) return false;
     TrayProgram::Type(Wide(RoomsStage::Code(room)));
     const std::string code = RoomsStage::Code(room);
     return m_program->WaitForText(edit, code.substr(0, 3) + " " + code.substr(3));
