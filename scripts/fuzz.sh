@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Fuzzes every libFuzzer target of the project side by side within one
-# bounded budget of wall time for all of them together (default 90 s):
-# builds the targets with clang (-fsanitize=fuzzer,address,undefined) in
-# build/fuzz, seeds a corpus for each in a temp folder, starts them all at
-# once and waits for them.
+# Fuzzes every libFuzzer target of the project within one bounded budget
+# of wall time for all of them together (default 90 s): builds the targets
+# with clang (-fsanitize=fuzzer,address,undefined) in build/fuzz, seeds a
+# corpus for each in a temp folder, and runs them side by side, one a
+# processor at most (PONDRA_JOBS), sharing the budget out among the turns.
 #
 #   scripts/fuzz.sh [seconds] [target...]     (no targets: all of them)
 #
@@ -117,7 +117,18 @@ if ! { cmake -S "$repo" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILE
 fi
 grep -E 'warning:' "$log" || true
 
-pids=()
+# At most one target a processor (PONDRA_JOBS, default every core) runs at
+# a time, and the budget is shared out among the turns this takes: on two
+# cores seven targets side by side gave each a seventh of a core, and an
+# input that takes a second alone passed the 10 s timeout. Each target gets
+# about the same processor time either way.
+slots=${PONDRA_JOBS:-$(nproc)}
+[ "$slots" -ge 1 ] || slots=1
+turns=$(( (${#names[@]} + slots - 1) / slots ))
+each=$(( seconds / turns ))
+[ "$each" -ge 10 ] || each=10
+
+running=0
 for i in "${!names[@]}"; do
   dir="$work/${names[$i]}"
   mkdir -p "$dir/corpus" "$dir/artifacts"
@@ -130,17 +141,27 @@ for i in "${!names[@]}"; do
   if [ -d "$repo/tests/fuzz-regressions/${names[$i]}" ]; then
     cp "$repo/tests/fuzz-regressions/${names[$i]}/"* "$dir/corpus/"
   fi
-  # shellcheck disable=SC2086 # options are words
-  timeout -k 10 $((seconds + 60)) "$build/bin/${names[$i]}" ${options[$i]} -timeout_exitcode=70 \
-    -max_total_time="$seconds" -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/log" 2>&1 &
-  pids+=($!)
+  if [ "$running" -ge "$slots" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  # The exit code goes to a file: wait -n above may collect any target's.
+  (
+    rc=0
+    # shellcheck disable=SC2086 # options are words
+    timeout -k 10 $((each + 60)) "$build/bin/${names[$i]}" ${options[$i]} -timeout_exitcode=70 \
+      -max_total_time="$each" -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/log" 2>&1 || rc=$?
+    echo "$rc" >"$dir/rc"
+  ) &
+  running=$((running + 1))
 done
+wait
 
 status=0
 results=()
 for i in "${!names[@]}"; do
-  name=${names[$i]} dir="$work/${names[$i]}" rc=0
-  wait "${pids[$i]}" || rc=$?
+  name=${names[$i]} dir="$work/${names[$i]}"
+  rc=$(cat "$dir/rc" 2>/dev/null || echo "no exit code")
   slow=$(find "$dir/artifacts" -name 'timeout-*' | wc -l)
   found=$(find "$dir/artifacts" -type f ! -name 'timeout-*' ! -name 'slow-unit-*' | sort)
   runs=$(grep -oE '^#[0-9]+' "$dir/log" | tail -n 1 | tr -d '#' || true)
@@ -173,7 +194,7 @@ done
 
 summary=$(printf '%s; ' "${results[@]}")
 if [ $status = 0 ]; then
-  echo "fuzz: no crash in ${seconds} s (${summary%; })"
+  echo "fuzz: no crash, ${each} s a target, ${slots} at a time (${summary%; })"
 else
   echo "fuzz: FAILED: ${summary%; } (inputs kept in build/fuzz/findings/)"
 fi

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test:
 #   1. native Linux build (AddressSanitizer + UndefinedBehaviorSanitizer) and its tests,
-#      then 90 s of fuzzing every libFuzzer target side by side (scripts/fuzz.sh)
+#      then 90 s of fuzzing for all libFuzzer targets together (scripts/fuzz.sh)
 #   2. x86_64 Windows build, its tests under Wine on a virtual display
-#   3. i686 Windows build (the shipping target), its programs compiled and linked only
+#   3. i686 Windows build (the shipping target), its programs compiled and linked only;
+#      it runs beside steps 1 and 2 from the start, at the lowest priority
 # and checks that every Windows program imports system DLLs only (it is
 # linked statically: no MinGW runtime DLL has to sit beside it).
 # Installs what it needs first (scripts/setup.sh). Build folders: build/<kind>.
@@ -86,6 +87,25 @@ run_ctest() { # <folder> <label> [ctest args...]
   rm -f "$log"
 }
 
+# The i686 build (the shipping programs only, scripts/build-kinds.sh: the
+# tests cannot run on these kernels) needs nothing of the other steps, so it
+# runs beside them from the start at the lowest priority: it takes the
+# processor time the tests leave while they wait (on Wine, on the stand-ins),
+# and little of what the builds and tests use.
+i686_log=$(mktemp)
+i686_took=$(mktemp)
+i686_pid=
+start_i686_build() {
+  ( renice -n 19 -p "$BASHPID" >/dev/null
+    set +e
+    configure_and_build win32; rc=$?
+    echo "$((SECONDS - run_start))" >"$i686_took"
+    exit $rc ) >"$i686_log" 2>&1 &
+  i686_pid=$!
+}
+
+start_i686_build
+
 step "native build (sanitizers)"
 if configure_and_build native; then
   summary+=("native build $(took)")
@@ -96,7 +116,7 @@ else
   summary+=("native: BUILD FAILED $(took)"); status=1
 fi
 
-step "fuzzing (clang, libFuzzer, ASan, UBSan; all targets at once, 90 s)"
+step "fuzzing (clang, libFuzzer, ASan, UBSan; all targets within 90 s)"
 fuzzlog=$(mktemp)
 if "$repo/scripts/fuzz.sh" 90 2>&1 | tee "$fuzzlog"; then
   summary+=("$(tail -n 1 "$fuzzlog") $(took)")
@@ -139,15 +159,19 @@ else
   summary+=("Windows x86_64: BUILD FAILED $(took)"); status=1
 fi
 
-# The shipping programs only (scripts/build-kinds.sh): the tests cannot run
-# on these kernels, and compiling them a second time would double the step.
 step "Windows i686 build (compile and link only)"
-if configure_and_build win32; then
-  summary+=("Windows i686: built $(took)")
+i686_rc=0
+wait "$i686_pid" || i686_rc=$?
+cat "$i686_log"
+# When it ended, counted from the start of the run, and how long the run
+# waited for it after the Windows tests.
+if [ $i686_rc = 0 ]; then
+  summary+=("Windows i686: built (done $(cat "$i686_took") s into the run; waited for $((SECONDS - step_start)) s)")
   check_static win32 "Windows i686 programs" i686-w64-mingw32-objdump
 else
   summary+=("Windows i686: BUILD FAILED $(took)"); status=1
 fi
+rm -f "$i686_log" "$i686_took"
 
 echo
 echo "== summary"
