@@ -99,7 +99,7 @@ start_i686_build() {
   ( renice -n 19 -p "$BASHPID" >/dev/null
     set +e
     configure_and_build win32; rc=$?
-    echo "$((SECONDS - run_start))" >"$i686_took"
+    echo "$rc $((SECONDS - run_start))" >"$i686_took"
     exit $rc ) >"$i686_log" 2>&1 &
   i686_pid=$!
 }
@@ -160,13 +160,14 @@ else
 fi
 
 step "Windows i686 build (compile and link only)"
-i686_rc=0
-wait "$i686_pid" || i686_rc=$?
+wait "$i686_pid" 2>/dev/null || true
+# Its exit code and end (counted from the start of the run) from its file:
+# that is there whoever collected the job.
+i686_rc=1 i686_end=
+read -r i686_rc i686_end <"$i686_took" || true
 cat "$i686_log"
-# When it ended, counted from the start of the run, and how long the run
-# waited for it after the Windows tests.
-if [ $i686_rc = 0 ]; then
-  summary+=("Windows i686: built (done $(cat "$i686_took") s into the run; waited for $((SECONDS - step_start)) s)")
+if [ "${i686_rc:-1}" = 0 ]; then
+  summary+=("Windows i686: built (done ${i686_end} s into the run; waited for $((SECONDS - step_start)) s)")
   check_static win32 "Windows i686 programs" i686-w64-mingw32-objdump
 else
   summary+=("Windows i686: BUILD FAILED $(took)"); status=1

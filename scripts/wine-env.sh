@@ -204,7 +204,12 @@ wine_env_stop() {
   "$WINESERVER" -k >/dev/null 2>&1 || true
   if [ -n "${PONDRA_WINESERVER_PID:-}" ]; then kill "$PONDRA_WINESERVER_PID" 2>/dev/null || true; fi
   if [ -n "${PONDRA_XVFB_PID:-}" ]; then kill "$PONDRA_XVFB_PID" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
+  # Only what it stopped: the caller may have jobs of its own running (the
+  # test command's i686 build), which a bare wait would wait for and reap.
+  local pid
+  for pid in ${PONDRA_WINESERVER_PID:-} ${PONDRA_XVFB_PID:-}; do
+    wait "$pid" 2>/dev/null || true
+  done
   if [ -n "${PONDRA_DISPLAY_LOCK:-}" ]; then rm -rf "$PONDRA_DISPLAY_LOCK"; PONDRA_DISPLAY_LOCK=; fi
   wine_env_remove_server_dir
   rm -rf "$PONDRA_WINE_DIR"

@@ -82,6 +82,24 @@ if [ -n "$left" ]; then echo "ok: a program's output is done when it ends, while
 else echo "FAIL: the output of a program that left a process running stayed open until that process ended"; fail=1; fi
 [ -z "$left" ] || kill $left 2>/dev/null
 
+# The caller's own jobs stay its own: stopping an environment neither waits
+# for them nor collects their exit status (the test command builds the i686
+# programs beside the Windows tests and reads that build's status after).
+scratch=$(mktemp -d /tmp/pondra-wineenv.XXXXXX)
+got=$(timeout 90 bash -c '
+  . "$1/scripts/wine-env.sh"
+  export WINEPREFIX=$2/prefix; mkdir -p "$WINEPREFIX"
+  PONDRA_WINE_DIR=$2/env; mkdir -p "$PONDRA_WINE_DIR"
+  ( for _ in $(seq 1200); do [ -e "$2/go" ] && exit 7; sleep 0.1; done; exit 9 ) & job=$!
+  wine_env_start_server "$2/server.log" || { echo "no server"; exit 0; }
+  wine_env_stop
+  kill -0 "$job" 2>/dev/null || { echo "the job had ended"; exit 0; }
+  touch "$2/go"
+  wait "$job"; echo "job status $?"' _ "$repo" "$scratch" 2>&1)
+rm -rf "$scratch"
+if [ "$got" = "job status 7" ]; then echo "ok: stopping the environment leaves the caller's jobs to it"
+else echo "FAIL: stopping the environment with a job of the caller running: [${got:-no answer in 90 s}]"; fail=1; fi
+
 sleep 300 & other=$!
 expect "a process that is not a wineserver is refused" 1 env PONDRA_WINESERVER_PID=$other bash -c ". '$repo/scripts/wine-env.sh'; wine_env_check"
 kill $other; wait $other 2>/dev/null
