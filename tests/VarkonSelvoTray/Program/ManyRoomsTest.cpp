@@ -102,6 +102,11 @@ protected:
     // A room added while casting: the add-room line, its code, Enter.
     void AddDuringCast(int room, int row)
     {
+        // The page shows before the cast's start gives its buttons back: a
+        // click on the greyed button does nothing (on a busy machine the
+        // first add after the start was lost that way).
+        ASSERT_TRUE(Eventually([&] { return program->Control("screeningaddroombtn").enabled; }, 20000))
+            << "the add-room button stayed disabled";
         ASSERT_TRUE(program->Click("screeningaddroombtn"));
         ASSERT_TRUE(program->WaitForVisible("addsubscreeneditlayout", true));
         TypeCode("addsubscreencodeedit", room);
