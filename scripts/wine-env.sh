@@ -26,9 +26,10 @@ WINESERVER=/usr/lib/wine/wineserver
 
 wine_env_start() {
   PONDRA_WINE_DIR=$(mktemp -d /tmp/pondra-wine.XXXXXX)
-  # A new environment has no displays of its own yet; those of an outer run
-  # (a test that starts an environment inside the run) are not ours.
-  unset PONDRA_WINE_SLOTS
+  # A new environment has no displays, server or display lock of its own
+  # yet; those of an outer run (a test that starts an environment inside the
+  # run) are not ours, and wine_env_stop must never stop them.
+  unset PONDRA_WINE_SLOTS PONDRA_XVFB_PID PONDRA_WINESERVER_PID PONDRA_DISPLAY_LOCK
   export WINEPREFIX=$PONDRA_WINE_DIR/prefix
   export WINEARCH=win64
   export WINEDEBUG=-all

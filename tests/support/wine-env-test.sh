@@ -90,6 +90,8 @@ got=$(timeout 90 bash -c '
   . "$1/scripts/wine-env.sh"
   export WINEPREFIX=$2/prefix; mkdir -p "$WINEPREFIX"
   PONDRA_WINE_DIR=$2/env; mkdir -p "$PONDRA_WINE_DIR"
+  # No display here: the one in the environment is the run'"'"'s.
+  unset PONDRA_XVFB_PID PONDRA_DISPLAY_LOCK
   ( for _ in $(seq 1200); do [ -e "$2/go" ] && exit 7; sleep 0.1; done; exit 9 ) & job=$!
   wine_env_start_server "$2/server.log" || { echo "no server"; exit 0; }
   wine_env_stop
@@ -106,4 +108,7 @@ kill $other; wait $other 2>/dev/null
 expect "a pid that has ended is refused" 1 env PONDRA_WINESERVER_PID=$other bash -c ". '$repo/scripts/wine-env.sh'; wine_env_check"
 expect "a server of another prefix is refused" 1 env WINEPREFIX=/nonexistent/prefix bash -c ". '$repo/scripts/wine-env.sh'; wine_env_check"
 expect "a display whose socket is gone is refused" 1 env DISPLAY=:99999 bash -c ". '$repo/scripts/wine-env.sh'; wine_env_check"
+# Nothing above may have stopped the run's own server or display: the
+# Windows tests beside this one still need them.
+expect "the run's environment is still up" 0 wine_env_check
 exit $fail
