@@ -4,7 +4,8 @@
 #      then 90 s of fuzzing for all libFuzzer targets together (scripts/fuzz.sh)
 #   2. x86_64 Windows build, its tests under Wine on a virtual display
 #   3. i686 Windows build (the shipping target), its programs compiled and linked only;
-#      it runs beside steps 1 and 2 from the start, at the lowest priority
+#      it runs beside steps 1 and 2 from the start, at the lowest priority, and
+#      what is left of it when its step comes is built in the foreground
 # and checks that every Windows program imports system DLLs only (it is
 # linked statically: no MinGW runtime DLL has to sit beside it).
 # Installs what it needs first (scripts/setup.sh). Build folders: build/<kind>.
@@ -104,6 +105,31 @@ start_i686_build() {
   i686_pid=$!
 }
 
+# A niced build gets almost no processor beside work at normal priority
+# (another run, a busy neighbour): once the steps before it are done it must
+# not creep on at that priority. Lowering a nice value back needs root, so
+# the build is stopped instead and finished in the foreground; make deletes
+# the targets it was writing, and the objects already built are kept.
+children_of() { # <pid>: the pids whose parent it is
+  local parent=$1 stat line fields
+  for stat in /proc/[0-9]*/stat; do
+    { read -r line <"$stat"; } 2>/dev/null || continue
+    # The name in parentheses may hold spaces: the parent's pid is the
+    # second field after it.
+    read -r -a fields <<<"${line##*) }"
+    [ "${fields[1]:-}" = "$parent" ] || continue
+    line=${stat#/proc/}; echo "${line%/stat}"
+  done
+}
+stop_tree() { # <pid>: ends the process and everything it started
+  local pid=$1 child
+  # Stopped first, so that it starts nothing new while its children are found.
+  kill -STOP "$pid" 2>/dev/null || return 0
+  for child in $(children_of "$pid"); do stop_tree "$child"; done
+  kill -TERM "$pid" 2>/dev/null
+  kill -CONT "$pid" 2>/dev/null
+}
+
 start_i686_build
 
 step "native build (sanitizers)"
@@ -160,14 +186,24 @@ else
 fi
 
 step "Windows i686 build (compile and link only)"
-wait "$i686_pid" 2>/dev/null || true
-# Its exit code and end (counted from the start of the run) from its file:
-# that is there whoever collected the job.
+# Its exit code and end (counted from the start of the run) come from its
+# file: that is there whoever collected the job.
 i686_rc=1 i686_end=
-read -r i686_rc i686_end <"$i686_took" || true
-cat "$i686_log"
+if [ -s "$i686_took" ]; then
+  wait "$i686_pid" 2>/dev/null || true
+  read -r i686_rc i686_end <"$i686_took" || true
+  cat "$i686_log"
+  i686_how="done ${i686_end} s into the run"
+else
+  stop_tree "$i686_pid"
+  wait "$i686_pid" 2>/dev/null || true
+  echo "(the build beside the other steps was stopped here, $((SECONDS - run_start)) s into the run, and goes on in the foreground)"
+  i686_rc=0
+  configure_and_build win32 || i686_rc=$?
+  i686_how="finished in the foreground"
+fi
 if [ "${i686_rc:-1}" = 0 ]; then
-  summary+=("Windows i686: built (done ${i686_end} s into the run; waited for $((SECONDS - step_start)) s)")
+  summary+=("Windows i686: built ($i686_how; waited for $((SECONDS - step_start)) s)")
   check_static win32 "Windows i686 programs" i686-w64-mingw32-objdump
 else
   summary+=("Windows i686: BUILD FAILED $(took)"); status=1
