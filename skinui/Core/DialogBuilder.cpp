@@ -109,23 +109,23 @@ CControlUI* CDialogBuilder::Parse(CXmlNode* root, CControlUI* parent, CPaintMana
                                        ? CUIString(L"the document itself")
                                        : CUIString(L"included document ") + walk.StoppedIn().c_str();
         if (result == CSkinElementWalk::WALK_TOO_MUCH_WORK)
-            BUILDER_LOG(LOG_ERROR, L"Skin %s refused: it asks for more than %d controls (stopped in %s)",
+            BUILDER_LOG(LOG_ERROR, L"Skin %s cut short: it asks for more than %d controls (stopped in %s)",
                         name.GetData(), kMaxWork, included.GetData());
         else if (result == CSkinElementWalk::WALK_TOO_MANY_INCLUDES)
-            BUILDER_LOG(LOG_ERROR, L"Skin %s refused: it includes more than %d documents (stopped in %s)",
+            BUILDER_LOG(LOG_ERROR, L"Skin %s cut short: it includes more than %d documents (stopped in %s)",
                         name.GetData(), kMaxIncludes, included.GetData());
         else if (result == CSkinElementWalk::WALK_TOO_MANY_ELEMENTS)
-            BUILDER_LOG(LOG_ERROR, L"Skin %s refused: its documents hold more than %u elements (stopped in %s)",
+            BUILDER_LOG(LOG_ERROR, L"Skin %s cut short: its documents hold more than %u elements (stopped in %s)",
                         name.GetData(), static_cast<unsigned>(kMaxElements), included.GetData());
         else if (result == CSkinElementWalk::WALK_TOO_MUCH_TEXT)
-            BUILDER_LOG(LOG_ERROR, L"Skin %s refused: its documents hold more than %u characters (stopped in %s)",
+            BUILDER_LOG(LOG_ERROR, L"Skin %s cut short: its documents hold more than %u characters (stopped in %s)",
                         name.GetData(), static_cast<unsigned>(kMaxChars), included.GetData());
         else
-            BUILDER_LOG(LOG_ERROR, L"Skin %s refused: its elements nest deeper than %d levels (stopped in %s)",
+            BUILDER_LOG(LOG_ERROR, L"Skin %s cut short: its elements nest deeper than %d levels (stopped in %s)",
                         name.GetData(), kMaxDepth, included.GetData());
-        // Without a parent the first control belongs to nobody yet.
-        if (!parent) delete built;
-        return nullptr;
+        // What came before the limit is built and attached: the window
+        // comes up with it.
+        return built;
     }
     if (result == CSkinElementWalk::WALK_TOP_LEVEL_ENDED) return nullptr;
     return built;

@@ -45,7 +45,8 @@ public:
     static const int kMaxIncludeDepth = CSkinElementWalk::kMaxIncludeDepth;
     // A skin builds at most this many controls, includes at most
     // kMaxIncludes documents, and nests at most kMaxDepth levels (an
-    // included document is a level).
+    // included document is a level). A skin that passes a limit is cut
+    // short there, with a log line: what came before it is built.
     static const int kMaxWork = CSkinElementWalk::kMaxWork;
     static const int kMaxIncludes = CSkinElementWalk::kMaxIncludes;
     static const int kMaxDepth = CSkinElementWalk::kMaxDepth;

@@ -65,7 +65,7 @@ CSkinElementWalk::TResult CSkinElementWalk::Walk(CXmlNode& root, void* parent, c
                 if (PushIncludeRepeat()) continue;
                 const TResult limit = PassedLimit();
                 if (limit != WALK_DONE) {
-                    Unwind();
+                    Unwind(false);
                     return limit;
                 }
                 m_levels.pop_back();
@@ -91,11 +91,11 @@ CSkinElementWalk::TResult CSkinElementWalk::Walk(CXmlNode& root, void* parent, c
             StartInclude(node, level);
             const TResult limit = PassedLimit();
             if (limit != WALK_DONE) {
-                Unwind();
+                Unwind(false);
                 return limit;
             }
             if (static_cast<int>(m_levels.size()) - 1 > kMaxDepth) {
-                Unwind();
+                Unwind(false);
                 return WALK_TOO_DEEP;
             }
             continue;
@@ -120,11 +120,11 @@ CSkinElementWalk::TResult CSkinElementWalk::Walk(CXmlNode& root, void* parent, c
         children->includeDepth = level.includeDepth;
         m_levels.push_back(std::move(children));
         if (m_work > kMaxWork) {
-            Unwind();
+            Unwind(true);
             return WALK_TOO_MUCH_WORK;
         }
         if (static_cast<int>(m_levels.size()) - 1 > kMaxDepth) {
-            Unwind();
+            Unwind(true);
             return WALK_TOO_DEEP;
         }
     }
@@ -196,7 +196,7 @@ CSkinElementWalk::TResult CSkinElementWalk::PassedLimit() const
     return WALK_DONE;
 }
 
-void CSkinElementWalk::Unwind()
+void CSkinElementWalk::Unwind(bool dropInnermost)
 {
     // Where the walk stopped, for the log: the innermost included document.
     if (m_stoppedIn.empty()) {
@@ -206,10 +206,23 @@ void CSkinElementWalk::Unwind()
                 break;
             }
     }
+    // What was built before the limit stays: every open element closes as
+    // if its children ended here, innermost first, so each is attached and
+    // configured as usual. The element whose opening passed the limit is
+    // not part of that.
+    bool drop = dropInnermost;
     while (!m_levels.empty()) {
         std::unique_ptr<TLevel> level = std::move(m_levels.back());
         m_levels.pop_back();
-        if (level->hasElement) m_sink.Abandon(level->element, level->ownerParent, level->parent);
+        if (!level->hasElement) continue;
+        if (drop) {
+            m_sink.Abandon(level->element, level->ownerParent, level->parent);
+            drop = false;
+            continue;
+        }
+        // A parent that takes nothing more only ends its own level, which
+        // ends here anyway.
+        m_sink.Close(level->element, level->ownerParent, level->parent, level->ownerTop);
     }
 }
 

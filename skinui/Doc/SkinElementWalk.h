@@ -9,8 +9,9 @@
 // every repetition of every included one: each is parsed, and its window-
 // level elements visited, before a control of it is built), and at most
 // kMaxDepth levels deep, an included document counting as a level. Past a
-// limit the walk stops, hands every element still open back to the sink and
-// says why.
+// limit the walk stops and says why; what was built before it stays: every
+// element still open is closed, innermost first, except the one whose
+// opening passed the limit, which is handed back to the sink.
 // What a control is, and how one is built, attached and configured, is the
 // sink's; the walk only orders the calls. Portable (no Win32), so it runs
 // natively in its tests and its fuzz target.
@@ -46,7 +47,7 @@ public:
     // `top` when it lies in the root level of the walked document itself.
     // STEP_BUILT and STEP_SKIPPED both let the level go on.
     virtual TStep Close(CXmlNode& node, void* parent, void* built, bool top) = 0;
-    // The walk stopped at a limit while `built` was open (innermost first):
+    // The element whose opening passed a limit, built but not wanted:
     // Close never comes for it.
     virtual void Abandon(CXmlNode& node, void* parent, void* built) = 0;
     // The document an Include names, loaded into `doc`; false when missing
@@ -115,7 +116,9 @@ private:
     bool CountDocument(const CXmlDocument& document);
     // The limit passed so far, or WALK_DONE.
     TResult PassedLimit() const;
-    void Unwind();
+    // Ends the walk at a limit; `dropInnermost` when the innermost open
+    // element is the one that passed it.
+    void Unwind(bool dropInnermost);
 
     ISkinWalkSink& m_sink;
     std::vector<std::unique_ptr<TLevel>> m_levels;

@@ -58,6 +58,27 @@ CControlUI* FindByName(CControlUI* control, const wchar_t* name)
     return nullptr;
 }
 
+// The controls of a tree, and its depth in levels of controls.
+int CountControls(CControlUI* control)
+{
+    if (!control) return 0;
+    IContainerUI* container = static_cast<IContainerUI*>(control->GetInterface(L"IContainer"));
+    int count = 1;
+    for (int i = 0; container && i < container->GetCount(); ++i) count += CountControls(container->GetItemAt(i));
+    return count;
+}
+
+int TreeDepth(CControlUI* control)
+{
+    int depth = 0;
+    while (control) {
+        ++depth;
+        IContainerUI* container = static_cast<IContainerUI*>(control->GetInterface(L"IContainer"));
+        control = container && container->GetCount() > 0 ? container->GetItemAt(0) : nullptr;
+    }
+    return depth;
+}
+
 class DialogBuilder : public ::testing::Test {
 protected:
     void SetUp() override
@@ -226,7 +247,7 @@ TEST_F(DialogBuilder, AnIncludeOfItselfStopsAtTheNestingLimit)
     }
 }
 
-TEST_F(DialogBuilder, SkinsAskingForTooMuchWorkOrNestingAreRefusedFastWithALogLine)
+TEST_F(DialogBuilder, SkinsAskingForTooMuchWorkOrNestingAreCutShortFastWithALogLine)
 {
     ScratchFolder folder("builderlimits");
     auto write = [&](const wchar_t* name, const std::string& text) {
@@ -269,23 +290,30 @@ TEST_F(DialogBuilder, SkinsAskingForTooMuchWorkOrNestingAreRefusedFastWithALogLi
     write(L"text.xml", "<Window><Control/><Include source=\"text.xml\" count=\"5\"/><Unknown a=\"" +
                            std::string(3000000, 'x') + "\"/></Window>");
 
+    // Each is cut short at its limit with one log line, and what came
+    // before the limit is built: the window comes up with that.
     const struct {
         std::wstring file;
         std::string why;
         std::string stoppedIn;
+        std::wstring tree; // the root control, "" when none was built
+        int controls;
+        int depth;
     } cases[] = {
-        {L"self5.xml", "Skin self5.xml refused: it includes more than 1000 documents",
-         "(stopped in included document self5.xml)"},
-        {L"empty5.xml", "Skin empty5.xml refused: it includes more than 1000 documents",
-         "(stopped in included document empty5.xml)"},
-        {L"wide.xml", "Skin wide.xml refused: it asks for more than 10000 controls",
-         "(stopped in included document wide_part.xml)"},
-        {L"deep.xml", "Skin deep.xml refused: its elements nest deeper than 256 levels",
-         "(stopped in the document itself)"},
-        {L"passover.xml", "Skin passover.xml refused: its documents hold more than 100000 elements",
-         "(stopped in included document passover.xml)"},
-        {L"text.xml", "Skin text.xml refused: its documents hold more than 8388608 characters",
-         "(stopped in included document text.xml)"},
+        {L"self5.xml", "Skin self5.xml cut short: it includes more than 1000 documents",
+         "(stopped in included document self5.xml)", L"Control", 1, 1},
+        {L"empty5.xml", "Skin empty5.xml cut short: it includes more than 1000 documents",
+         "(stopped in included document empty5.xml)", L"", 0, 0},
+        // Every control up to the limit is kept in its parent, also those of
+        // the include that was open at the stop.
+        {L"wide.xml", "Skin wide.xml cut short: it asks for more than 10000 controls",
+         "(stopped in included document wide_part.xml)", L"VerticalLayout", CDialogBuilder::kMaxWork, 3},
+        {L"deep.xml", "Skin deep.xml cut short: its elements nest deeper than 256 levels",
+         "(stopped in the document itself)", L"VerticalLayout", CDialogBuilder::kMaxDepth, CDialogBuilder::kMaxDepth},
+        {L"passover.xml", "Skin passover.xml cut short: its documents hold more than 100000 elements",
+         "(stopped in included document passover.xml)", L"Control", 1, 1},
+        {L"text.xml", "Skin text.xml cut short: its documents hold more than 8388608 characters",
+         "(stopped in included document text.xml)", L"Control", 1, 1},
     };
     CPaintManagerUI pm;
     for (const auto& c : cases) {
@@ -294,12 +322,14 @@ TEST_F(DialogBuilder, SkinsAskingForTooMuchWorkOrNestingAreRefusedFastWithALogLi
         const auto start = std::chrono::steady_clock::now();
         CControlUI* root = builder.Create(c.file.c_str(), nullptr, nullptr, &pm);
         const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(nullptr, root) << c.why;
-        delete root;
+        std::unique_ptr<CControlUI> kept(root);
+        EXPECT_EQ(c.tree, root ? DescribeTree(root).substr(0, c.tree.size()) : std::wstring()) << c.why;
+        EXPECT_EQ(c.controls, CountControls(root)) << c.why;
+        EXPECT_EQ(c.depth, TreeDepth(root)) << c.why;
         // Reported, not judged: a loaded machine may take any time.
         const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
         RecordProperty(std::string(c.file.begin(), c.file.end()) + " ms", ms);
-        printf("%ls refused in %d ms\n", c.file.c_str(), ms);
+        printf("%ls cut short in %d ms\n", c.file.c_str(), ms);
         const std::vector<std::string> lines = log.With(c.why);
         ASSERT_EQ(1u, lines.size()) << c.why << "\n" << ::testing::PrintToString(log.Lines());
         EXPECT_NE(std::string::npos, lines[0].find(c.stoppedIn)) << lines[0];
@@ -376,11 +406,19 @@ TEST_F(DialogBuilder, TheLimitsLeaveOrdinarySkinsAlone)
     std::unique_ptr<CControlUI> root(Build(many.c_str(), &pm));
     ASSERT_NE(nullptr, root);
     EXPECT_EQ(CDialogBuilder::kMaxWork - 1, static_cast<CContainerUI*>(root.get())->GetCount());
-    // One level deeper, one control more: refused.
-    const std::wstring deeper = L"<Window><VerticalLayout>" + nested.substr(8);
-    EXPECT_EQ(nullptr, Build(deeper.c_str(), &pm));
+    // One level deeper, one control more: cut short, without the level or
+    // the control that passed the limit.
+    LogWatch log;
+    const std::wstring deeper = L"<Window><VerticalLayout>" + nested.substr(8, nested.size() - 17) +
+                                L"</VerticalLayout></Window>";
+    std::unique_ptr<CControlUI> cutDeep(Build(deeper.c_str(), &pm));
+    EXPECT_EQ(+CDialogBuilder::kMaxDepth, TreeDepth(cutDeep.get()));
     const std::wstring more = L"<Window><VerticalLayout><Control/>" + many.substr(24);
-    EXPECT_EQ(nullptr, Build(more.c_str(), &pm));
+    std::unique_ptr<CControlUI> cutMany(Build(more.c_str(), &pm));
+    ASSERT_NE(nullptr, cutMany);
+    EXPECT_EQ(CDialogBuilder::kMaxWork - 1, static_cast<CContainerUI*>(cutMany.get())->GetCount());
+    EXPECT_EQ(1u, log.With("cut short: its elements nest deeper than 256 levels").size());
+    EXPECT_EQ(1u, log.With("cut short: it asks for more than 10000 controls").size());
 }
 
 TEST_F(DialogBuilder, ResourceDocumentsIncludeResourcesByNumber)

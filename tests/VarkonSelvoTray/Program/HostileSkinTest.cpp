@@ -1,7 +1,8 @@
-// The tray program installed with a skin whose images were made hostile:
-// small files whose decoding would cost far more than their headers say.
-// The program refuses them with a log line naming the file and what it
-// broke, and its window comes up with what remains and answers.
+// The tray program installed with a skin made hostile: small images whose
+// decoding would cost far more than their headers say, and a main window
+// document that asks the builder for far more work than it shows. The
+// program refuses them with a log line naming the file and what it broke,
+// and its window comes up with what remains and answers.
 #include "TrayProgram.h"
 
 #include "ChildProcess.h"
@@ -28,7 +29,7 @@ std::string ClaimingGif(int frames, bool interlaced)
 
 } // namespace
 
-TEST(TrayHostileSkin, HostileImagesAreRefusedAndTheWindowComesUp)
+TEST(TrayHostileSkin, HostileImagesAndDocumentsAreRefusedAndTheWindowComesUp)
 {
     ScratchFolder install("tray-hostile");
     TrayProgram::CopyInstallation(install.Path().wstring());
@@ -39,6 +40,18 @@ TEST(TrayHostileSkin, HostileImagesAreRefusedAndTheWindowComesUp)
     ASSERT_TRUE(WriteFileBytes((res / "btn_loading_label.gif").string(), ClaimingGif(20, true)));
     ASSERT_TRUE(WriteFileBytes((res / "qrcode_loading.gif").string(), ClaimingGif(1000, false)));
     ASSERT_TRUE(WriteFileBytes((res / "main_logo.png").string(), PackPng(1, 1, std::string(16 << 20, '\0'))));
+    // The main window's document: after its window, a megabyte of elements
+    // the builder passes over, and the document itself included five
+    // times (each included copy includes itself again, eight deep).
+    const std::string mainWnd = (install.Path() / "skin" / "Pondra" / "MainWnd.xml").string();
+    std::string document = ReadFileBytes(mainWnd);
+    const size_t end = document.rfind("</Window>");
+    ASSERT_NE(std::string::npos, end);
+    std::string hostile;
+    while (hostile.size() < (1 << 20)) hostile += "<Pad text=\"" + std::string(200, 'x') + "\"/>";
+    for (int i = 0; i < 5; ++i) hostile += "<Include source=\"MainWnd.xml\"/>";
+    document.insert(end, hostile);
+    ASSERT_TRUE(WriteFileBytes(mainWnd, document));
 
     TrayProgram::WriteSettings({L"language=en"});
     std::unique_ptr<TrayProgram> program = std::make_unique<TrayProgram>();
@@ -48,6 +61,8 @@ TEST(TrayHostileSkin, HostileImagesAreRefusedAndTheWindowComesUp)
                                     "btn_loading_label.gif refused: its 2 frames decode 128.0 MiB of pixels", 40000));
     EXPECT_TRUE(program->WaitForLog(program->Pid(), "main_logo.png refused: its data inflates past", 40000));
     EXPECT_FALSE(program->LogHas(program->Pid(), "qrcode_loading.gif refused"));
+    EXPECT_TRUE(program->WaitForLog(
+        program->Pid(), "Skin MainWnd.xml cut short: its documents hold more than 8388608 characters", 40000));
     // The window answers: the settings page opens, and the program quits
     // from it.
     ASSERT_TRUE(program->Click("configbtn"));
