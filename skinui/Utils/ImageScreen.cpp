@@ -26,6 +26,10 @@ bool IsPsd(const unsigned char* data, size_t size) { return size >= 4 && memcmp(
 // JPEG and GIF signatures start otherwise, and the formats tried after BMP
 // have no signed height to announce.
 bool IsBmp(const unsigned char* data, size_t size) { return size >= 2 && data[0] == 'B' && data[1] == 'M'; }
+bool IsPic(const unsigned char* data, size_t size)
+{
+    return size >= 92 && memcmp(data, "\x53\x80\xF6\x34", 4) == 0 && memcmp(data + 88, "PICT", 4) == 0;
+}
 
 // Where a JPEG's markers start (the decoder takes fill bytes before the
 // start marker as well); 0 when the data is no JPEG.
@@ -129,6 +133,48 @@ bool BmpRowsFit(const unsigned char* data, size_t size, uint32_t width, uint32_t
     const uint64_t stride = (rowBits + 31) / 32 * 4;
     const uint64_t needed = static_cast<uint64_t>(offset) + stride * (height - 1) + (rowBits + 7) / 8;
     return needed <= size;
+}
+
+// A TGA's pixels are stored raw or in run-length packets of at most 128
+// pixels, each with a byte of its own, and the decoder reads zeros past the
+// end of the data: a file holding fewer bytes than its pixels need at the
+// least is truncated, and is refused before it is decoded.
+bool TgaPixelsFit(const unsigned char* data, size_t size, uint32_t width, uint32_t height)
+{
+    if (size < 18) return true; // the decoder refuses it by itself
+    const uint32_t type = data[2];
+    const bool indexed = data[1] == 1 && (type == 1 || type == 9);
+    // The decoder passes over the id field and, for an indexed image, the
+    // palette's first entries, then reads the palette: the pixels follow.
+    uint64_t start = 18 + static_cast<uint64_t>(data[0]);
+    if (indexed) start += Le16(data + 3) + static_cast<uint64_t>(Le16(data + 5)) * ((data[7] + 7u) / 8u);
+    const uint64_t pixelBytes = (data[16] + 7u) / 8u;
+    const uint64_t pixels = static_cast<uint64_t>(width) * height;
+    const uint64_t needed = type >= 8 ? start + (pixels + 127) / 128 * (1 + pixelBytes) : start + pixels * pixelBytes;
+    return needed <= size;
+}
+
+// A PIC's rows come packet by packet; each packet's part of a row takes at
+// least a count byte and a value (run-length) or every pixel's channels
+// (raw). The decoder fills the whole image before it reads a row, so a file
+// too short for its rows is refused first.
+bool PicRowsFit(const unsigned char* data, size_t size, uint32_t width, uint32_t height)
+{
+    size_t at = 104; // the header, the size, the ratio, the fields and the pad
+    uint64_t rowBytes = 0;
+    for (int packet = 0; packet < 10; ++packet) {
+        if (at + 4 > size) return true; // the decoder refuses it by itself
+        const bool chained = data[at] != 0;
+        const uint32_t type = data[at + 2];
+        uint32_t channels = 0;
+        for (uint32_t mask = 0x80; mask >= 0x10; mask >>= 1) channels += (data[at + 3] & mask) ? 1 : 0;
+        at += 4;
+        if (type == 0) rowBytes += static_cast<uint64_t>(width) * channels;
+        else if (type == 1) rowBytes += (width + 254) / 255 * (1 + static_cast<uint64_t>(channels));
+        else if (type == 2) rowBytes += 1 + channels;
+        if (!chained) return at + rowBytes * height <= size;
+    }
+    return true; // too many packets: the decoder refuses it
 }
 
 // What a JPEG's markers say about the work of decoding it.
@@ -295,8 +341,13 @@ TDecodeResult CImageScreen::Screen(const unsigned char* data, size_t size)
     if (working > kMaxDecodingBytes)
         return Refuse(RefusalText("decoding its %d x %d pixels takes %s, more than the %s the decoder may hold",
                                   width, height, Mib(working).c_str(), Mib(kMaxDecodingBytes).c_str()));
-    if (IsBmp(data, size) && !BmpRowsFit(data, size, static_cast<uint32_t>(width), static_cast<uint32_t>(height)))
-        return DECODE_FAILED;
+    const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+    if (IsBmp(data, size) && !BmpRowsFit(data, size, w, h)) return DECODE_FAILED;
+    if (IsPic(data, size) && !PicRowsFit(data, size, w, h)) return DECODE_FAILED;
+    // A TGA has no signature: the decoder tries it after every format that has one.
+    const bool tga = !IsPng(data, size) && !jpeg && !IsGif(data, size) && !IsBmp(data, size) && !IsPsd(data, size) &&
+                     !IsPic(data, size);
+    if (tga && !TgaPixelsFit(data, size, w, h)) return DECODE_FAILED;
     if (IsPng(data, size)) return ScreenPng();
     if (IsPsd(data, size)) return ScreenPsd();
     return DECODE_OK;

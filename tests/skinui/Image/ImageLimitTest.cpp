@@ -237,6 +237,68 @@ TEST_F(ImageLimit, ABmpWithFewerBytesThanItsRowsNeedIsRefusedBeforeItIsDecoded)
     }
 }
 
+namespace {
+
+std::string Le16Bytes(int value) { return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
+
+// A 24-bit true-colour TGA's header, raw (type 2) or run-length (type 10).
+std::string TgaHeader(int width, int height, bool runLength)
+{
+    return std::string("\0\0", 2) + static_cast<char>(runLength ? 10 : 2) + std::string(9, '\0') +
+           Le16Bytes(width) + Le16Bytes(height) + "\x18\x20";
+}
+
+// A PIC with one packet of red, green and blue in mixed run-length rows.
+std::string PicHeader(int width, int height)
+{
+    std::string pic("\x53\x80\xF6\x34", 4);
+    pic += std::string(84, '\0') + "PICT";
+    pic += std::string{static_cast<char>(width >> 8), static_cast<char>(width & 0xFF), static_cast<char>(height >> 8),
+                       static_cast<char>(height & 0xFF)};
+    pic += std::string(8, '\0');                  // ratio, fields, pad
+    return pic + std::string("\0\x08\x02\xE0", 4); // last packet, 8 bits, mixed, RGB
+}
+
+} // namespace
+
+TEST_F(ImageLimit, TgaAndPicFilesTooShortForTheirPixelsAreRefusedBeforeTheyAreDecoded)
+{
+    // 5x3: raw, 15 pixels of 3 bytes; run-length, one packet of 15 pixels;
+    // PIC, a run of 5 pixels on each row.
+    const std::string raw = TgaHeader(5, 3, false) + std::string(45, '\x40');
+    const std::string packed = TgaHeader(5, 3, true) + "\x8E\x10\x20\x30";
+    std::string pic = PicHeader(5, 3);
+    for (int row = 0; row < 3; ++row) pic += "\x84\x10\x20\x30";
+    // 4096x2048 (32 MiB decoded, under the limit) in a few bytes: the
+    // decoder would fill every pixel it announces.
+    const std::string rawShort = TgaHeader(4096, 2048, false) + std::string(30, '\x40');
+    const std::string packedShort = TgaHeader(4096, 2048, true) + std::string(400, '\xFF');
+    const std::string picShort = PicHeader(4096, 2048) + std::string(400, '\x84');
+    const struct {
+        const char* what;
+        std::string bytes;
+        TDecodeResult expected;
+    } cases[] = {
+        {"TGA whole", raw, DECODE_OK},
+        {"TGA a byte short", raw.substr(0, raw.size() - 1), DECODE_FAILED},
+        {"run-length TGA whole", packed, DECODE_OK},
+        {"run-length TGA a byte short", packed.substr(0, packed.size() - 1), DECODE_FAILED},
+        {"PIC whole", pic, DECODE_OK},
+        {"TGA announcing 4096x2048", rawShort, DECODE_FAILED},
+        {"run-length TGA announcing 4096x2048", packedShort, DECODE_FAILED},
+        {"PIC announcing 4096x2048", picShort, DECODE_FAILED},
+    };
+    for (const auto& k : cases) {
+        CDecodedImage image;
+        TDecodeResult result = DECODE_OK;
+        RefusedFastAndSmall(k.what, [&] {
+            result = image.Decode(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size());
+        });
+        EXPECT_EQ(k.expected, result) << k.what;
+        EXPECT_EQ(k.expected == DECODE_OK, image.Pixels() != nullptr) << k.what;
+    }
+}
+
 TEST_F(ImageLimit, GifFramesAreDecodedOnlyWhereTheyMeetTheScreen)
 {
     // A 1x1 screen whose frames each claim 4096x4096: only each frame's
