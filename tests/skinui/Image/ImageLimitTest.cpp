@@ -94,6 +94,18 @@ protected:
             EXPECT_LT(PeakKiB() - before, 16 * 1024) << what << ": KiB over the resident size before";
         }
     }
+    // Decodes `bytes` as above: the result expected, pixels only when it
+    // decoded.
+    void ExpectDecode(const char* what, const std::string& bytes, TDecodeResult expected)
+    {
+        CDecodedImage image;
+        TDecodeResult result = DECODE_OK;
+        RefusedFastAndSmall(what, [&] {
+            result = image.Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        });
+        EXPECT_EQ(expected, result) << what;
+        EXPECT_EQ(expected == DECODE_OK, image.Pixels() != nullptr) << what;
+    }
 };
 
 const TRgba kPalette[4] = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}};
@@ -226,15 +238,7 @@ TEST_F(ImageLimit, ABmpWithFewerBytesThanItsRowsNeedIsRefusedBeforeItIsDecoded)
         {"whole", whole, DECODE_OK},
         {"last row unpadded", unpadded, DECODE_OK},
     };
-    for (const auto& k : cases) {
-        CDecodedImage image;
-        TDecodeResult result = DECODE_OK;
-        RefusedFastAndSmall(k.what, [&] {
-            result = image.Decode(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size());
-        });
-        EXPECT_EQ(k.expected, result) << k.what;
-        EXPECT_EQ(k.expected == DECODE_OK, image.Pixels() != nullptr) << k.what;
-    }
+    for (const auto& k : cases) ExpectDecode(k.what, k.bytes, k.expected);
 }
 
 namespace {
@@ -288,15 +292,7 @@ TEST_F(ImageLimit, TgaAndPicFilesTooShortForTheirPixelsAreRefusedBeforeTheyAreDe
         {"run-length TGA announcing 4096x2048", packedShort, DECODE_FAILED},
         {"PIC announcing 4096x2048", picShort, DECODE_FAILED},
     };
-    for (const auto& k : cases) {
-        CDecodedImage image;
-        TDecodeResult result = DECODE_OK;
-        RefusedFastAndSmall(k.what, [&] {
-            result = image.Decode(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size());
-        });
-        EXPECT_EQ(k.expected, result) << k.what;
-        EXPECT_EQ(k.expected == DECODE_OK, image.Pixels() != nullptr) << k.what;
-    }
+    for (const auto& k : cases) ExpectDecode(k.what, k.bytes, k.expected);
 }
 
 TEST_F(ImageLimit, GifFramesAreDecodedOnlyWhereTheyMeetTheScreen)
