@@ -95,3 +95,10 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
 }
+
+bool PumpUntilThenFor(const std::function<bool()>& done, DWORD thenMs, DWORD timeoutMs)
+{
+    const bool came = PumpUntil(done, timeoutMs);
+    PumpFor(thenMs);
+    return came;
+}

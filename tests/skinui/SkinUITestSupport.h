@@ -11,6 +11,11 @@ void PumpFor(DWORD ms);
 // Handles messages until `done` answers true or `timeoutMs` pass; returns
 // the last answer of `done`.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+// Handles messages until `done` answers true (or `timeoutMs` pass), then for
+// `thenMs` more: for a check that something happened and nothing followed
+// it, which has its chance to show only once the first thing is there.
+// Returns whether `done` answered true in time.
+bool PumpUntilThenFor(const std::function<bool()>& done, DWORD thenMs, DWORD timeoutMs = 5000);
 
 // Real mouse input (SendInput) at client points of a window; each call
 // handles the messages it causes before it returns.
