@@ -63,7 +63,8 @@ TEST_F(EditCheckTest, RejectedTextGoesBackAndTheEditTakesTheFocusBackOnce)
     ClickOn(other);
 
     EXPECT_TRUE(SettlesOn(code)) << "the edit took the focus back";
-    PumpFor(200);
+    // Then time for a second take-back to show.
+    PumpUntilThenFor([&] { return Regex(L"code", 7) >= 1; }, 200);
     EXPECT_EQ(1, Regex(L"code", 7));
     EXPECT_EQ(0, Regex(L"code", 6));
     EXPECT_EQ(L"123", TextOf(code)) << "the text the focus arrived with";
@@ -81,7 +82,7 @@ TEST_F(EditCheckTest, RejectedTextGoesBackAndTheEditTakesTheFocusBackOnce)
     EXPECT_EQ(L"789", TextOf(code));
     ClickOn(other);
     EXPECT_TRUE(SettlesOn(other));
-    PumpFor(100);
+    PumpUntilThenFor([&] { return Regex(L"code", 6) >= 1; }, 100);
     EXPECT_EQ(1, Regex(L"code", 6));
     EXPECT_EQ(1, Regex(L"code", 7));
     EXPECT_EQ(L"789", TextOf(code));
@@ -120,7 +121,7 @@ TEST_F(EditCheckTest, WithoutATipNothingIsShownButTheTextStillGoesBack)
     TypeText(L"a");
     ClickAway();
     EXPECT_TRUE(SettlesOn(code));
-    PumpFor(100);
+    PumpUntilThenFor([&] { return Regex(L"code", 7) >= 1; }, 100);
     EXPECT_EQ(1, Regex(L"code", 7));
     EXPECT_EQ(L"7", TextOf(code));
     EXPECT_TRUE(boxes.Texts().empty());
@@ -143,7 +144,7 @@ TEST_F(EditCheckTest, TwoRejectingEditsNeverPassTheFocusBackAndForth)
     ClickOn(b);
 
     EXPECT_TRUE(SettlesOn(a));
-    PumpFor(500);  // time for any bouncing to show
+    PumpUntilThenFor([&] { return Regex(L"a", 7) >= 1; }, 500);  // then time for any bouncing to show
     EXPECT_EQ(wnd.pm.GetFocus(), a);
     EXPECT_EQ(a->GetNativeEditHWND(), FocusWindow());
     EXPECT_EQ(1, Regex(L"a", 7));
@@ -161,7 +162,7 @@ TEST_F(EditCheckTest, TwoRejectingEditsNeverPassTheFocusBackAndForth)
     EXPECT_TRUE(SettlesOn(b));
     ClickOn(a);
     EXPECT_TRUE(SettlesOn(b));
-    PumpFor(300);
+    PumpUntilThenFor([&] { return Regex(L"a", 6) >= 1 && Regex(L"b", 7) >= 1; }, 300);
     EXPECT_EQ(1, Regex(L"a", 6));
     EXPECT_EQ(1, Regex(L"b", 7));
     EXPECT_EQ(L"123", TextOf(a));
@@ -244,7 +245,8 @@ TEST_F(EditCheckTest, WhereTheKeyboardGoesDecidesWhetherTheTextIsChecked)
             PumpFor(50);
             continue;
         }
-        PumpFor(200);
+        // The window lets go first; then time for a check that must not come.
+        PumpUntilThenFor([&] { return GetActiveWindow() != wnd.GetHWND(); }, 200);
         EXPECT_NE(wnd.GetHWND(), GetActiveWindow());
         EXPECT_EQ(0, wnd.CountNotify(L"OnEditRegex"));
         EXPECT_TRUE(boxes.Texts().empty());
@@ -282,7 +284,8 @@ void EditCheckTest::EndAHeldSession(THeldEnd end, const wchar_t* typed, WPARAM r
     ASSERT_NE(nullptr, ClickInto(a));
     if (*typed) TypeText(typed);
     SetForegroundWindow(GetDesktopWindow());
-    PumpFor(200);
+    // The keyboard leaves the edit first; then time for a check that must not come.
+    PumpUntilThenFor([&] { return FocusWindow() != a->GetNativeEditHWND(); }, 200);
     ASSERT_EQ(0, wnd.CountNotify(L"OnEditRegex")) << "held, not checked";
     // What the owner reads when the notification comes.
     std::wstring textAtCheck = L"-";
@@ -338,7 +341,7 @@ TEST_F(EditCheckTest, PatternsThatAreNoValidExpressionAreLoggedAndIgnored)
     ASSERT_NE(nullptr, ClickInto(edit));
     TypeText(L"abc");
     ClickAway();
-    PumpFor(100);
+    PumpUntilThenFor([&] { return edit->GetNativeEditHWND() == nullptr; }, 100);
     EXPECT_EQ(L"abc", TextOf(edit));
     EXPECT_EQ(0, wnd.CountNotify(L"OnEditRegex"));
     EXPECT_EQ(nullptr, edit->GetNativeEditHWND());
@@ -360,7 +363,7 @@ TEST_F(EditCheckTest, VeryLongTextsAreCheckedWithoutExhaustingTheStack)
     TypeText(L"a");
     EXPECT_EQ(text.size() + 1, TextOf(edit).size());
     ClickAway();
-    PumpFor(100);
+    PumpUntilThenFor([&] { return Regex(L"long", 6) >= 1; }, 100);
     EXPECT_EQ(1, Regex(L"long", 6));
     EXPECT_EQ(text + L"a", TextOf(edit));
 
@@ -382,7 +385,7 @@ TEST_F(EditCheckTest, TheTipCountsAsAnEmptyText)
     ASSERT_NE(nullptr, ClickInto(edit));
     EXPECT_EQ(L"", TextOf(edit));
     ClickAway();
-    PumpFor(100);
+    PumpUntilThenFor([&] { return Regex(L"opt", 6) >= 1 && edit->GetNativeEditHWND() == nullptr; }, 100);
     EXPECT_EQ(1, Regex(L"opt", 6));
     EXPECT_EQ(L"type digits", TextOf(edit));
     EXPECT_EQ(nullptr, edit->GetNativeEditHWND());
@@ -426,7 +429,7 @@ TEST_F(EditCheckTest, ChineseTextIsCheckedAsTyped)
         if (c.result == 7) {
             EXPECT_TRUE(SettlesOn(edit)) << c.typed;
         }
-        PumpFor(50);
+        PumpUntilThenFor([&] { return Regex(L"cn", c.result) >= 1; }, 50);
         EXPECT_EQ(1, Regex(L"cn", c.result)) << c.typed;
         EXPECT_EQ(c.kept, TextOf(edit)) << c.typed;
         if (c.result == 7) ClickAway();  // leave with the restored text
@@ -468,7 +471,8 @@ TEST_F(EditCheckTest, AnEditDisabledWhileTypedInTakesNoMoreKeysAndChecksItsText)
         edit->SetEnabled(false);
         EXPECT_FALSE(IsWindow(native) && IsWindowEnabled(native)) << c.name;
         TypeText(L"5");
-        PumpFor(200);
+        // Checked and closed first; then time for the key to arrive where it must not.
+        PumpUntilThenFor([&] { return Regex(c.name, c.result) >= 1 && edit->GetNativeEditHWND() == nullptr; }, 200);
         EXPECT_EQ(c.kept, TextOf(edit)) << c.name;
         EXPECT_EQ(1, Regex(c.name, c.result)) << c.name;
         EXPECT_EQ(0, Regex(c.name, c.result == 6 ? 7 : 6)) << c.name;

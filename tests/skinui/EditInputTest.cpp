@@ -208,12 +208,13 @@ TEST_F(EditInputTest, TextPollReportsChangesWhileTheWindowIsOpen)
     PumpFor(100);
     const int before = wnd.CountNotify(L"OnEditTimer", L"poll");
     TypeText(L"x");
-    PumpUntil([&] { return wnd.CountNotify(L"OnEditTimer", L"poll") > before; }, 1000);
+    PumpUntil([&] { return wnd.CountNotify(L"OnEditTimer", L"poll") > before; }, 5000);
     EXPECT_EQ(before + 1, wnd.CountNotify(L"OnEditTimer", L"poll"));
     PumpFor(120);
     EXPECT_EQ(before + 1, wnd.CountNotify(L"OnEditTimer", L"poll")) << "nothing while the text stays";
 
     ClickAway();
+    ASSERT_TRUE(PumpUntil([&] { return edit->GetNativeEditHWND() == nullptr; }));
     const int closed = wnd.CountNotify(L"OnEditTimer", L"poll");
     edit->SetText(L"changed");
     PumpFor(120);
