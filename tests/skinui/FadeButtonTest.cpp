@@ -177,7 +177,8 @@ TEST_F(FadeWindowTest, AnimationsStepOnTheControlsTimers)
     EXPECT_TRUE(probe->IsAnimationRunning(7));
     const int loopSteps = probe->Count(L"step:6");
     const int otherSteps = probe->Count(L"step:7");
-    PumpFor(80);
+    // The other one steps on; meanwhile the stopped one has had its chance.
+    PumpUntilThenFor([&] { return probe->Count(L"step:7") > otherSteps; }, 80);
     EXPECT_EQ(loopSteps, probe->Count(L"step:6")) << "a stopped animation does not step";
     EXPECT_GT(probe->Count(L"step:7"), otherSteps);
     // Id 0 stops them all.

@@ -316,7 +316,7 @@ TEST_F(GifControlTest, PictureOfTheProgressSliderAndGifControls)
     Add(new CGifLabelUI, L"g3", L"260,140,360,200", L"normalgif=\"none.gif\" bkimage=\"" + yellow + L"\"");
     gif->Playback().m_nHeldFrame = 1;
     Open();
-    PumpFor(150);
+    ShowsWithin(70, 170, kBlue);  // the held frame
     EXPECT_EQ(RGB(0, 160, 80), At(70, 28)) << "30 % of 200 filled";
     EXPECT_EQ(RGB(200, 200, 200), At(90, 28));
     EXPECT_EQ(RGB(0, 160, 80), At(248, 110)) << "40 % from the bottom";

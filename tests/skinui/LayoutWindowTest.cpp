@@ -294,8 +294,9 @@ TEST_F(LayoutWindowTest, DraggingTheThumbScrollsTheList)
     MouseDown(hwnd, x, y);
     EXPECT_TRUE(bar->GetThumbState() & UISTATE_CAPTURED);
     for (int dy = 10; dy <= 50; dy += 10) MouseMove(hwnd, x, y + dy);
-    PumpFor(150);  // the repeat timer applies the drag
     const int expected = 50 * bar->GetScrollRange() / travel;
+    // The repeat timer applies the drag.
+    PumpUntil([&] { return Scroll() == expected && list->GetItemAt(0)->GetPos().top == 42 - expected; });
     EXPECT_EQ(expected, Scroll());
     EXPECT_EQ(42 - expected, list->GetItemAt(0)->GetPos().top);
     MouseUp(hwnd, x, y + 50);

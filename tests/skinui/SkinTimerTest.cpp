@@ -108,7 +108,8 @@ TEST(SkinTimer, HandlerMayStopOrDestroyItsTimer)
     a.stopAfter = 2;
     AnimTimer t(&a, &Animator::OnStep, &g_step, 20, 1000);
     ASSERT_TRUE(t.Start());
-    PumpFor(300);
+    // Two steps, then time for a third that must not come.
+    PumpUntilThenFor([&] { return a.elapsed.size() >= 2; }, 150);
     EXPECT_EQ(2u, a.elapsed.size());
     EXPECT_FALSE(t.IsRunning());
 
@@ -116,7 +117,7 @@ TEST(SkinTimer, HandlerMayStopOrDestroyItsTimer)
     AnimTimer* doomed = new AnimTimer(&b, &Animator::OnStep, &g_step, 20, 1000);
     b.deleteInHandler = doomed;
     ASSERT_TRUE(doomed->Start());
-    PumpFor(300);
+    PumpUntilThenFor([&] { return !b.elapsed.empty(); }, 150);
     EXPECT_EQ(1u, b.elapsed.size());
 }
 
