@@ -112,7 +112,9 @@ protected:
             if (msg.sType == type && msg.pSender == t.a) t.root->Remove(t.a);
         };
     }
-    void Provoke(const wchar_t* how)
+    // Provokes a notification and waits until `seen` is logged; then a
+    // while more, for whatever the handler's destruction leaves queued.
+    void Provoke(const wchar_t* how, const std::wstring& seen)
     {
         const std::wstring h = how;
         if (h == L"click A")
@@ -129,7 +131,7 @@ protected:
             PostMessageW(hwnd, WM_KEYDOWN, 'K', 0);
             PostMessageW(hwnd, WM_KEYUP, 'K', 0xC0000001);
         }
-        PumpFor(60);
+        PumpUntilThenFor([&] { return Saw(seen); }, 60);
     }
     bool Saw(const std::wstring& entry) const
     {
@@ -169,8 +171,9 @@ TEST_F(DispatchSafetyTest, AHandlerMayDestroyTheWindow)
         if (trigger.focusAFirst) wnd->pm.SetFocus(t.a);
         const int windowsBefore = CDoomedWindow::deleted;
         const int buttonsBefore = CCountedUI::destroyed;
-        Provoke(trigger.how);
-        EXPECT_TRUE(Saw(std::wstring(trigger.type) + L":" + trigger.sender));
+        const std::wstring seen = std::wstring(trigger.type) + L":" + trigger.sender;
+        Provoke(trigger.how, seen);
+        EXPECT_TRUE(Saw(seen));
         EXPECT_FALSE(IsWindow(hwnd));
         // The window object and its three buttons went away...
         EXPECT_EQ(windowsBefore + 1, CDoomedWindow::deleted);
@@ -203,8 +206,9 @@ TEST_F(DispatchSafetyTest, AHandlerMayDestroyTheSender)
         t.root->SetDelayedDestroy(false);  // destroyed inside the handler, not later
         if (trigger.focusAFirst) wnd->pm.SetFocus(t.a);
         const int buttonsBefore = CCountedUI::destroyed;
-        Provoke(trigger.how);
-        EXPECT_TRUE(Saw(std::wstring(trigger.type) + L":A"));
+        const std::wstring seen = std::wstring(trigger.type) + L":A";
+        Provoke(trigger.how, seen);
+        EXPECT_TRUE(Saw(seen));
         EXPECT_EQ(-1, t.root->GetItemIndex(t.a));
         EXPECT_EQ(buttonsBefore + 1, CCountedUI::destroyed);
         EXPECT_TRUE(CQuarantineHeap::Untouched());
@@ -287,10 +291,10 @@ TEST_F(DispatchSafetyTest, AFilterMayDestroyTheWindow)
             in[0].ki.wVk = in[1].ki.wVk = 'K';
             in[1].ki.dwFlags = KEYEVENTF_KEYUP;
             SendInput(2, in, sizeof(INPUT));
-            PumpFor(60);
         } else {
             MouseClick(hwnd, 100, 120);
         }
+        PumpUntil([&] { return !IsWindow(hwnd); });
         if (c.kind == kRichEditSetFocus)
             EXPECT_TRUE(Saw(L"setfocus:"));
         else
