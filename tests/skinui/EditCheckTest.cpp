@@ -281,11 +281,12 @@ void EditCheckTest::EndAHeldSession(THeldEnd end, const wchar_t* typed, WPARAM r
     Open();
     a->SetAttribute(L"regularcheck", L"\\d{3}");
     CMessageBoxWatcher boxes;
-    ASSERT_NE(nullptr, ClickInto(a));
+    const HWND native = ClickInto(a);
+    ASSERT_NE(nullptr, native);
     if (*typed) TypeText(typed);
     SetForegroundWindow(GetDesktopWindow());
     // The keyboard leaves the edit first; then time for a check that must not come.
-    PumpUntilThenFor([&] { return FocusWindow() != a->GetNativeEditHWND(); }, 200);
+    PumpUntilThenFor([&] { return FocusWindow() != native; }, 200);
     ASSERT_EQ(0, wnd.CountNotify(L"OnEditRegex")) << "held, not checked";
     // What the owner reads when the notification comes.
     std::wstring textAtCheck = L"-";
