@@ -32,6 +32,8 @@ private:
     CUIPtrArray m_children;
     CDispatchGuard m_guard;
     int m_iNext = 0;
+    // Where the child handed out last stands in the container's own list.
+    int m_iLive = -1;
 };
 
 } // namespace SkinUI
