@@ -50,6 +50,19 @@ function(pondra_library name)
   target_link_libraries(${name} PUBLIC pondra_options ${A_LIBS})
 endfunction()
 
+# pondra_checked_run(<out var> <command...>)
+# The command line that runs a test program so that it passes only when
+# gtest ran every selected test and all passed, and its exit code is 0
+# (tests/support/run-checked.sh): a program that ends early with code 0,
+# or crashes after its summary, fails.
+function(pondra_checked_run out)
+  set(run sh ${PROJECT_SOURCE_DIR}/tests/support/run-checked.sh)
+  if(WIN32)
+    list(APPEND run --windows)
+  endif()
+  set(${out} ${run} ${ARGN} PARENT_SCOPE)
+endfunction()
+
 # pondra_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK name])
 # One test program is one ctest entry; under cross-compilation ctest runs
 # it through Wine (CMAKE_CROSSCOMPILING_EMULATOR). Programs that share a
@@ -66,7 +79,8 @@ function(pondra_test name)
     # compile time in the cross build.
     target_compile_options(${name} PRIVATE -O0)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  pondra_checked_run(run ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+  add_test(NAME ${name} COMMAND ${run})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()

@@ -30,6 +30,9 @@ std::string NullDevicePath();
 
 // The value of an environment variable, empty when it is not set.
 std::string EnvironmentValue(const std::string& name);
+// Removes a variable from this process's environment (and so from the
+// environment of the processes it starts from now on).
+void ClearEnvironmentValue(const std::string& name);
 
 // A duration a test measured: printed and kept as a property of the test in
 // its report, never judged (a loaded machine may take any time; figures

@@ -13,6 +13,8 @@ std::string EnvironmentValue(const std::string& name)
     return value ? value : "";
 }
 
+void ClearEnvironmentValue(const std::string& name) { unsetenv(name.c_str()); }
+
 unsigned AnsiCodePage() { return 65001; }
 
 std::string NullDevicePath() { return "/dev/null"; }

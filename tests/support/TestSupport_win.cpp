@@ -16,6 +16,8 @@ std::string EnvironmentValue(const std::string& name)
     return n > 0 && n < sizeof value ? std::string(value, n) : std::string();
 }
 
+void ClearEnvironmentValue(const std::string& name) { SetEnvironmentVariableA(name.c_str(), nullptr); }
+
 unsigned AnsiCodePage() { return GetACP(); }
 
 std::string NullDevicePath() { return "NUL"; }
