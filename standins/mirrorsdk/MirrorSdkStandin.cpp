@@ -37,6 +37,9 @@
 //                                 call without n); CreateMirrorHandle refused
 //                                 gives no handle
 //   delay <Operation> <ms>        every call waits that long before it works
+//   hold <Operation> <event>      every call waits until the named event is
+//                                 set (at most a minute), then journals
+//                                 "* released <Operation>"
 //   report <type> <wParam> <lParam>  a report from the report thread: type 1
 //                                 carries 36 words lParam, lParam+1, ...; type 3
 //                                 a device record "device-<lParam>" at

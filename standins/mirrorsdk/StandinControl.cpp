@@ -44,6 +44,7 @@ void CStandinControl::Append(const std::string& line)
 bool CStandinControl::Call(const std::string& operation, const std::string& arguments, const std::string& note)
 {
     int delayMs = 0;
+    std::string hold;
     bool refused = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -55,8 +56,19 @@ bool CStandinControl::Call(const std::string& operation, const std::string& argu
         }
         const auto delay = m_delays.find(operation);
         if (delay != m_delays.end()) delayMs = delay->second;
+        const auto held = m_holds.find(operation);
+        if (held != m_holds.end()) hold = held->second;
     }
     if (delayMs > 0) Sleep(DWORD(delayMs));
+    if (!hold.empty()) {
+        // Held until the test sets the event; a test that never does (it
+        // failed before) lets the call go after a minute.
+        const DWORD kHoldLimitMs = 60000;
+        const HANDLE release = CreateEventA(nullptr, TRUE, FALSE, hold.c_str());
+        const bool released = release && WaitForSingleObject(release, kHoldLimitMs) == WAIT_OBJECT_0;
+        if (release) CloseHandle(release);
+        Event(std::string(released ? "released " : "hold given up: ") + operation);
+    }
     return refused;
 }
 
@@ -82,6 +94,14 @@ bool CStandinControl::Command(const std::string& line, std::string& reply)
         m_journal.clear();
         m_refusals.clear();
         m_delays.clear();
+        m_holds.clear();
+        return true;
+    }
+    if (command == "hold") {
+        std::string operation, event;
+        if (!(in >> operation >> event)) return false;
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_holds[operation] = event;
         return true;
     }
     if (command == "refuse" || command == "delay") {

@@ -1,6 +1,6 @@
 #pragma once
 // The stand-in SDK's process-wide script and journal: which operations to
-// refuse or slow down, the reports a test asked for, and the journal of
+// refuse, slow down or hold, the reports a test asked for, and the journal of
 // every call (see MirrorSdkStandin.cpp for the commands).
 #include <map>
 #include <mutex>
@@ -11,8 +11,8 @@ class CStandinControl {
 public:
     static CStandinControl& Get();
 
-    // Journals the call, applies a scripted delay, and tells whether it is
-    // to be refused.
+    // Journals the call, applies a scripted delay or hold, and tells whether
+    // it is to be refused.
     bool Call(const std::string& operation, const std::string& arguments, const std::string& note = "");
     // A line about something the stand-in did on its own ("* ...").
     void Event(const std::string& text);
@@ -28,4 +28,5 @@ private:
     std::vector<std::string> m_journal;
     std::map<std::string, int> m_refusals; // operation -> calls left to refuse (-1: every call)
     std::map<std::string, int> m_delays;   // operation -> milliseconds
+    std::map<std::string, std::string> m_holds; // operation -> name of the event that releases it
 };

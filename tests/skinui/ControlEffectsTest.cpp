@@ -18,11 +18,6 @@ const COLORREF kRed = RGB(255, 0, 0);
 const COLORREF kGreen = RGB(0, 255, 0);
 const COLORREF kBlue = RGB(0, 0, 255);
 
-#define EXPECT_PIXEL(frame, x, y, color)                                                                      \
-    EXPECT_TRUE(NearColor((frame).At(x, y), color)) << "at " << (x) << "," << (y) << ": "                    \
-                                                     << ColorText((frame).At(x, y)) << " instead of "        \
-                                                     << ColorText(color)
-
 // A navy window with
 //   card   100,100-164,164 green, slides in from 40 to the left on mouse-in
 //          and comes up from 40 below on mouse-out (cosine easing, 400 ms);
@@ -72,13 +67,8 @@ protected:
     {
         return PumpUntil([] { return !EffectPlayer3D().IsAnimating() && !EffectPlayer3D().HasPendingJobs(); }, 5000);
     }
-    TFrame Settled(const char* png)
-    {
-        TFrame f = CaptureSettled(hWnd());
-        SaveFramePng(f, png);
-        return f;
-    }
-    void ExpectAtRest(const TFrame& f)
+    TFrame Shown(const char* png) { return CaptureFrame(hWnd(), png); }
+    void ExpectAtRest(TFrame f)
     {
         EXPECT_PIXEL(f, 65, 132, kNavy);
         EXPECT_PIXEL(f, 110, 132, kRed);
@@ -100,7 +90,7 @@ TEST_F(ControlEffectsTest, MouseInAndMouseOutPlayOverTheWindow)
     const DWORD t0 = clock.Now();
     MouseMove(hWnd(), 150, 132);
     ASSERT_TRUE(WaitPlaying());
-    TFrame f = Settled("mousein_start");
+    TFrame f = Shown("mousein_start");
     // The tile starts 40 to the left, over the captured window.
     EXPECT_PIXEL(f, 65, 132, kRed);
     EXPECT_PIXEL(f, 90, 132, kGreen);
@@ -108,7 +98,7 @@ TEST_F(ControlEffectsTest, MouseInAndMouseOutPlayOverTheWindow)
     EXPECT_PIXEL(f, 140, 132, kGreen);
 
     clock.Set(t0 + 200); // half way, cosine: half the offset
-    f = Settled("mousein_half");
+    f = Shown("mousein_half");
     EXPECT_PIXEL(f, 75, 132, kNavy);
     EXPECT_PIXEL(f, 85, 132, kRed);
     EXPECT_PIXEL(f, 95, 132, kRed);
@@ -116,19 +106,19 @@ TEST_F(ControlEffectsTest, MouseInAndMouseOutPlayOverTheWindow)
 
     clock.Set(t0 + 400);
     ASSERT_TRUE(WaitIdle());
-    f = Settled("mousein_end");
+    f = Shown("mousein_end");
     ExpectAtRest(f);
 
     clock.Set(t0 + 1000);
     MouseMove(hWnd(), 380, 290);
     ASSERT_TRUE(WaitPlaying());
-    f = Settled("mouseout_start");
+    f = Shown("mouseout_start");
     EXPECT_PIXEL(f, 110, 190, kRed);
     EXPECT_PIXEL(f, 132, 190, kGreen);
     EXPECT_PIXEL(f, 132, 132, kGreen); // the captured card below the tile
     clock.Set(t0 + 1400);
     ASSERT_TRUE(WaitIdle());
-    ExpectAtRest(Settled("mouseout_end"));
+    ExpectAtRest(Shown("mouseout_end"));
 }
 
 TEST_F(ControlEffectsTest, FillingColourReachesThePlayerAsTheSkinWroteIt)
@@ -139,7 +129,7 @@ TEST_F(ControlEffectsTest, FillingColourReachesThePlayerAsTheSkinWroteIt)
     EXPECT_EQ(0, EffectPlayer3D().GetJobCount());
     MouseMove(hWnd(), 380, 290);
     ASSERT_TRUE(WaitPlaying());
-    TFrame f = Settled("fillingbk_start");
+    TFrame f = Shown("fillingbk_start");
     // Its place is filled with its own blue, and its blue tile is keyed out
     // entirely, so nothing shows 40 below.
     EXPECT_PIXEL(f, 282, 132, kBlue);
@@ -154,7 +144,7 @@ TEST_F(ControlEffectsTest, APressOrASizeChangeEndsTheEffect)
     MouseDown(hWnd(), 150, 132);
     EXPECT_FALSE(EffectPlayer3D().IsAnimating());
     EXPECT_EQ(0, EffectPlayer3D().GetJobCount());
-    TFrame f = Settled("pressed");
+    TFrame f = Shown("pressed");
     ExpectAtRest(f);
     MouseUp(hWnd(), 150, 132);
 
@@ -164,7 +154,7 @@ TEST_F(ControlEffectsTest, APressOrASizeChangeEndsTheEffect)
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     EXPECT_FALSE(EffectPlayer3D().IsAnimating());
     EXPECT_EQ(0, EffectPlayer3D().GetJobCount());
-    ExpectAtRest(Settled("resized"));
+    ExpectAtRest(Shown("resized"));
 }
 
 TEST_F(ControlEffectsTest, AControlWithoutAnimEffectsSendsNoJob)
@@ -182,16 +172,16 @@ TEST_F(ControlEffectsTest, WithoutADeviceTheWindowPaintsNormally)
     MouseMove(hWnd(), 150, 132);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(0, EffectPlayer3D().GetJobCount());
-    TFrame f = Settled("nodevice_in");
+    TFrame f = Shown("nodevice_in");
     ExpectAtRest(f);
     // The window goes on working: a change of the card still shows.
     card->SetBkColor(0xFF0000FF);
     ASSERT_TRUE(WaitIdle());
-    f = Settled("nodevice_changed");
+    f = Shown("nodevice_changed");
     EXPECT_PIXEL(f, 140, 132, kBlue);
     MouseMove(hWnd(), 380, 290);
     ASSERT_TRUE(WaitIdle());
-    f = Settled("nodevice_out");
+    f = Shown("nodevice_out");
     EXPECT_PIXEL(f, 140, 132, kBlue);
     EXPECT_PIXEL(f, 132, 190, kNavy);
 }
@@ -206,10 +196,11 @@ TEST_F(ControlEffectsTest, AFrameThatCannotBeginEndsTheJobAndTheWindowPaints)
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(0, EffectPlayer3D().GetJobCount());
     EXPECT_FALSE(EffectPlayer3D().IsInitialized());
-    ExpectAtRest(Settled("noscene_in"));
+    ExpectAtRest(Shown("noscene_in"));
     card->SetBkColor(0xFF0000FF);
     ASSERT_TRUE(WaitIdle());
-    EXPECT_PIXEL(Settled("noscene_changed"), 140, 132, kBlue);
+    TFrame f = Shown("noscene_changed");
+    EXPECT_PIXEL(f, 140, 132, kBlue);
 }
 
 TEST_F(ControlEffectsTest, AnEffectOnTheRealClockEndsByItself)
@@ -220,7 +211,7 @@ TEST_F(ControlEffectsTest, AnEffectOnTheRealClockEndsByItself)
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(0, EffectPlayer3D().GetJobCount());
     EXPECT_FALSE(EffectPlayer3D().IsInitialized());
-    ExpectAtRest(Settled("realclock_end"));
+    ExpectAtRest(Shown("realclock_end"));
 }
 
 } // namespace

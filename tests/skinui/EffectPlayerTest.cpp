@@ -132,20 +132,13 @@ protected:
         if (player().IsAnimating()) {
             EXPECT_TRUE(player().RenderFrame());
         }
-        TFrame frame = CaptureSettled(hWnd);
-        if (png) SaveFramePng(frame, png);
-        return frame;
+        return CaptureFrame(hWnd, png);
     }
 
     HWND hWnd = nullptr;
     const DWORD start = 5000000;
     CHeldClock clock{start};
 };
-
-#define EXPECT_PIXEL(frame, x, y, color)                                                                      \
-    EXPECT_TRUE(NearColor((frame).At(x, y), color)) << "at " << (x) << "," << (y) << ": "                    \
-                                                     << ColorText((frame).At(x, y)) << " instead of "        \
-                                                     << ColorText(color)
 
 TEST_F(EffectPlayerTest, SlidingTileComesToRestAndThePlayerLetsGo)
 {

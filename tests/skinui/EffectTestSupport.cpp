@@ -46,16 +46,29 @@ TFrame CaptureClient(HWND hWnd)
     return frame;
 }
 
-TFrame CaptureSettled(HWND hWnd)
+TFrame CaptureFrame(HWND hWnd, const char* png)
 {
-    TFrame last = CaptureClient(hWnd);
-    const DWORD start = GetTickCount();
-    for (;;) {
-        PumpFor(10);
-        TFrame now = CaptureClient(hWnd);
-        if (now.pixels == last.pixels || GetTickCount() - start > 2000) return now;
-        last = now;
+    TFrame frame = CaptureClient(hWnd);
+    frame.hWnd = hWnd;
+    if (png) {
+        frame.png = png;
+        SaveFramePng(frame, frame.png);
     }
+    return frame;
+}
+
+bool ShowsNear(TFrame& frame, int x, int y, COLORREF color, DWORD timeoutMs)
+{
+    const auto shows = [&] {
+        return x >= 0 && y >= 0 && x < frame.width && y < frame.height && NearColor(frame.At(x, y), color);
+    };
+    const DWORD start = GetTickCount();
+    while (!shows()) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        PumpFor(10);
+        frame = CaptureFrame(frame.hWnd, frame.png.empty() ? nullptr : frame.png.c_str());
+    }
+    return true;
 }
 
 bool SaveFramePng(const TFrame& frame, const std::string& name)

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
-// One read-back picture of a window's client area.
+// One read-back picture of a window's client area, and where it came from,
+// so that it can be read again while the screen has not caught up yet.
 struct TFrame {
+    HWND hWnd = nullptr;
+    std::string png; // the PNG it is kept as; empty: none
     int width = 0;
     int height = 0;
     std::vector<COLORREF> pixels;
@@ -17,9 +20,9 @@ struct TFrame {
 };
 
 TFrame CaptureClient(HWND hWnd);
-// The client area once the screen has stopped changing (what was presented
-// last has arrived): two reads 10 ms apart agree, or 2 s have passed.
-TFrame CaptureSettled(HWND hWnd);
+// The client area as the screen shows it now, kept as <png>.png (see
+// SaveFramePng) unless `png` is null.
+TFrame CaptureFrame(HWND hWnd, const char* png = nullptr);
 // Writes the frame as <name>.png into the folder "EffectFrames" of the
 // working folder (the build folder of the tests).
 bool SaveFramePng(const TFrame& frame, const std::string& name);
@@ -27,6 +30,17 @@ bool SaveFramePng(const TFrame& frame, const std::string& name);
 // Each of red, green and blue within `tolerance` of the expected colour.
 bool NearColor(COLORREF actual, COLORREF expected, int tolerance = 2);
 std::string ColorText(COLORREF c);
+
+// Whether the pixel at x, y shows `color`: the screen may show what was
+// presented a moment ago, so the frame is read again from its window (and
+// its PNG written again) until it does, for at most `timeoutMs`. The frame
+// is the last one read.
+bool ShowsNear(TFrame& frame, int x, int y, COLORREF color, DWORD timeoutMs = 5000);
+
+#define EXPECT_PIXEL(frame, x, y, color)                                                                      \
+    EXPECT_TRUE(ShowsNear(frame, x, y, color)) << "at " << (x) << "," << (y) << ": "                        \
+                                               << ColorText((frame).At(x, y)) << " instead of "              \
+                                               << ColorText(color)
 
 // While it lives, the effect player reads the time from `now` instead of the
 // system clock.

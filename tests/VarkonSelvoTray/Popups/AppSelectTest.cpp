@@ -119,6 +119,21 @@ HWND ChildWindowTitled(const wchar_t* title)
     return FindWindowW(L"PondraColourWindow", title);
 }
 
+bool ChildWindowsPainted()
+{
+    for (const ChildWindow& w : kChildWindows) {
+        if (ScreenPixel(POINT{w.rect.left + 1, w.rect.top + 1}) != w.colour) return false;
+        if (ScreenPixel(POINT{w.rect.right - 2, w.rect.bottom - 2}) != w.colour) return false;
+        if (ScreenPixel(Centre(w.rect)) != w.colour) return false;
+    }
+    return true;
+}
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 class AppSelect : public ::testing::Test {
 protected:
     void SetUp() override
@@ -127,7 +142,9 @@ protected:
         ASSERT_TRUE(owner.window.Show());
         ASSERT_TRUE(child.StartSelf("AppSelectChild.ShowWindows", kChildVariable, "1"));
         ASSERT_TRUE(PumpUntil([] { return ChildWindowTitled(L"Pondra tool") != nullptr; }, 15000));
-        PumpFor(300); // painted
+        // The picker copies the windows from the screen: they must be there
+        // in their colours, edge and middle, before it opens.
+        ASSERT_TRUE(PumpUntil(ChildWindowsPainted, 10000)) << "the other program's windows never showed";
     }
     void TearDown() override
     {
@@ -155,11 +172,6 @@ protected:
     ChildProcess child;
     ScratchFolder folder{"appselect"};
 };
-
-bool SameRect(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 TEST_F(AppSelect, SnapshotsOfTheOtherProgramsWindowsAreWrittenWhole)
 {
@@ -218,11 +230,9 @@ TEST_F(AppSelect, HoverLightsUpTheWindowUnderTheMouseAndAClickChoosesIt)
     // snapshot, while the rest of the screen is the picker's.
     const ChildWindow& red = kChildWindows[0];
     MoveScreen(Centre(red.rect));
-    PumpFor(200);
-    ProbeControlInfo hover = Hover();
-    EXPECT_TRUE(hover.visible);
-    EXPECT_TRUE(SameRect(hover.rect, red.rect));
-    EXPECT_EQ(ScreenPixel(POINT{red.rect.left + 20, red.rect.top + 20}), red.colour);
+    EXPECT_TRUE(PumpUntil([&] { return Hover().visible && SameRect(Hover().rect, red.rect); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(POINT{red.rect.left + 20, red.rect.top + 20}) == red.colour; }, 5000))
+        << "the snapshot of the red window is not shown under the highlight";
     EXPECT_NE(ScreenPixel(Centre(kChildWindows[1].rect)), kChildWindows[1].colour) << "covered by the picker";
     EXPECT_TRUE(WritePopupPng(picker, "PopupAppSelect.png"));
 
@@ -242,9 +252,9 @@ TEST_F(AppSelect, HoverLightsUpTheWindowUnderTheMouseAndAClickChoosesIt)
     // The untitled green window, chosen by a click.
     const ChildWindow& green = kChildWindows[1];
     MoveScreen(Centre(green.rect));
-    PumpFor(100);
-    EXPECT_TRUE(SameRect(Hover().rect, green.rect));
-    EXPECT_EQ(ScreenPixel(POINT{green.rect.left + 20, green.rect.top + 20}), green.colour);
+    EXPECT_TRUE(PumpUntil([&] { return SameRect(Hover().rect, green.rect); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(POINT{green.rect.left + 20, green.rect.top + 20}) == green.colour; }, 5000))
+        << "the snapshot of the green window is not shown under the highlight";
     ClickScreen(Centre(green.rect));
     EXPECT_TRUE(PumpUntil([picker] { return !IsWindow(picker); }, 8000));
     PumpFor(100);

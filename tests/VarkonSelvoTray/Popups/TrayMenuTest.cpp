@@ -92,6 +92,15 @@ TEST_F(TrayMenu, RowsFollowTheCastState)
         SCOPED_TRACE(c.what);
         const HWND menu = Open(c.casting, c.paused);
         ASSERT_NE(menu, nullptr);
+        // The rows are placed when the menu first paints: what follows is
+        // read once the screen shows the quit text's white.
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                ProbeControlInfo quit;
+                return ProbeControl(owner.probe, L"trayquittextlabel", quit) && BrightestRed(quit.rect) > 0xF0;
+            },
+            5000))
+            << "the menu never showed its quit text";
         // The bottom-left corner at the click point.
         RECT rc;
         GetWindowRect(menu, &rc);
@@ -117,11 +126,9 @@ TEST_F(TrayMenu, RowsFollowTheCastState)
             ASSERT_TRUE(ProbeControl(owner.probe, t.first, info));
             EXPECT_EQ(info.text, t.second);
         }
-        ProbeControlInfo stopText, quitText;
+        ProbeControlInfo stopText;
         ASSERT_TRUE(ProbeControl(owner.probe, L"traystoptextlabel", stopText));
-        ASSERT_TRUE(ProbeControl(owner.probe, L"trayquittextlabel", quitText));
         EXPECT_EQ(BrightestRed(stopText.rect) <= 0xA2 + 4, c.greyTexts);
-        EXPECT_GT(BrightestRed(quitText.rect), 0xF0);
         EXPECT_TRUE(WritePopupPng(menu, c.png));
 
         PressKey(VK_ESCAPE);

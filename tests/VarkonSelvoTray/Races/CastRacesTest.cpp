@@ -2,10 +2,15 @@
 // an earlier change: Pause during a removal the SDK takes its time over, and
 // rooms removed and added while a screen record waits for its 3 s.
 #include "RoomsStage.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 // The index of the first line with the text at or after `from`, -1 if none.
@@ -15,12 +20,42 @@ int IndexOf(const std::vector<std::string>& lines, const std::string& text, int 
         if (lines[i].find(text) != std::string::npos) return int(i);
     return -1;
 }
+
+// A named event the stand-in SDK waits on before it goes on with a held
+// operation ("hold <Operation> <event>"). Open when made, so that the calls
+// go through until the test closes it; set again when it goes, so that a
+// test that failed half-way leaves nothing held.
+class SdkGate {
+public:
+    SdkGate() : m_name(UniqueName("pondra-sdk-gate")), m_event(CreateEventA(nullptr, TRUE, TRUE, m_name.c_str())) {}
+    SdkGate(const SdkGate&) = delete;
+    SdkGate& operator=(const SdkGate&) = delete;
+    ~SdkGate()
+    {
+        if (!m_event) return;
+        SetEvent(m_event);
+        CloseHandle(m_event);
+    }
+    bool Valid() const { return m_event != nullptr; }
+    const std::string& Name() const { return m_name; }
+    void Close() { ResetEvent(m_event); }
+    void Open() { SetEvent(m_event); }
+
+private:
+    std::string m_name;
+    HANDLE m_event;
+};
 } // namespace
 
 TEST(CastRacesTest, PauseDuringASlowRemovalLeavesTheWindowAnsweringAndPausesAfterIt)
 {
-    // Each change of the receivers takes the SDK 5 s.
-    StagedProgram staged("delay UpdateReceivers 5000");
+    // Each change of the receivers waits at the gate while the test holds it
+    // closed: the SDK is busy with the removal for as long as the test needs,
+    // so what the window does meanwhile is seen in order, with no race
+    // against a fixed delay.
+    SdkGate gate;
+    ASSERT_TRUE(gate.Valid());
+    StagedProgram staged("hold UpdateReceivers " + gate.Name());
     std::string error;
     ASSERT_TRUE(staged.Start(error)) << error;
     ASSERT_TRUE(staged.Cast({1}, error)) << error;
@@ -28,14 +63,14 @@ TEST(CastRacesTest, PauseDuringASlowRemovalLeavesTheWindowAnsweringAndPausesAfte
     RoomsStage& stage = RoomsStage::Get();
     ASSERT_TRUE(Eventually([&] { return program.Control("subscreenstop1btn").enabled; }, 5000));
 
+    gate.Close();
+    const int before = int(staged.SdkCalls().size());
     ASSERT_TRUE(program.Click("subscreenstop1btn"));
-    ASSERT_TRUE(Eventually([&] { return IndexOf(staged.SdkCalls(), "UpdateReceivers") >= 0; }, 10000));
-    Sleep(300);
+    ASSERT_TRUE(Eventually([&] { return IndexOf(staged.SdkCalls(), "UpdateReceivers", before) >= 0; }, 10000));
     ASSERT_TRUE(program.Click("screeningpausebtn"));
 
-    // While the SDK still holds the removal (the box of room B still
-    // receives), the window takes the next click: the volume slider opens.
-    const ULONGLONG asked = GetTickCount64();
+    // While the SDK holds the removal (the box of room B still receives),
+    // the window takes the next click: the volume slider opens.
     EXPECT_TRUE(program.Click("screenvolumebtn"));
     int openWhenAnswered = -1;
     const bool answered = Eventually(
@@ -46,19 +81,21 @@ TEST(CastRacesTest, PauseDuringASlowRemovalLeavesTheWindowAnsweringAndPausesAfte
             return true;
         },
         15000);
-    const ULONGLONG took = GetTickCount64() - asked;
-    RecordProperty("answer_ms", int(took));
-    std::printf("[ measured ] the window answered %llu ms after the click\n", took);
-    EXPECT_TRUE(answered) << "the window did not answer";
-    EXPECT_EQ(1, openWhenAnswered) << "the window answered only once the SDK had ended the removal";
+    EXPECT_TRUE(answered) << "the window did not answer while the SDK held the removal";
+    EXPECT_EQ(1, openWhenAnswered) << "room B's box stopped receiving before the SDK was let go";
+    const std::vector<std::string> whileHeld = staged.SdkCalls();
+    EXPECT_EQ(-1, IndexOf(whileHeld, "released UpdateReceivers", before));
+    EXPECT_EQ(-1, IndexOf(whileHeld, "Pause", before)) << "the pause reached the SDK inside the removal";
 
-    // The pause reaches the SDK once the removal ended, not inside it.
-    EXPECT_TRUE(Eventually([&] { return IndexOf(staged.SdkCalls(), "Pause") >= 0; }, 15000));
+    // Let go: the removal ends, and only then the pause reaches the SDK.
+    gate.Open();
+    EXPECT_TRUE(Eventually([&] { return IndexOf(staged.SdkCalls(), "Pause", before) >= 0; }, 15000));
     const std::vector<std::string> calls = staged.SdkCalls();
-    EXPECT_GT(IndexOf(calls, "Pause"), IndexOf(calls, "UpdateReceivers"));
+    EXPECT_GT(IndexOf(calls, "Pause", before), IndexOf(calls, "released UpdateReceivers", before));
+    EXPECT_GT(IndexOf(calls, "released UpdateReceivers", before), 0);
     EXPECT_EQ(-1, IndexOf(calls, "[overlaps")) << "an SDK call ran inside another";
-    EXPECT_EQ(0, stage.Mirror(1).open) << "room B still receives";
-    EXPECT_TRUE(program.Control("screeningcontinuebtn").visible);
+    EXPECT_TRUE(Eventually([&] { return stage.Mirror(1).open == 0; }, 10000)) << "room B still receives";
+    EXPECT_TRUE(Eventually([&] { return program.Control("screeningcontinuebtn").visible; }, 10000));
 }
 
 TEST(CastRacesTest, ARoomRemovedWhileAnAddedRoomsRecordWaitsLeavesEachBoxOneRecord)

@@ -290,7 +290,7 @@ TEST_F(TrayIcon, TheShellShowsTheProgramsIcon)
     GetWindowRect(mine, &r);
     // The icon's teal (#00C7B0) and white, read back from the screen.
     int teal = 0, white = 0;
-    PumpUntil(
+    EXPECT_TRUE(PumpUntil(
         [&] {
             HDC screen = GetDC(nullptr);
             teal = white = 0;
@@ -303,7 +303,7 @@ TEST_F(TrayIcon, TheShellShowsTheProgramsIcon)
             ReleaseDC(nullptr, screen);
             return teal > 20 && white > 20;
         },
-        2000);
+        10000));
     EXPECT_GT(teal, 20);
     EXPECT_GT(white, 20);
 }
