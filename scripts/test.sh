@@ -32,8 +32,10 @@ run_start=$SECONDS
 step_start=$SECONDS
 
 # Each step's summary lines carry the time the step took.
+current_step=
 step() { # <title>
   step_start=$SECONDS
+  current_step=$1
   echo "== $1"
 }
 took() { echo "($((SECONDS - step_start)) s)"; }
@@ -55,24 +57,44 @@ configure_and_build() { # <kind>: build/<kind> with the arguments of scripts/bui
 }
 
 # Runtime DLLs of the cross toolchain and of the libraries we build in:
-# a program that imports one of them would not start on its own.
+# a program that imports one of them would not start on its own. The check
+# fails when it cannot look: no program to read, or objdump failing on one.
 check_static() { # <folder> <label> <objdump>
-  local dir=$1 label=$2 objdump=$3 program dll found=()
+  local dir=$1 label=$2 objdump=$3 program dll imports checked=0 found=() unread=()
   for program in "$repo/build/$dir/bin/"*.exe "$repo/build/$dir/bin/"*.dll; do
     [ -e "$program" ] || continue
+    if ! imports=$("$objdump" -p "$program" 2>&1); then
+      unread+=("$(basename "$program")")
+      continue
+    fi
+    checked=$((checked + 1))
     while read -r dll; do
       case "${dll,,}" in
         lib*.dll|zlib*.dll|*mingw*.dll|*pthread*.dll|cjson*.dll|qrencode*.dll|minizip*.dll|*paho*.dll)
           found+=("$(basename "$program"): $dll") ;;
       esac
-    done < <("$objdump" -p "$program" | awk '/DLL Name:/ {print $3}')
+    done < <(awk '/DLL Name:/ {print $3}' <<<"$imports")
   done
-  if [ ${#found[@]} = 0 ]; then
-    summary+=("$label: no toolchain runtime DLL imported")
+  if [ ${#unread[@]} != 0 ]; then
+    printf '%s could not read: %s\n' "$objdump" "${unread[@]}"
+    summary+=("$label: FAILED: ${#unread[@]} programs could not be read"); status=1
+  elif [ $checked = 0 ]; then
+    summary+=("$label: FAILED: no program found in build/$dir/bin"); status=1
+  elif [ ${#found[@]} = 0 ]; then
+    summary+=("$label: no toolchain runtime DLL imported ($checked programs)")
   else
     printf 'imports a runtime DLL: %s\n' "${found[@]}"
     summary+=("$label: FAILED: runtime DLLs imported"); status=1
   fi
+}
+
+# The last line of a file that matches, or a note that none did; never fails
+# (under set -e a failing command substitution would end the script before
+# its summary).
+last_match() { # <regex> <file>
+  local line
+  line=$(grep -E "$1" "$2" 2>/dev/null | tail -n 1) || true
+  printf '%s' "${line:-(no line matching \"$1\")}"
 }
 
 run_ctest() { # <folder> <label> [ctest args...]
@@ -80,9 +102,9 @@ run_ctest() { # <folder> <label> [ctest args...]
   shift 2
   log=$(mktemp)
   if (cd "$repo/build/$dir" && ctest --output-on-failure -j"$jobs" "$@" 2>&1 | tee "$log"); then
-    summary+=("$label: $(grep -E 'tests passed' "$log" | tail -n 1)")
+    summary+=("$label: $(last_match 'tests passed' "$log")")
   else
-    summary+=("$label: FAILED: $(grep -E 'tests passed' "$log" | tail -n 1)")
+    summary+=("$label: FAILED: $(last_match 'tests passed' "$log")")
     status=1
   fi
   rm -f "$log"
@@ -130,6 +152,35 @@ stop_tree() { # <pid>: ends the process and everything it started
   kill -CONT "$pid" 2>/dev/null
 }
 
+# Whatever way the script ends (a failed step, Ctrl-C), it leaves nothing
+# running: not the background build, which would go on writing build/win32
+# under the next run's build, nor a Wine environment or the loopback routes.
+wine_started=0 routes_taken=0 summary_printed=0
+print_summary() {
+  echo
+  echo "== summary"
+  printf '%s\n' "${summary[@]}"
+  echo "total $((SECONDS - run_start)) s"
+  summary_printed=1
+}
+cleanup() {
+  local rc=$?
+  if [ $summary_printed = 0 ]; then
+    summary+=("the run ended early (exit code $rc) in the step: ${current_step:-set-up}")
+    print_summary
+  fi
+  if [ -n "$i686_pid" ] && kill -0 "$i686_pid" 2>/dev/null; then
+    stop_tree "$i686_pid"
+    wait "$i686_pid" 2>/dev/null || true
+  fi
+  if [ $wine_started = 1 ]; then wine_env_stop; fi
+  if [ $routes_taken = 1 ]; then drop_loopback_local; fi
+  rm -f "$i686_log" "$i686_took"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
 start_i686_build
 
 step "native build (sanitizers)"
@@ -145,9 +196,9 @@ fi
 step "fuzzing (clang, libFuzzer, ASan, UBSan; all targets within 90 s)"
 fuzzlog=$(mktemp)
 if "$repo/scripts/fuzz.sh" 90 2>&1 | tee "$fuzzlog"; then
-  summary+=("$(tail -n 1 "$fuzzlog") $(took)")
+  summary+=("$(last_match "^fuzz: " "$fuzzlog") $(took)")
 else
-  summary+=("$(tail -n 1 "$fuzzlog") $(took)"); status=1
+  summary+=("fuzzing: FAILED: $(last_match "^fuzz: " "$fuzzlog") $(took)"); status=1
 fi
 rm -f "$fuzzlog"
 
@@ -158,11 +209,12 @@ if configure_and_build win64; then
   summary+=("Windows x86_64 build $(took)")
   step "Windows x86_64 tests under Wine"
   . "$repo/scripts/wine-env.sh"
+  routes_taken=1
   if ! keep_loopback_local; then
     echo "test: the loopback routes could not be added: the tests of the pointer datagrams to the stand-in boxes fail"
   fi
   if wine_env_start; then
-    trap 'wine_env_stop; drop_loopback_local' EXIT
+    wine_started=1
     # Programs that need a screen of their own run side by side, each on
     # one of these displays.
     if ! wine_env_add_displays "$displays"; then
@@ -174,11 +226,12 @@ if configure_and_build win64; then
       summary+=("Windows x86_64 under Wine: FAILED: the Wine environment did not last the run"); status=1
     fi
     wine_env_stop
-    trap - EXIT
+    wine_started=0
   else
     summary+=("Windows x86_64 under Wine: FAILED: no Wine environment"); status=1
   fi
   drop_loopback_local
+  routes_taken=0
   summary+=("Windows x86_64 tests $(took)")
   check_static win64 "Windows x86_64 programs" x86_64-w64-mingw32-objdump
 else
@@ -202,16 +255,13 @@ else
   configure_and_build win32 || i686_rc=$?
   i686_how="finished in the foreground"
 fi
+i686_pid=
 if [ "${i686_rc:-1}" = 0 ]; then
   summary+=("Windows i686: built ($i686_how; waited for $((SECONDS - step_start)) s)")
   check_static win32 "Windows i686 programs" i686-w64-mingw32-objdump
 else
   summary+=("Windows i686: BUILD FAILED $(took)"); status=1
 fi
-rm -f "$i686_log" "$i686_took"
 
-echo
-echo "== summary"
-printf '%s\n' "${summary[@]}"
-echo "total $((SECONDS - run_start)) s"
+print_summary
 exit $status
