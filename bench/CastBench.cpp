@@ -11,8 +11,9 @@
 // starts of the program whose stand-in sends no frames
 // (MIRRORSDK_STANDIN_FRAMES=0); the two kinds of start alternate round by
 // round, and each round's difference is the stand-in's share in that round,
-// the rest the program's own. Every start begins from the settings this
-// bench writes (the stand-in cloud as the server). Run it on a display of
+// the rest the program's own. A span whose counters the harness refused is
+// printed and makes the exit status 1. Every start begins from the
+// settings this bench writes (the stand-in cloud as the server). Run it on a display of
 // its own with no tray program running (the program's data folder is that
 // of the Wine prefix):
 //   WineProcHarness wine64 CastBench.exe [rounds] [spans] [seconds]   (defaults 3, 3 and 3)
@@ -37,6 +38,8 @@ const char kProgram[] = "VarkonSelvoTray.exe";
 
 // The kernel's unit of CPU time, as the harness last gave it.
 double g_tickMs = 10;
+// Spans whose counters the harness refused.
+int g_droppedSpans = 0;
 
 // Percent of one core the program's process used over `seconds`, or -1.
 double CorePercent(int seconds)
@@ -57,7 +60,10 @@ double Spans(BenchStats& stats, int spans, int seconds)
     for (int i = 0; i < spans; ++i) {
         const double percent = CorePercent(seconds);
         if (percent < 0) {
-            if (UnderProcHarness()) printf("  a span of %d s dropped: not one process ran the program\n", seconds);
+            if (UnderProcHarness()) {
+                printf("  a span of %d s dropped: not one process ran the program\n", seconds);
+                ++g_droppedSpans;
+            }
             continue;
         }
         stats.Add(percent);
@@ -249,5 +255,6 @@ int main(int argc, char** argv)
     PrintLoad(" with the stand-in SDK sending no frames (the program's own share):", noFrames);
     shareOne.Print("the stand-in's frames, one box (per round)", "% of a core", "%.1f");
     shareFive.Print("the stand-in's frames, five boxes (per round)", "% of a core", "%.1f");
-    return 0;
+    if (g_droppedSpans) printf("  %d span(s) dropped, printed above\n", g_droppedSpans);
+    return g_droppedSpans ? 1 : 0;
 }
