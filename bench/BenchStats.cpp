@@ -48,7 +48,8 @@ std::string BenchStats::Ratio(const BenchStats& figure, const BenchStats& refere
     for (const BenchStats* side : {&reference, &figure}) {
         const char* which = side == &reference ? "the reference's" : "the figure's";
         if (side->Median() == 0) return std::string(which) + " median is 0";
-        if (side->Median() <= tick) return std::string(which) + " median is within one clock tick";
+        if (side->Median() < kTicksForRatio * tick)
+            return std::string(which) + " median is under " + std::to_string(int(kTicksForRatio)) + " clock ticks";
     }
     ratio = figure.Median() / reference.Median();
     return "";

@@ -20,11 +20,15 @@ public:
     // One line: the label, the three figures and the unit.
     void Print(const char* label, const char* unit, const char* format = "%.3f") const;
 
+    // A median needs this many ticks of the clock that measured it before it
+    // enters a ratio: below that, the clock's resolution alone moves the
+    // ratio by more than a tenth.
+    static constexpr double kTicksForRatio = 10;
+
     // The ratio of the medians, figure over reference, into `ratio`; returns
     // "" when there is one, else why there is none: a side without samples,
-    // or a median of zero or within one tick of the clock that measured it
-    // (`tick`, in the figures' unit), where a ratio says nothing but the
-    // clock's resolution.
+    // or a median of zero or under kTicksForRatio ticks of the clock that
+    // measured it (`tick`, in the figures' unit).
     static std::string Ratio(const BenchStats& figure, const BenchStats& reference, double tick, double& ratio);
     // "<label> <ratio>x (ratio of the medians)", or the label and the reason.
     static std::string RatioLine(const char* label, const BenchStats& figure, const BenchStats& reference,

@@ -2,17 +2,20 @@
 // mirroring SDK: the time from Enter on the cast code to the casting page
 // and to the main box's first frame (the stand-in SDK sends two frames a
 // second, so the second figure carries up to 500 ms of its period), then the
-// program's CPU time idle on the code page (the reference), casting to one
-// box and casting to five, each over several spans. CPU time is the Linux
-// kernel's count for the program's wine process, read by WineProcHarness.
-// The stand-in SDK captures and encodes its frames inside the program's
-// process, so the same is measured with starts of the program whose
-// stand-in sends no frames (MIRRORSDK_STANDIN_FRAMES=0); the two kinds of
-// start alternate round by round, and each round's difference is the
-// stand-in's share in that round, the rest the program's own. A ratio over
-// the idle program is printed only when its median is more than one tick of
-// the kernel's CPU count. Run it on a display of its own with no tray
-// program running (the program's data folder is that of the Wine prefix):
+// program's CPU time idle on the code page, casting to one box and casting
+// to five, each over several spans. The idle program is a floor, not the
+// same work as casting: it is printed beside the casting figures without a
+// ratio. CPU time is the Linux kernel's count for the program's wine
+// process, read by WineProcHarness. The stand-in SDK captures and encodes
+// its frames inside the program's process, so the same is measured with
+// starts of the program whose stand-in sends no frames
+// (MIRRORSDK_STANDIN_FRAMES=0); the two kinds of start alternate round by
+// round, and each round's difference is the stand-in's share in that round,
+// the rest the program's own. A span whose counters the harness refused is
+// printed and makes the exit status 1. Every start begins from the
+// settings this bench writes (the stand-in cloud as the server). Run it on a display of
+// its own with no tray program running (the program's data folder is that
+// of the Wine prefix):
 //   WineProcHarness wine64 CastBench.exe [rounds] [spans] [seconds]   (defaults 3, 3 and 3)
 #include "TrayProgram.h"
 
@@ -35,6 +38,8 @@ const char kProgram[] = "VarkonSelvoTray.exe";
 
 // The kernel's unit of CPU time, as the harness last gave it.
 double g_tickMs = 10;
+// Spans whose counters the harness refused.
+int g_droppedSpans = 0;
 
 // Percent of one core the program's process used over `seconds`, or -1.
 double CorePercent(int seconds)
@@ -54,7 +59,13 @@ double Spans(BenchStats& stats, int spans, int seconds)
     BenchStats these;
     for (int i = 0; i < spans; ++i) {
         const double percent = CorePercent(seconds);
-        if (percent < 0) continue;
+        if (percent < 0) {
+            if (UnderProcHarness()) {
+                printf("  a span of %d s dropped: not one process ran the program\n", seconds);
+                ++g_droppedSpans;
+            }
+            continue;
+        }
         stats.Add(percent);
         these.Add(percent);
     }
@@ -74,14 +85,15 @@ public:
                      "\",\"port\":\"50078\",\"room_name\":\"Room " + std::to_string(i) + "\",\"box_status\":\"1\"}";
         }
         if (!server.SetRooms(table + "}}")) return Fail("rooms: " + server.Error());
-        TrayProgram::WriteSettings({L"username=bench@example.com",
-                                    L"server=127.0.0.1:" + std::to_wstring(server.HttpPort()), L"language=en"});
         return true;
     }
 
-    // A new start of the program, its stand-in SDK sending frames or not.
+    // A new start of the program from the bench's settings, its stand-in SDK
+    // sending frames or not.
     bool StartProgram(bool withFrames)
     {
+        TrayProgram::WriteSettings({L"username=bench@example.com",
+                                    L"server=127.0.0.1:" + std::to_wstring(server.HttpPort()), L"language=en"});
         frames = withFrames;
         SetEnvironmentVariableW(L"MIRRORSDK_STANDIN_FRAMES", withFrames ? nullptr : L"0");
         program = std::make_unique<TrayProgram>();
@@ -200,14 +212,12 @@ bool MeasureRound(Bench& bench, bool withFrames, Load& load, int spans, int seco
     return ok;
 }
 
-void PrintLoad(const char* title, const Load& load, double tick)
+void PrintLoad(const char* title, const Load& load)
 {
     printf("%s\n", title);
-    load.idle.Print("idle on the code page (ref)", "% of a core", "%.1f");
+    load.idle.Print("floor: idle on the code page", "% of a core", "%.1f");
     load.one.Print("casting to one box", "% of a core", "%.1f");
     load.five.Print("casting to five boxes", "% of a core", "%.1f");
-    BenchStats::PrintRatio("one box / idle", load.one, load.idle, tick);
-    BenchStats::PrintRatio("five boxes / idle", load.five, load.idle, tick);
 }
 } // namespace
 
@@ -238,11 +248,13 @@ int main(int argc, char** argv)
     if (!UnderProcHarness()) return 0;
     // One tick of the kernel's CPU count over a span, in % of a core.
     const double tick = 100.0 * g_tickMs / (seconds * 1000.0);
-    printf("The program's process, Linux counters, %d spans of %d s a figure (one tick: %.2f %% of a core):\n", spans,
-           seconds, tick);
-    PrintLoad(" with the stand-in SDK capturing and encoding 2 frames a second:", withFrames, tick);
-    PrintLoad(" with the stand-in SDK sending no frames (the program's own share):", noFrames, tick);
+    printf("The program's process, Linux counters, %d spans of %d s a figure (one tick: %.2f %% of a core); the idle "
+           "program is a floor, so no ratios:\n",
+           spans, seconds, tick);
+    PrintLoad(" with the stand-in SDK capturing and encoding 2 frames a second:", withFrames);
+    PrintLoad(" with the stand-in SDK sending no frames (the program's own share):", noFrames);
     shareOne.Print("the stand-in's frames, one box (per round)", "% of a core", "%.1f");
     shareFive.Print("the stand-in's frames, five boxes (per round)", "% of a core", "%.1f");
-    return 0;
+    if (g_droppedSpans) printf("  %d span(s) dropped, printed above\n", g_droppedSpans);
+    return g_droppedSpans ? 1 : 0;
 }

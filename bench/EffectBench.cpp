@@ -1,18 +1,24 @@
 // Prints what a running control effect costs at 800x600: the frame time
 // that the paint manager and the Direct3D effect player reach through the
 // message loop (one job over the whole window: 35 tiles of 128 pixels,
-// moving, zooming, turning and fading), beside the same window's frame
-// without the effect player: the paint manager repainting the whole window
-// through the same message loop, as many frames. The two take turns round
-// by round; each side's frames are counted (effect messages drawn while the
-// player plays; WM_PAINTs of the repaints).
+// moving, zooming, turning and fading). Nothing else draws those pixels, so
+// there is no ratio: beside it is a floor, the part of every frame that is
+// not the tiles, on the same window through the same kind of loop - a bare
+// Direct3D 9 device made with the player's parameters copies the window's
+// captured picture onto its back buffer, begins and ends an empty scene and
+// presents, one frame a WM_PAINT, each frame invalidating the window for the
+// next. The two take turns round by round; each side's frames are counted
+// (effect messages drawn while the player plays; the floor's frames whose
+// Present succeeded) and a side that drew none fails the run.
 // Run under Wine with a display (scripts/wine-env.sh).
-//   EffectBench [rounds] [ms of effect per round]   (defaults 7 and 1000)
+//   EffectBench [rounds] [ms per side and round]   (defaults 7 and 1000)
 #include "BenchStats.h"
 #include "Core/ContainerUI.h"
 #include "Core/EffectPlayer3D.h"
 #include "Core/PaintManagerUI.h"
 #include "Core/WindowWnd.h"
+
+#include <d3d9.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +39,81 @@ double MillisSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The floor's frames: a bare Direct3D 9 device on the window, each frame
+// the captured picture copied onto the back buffer, an empty scene, Present.
+class CFloorFrames {
+public:
+    ~CFloorFrames() { Stop(); }
+
+    // The device (the player's parameters) and the window's picture.
+    bool Start(HWND hWnd)
+    {
+        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        D3DDISPLAYMODE mode = {};
+        if (!m_d3d || FAILED(m_d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode))) return Failed();
+        D3DPRESENT_PARAMETERS pp = {};
+        pp.BackBufferFormat = mode.Format;
+        pp.BackBufferCount = 1;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.hDeviceWindow = hWnd;
+        pp.Windowed = TRUE;
+        pp.AutoDepthStencilFormat = D3DFMT_D16;
+        pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        if (FAILED(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hWnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                       &pp, &m_device)))
+            return Failed();
+        RECT client;
+        GetClientRect(hWnd, &client);
+        HDC dc = nullptr;
+        if (FAILED(m_device->CreateOffscreenPlainSurface(client.right, client.bottom, mode.Format, D3DPOOL_SYSTEMMEM,
+                                                         &m_picture, nullptr)) ||
+            FAILED(m_picture->GetDC(&dc)))
+            return Failed();
+        SendMessageW(hWnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
+                     PRF_CHECKVISIBLE | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+        m_picture->ReleaseDC(dc);
+        frames = failures = 0;
+        return true;
+    }
+
+    void Frame()
+    {
+        IDirect3DSurface9* target = nullptr;
+        const bool ok = SUCCEEDED(m_device->GetRenderTarget(0, &target)) &&
+                        SUCCEEDED(m_device->UpdateSurface(m_picture, nullptr, target, nullptr)) &&
+                        SUCCEEDED(m_device->BeginScene()) && SUCCEEDED(m_device->EndScene()) &&
+                        SUCCEEDED(m_device->Present(nullptr, nullptr, nullptr, nullptr));
+        if (target) target->Release();
+        ++(ok ? frames : failures);
+    }
+
+    void Stop()
+    {
+        if (m_picture) m_picture->Release();
+        if (m_device) m_device->Release();
+        if (m_d3d) m_d3d->Release();
+        m_picture = nullptr;
+        m_device = nullptr;
+        m_d3d = nullptr;
+    }
+
+    bool Running() const { return m_device != nullptr; }
+    long frames = 0;
+    long failures = 0;
+
+private:
+    bool Failed()
+    {
+        Stop();
+        return false;
+    }
+    IDirect3D9* m_d3d = nullptr;
+    IDirect3DDevice9* m_device = nullptr;
+    IDirect3DSurface9* m_picture = nullptr;
+};
+
+const UINT kFloorFrame = WM_APP + 1;
+
 class CBenchWindow : public CWindowWnd {
 public:
     const wchar_t* GetWindowClassName() const override { return L"SkinUIEffectBenchWindow"; }
@@ -42,16 +123,31 @@ public:
             pm.Init(m_hWnd);
             return 0;
         }
+        // The floor's turn: its loop is the player's (a WM_PAINT posts the
+        // frame, the frame invalidates the window), with no tiles.
+        if (floor.Running() && uMsg == WM_PAINT) {
+            PAINTSTRUCT ps;
+            BeginPaint(m_hWnd, &ps);
+            EndPaint(m_hWnd, &ps);
+            PostMessageW(m_hWnd, kFloorFrame, 0, 0);
+            return 0;
+        }
+        if (uMsg == kFloorFrame) {
+            if (floor.Running()) {
+                floor.Frame();
+                InvalidateRect(m_hWnd, nullptr, FALSE);
+            }
+            return 0;
+        }
         // Every effect message while the player plays draws one frame.
         if (uMsg == WM_SKINUI_EFFECT && EffectPlayer3D().IsAnimating()) ++frames;
-        if (uMsg == WM_PAINT) ++paints;
         LRESULT lRes = 0;
         if (pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
         return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
     }
     CPaintManagerUI pm;
+    CFloorFrames floor;
     long frames = 0;
-    long paints = 0;
 };
 
 // A window full of coloured cells, so the tiles carry a real picture.
@@ -124,8 +220,8 @@ int main(int argc, char** argv)
     UpdateWindow(wnd.GetHWND());
     Pump(100);
 
-    BenchStats effectMs, repaintMs;
-    long effectFrames = 0;
+    BenchStats effectMs, floorMs;
+    long effectFrames = 0, floorFrames = 0;
     for (int round = 0; round < rounds; ++round) {
         if (!StartEffect(wnd.pm)) {
             printf("no Direct3D device: the effect was dropped\n");
@@ -136,7 +232,7 @@ int main(int argc, char** argv)
         wnd.frames = 0;
         Clock::time_point start = Clock::now();
         Pump(measureMs);
-        const double ms = MillisSince(start);
+        double ms = MillisSince(start);
         const long frames = wnd.frames;
         EffectPlayer3D().CancelAll();
         InvalidateRect(wnd.GetHWND(), nullptr, FALSE);
@@ -148,34 +244,35 @@ int main(int argc, char** argv)
         effectMs.Add(ms / frames);
         effectFrames += frames;
 
-        // The same window's frame without the effect player, as many times,
-        // each painted through the message loop before the next.
-        const long before = wnd.paints;
-        start = Clock::now();
-        for (long i = 0; i < frames; ++i) {
-            InvalidateRect(wnd.GetHWND(), nullptr, FALSE);
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-            UpdateWindow(wnd.GetHWND());
-        }
-        GdiFlush();
-        repaintMs.Add(MillisSince(start) / frames);
-        if (wnd.paints - before < frames) {
-            printf("round %d: %ld repaints for %ld frames\n", round, wnd.paints - before, frames);
+        // The floor, on the same window, for as long.
+        if (!wnd.floor.Start(wnd.GetHWND())) {
+            printf("round %d: no Direct3D device for the floor\n", round);
             return 1;
         }
+        InvalidateRect(wnd.GetHWND(), nullptr, FALSE);
+        Pump(300);
+        wnd.floor.frames = 0;
+        start = Clock::now();
+        Pump(measureMs);
+        ms = MillisSince(start);
+        const long floored = wnd.floor.frames, failed = wnd.floor.failures;
+        wnd.floor.Stop();
+        InvalidateRect(wnd.GetHWND(), nullptr, FALSE);
+        Pump(100);
+        if (floored <= 0 || failed) {
+            printf("round %d: the floor drew %ld frames, %ld failed\n", round, floored, failed);
+            return 1;
+        }
+        floorMs.Add(ms / floored);
+        floorFrames += floored;
     }
 
-    printf("effect %dx%d, 35 tiles of 128 pixels; %d rounds of %lu ms of effect, then as many repaints, in turns "
-           "(%ld effect frames in all):\n",
-           kWidth, kHeight, rounds, static_cast<unsigned long>(measureMs), effectFrames);
+    printf("effect %dx%d, 35 tiles of 128 pixels; %d rounds of %lu ms a side, in turns (%ld effect frames, %ld "
+           "floor frames in all):\n",
+           kWidth, kHeight, rounds, static_cast<unsigned long>(measureMs), effectFrames, floorFrames);
     effectMs.Print("effect frame through the message loop", "ms", "%.3f");
-    repaintMs.Print("the window's frame without the player (ref)", "ms", "%.3f");
-    BenchStats::PrintRatio("effect frame / plain frame", effectMs, repaintMs,
-                           BenchStats::SteadyClockTick() * 1000.0);
+    floorMs.Print("floor: the same loop's frame without tiles", "ms", "%.3f");
+    printf("  (no ratio: nothing else draws the effect's pixels)\n");
     ShowWindow(wnd.GetHWND(), SW_HIDE);
     DestroyWindow(wnd.GetHWND());
     return 0;

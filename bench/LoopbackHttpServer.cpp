@@ -5,6 +5,7 @@
 namespace {
 struct Connection {
     SOCKET socket;
+    long id;
     std::string in;
 };
 } // namespace
@@ -13,8 +14,10 @@ LoopbackHttpServer::~LoopbackHttpServer() { Stop(); }
 
 bool LoopbackHttpServer::Start(const std::string& body)
 {
-    m_answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
-               "\r\n\r\n" + body;
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                             std::to_string(body.size()) + "\r\n";
+    m_keptAnswer = head + "\r\n" + body;
+    m_closingAnswer = head + "Connection: close\r\n\r\n" + body;
     m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in address = {};
     address.sin_family = AF_INET;
@@ -45,9 +48,37 @@ std::string LoopbackHttpServer::FirstRequestHead()
     return m_firstHead;
 }
 
+int LoopbackHttpServer::Requests(int side)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return side >= 0 && side < kSides ? m_requests[side] : 0;
+}
+
+int LoopbackHttpServer::Connections(int side)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return side >= 0 && side < kSides ? int(m_connections[side].size()) : 0;
+}
+
+bool LoopbackHttpServer::Answer(SOCKET s, long id)
+{
+    const int side = m_side;
+    if (side >= 0 && side < kSides) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        ++m_requests[side];
+        m_connections[side].insert(id);
+    }
+    const bool close = m_close;
+    const std::string& answer = close ? m_closingAnswer : m_keptAnswer;
+    const bool sent = send(s, answer.data(), int(answer.size()), 0) == int(answer.size());
+    ++m_answered;
+    return sent && !close;
+}
+
 void LoopbackHttpServer::Serve()
 {
     std::vector<Connection> connections;
+    long accepted = 0;
     char buffer[8192];
     while (!m_stop) {
         fd_set readable;
@@ -62,7 +93,7 @@ void LoopbackHttpServer::Serve()
             if (s != INVALID_SOCKET) {
                 BOOL noDelay = TRUE;
                 setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
-                connections.push_back(Connection{s, std::string()});
+                connections.push_back(Connection{s, ++accepted, std::string()});
             }
         }
         for (size_t i = 0; i < connections.size();) {
@@ -79,8 +110,7 @@ void LoopbackHttpServer::Serve()
                         if (m_firstHead.empty()) m_firstHead = c.in.substr(0, end + 4);
                     }
                     c.in.erase(0, end + 4);
-                    open = send(c.socket, m_answer.data(), int(m_answer.size()), 0) == int(m_answer.size());
-                    ++m_answered;
+                    open = Answer(c.socket, c.id);
                 }
             }
             if (open) {

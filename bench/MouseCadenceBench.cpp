@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ namespace {
 struct Cadence {
     BenchStats meanInterval, p99Deviation;
     int datagrams = 0;
+    std::set<std::string> texts; // what the datagrams said
 };
 
 // False when a datagram came without its kernel receive time (the box
@@ -47,6 +49,7 @@ bool AddRound(Cadence& cadence, const std::vector<BoxDatagram>& datagrams)
         deviations.push_back(std::fabs(ms - 10.0));
     }
     cadence.datagrams += int(datagrams.size());
+    for (const BoxDatagram& datagram : datagrams) cadence.texts.insert(datagram.text);
     if (deviations.empty()) return true;
     std::sort(deviations.begin(), deviations.end());
     cadence.meanInterval.Add(sum / double(deviations.size()));
@@ -145,6 +148,12 @@ int main(int argc, char** argv)
     bare.meanInterval.Print("bare loop: mean interval (ref)", "ms");
     engine.p99Deviation.Print("capture task: p99 |interval - 10 ms|", "ms");
     bare.p99Deviation.Print("bare loop: p99 |interval - 10 ms| (ref)", "ms");
-    BenchStats::PrintRatio("capture task / bare loop, p99 deviation", engine.p99Deviation, bare.p99Deviation);
+    // The box's receive times are in nanoseconds.
+    BenchStats::PrintRatio("capture task / bare loop, p99 deviation", engine.p99Deviation, bare.p99Deviation, 1e-6);
+    if (engine.texts != bare.texts) {
+        printf("  the two sides sent different datagrams: %u texts from the capture task, %u from the bare loop\n",
+               unsigned(engine.texts.size()), unsigned(bare.texts.size()));
+        return 1;
+    }
     return engine.datagrams > 0 && bare.datagrams > 0 ? 0 : 1;
 }

@@ -3,10 +3,10 @@
 // addresses, round by round in turn: the pattern compiled once
 // (IsValidEmail beside regex_match with one std::wregex), and compiled for
 // every call (CPatternT beside a new std::wregex each time). Before timing,
-// every side's answer for every address is printed where the engines differ;
-// every round checks that each side accepted as many addresses as in its
-// first pass. Build it optimised and without sanitizers for meaningful
-// figures:
+// all four give every address its answer, and the bench fails (printing
+// where) unless they all agree; every round checks that each side accepted
+// as many addresses as in its first pass. Build it optimised and without
+// sanitizers for meaningful figures:
 //   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPONDRA_SANITIZE=OFF
 //   cmake --build build/bench --target RegexBench && build/bench/bin/RegexBench
 //   RegexBench [rounds] [passes per round]   (defaults 9 and 200)
@@ -92,13 +92,24 @@ int main(int argc, char** argv)
          {}},
     };
 
+    // A ratio of two engines that answer differently compares different
+    // work: every side must give every address the first side's answer.
     const int count = static_cast<int>(Addresses().size());
+    int disagreements = 0;
     for (int i = 0; i < count; ++i) {
         const std::wstring& address = Addresses()[size_t(i)];
-        const bool engine = sides[0].check(address), standard = sides[1].check(address);
-        if (engine != standard)
-            std::printf("  address %d: the engine %s it, std::wregex %s it\n", i, engine ? "accepts" : "refuses",
-                        standard ? "accepts" : "refuses");
+        const bool first = sides[0].check(address);
+        for (const Side& side : sides) {
+            const bool answer = side.check(address);
+            if (answer == first) continue;
+            ++disagreements;
+            std::printf("address %d: %s %s it, %s %s it\n", i, sides[0].name, first ? "accepts" : "refuses",
+                        side.name, answer ? "accepts" : "refuses");
+        }
+    }
+    if (disagreements) {
+        std::printf("the engines disagree %d time(s): no figures\n", disagreements);
+        return 1;
     }
     for (int round = 0; round < rounds; ++round) {
         for (Side& side : sides) {

@@ -1,18 +1,22 @@
-// Prints what the render engine costs beside plain GDI doing the same work,
-// in one run: a nine-grid image description drawn into 800x600 beside the
-// same nine pieces drawn by bare GDI calls (AlphaBlend in HALFTONE, as the
-// engine draws an image it does not know to be opaque) and beside one
-// StretchBlt of the same bitmap in the DC's default stretch mode; and 1,000
-// lines of tagged text beside DrawTextW of the same lines without their
-// tags. Figure and references take turns round by round, so the machine's
-// load falls on all alike. Before the rounds each side draws once onto a
-// white canvas and its pixels are checked: a side that drew nothing (a
-// bitmap that could not be selected, a missing image) is reported instead
-// of timed. The image calls run on the DC as it stands, and the stretch
-// mode is checked after every round: the nine-grid must leave the caller's
-// mode as it found it. The text calls run between SaveDC and RestoreDC on
-// both sides, since they select fonts and colours. Draws into memory DIBs;
-// run under Wine (no display needed).
+// Prints what the render engine costs beside plain GDI drawing the same
+// pixels, in one run: a nine-grid image description drawn into 800x600
+// beside the same nine pieces drawn by bare GDI calls (AlphaBlend in
+// HALFTONE, as the engine draws an image it does not know to be opaque),
+// and 1,000 lines of tagged text (a bold number, a coloured word, a link)
+// beside bare GDI drawing the same runs: each run's font selected, its
+// colour set, TextOutW at the place the run before it ended, measured by
+// GetTextExtentPoint32W. Before the rounds each side draws once onto a white
+// canvas and the two canvases are compared pixel for pixel (every line of
+// the text, all 800x600 of the image): a pair that differs is reported
+// instead of timed. One StretchBlt of the whole image over the canvas is
+// printed as a floor, without a ratio: it draws other pixels (no corners
+// kept), and is the least any drawing of the image over the canvas costs.
+// Figure, reference and floor take turns round by round, so the machine's
+// load falls on all alike. The image calls run on the DC as it stands, and
+// the stretch mode is checked after every round: the nine-grid must leave
+// the caller's mode as it found it. The text calls run between SaveDC and
+// RestoreDC on both sides, since they select fonts and colours. Draws into
+// memory DIBs; run under Wine (no display needed).
 #include "Core/PaintManagerUI.h"
 #include "Render/GdiPainter.h"
 
@@ -20,6 +24,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +86,7 @@ struct TCanvas {
     HDC dc;
     HBITMAP bitmap;
     HGDIOBJ old;
+    const DWORD* bits = nullptr;
     TCanvas()
     {
         dc = CreateCompatibleDC(nullptr);
@@ -90,8 +96,9 @@ struct TCanvas {
         bi.bmiHeader.biHeight = -kHeight;
         bi.bmiHeader.biPlanes = 1;
         bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        void* memory = nullptr;
+        bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &memory, nullptr, 0);
+        bits = static_cast<const DWORD*>(memory);
         old = SelectObject(dc, bitmap);
     }
     ~TCanvas()
@@ -134,6 +141,36 @@ bool Near(COLORREF a, COLORREF b)
            abs(GetBValue(a) - GetBValue(b)) <= 8;
 }
 
+// The canvas after `draw` on white: every pixel, its fourth byte dropped
+// (GDI leaves it as it likes).
+template <typename Fn>
+std::vector<DWORD> DrawnOnWhite(const TCanvas& canvas, Fn draw)
+{
+    const RECT full = {0, 0, kWidth, kHeight};
+    FillRect(canvas.dc, &full, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    draw();
+    GdiFlush();
+    std::vector<DWORD> pixels(canvas.bits, canvas.bits + kWidth * kHeight);
+    for (DWORD& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
+// Both sides drawn on white; true when every pixel is the same and not all
+// of them are white.
+template <typename Figure, typename Reference>
+bool SamePixels(const TCanvas& canvas, const char* what, Figure figure, Reference reference)
+{
+    const std::vector<DWORD> a = DrawnOnWhite(canvas, figure), b = DrawnOnWhite(canvas, reference);
+    long differ = 0, drawn = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        differ += a[i] != b[i];
+        drawn += a[i] != 0xFFFFFF;
+    }
+    if (differ || !drawn)
+        printf("%s: %ld of %ld pixels differ, %ld drawn: no figures\n", what, differ, long(a.size()), drawn);
+    return differ == 0 && drawn > 0;
+}
+
 // Draws once on a white canvas and checks what shows: the image's frame
 // colour in the corners, something other than white in the middle.
 template <typename Fn>
@@ -171,6 +208,89 @@ std::vector<TPiece> NinePieces(const RECT& dest, int size, int c)
             pieces.push_back(TPiece{dest.left + dCol[col][0], dest.top + dRow[row][0], dCol[col][1], dRow[row][1],
                                     sCol[col][0], sCol[row][0], sCol[col][1], sCol[row][1]});
     return pieces;
+}
+
+// The fonts and colours of the tagged lines, as the markup takes them from
+// the paint manager: the default font, its bold and its underlined (link)
+// variants, black, the tag's colour and the manager's link colour; and each
+// font's top in a line as high as the highest of them.
+struct TTextStyles {
+    HFONT normal, bold, link;
+    int normalTop, boldTop, linkTop;
+    COLORREF black, coloured, linkColor;
+};
+
+HFONT FontVariant(CPaintManagerUI& pm, const TUIFontInfo& base, bool bold, bool underline)
+{
+    HFONT font = pm.FindFont(base.sFontName.GetData(), base.iSize, bold, underline, false);
+    return font ? font : pm.AddFont(base.sFontName.GetData(), base.iSize, bold, underline, false);
+}
+
+bool TextStyles(CPaintManagerUI& pm, HDC dc, TTextStyles& styles)
+{
+    const TUIFontInfo* base = pm.GetDefaultFontInfo();
+    styles.normal = base->hFont;
+    styles.bold = FontVariant(pm, *base, true, false);
+    styles.link = FontVariant(pm, *base, false, true);
+    if (!styles.normal || !styles.bold || !styles.link) return false;
+    int heights[3] = {}, line = 0;
+    const HFONT fonts[3] = {styles.normal, styles.bold, styles.link};
+    const int saved = SaveDC(dc);
+    for (int i = 0; i < 3; ++i) {
+        TEXTMETRICW tm = {};
+        SelectObject(dc, fonts[i]);
+        GetTextMetricsW(dc, &tm);
+        heights[i] = tm.tmHeight + tm.tmExternalLeading;
+        line = std::max(line, heights[i]);
+    }
+    RestoreDC(dc, saved);
+    styles.normalTop = line - heights[0];
+    styles.boldTop = line - heights[1];
+    styles.linkTop = line - heights[2];
+    styles.black = RGB(0, 0, 0);
+    styles.coloured = RGB(0xFF, 0x20, 0x40);
+    const DWORD link = pm.GetDefaultLinkFontColor();
+    styles.linkColor = RGB((link >> 16) & 0xFF, (link >> 8) & 0xFF, link & 0xFF);
+    return true;
+}
+
+// One run of a line: its text in one font and colour, `top` below the line's.
+struct TRun {
+    std::wstring text;
+    HFONT font;
+    COLORREF color;
+    int top;
+};
+using TRunLine = std::vector<TRun>;
+
+// The runs of tagged line `i`.
+TRunLine RunsOf(const TTextStyles& s, int i)
+{
+    return {{L"Line ", s.normal, s.black, s.normalTop},
+            {std::to_wstring(i), s.bold, s.black, s.boldTop},
+            {L" of the list: ", s.normal, s.black, s.normalTop},
+            {L"coloured", s.normal, s.coloured, s.normalTop},
+            {L" words and ", s.normal, s.black, s.normalTop},
+            {L"a link", s.link, s.linkColor, s.linkTop}};
+}
+
+// Bare GDI drawing a line's runs in `rc`, clipped to it as the markup
+// clips; each run starts where the one before it ended.
+void DrawRuns(HDC dc, const RECT& rc, const TRunLine& runs)
+{
+    IntersectClipRect(dc, rc.left, rc.top, rc.right, rc.bottom);
+    SetBkMode(dc, TRANSPARENT);
+    int x = rc.left;
+    HFONT selected = nullptr;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const TRun& run = runs[r];
+        if (run.font != selected) SelectObject(dc, selected = run.font);
+        SetTextColor(dc, run.color);
+        const int length = int(run.text.size());
+        TextOutW(dc, x, rc.top + run.top, run.text.c_str(), length);
+        SIZE size = {};
+        if (r + 1 < runs.size() && GetTextExtentPoint32W(dc, run.text.c_str(), length, &size)) x += size.cx;
+    }
 }
 
 } // namespace
@@ -221,29 +341,53 @@ int main()
     auto oneStretch = [&](int) {
         StretchBlt(canvas.dc, 0, 0, kWidth, kHeight, source, 0, 0, kImageSize, kImageSize, SRCCOPY);
     };
-    auto checkOnce = [&](const char* what, auto fn) { return DrawsTheImage(canvas.dc, what, fn); };
-    if (!checkOnce("the nine-grid", nineGridDraw) || !checkOnce("the bare nine AlphaBlends", withSource(bareNine)) ||
-        !checkOnce("the StretchBlt", withSource(oneStretch)))
-        return 1;
+    if (!DrawsTheImage(canvas.dc, "the nine-grid", nineGridDraw)) return 1;
     const int modeAfterNineGrid = GetStretchBltMode(canvas.dc);
     SetStretchBltMode(canvas.dc, defaultMode);
+    if (!SamePixels(canvas, "nine-grid / bare nine AlphaBlends", [&] { nineGridDraw(0); },
+                    [&] { withSource(bareNine)(0); }) ||
+        !DrawsTheImage(canvas.dc, "the StretchBlt", withSource(oneStretch)))
+        return 1;
+    SetStretchBltMode(canvas.dc, defaultMode);
 
-    // 1,000 lines of tagged text, and the same lines without tags.
-    std::vector<std::wstring> tagged, plain;
+    // 1,000 lines of tagged text, and the runs they draw.
+    std::vector<std::wstring> tagged;
+    std::vector<TRunLine> runs;
+    TTextStyles styles = {};
+    if (!TextStyles(pm, canvas.dc, styles)) {
+        printf("the markup's fonts are missing\n");
+        return 1;
+    }
     for (int i = 0; i < kLines; ++i) {
         wchar_t line[160];
         swprintf(line, 160, L"Line {b}%d{/b} of the list: {c #FF2040}coloured{/c} words and {a more}a link{/a}", i);
         tagged.push_back(line);
-        swprintf(line, 160, L"Line %d of the list: coloured words and a link", i);
-        plain.push_back(line);
+        runs.push_back(RunsOf(styles, i));
     }
-    const HFONT font = pm.GetDefaultFontInfo()->hFont;
     auto lineRect = [](int i) {
         const int top = (i * 16) % (kHeight - 16);
         return RECT{0, top, kWidth, top + 16};
     };
+    auto markupLine = [&](int i) {
+        RECT rc = lineRect(i);
+        int none = 0;
+        CGdiPainter::DrawMarkupText(canvas.dc, &pm, rc, tagged[i].c_str(), 0xFF000000, nullptr, nullptr, none,
+                                    DT_SINGLELINE);
+    };
+    auto runsLine = [&](int i) { DrawRuns(canvas.dc, lineRect(i), runs[i]); };
+    auto allLines = [&](auto draw) {
+        return [&, draw] {
+            for (int i = 0; i < kLines; ++i) {
+                const int saved = SaveDC(canvas.dc);
+                draw(i);
+                RestoreDC(canvas.dc, saved);
+            }
+        };
+    };
+    if (!SamePixels(canvas, "tagged text / the same runs by bare GDI", allLines(markupLine), allLines(runsLine)))
+        return 1;
 
-    BenchStats nineGrid, nine, stretch, markup, drawText;
+    BenchStats nineGrid, nine, stretch, markup, bareRuns;
     int modeChanged = 0;
     for (int round = 0; round < kRounds; ++round) {
         Round(canvas.dc, kBlits, false, nineGrid, nineGridDraw);
@@ -257,35 +401,25 @@ int main()
         Round(canvas.dc, kBlits, false, nine, bareNine);
         Round(canvas.dc, kBlits, false, stretch, oneStretch);
         SelectObject(source, sourceDefault);
-        Round(canvas.dc, kLines, true, markup, [&](int i) {
-            RECT rc = lineRect(i);
-            int none = 0;
-            CGdiPainter::DrawMarkupText(canvas.dc, &pm, rc, tagged[i].c_str(), 0xFF000000, nullptr, nullptr, none,
-                                        DT_SINGLELINE);
-        });
-        Round(canvas.dc, kLines, true, drawText, [&](int i) {
-            RECT rc = lineRect(i);
-            SelectObject(canvas.dc, font);
-            SetBkMode(canvas.dc, TRANSPARENT);
-            DrawTextW(canvas.dc, plain[i].c_str(), -1, &rc, DT_SINGLELINE | DT_NOPREFIX);
-        });
+        Round(canvas.dc, kLines, true, markup, markupLine);
+        Round(canvas.dc, kLines, true, bareRuns, runsLine);
     }
     DeleteDC(source);
     DeleteFileW(path.c_str());
 
-    printf("%d rounds, figure and references alternating; each side drew the image once, checked by its pixels\n",
+    printf("%d rounds, figures, references and floor alternating; each pair's pixels checked equal before "
+           "timing\n",
            kRounds);
     printf("the DC's default stretch mode is %s; one nine-grid draw leaves it %s; rounds after which it had "
            "changed: %d of %d\n",
            StretchModeName(defaultMode), StretchModeName(modeAfterNineGrid), modeChanged, kRounds);
+    const double tickUs = BenchStats::SteadyClockTick() * 1e6;
     nineGrid.Print("nine-grid image 800x600 (corner 8), per draw", "us", "%.1f");
     nine.Print("the same nine AlphaBlends, bare GDI (ref)", "us", "%.1f");
-    stretch.Print("one StretchBlt 64x64 -> 800x600 (ref)", "us", "%.1f");
-    const double tickUs = BenchStats::SteadyClockTick() * 1e6;
     BenchStats::PrintRatio("nine-grid / bare nine AlphaBlends", nineGrid, nine, tickUs / kBlits);
-    BenchStats::PrintRatio("nine-grid / one StretchBlt", nineGrid, stretch, tickUs / kBlits);
+    stretch.Print("floor: one StretchBlt 64x64 -> 800x600", "us", "%.1f");
     markup.Print("tagged text line (SaveDC/RestoreDC each)", "us", "%.2f");
-    drawText.Print("DrawTextW of the untagged line (ref)", "us", "%.2f");
-    BenchStats::PrintRatio("tagged text / DrawTextW", markup, drawText, tickUs / kLines);
+    bareRuns.Print("the same runs by bare GDI (ref)", "us", "%.2f");
+    BenchStats::PrintRatio("tagged text / bare runs", markup, bareRuns, tickUs / kLines);
     return 0;
 }

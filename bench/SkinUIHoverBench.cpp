@@ -7,9 +7,12 @@
 // region (the update region the toolkit's change left, invalidated in the
 // plain window) by bare GDI calls that draw the same tree's pixels
 // (PlainTreeWindow; the pixels of both windows compared before timing), and
-// the time to dispatch the move, alone. The toolkit's changes of a round
-// and the reference's repaints of the same regions take turns round by
-// round. Run under Wine with a display (scripts/wine-env.sh).
+// the time to dispatch the move, alone. Both repaints are timed over the
+// same steps: UpdateWindow and GdiFlush of a window whose region is already
+// invalid (the toolkit invalidates during the dispatch, the reference just
+// before its clock starts). The toolkit's changes of a round and the
+// reference's repaints of the same regions take turns round by round. Run
+// under Wine with a display (scripts/wine-env.sh).
 //   SkinUIHoverBench [rounds] [changes per round]   (defaults 9 and 200)
 #include "BenchSkinWindow.h"
 #include "BenchStats.h"
@@ -186,8 +189,11 @@ bool Round(CBenchSkinWindow& wnd, CPlainTreeWindow& plain, CControlUI* root, THo
     const long before = plain.Paints();
     double plainUs = 0;
     for (HRGN region : regions) {
-        const auto start = Clock::now();
+        // Invalidated before the clock starts, as the toolkit's window was
+        // during the dispatch: both sides time the repaint of a region
+        // already invalid.
         InvalidateRgn(plain.Window(), region, FALSE);
+        const auto start = Clock::now();
         UpdateWindow(plain.Window());
         GdiFlush();
         plainUs += MicrosSince(start);

@@ -5,10 +5,17 @@
 // WineProcHarness, the Linux kernel's counters of the program's wine
 // process: CPU time to one second after the first paint, CPU time over the
 // idle seconds after that, and the resident memory at their end. The bare
-// window's figures are what Wine costs any window program; the rest is the
-// tray program's own. Run it on a display of its own with no tray program
+// window does not do the tray program's work: its figures are a floor, what
+// Wine costs any window program, printed beside the tray program's without
+// a ratio. Every start of the tray program begins from the same settings,
+// written by this bench before it (a registered user, English, no server),
+// whatever the prefix held. A run whose first paint was not seen, or whose
+// counters were refused, is printed and left out, and the bench then ends
+// with a failure. Run it on a display of its own with no tray program
 // running:
 //   WineProcHarness wine64 TrayStartBench.exe [runs] [idle seconds]   (defaults 5 and 10)
+#include "TrayProgram.h"
+
 #include <windows.h>
 
 #include "BenchStats.h"
@@ -99,19 +106,48 @@ Run Measure(const std::wstring& program, int idleSeconds)
 
 // The figures of one program over its runs.
 struct Figures {
+    const char* name;
     BenchStats firstPaint, startCpu, idleCpu, resident;
-    double tickMs = 0; // of the CPU times
-    void Add(const Run& run)
+    int dropped = 0;
+    // Adds a run's figures; prints what of it was dropped, and why.
+    void Add(int index, const Run& run)
     {
-        if (run.firstPaintMs >= 0) firstPaint.Add(run.firstPaintMs);
+        if (run.firstPaintMs >= 0) {
+            firstPaint.Add(run.firstPaintMs);
+        } else {
+            ++dropped;
+            std::printf("  run %d, %s: no first paint seen at the screen's centre: dropped\n", index + 1, name);
+            return;
+        }
+        if (!UnderProcHarness()) return;
         if (run.started.valid && run.idle.valid) {
             startCpu.Add(run.started.cpuMs);
             idleCpu.Add(run.idle.cpuMs - run.started.cpuMs);
             resident.Add(run.idle.residentMiB);
-            tickMs = run.started.tickMs;
+        } else {
+            ++dropped;
+            std::printf("  run %d, %s: %d and %d processes ran the program, not one: its counters dropped\n",
+                        index + 1, name, run.started.processes, run.idle.processes);
         }
     }
 };
+
+// The program's start-up update check asks this address; an answer there
+// would give its starts work that the bench does not mean to measure.
+bool VersionServiceAnswers()
+{
+    WSADATA wsa;
+    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return false;
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(50180);
+    const bool answers = s != INVALID_SOCKET && connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (s != INVALID_SOCKET) closesocket(s);
+    WSACleanup();
+    return answers;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -120,33 +156,38 @@ int main(int argc, char** argv)
     const int idleSeconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     const std::wstring tray = ProgramFolder() + L"VarkonSelvoTray.exe";
     const std::wstring bare = ProgramFolder() + L"BareWindow.exe";
-    Figures trayFigures, bareFigures;
+    if (VersionServiceAnswers())
+        std::printf("note: something listens on 127.0.0.1:50180, where the program's start-up update check asks\n");
+    Figures trayFigures{"tray program", {}, {}, {}, {}}, bareFigures{"bare window", {}, {}, {}, {}};
+    double tickMs = 0; // of the CPU times
     for (int i = 0; i < runs; ++i) {
-        bareFigures.Add(Measure(bare, idleSeconds));
-        trayFigures.Add(Measure(tray, idleSeconds));
+        const Run bareRun = Measure(bare, idleSeconds);
+        bareFigures.Add(i, bareRun);
+        TrayProgram::WriteSettings({L"username=bench@example.com", L"language=en"});
+        const Run trayRun = Measure(tray, idleSeconds);
+        trayFigures.Add(i, trayRun);
+        if (trayRun.started.valid) tickMs = trayRun.started.tickMs;
     }
-    std::printf("%d runs each, bare window and tray program alternating:\n", runs);
+    std::printf("%d runs each, bare window and tray program alternating; the bare window is a floor (what Wine "
+                "costs any window program), so no ratios:\n",
+                runs);
     trayFigures.firstPaint.Print("tray program: start to first paint", "ms", "%.0f");
-    bareFigures.firstPaint.Print("bare window: start to first paint (ref)", "ms", "%.0f");
-    // A millisecond: the screen is polled every millisecond at best.
-    BenchStats::PrintRatio("tray / bare, first paint", trayFigures.firstPaint, bareFigures.firstPaint, 1.0);
-    if (!UnderProcHarness()) {
+    bareFigures.firstPaint.Print("floor, bare window: start to first paint", "ms", "%.0f");
+    if (UnderProcHarness()) {
+        std::printf("Linux counters of the program's wine process (one tick: %.0f ms):\n", tickMs);
+        trayFigures.startCpu.Print("tray program: CPU to first paint + 1 s", "ms", "%.0f");
+        bareFigures.startCpu.Print("floor, bare window: CPU to first paint + 1 s", "ms", "%.0f");
+        char label[96];
+        std::snprintf(label, sizeof label, "tray program: CPU over %d idle s", idleSeconds);
+        trayFigures.idleCpu.Print(label, "ms", "%.0f");
+        std::snprintf(label, sizeof label, "floor, bare window: CPU over %d idle s", idleSeconds);
+        bareFigures.idleCpu.Print(label, "ms", "%.0f");
+        trayFigures.resident.Print("tray program: resident memory", "MiB", "%.1f");
+        bareFigures.resident.Print("floor, bare window: resident memory", "MiB", "%.1f");
+    } else {
         std::printf("  (CPU and memory: run it under WineProcHarness)\n");
-        return 0;
     }
-    std::printf("Linux counters of the program's wine process:\n");
-    trayFigures.startCpu.Print("tray program: CPU to first paint + 1 s", "ms", "%.0f");
-    bareFigures.startCpu.Print("bare window: CPU to first paint + 1 s (ref)", "ms", "%.0f");
-    BenchStats::PrintRatio("tray / bare, start CPU", trayFigures.startCpu, bareFigures.startCpu,
-                           trayFigures.tickMs);
-    char label[96];
-    std::snprintf(label, sizeof label, "tray program: CPU over %d idle s", idleSeconds);
-    trayFigures.idleCpu.Print(label, "ms", "%.0f");
-    std::snprintf(label, sizeof label, "bare window: CPU over %d idle s (ref)", idleSeconds);
-    bareFigures.idleCpu.Print(label, "ms", "%.0f");
-    BenchStats::PrintRatio("tray / bare, idle CPU", trayFigures.idleCpu, bareFigures.idleCpu, trayFigures.tickMs);
-    trayFigures.resident.Print("tray program: resident memory", "MiB", "%.1f");
-    bareFigures.resident.Print("bare window: resident memory (ref)", "MiB", "%.1f");
-    BenchStats::PrintRatio("tray / bare, resident memory", trayFigures.resident, bareFigures.resident);
-    return 0;
+    const int dropped = trayFigures.dropped + bareFigures.dropped;
+    if (dropped) std::printf("  %d run(s) dropped, printed above\n", dropped);
+    return dropped ? 1 : 0;
 }

@@ -47,7 +47,7 @@ TEST(BenchStats, RatioOfTheMediansNotOfTheMeans)
               BenchStats::RatioLine("figure / reference", Of({1, 3, 8}), Of({1, 1, 4})));
 }
 
-TEST(BenchStats, NoRatioOverZeroOrOneClockTick)
+TEST(BenchStats, NoRatioOverZeroOrUnderTenClockTicks)
 {
     const struct {
         BenchStats figure, reference;
@@ -56,16 +56,21 @@ TEST(BenchStats, NoRatioOverZeroOrOneClockTick)
     } cases[] = {
         {Of({5}), Of({0, 0, 1}), 0, "the reference's median is 0"},
         {Of({0, 0, 1}), Of({5}), 0, "the figure's median is 0"},
-        {Of({50}), Of({10, 10, 20}), 10, "the reference's median is within one clock tick"},
-        {Of({10, 20, 0}), Of({50}), 10, "the figure's median is within one clock tick"},
+        {Of({500}), Of({10, 10, 20}), 10, "the reference's median is under 10 clock ticks"},
+        {Of({10, 20, 0}), Of({500}), 10, "the figure's median is under 10 clock ticks"},
+        {Of({500}), Of({20, 20, 30}), 10, "the reference's median is under 10 clock ticks"}, // two ticks
+        {Of({99.9}), Of({500}), 10, "the figure's median is under 10 clock ticks"},      // just under ten
         {Of({5}), BenchStats(), 0, "missing samples"},
         {BenchStats(), Of({5}), 0, "missing samples"},
-        {Of({50}), Of({10, 20, 30}), 10, ""}, // two ticks: a ratio
+        {Of({500}), Of({100, 100, 300}), 10, ""}, // ten ticks on each side: a ratio
+        {Of({100}), Of({500}), 10, ""},
     };
     for (const auto& c : cases) {
         double ratio = -1;
         EXPECT_EQ(c.why, BenchStats::Ratio(c.figure, c.reference, c.tick, ratio));
-        if (!c.why.empty()) {
+        if (c.why.empty()) {
+            EXPECT_DOUBLE_EQ(c.figure.Median() / c.reference.Median(), ratio);
+        } else {
             EXPECT_EQ(0, ratio);
             EXPECT_EQ(std::string(2 + 44 + 1, ' ') + "no ratio (" + c.why + ")\n",
                       BenchStats::RatioLine("", c.figure, c.reference, c.tick));
