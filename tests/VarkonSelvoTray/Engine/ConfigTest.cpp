@@ -288,7 +288,8 @@ TEST_F(ApplySettingsTest, RefusedCodecCallsAreLoggedWithTheirStatus)
     StandinCommand("refuse SetCodecMethod");
     StandinCommand("refuse SetCodecOption");
     dlg->m_strCodecMethod = L"soft";
-    Apply();
+    dlg->ApplySettings();
+    ASSERT_TRUE(WaitForLog(*log, "INFO Apply codec task end.", 10000));
     EXPECT_EQ("SetCodecMethod 1\nSetCodecOption 0\n", StandinCalls());
     EXPECT_EQ(1u, log->With("ERROR Call IMirror::SetCodecMethod failed return [4099]").size());
     EXPECT_EQ(1u, log->With("ERROR Call IMirror::SetCodecOption failed return [4099]").size());
