@@ -214,11 +214,16 @@ BOOL CMainWndDlg::QuitTrayOnUIThread()
     // The phone hears that remote control ended; the cast stops.
     if (m_bCasting && m_pView) m_pView->SendClick(L"stopscreenbtn");
 
-    if (m_pView) m_pView->GetTrayIcon().RemoveIcon();
+    if (m_pView && !m_pView->GetTrayIcon().RemoveIcon(QuitWait(QuitBudget::kStepMs)))
+        ENGINE_LOG(LOG_WARN, 0, L"Quit: the shell did not answer the icon's removal in time.");
     // A downloaded installer waits there for its start.
     if (!keepTemp) EmptyDirectory(m_strTempDir.c_str(), nullptr, true);
 
     ENGINE_LOG(LOG_INFO, 0, L"Quit tray and good bye!");
+    // The SDK goes within the quit's time, before the window does: the
+    // system may take a while of its own over a shown window's end, and the
+    // window's destruction then finds nothing left to release.
+    ReleaseMirror();
     const HWND window = m_pView ? m_pView->GetMainWindow() : nullptr;
     m_bQuitClosePosted = 1;
     if (!window || !IsWindow(window)) return FALSE;

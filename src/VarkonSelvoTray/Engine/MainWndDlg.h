@@ -211,8 +211,8 @@ public:
     // --- quitting (MainWndDlg.cpp) ---
     // The quit: the endless tasks and the timers stop, the cast stops, the
     // icon goes, the temp folder is emptied (unless an installer was
-    // started), WM_CLOSE is posted. A second call while one runs or ran
-    // does nothing (FALSE).
+    // started), the SDK is released, WM_CLOSE is posted. A second call while
+    // one runs or ran does nothing (FALSE).
     BOOL QuitTray();
     // The quit's budget starts now (once): requests in flight are cancelled
     // and the endless tasks end. QuitTray begins it; so do the window's
@@ -256,6 +256,8 @@ public:
     // Releases the handle on a thread of its own, after a running cast
     // task's SDK call; waits for that with what is left of the quit. When
     // that passes, the SDK is left and the process ends (EndProcessLeaving).
+    // The quit calls it before it closes the window; the window's
+    // destruction calls it again, which then finds nothing to release.
     void ReleaseMirror();
     // The same with a bound of the caller's; false when it passed (the
     // release goes on by itself, the handle is not touched again).
@@ -657,6 +659,9 @@ private:
     void CloseSingletonEvent();
     // Releases the SDK under the SDK lock (the release thread).
     void ReleaseMirrorNow();
+    // The release thread while it runs (UI thread only): a later release
+    // waits for it rather than starting another.
+    HANDLE m_hReleaseThread = nullptr;
     static DWORD WINAPI ReleaseMirrorThread(LPVOID param);
 };
 

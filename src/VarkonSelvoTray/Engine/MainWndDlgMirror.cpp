@@ -83,22 +83,29 @@ void CMainWndDlg::ReleaseMirror()
 
 bool CMainWndDlg::ReleaseMirrorWithin(DWORD boundMs)
 {
-    // Nothing to release: no handle, and none on its way (the initialisation
-    // makes it on its task).
-    if (!m_pMirror && !m_bInitMirrorRunning) return true;
-    // The release waits for a cast task inside the SDK and then calls the
-    // SDK itself: either may never return, and the quit must not wait for
-    // it without a bound. The thread is not ended by force: it holds the
-    // SDK lock, and the SDK's own locks, while it waits.
-    const HANDLE thread = CreateThread(nullptr, 0, ReleaseMirrorThread, this, 0, nullptr);
+    // A release an earlier call left running is waited for again.
+    HANDLE thread = m_hReleaseThread;
     if (!thread) {
-        ENGINE_LOG(LOG_ERROR, 1, L"Create release mirror thread failed!");
-        ReleaseMirrorNow();
+        // Nothing to release: no handle, and none on its way (the
+        // initialisation makes it on its task).
+        if (!m_pMirror && !m_bInitMirrorRunning) return true;
+        // The release waits for a cast task inside the SDK and then calls
+        // the SDK itself: either may never return, and the quit must not
+        // wait for it without a bound. The thread is not ended by force: it
+        // holds the SDK lock, and the SDK's own locks, while it waits.
+        thread = CreateThread(nullptr, 0, ReleaseMirrorThread, this, 0, nullptr);
+        if (!thread) {
+            ENGINE_LOG(LOG_ERROR, 1, L"Create release mirror thread failed!");
+            ReleaseMirrorNow();
+            return true;
+        }
+        m_hReleaseThread = thread;
+    }
+    if (WaitForThread(thread, GetTickCount64() + boundMs)) {
+        CloseHandle(thread);
+        m_hReleaseThread = nullptr;
         return true;
     }
-    const bool done = WaitForThread(thread, GetTickCount64() + boundMs);
-    CloseHandle(thread);
-    if (done) return true;
     const wchar_t* holder = m_pszMirrorHolder.load();
     ENGINE_LOG(LOG_ERROR, 0, L"Mirroring SDK not released in the quit's time (in it: %s).",
                holder ? holder : L"nobody");

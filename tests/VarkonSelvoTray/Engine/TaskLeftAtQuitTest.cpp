@@ -1,7 +1,7 @@
 // Quitting while a cast task is stuck inside the SDK, in the program's
-// order: the quit begins, the SDK's release (the window's destruction) waits
-// for that task with what is left of the quit and is left, then the tasks'
-// stop (the window object's destruction) finds the task still running. No
+// order: the quit's release of the SDK waits for that task with what is left
+// of the quit and is left, then the tasks' stop (the window object's
+// destruction) finds the task still running. No
 // thread is ended by force: the log names what was left, the process would
 // end with the forced end's own exit code (recorded here instead), and the
 // stuck task ends its own way once the SDK returns. A program of its own:
@@ -37,7 +37,6 @@ TEST_F(CastTest, AQuitLeavesATaskStuckInTheSdkAndEndsWithItsOwnExitCode)
     ASSERT_TRUE(WaitForStandinLine("SetScreenType 0", 10000)) << StandinCalls();
 
     dlg->QuitTray();
-    dlg->ReleaseMirror();
     dlg->StopTasks();
     const UINT code = QuitBudget::kForcedEndExitCode;
     ASSERT_NE(0u, code);
