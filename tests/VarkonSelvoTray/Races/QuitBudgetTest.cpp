@@ -1,7 +1,8 @@
 // The quit as a whole within its one budget, whatever it waits for: a task
 // that does not return is left (never ended by force), the log says what
-// was left and the process ends itself with the exit code README names; a
-// start made during the quit waits for it and runs.
+// was left and the process ends itself with the exit code README names,
+// within the time a start made during the quit waits for it; that start
+// runs.
 //
 // What hangs here: the installer's start (the .msi verb's stand-in that
 // never gets ready, so the download task stays inside the shell), the
@@ -10,6 +11,8 @@
 // test, as a task that does not come back from a call).
 #include "RemoteStage.h"
 #include "StuckInstallerVerb.h"
+
+#include "Engine/QuitBudget.h"
 
 #include "HarnessSupport.h"
 #include "TestSupport.h"
@@ -73,6 +76,19 @@ bool QuitAndStartAgain(TrayProgram& program, TrayProgram& next, ULONGLONG& click
     return next.Launch();
 }
 
+// The program's exit code once it ended within the time a start waits for
+// a quitting instance, counted from the quit's click; -1 when it took longer
+// (it is waited for a while more, so that it does not outlive the test).
+int ExitWithinTheStartsWait(TrayProgram& program, ULONGLONG clicked)
+{
+    const ULONGLONG spent = GetTickCount64() - clicked;
+    const int left = spent < QuitBudget::kStartWaitsMs ? int(QuitBudget::kStartWaitsMs - spent) : 0;
+    const int code = program.WaitForExit(left);
+    ReportDuration("quit_ms", (long long)(GetTickCount64() - clicked));
+    if (code == -1) program.WaitForExit(15000);
+    return code;
+}
+
 class QuitBudgetTest : public RemoteControlStageTest {};
 } // namespace
 
@@ -94,9 +110,8 @@ TEST_F(QuitBudgetTest, ATaskStuckPastTheBudgetIsLeftAndTheProcessEndsWithItsOwnE
     TrayProgram next;
     ULONGLONG clicked = 0;
     ASSERT_TRUE(QuitAndStartAgain(program, next, clicked)) << next.Error();
-    const int exitCode = program.WaitForExit(15000);
-    ReportDuration("quit_ms", (long long)(GetTickCount64() - clicked));
-    EXPECT_EQ(readmeCode, exitCode) << staged.LogAbout("Quit");
+    const int exitCode = ExitWithinTheStartsWait(program, clicked);
+    EXPECT_EQ(readmeCode, exitCode) << "-1: it took longer than a start waits for it" << staged.LogAbout("Quit");
     // The log names the task, and its last line says why the process ended.
     EXPECT_TRUE(program.LogHas(pid, "ERROR\tQuit: Download update task did not end in the quit's time; it is left."))
         << staged.LogAbout("Quit");
@@ -137,9 +152,8 @@ TEST_F(QuitBudgetTest, WithTheInstallersStartTheBrokerTheMouseTaskAndTheSdkStuck
     TrayProgram next;
     ULONGLONG clicked = 0;
     ASSERT_TRUE(QuitAndStartAgain(program, next, clicked)) << next.Error();
-    const int exitCode = program.WaitForExit(20000);
-    ReportDuration("quit_ms", (long long)(GetTickCount64() - clicked));
-    EXPECT_NE(-1, exitCode) << "the program did not end";
+    EXPECT_NE(-1, ExitWithinTheStartsWait(program, clicked)) << "it took longer than a start waits for it"
+                                                              << staged.LogAbout("Quit");
     EXPECT_TRUE(next.WaitForProbe(15000)) << "the start during the quit did not run: " << next.Error()
                                           << staged.LogAbout("Quit");
     EXPECT_FALSE(next.LogHas(next.Pid(), "program abort"));
@@ -148,6 +162,9 @@ TEST_F(QuitBudgetTest, WithTheInstallersStartTheBrokerTheMouseTaskAndTheSdkStuck
     EXPECT_TRUE(program.LogHas(pid, "WARN\tQuit: the installer's start holds the quit guard; the temp folder stays."));
     EXPECT_TRUE(program.LogHas(pid, "WARN\tCMqttMgr disconnects with a status message still in flight."));
     EXPECT_FALSE(staged.LogWith("Capture mouse task did not end in").empty()) << staged.LogAbout("mouse");
+    EXPECT_TRUE(program.LogHas(pid, "ERROR\tQuit: the mirroring SDK did not return within the quit's 2000 ms; the "
+                                    "process ends with exit code " +
+                                        std::to_string(QuitBudget::kForcedEndExitCode) + "."));
     EXPECT_FALSE(staged.LogWith("Mirroring SDK not released in the quit's time").empty()) << staged.LogAbout("Quit");
 
     CloseHandle(mouse);
