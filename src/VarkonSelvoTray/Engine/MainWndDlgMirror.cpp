@@ -95,9 +95,10 @@ bool CMainWndDlg::ReleaseMirrorWithin(DWORD boundMs)
         // holds the SDK lock, and the SDK's own locks, while it waits.
         thread = CreateThread(nullptr, 0, ReleaseMirrorThread, this, 0, nullptr);
         if (!thread) {
+            // Not released on this thread instead: it would wait for the SDK
+            // without a bound. The SDK is left.
             ENGINE_LOG(LOG_ERROR, 1, L"Create release mirror thread failed!");
-            ReleaseMirrorNow();
-            return true;
+            return false;
         }
         m_hReleaseThread = thread;
     }
