@@ -40,6 +40,10 @@
 //   hold <Operation> <event>      every call waits until the named event is
 //                                 set (at most a minute), then journals
 //                                 "* released <Operation>"
+//   serialise                     a call waits until the one inside the
+//                                 handle returns (an SDK that serialises its
+//                                 calls); its journal line still marks the
+//                                 overlap it was made in
 //   report <type> <wParam> <lParam>  a report from the report thread: type 1
 //                                 carries 36 words lParam, lParam+1, ...; type 3
 //                                 a device record "device-<lParam>" at

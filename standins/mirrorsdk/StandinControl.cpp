@@ -72,6 +72,16 @@ bool CStandinControl::Call(const std::string& operation, const std::string& argu
     return refused;
 }
 
+std::unique_lock<std::recursive_mutex> CStandinControl::Serialised()
+{
+    bool on = false;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        on = m_serialise;
+    }
+    return on ? std::unique_lock<std::recursive_mutex>(m_serial) : std::unique_lock<std::recursive_mutex>();
+}
+
 void CStandinControl::Event(const std::string& text)
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -95,6 +105,7 @@ bool CStandinControl::Command(const std::string& line, std::string& reply)
         m_refusals.clear();
         m_delays.clear();
         m_holds.clear();
+        m_serialise = false;
         return true;
     }
     if (command == "hold") {
@@ -102,6 +113,11 @@ bool CStandinControl::Command(const std::string& line, std::string& reply)
         if (!(in >> operation >> event)) return false;
         std::lock_guard<std::mutex> lock(m_lock);
         m_holds[operation] = event;
+        return true;
+    }
+    if (command == "serialise") {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_serialise = true;
         return true;
     }
     if (command == "refuse" || command == "delay") {

@@ -16,6 +16,10 @@ public:
     bool Call(const std::string& operation, const std::string& arguments, const std::string& note = "");
     // A line about something the stand-in did on its own ("* ...").
     void Event(const std::string& text);
+    // While "serialise" is on, held by each call of the handle for its
+    // whole length: a call waits until the one inside returns, as an SDK
+    // that serialises its calls does. Not held otherwise.
+    std::unique_lock<std::recursive_mutex> Serialised();
 
     // Runs one command line; the reply text in `reply`. False for an
     // unknown or malformed command.
@@ -29,4 +33,6 @@ private:
     std::map<std::string, int> m_refusals; // operation -> calls left to refuse (-1: every call)
     std::map<std::string, int> m_delays;   // operation -> milliseconds
     std::map<std::string, std::string> m_holds; // operation -> name of the event that releases it
+    bool m_serialise = false;
+    std::recursive_mutex m_serial;
 };

@@ -79,6 +79,7 @@ private:
 #define ANSWER(operation, arguments)                                                                   \
     std::string note_;                                                                                 \
     CInside inside_(m_callsLock, m_inside, operation, note_);                                          \
+    const auto serial_ = CStandinControl::Get().Serialised();                                          \
     if (CStandinControl::Get().Call(operation, arguments, note_)) return kRefused
 
 CStandinMirror::CStandinMirror()

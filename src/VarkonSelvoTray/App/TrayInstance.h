@@ -4,7 +4,8 @@
 // start finds it, wakes the running instance through the global singleton
 // event (whose waiter shows the main window) and is told to end. A running
 // instance without its singleton event is quitting (or still starting): a
-// start then waits up to kQuittingWaitMs for the mutex to go before it
+// start then waits up to kQuittingWaitMs (the quit's budget and the end of
+// the process after it, Engine/QuitBudget.h) for the mutex to go before it
 // gives up the same way.
 //
 // Both objects live in the Global namespace with the shared security
@@ -13,13 +14,15 @@
 // instance; the program uses the defaults.
 #include <windows.h>
 
+#include "Engine/QuitBudget.h"
+
 #include <string>
 
 class CTrayInstance {
 public:
     static const wchar_t* const kAliveMutexName;
     static const wchar_t* const kSingletonEventName;
-    static constexpr DWORD kQuittingWaitMs = 3000;
+    static constexpr DWORD kQuittingWaitMs = QuitBudget::kStartWaitsMs;
     static constexpr DWORD kQuittingPollMs = 100;
 
     enum Result {

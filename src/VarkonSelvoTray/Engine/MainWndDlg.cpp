@@ -37,7 +37,9 @@ const wchar_t* const kSingletonEventName = L"Global\\DESKORA_{68D86F44-167E-403b
 // The deployment's key for the mirroring SDK: sixteen decimal digits.
 const char* const kSdkKey = "3141592653589793";
 
-void EndThisProcess(UINT exitCode) { TerminateProcess(GetCurrentProcess(), exitCode); }
+// Not ExitProcess: that ends the other threads first and then runs the
+// modules' detach code, which waits for any lock a left thread holds.
+void EndThisProcess(UINT exitCode, const wchar_t*) { TerminateProcess(GetCurrentProcess(), exitCode); }
 
 // A quit carried over to the UI thread.
 struct QuitCall {
@@ -56,7 +58,6 @@ CMainWndDlg::CMainWndDlg() : m_pfnMakeHttpMgr(MakeHttpMgr), m_pfnEndProcess(EndT
     InitializeConditionVariable(&m_cvCastTurn);
     m_hStopTasksEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_hMouseStopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    m_hQuitEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_hQuitGuard = CreateMutexW(nullptr, FALSE, nullptr);
     m_dwUIThreadId = GetCurrentThreadId();
     m_hUISink = SkinUI::CUIThreadSink::ForCurrentThread();
@@ -78,13 +79,14 @@ CMainWndDlg::CMainWndDlg() : m_pfnMakeHttpMgr(MakeHttpMgr), m_pfnEndProcess(EndT
 
 CMainWndDlg::~CMainWndDlg()
 {
+    // The end of the object is the end of a quit, whichever way it began.
+    BeginQuit();
     // No report may reach a callback object that is going away.
     ReleaseMirror();
     m_MirrorCB.SetQueue(nullptr);
     StopTasks(); // the mouse socket closes after this, with no task left to send on it
     if (m_hStopTasksEvent) CloseHandle(m_hStopTasksEvent);
     if (m_hMouseStopEvent) CloseHandle(m_hMouseStopEvent);
-    if (m_hQuitEvent) CloseHandle(m_hQuitEvent);
     if (m_hQuitGuard) CloseHandle(m_hQuitGuard);
     DeleteCriticalSection(&m_csMirror);
     DeleteCriticalSection(&m_csTasks);
@@ -150,35 +152,80 @@ void CMainWndDlg::QuitTrayCall(void* context)
     call->result = call->self->QuitTrayOnUIThread();
 }
 
-BOOL CMainWndDlg::QuitTrayOnUIThread()
+void CMainWndDlg::BeginQuit()
 {
-    // A second start from now on waits for this process to end, rather than
-    // waking a window that is going away.
-    if (m_hQuitEvent) SetEvent(m_hQuitEvent);
-    WaitForTaskRuns(TASK_CHECK_SINGLETON, kTaskExitWaitMs);
+    ULONGLONG expected = 0;
+    if (!m_quitBegan.compare_exchange_strong(expected, GetTickCount64())) return;
+    // Requests in flight end where they wait, the endless tasks and the
+    // mouse task end: nothing of them may use up the quit's budget. The
+    // singleton task closes its event, so that a start from now on waits
+    // for this process to end rather than waking a window that is going.
+    if (m_hStopTasksEvent) SetEvent(m_hStopTasksEvent);
+}
 
+DWORD CMainWndDlg::QuitTimeLeft() const
+{
+    const ULONGLONG began = m_quitBegan.load();
+    if (!began) return QuitBudget::kBudgetMs;
+    const ULONGLONG spent = GetTickCount64() - began;
+    return spent >= QuitBudget::kBudgetMs ? 0 : DWORD(QuitBudget::kBudgetMs - spent);
+}
+
+void CMainWndDlg::WaitForEndlessTasks()
+{
+    // The singleton task closes its event and the icon retry stops; no icon
+    // is added again after the quit removed it.
+    if (!WaitForTaskRuns(TASK_CHECK_SINGLETON, QuitWait(QuitBudget::kStepMs)))
+        ENGINE_LOG(LOG_WARN, 0, L"Quit: the singleton task did not end in time.");
+    if (!WaitForTaskRuns(TASK_RETRY_SET_ICON, QuitWait(QuitBudget::kStepMs)))
+        ENGINE_LOG(LOG_WARN, 0, L"Quit: the icon retry task did not end in time.");
+}
+
+bool CMainWndDlg::TakeQuitGuard()
+{
     // The installer's start and the quit exclude each other: once the quit
     // began no installer starts, and an installer being started keeps its
-    // folder. An installer start that does not return within the bound
-    // keeps it too.
+    // folder. An installer start that does not return in time keeps it too.
+    const DWORD guard = m_hQuitGuard ? WaitForSingleObject(m_hQuitGuard, QuitWait(QuitBudget::kStepMs)) : WAIT_FAILED;
+    if (guard != WAIT_OBJECT_0 && guard != WAIT_ABANDONED) {
+        ENGINE_LOG(LOG_WARN, 0, L"Quit: the installer's start holds the quit guard; the temp folder stays.");
+        return false;
+    }
+    return true;
+}
+
+BOOL CMainWndDlg::QuitTrayOnUIThread()
+{
+    if (m_bQuitting.exchange(1)) {
+        ENGINE_LOG(LOG_WARN, 0, L"Quit already under way, not begun again.");
+        return FALSE;
+    }
+    BeginQuit();
+    // Nothing the window polls or delays acts any more.
+    if (m_pView) m_pView->StopAllTimers();
+    WaitForEndlessTasks();
+
     bool keepTemp = true;
-    const DWORD guard = m_hQuitGuard ? WaitForSingleObject(m_hQuitGuard, kQuitBoundMs) : WAIT_FAILED;
-    m_bQuitting = 1;
-    if (guard == WAIT_OBJECT_0 || guard == WAIT_ABANDONED) {
+    if (TakeQuitGuard()) {
         keepTemp = m_bUpdateLaunched != 0;
         ReleaseMutex(m_hQuitGuard);
-    } else {
-        ENGINE_LOG(LOG_WARN, 0, L"Quit: the installer's start holds the quit guard; the temp folder stays.");
     }
 
+    // The phone hears that remote control ended; the cast stops.
     if (m_bCasting && m_pView) m_pView->SendClick(L"stopscreenbtn");
 
-    if (m_pView) m_pView->GetTrayIcon().RemoveIcon();
+    if (m_pView && !m_pView->GetTrayIcon().RemoveIcon(QuitWait(QuitBudget::kStepMs)))
+        ENGINE_LOG(LOG_WARN, 0, L"Quit: the shell did not answer the icon's removal in time.");
     // A downloaded installer waits there for its start.
     if (!keepTemp) EmptyDirectory(m_strTempDir.c_str(), nullptr, true);
 
     ENGINE_LOG(LOG_INFO, 0, L"Quit tray and good bye!");
+    // The SDK goes within the quit's time, before the window does: the
+    // system may take a while of its own over a shown window's end, and the
+    // window's destruction then finds nothing left to release.
+    ReleaseMirror();
     const HWND window = m_pView ? m_pView->GetMainWindow() : nullptr;
+    m_bQuitClosePosted = 1;
     if (!window || !IsWindow(window)) return FALSE;
     return PostMessageW(window, WM_CLOSE, 1, 0);
 }

@@ -27,10 +27,16 @@
 // window half reads a result only after the running byte went back to 0.
 // A task's inputs (screen index, codes, screen type, ...) are taken when it
 // is started, on the starting thread; the settings strings are read under
-// the settings lock. The tasks that call the SDK on the cast (start cast,
-// stop cast, pause cast) run one at a time, in the order they were started;
-// the UI thread never waits for them. The SDK's
-// reports reach the view on the UI thread (MainWndView.h).
+// the settings lock. Every call into the mirroring SDK runs on a cast task
+// (its initialisation, the codec, start, stop, rooms, pause, the volume),
+// one at a time, in the order they were started; the UI thread never waits
+// for them without a bound. The SDK's reports reach the view on the UI
+// thread (MainWndView.h).
+//
+// Quitting: QuitTray begins the quit; from then on every wait of it takes
+// what is left of one budget (QuitBudget.h). Nothing is ended by force: a
+// task or an SDK that has not returned when the budget is spent is left,
+// the log names it, and the process ends itself (EndProcessLeaving).
 #include <windows.h>
 
 #include "Net/Socket.h"
@@ -40,6 +46,7 @@
 #include "MirrorReportQueue.h"
 #include "Resource.h"
 #include "MirrorReceiver.h"
+#include "QuitBudget.h"
 #include "ScreenInfo.h"
 #include "ScreenTypes.h"
 #include "Utils/UIString.h"
@@ -73,6 +80,9 @@ enum MainWndTask {
     TASK_CAPTURE_MOUSE,
     TASK_UPLOAD_CAST_RECT,
     TASK_PAUSE_CAST,
+    TASK_INIT_MIRROR,
+    TASK_APPLY_CODEC,
+    TASK_SET_VOLUME,
     TASK_COUNT
 };
 
@@ -142,14 +152,10 @@ public:
     static constexpr int kScreenCount = 6;   // main screen, four sub-screens, one never selected
     static constexpr int kReceiverCount = 4;
     static constexpr UINT kAppIconId = IDI_APP_ICON;
-    // How long quitting waits for running tasks before it ends them by force.
-    // Their requests are cancelled first, so they return at once; quitting as
-    // a whole must end within two seconds.
-    static constexpr DWORD kTaskExitWaitMs = 1000;
-    // How long the quit waits for the mirroring SDK's release (and for the
-    // cast task inside the SDK that it waits for). An SDK that does not
-    // return by then is left: the process ends without it.
-    static constexpr DWORD kQuitBoundMs = 1200;
+    // How long the start waits for the mirroring SDK's initialisation; an
+    // SDK that takes longer goes on initialising on its task, and the start
+    // goes on as after a failed initialisation.
+    static constexpr DWORD kInitMirrorWaitMs = 3000;
     // Text colour of a code edit whose code repeats another one.
     static constexpr DWORD kErrorTextColor = 0xFFFF4962;
     // The key this program holds for the mirroring SDK.
@@ -203,7 +209,22 @@ public:
     void CheckVirtualMonitorDriver();
 
     // --- quitting (MainWndDlg.cpp) ---
+    // The quit: the endless tasks and the timers stop, the cast stops, the
+    // icon goes, the temp folder is emptied (unless an installer was
+    // started), the SDK is released, WM_CLOSE is posted. A second call while
+    // one runs or ran does nothing (FALSE).
     BOOL QuitTray();
+    // The quit's budget starts now (once): requests in flight are cancelled
+    // and the endless tasks end. QuitTray begins it; so do the window's
+    // destruction and the object's, for a window closed some other way.
+    void BeginQuit();
+    bool QuitBegun() const { return m_quitBegan.load() != 0; }
+    // What is left of the quit's budget; the whole budget before it began.
+    DWORD QuitTimeLeft() const;
+    // A wait of `ownMs` bounded by what is left of the quit.
+    DWORD QuitWait(DWORD ownMs) const { return ownMs < QuitTimeLeft() ? ownMs : QuitTimeLeft(); }
+    // Set once the quit has posted its WM_CLOSE: the window may go now.
+    bool QuitClosePosted() const { return m_bQuitClosePosted.load() != 0; }
 
     // --- screen records (MainWndDlgScreens.cpp) ---
     // m_Screens[index] for 0 to 4, m_SpareScreen for 5 and more (and for a
@@ -224,26 +245,42 @@ public:
     SkinUI::CUIString SettingCopy(const SkinUI::CUIString& field);
 
     // --- mirroring SDK (MainWndDlgMirror.cpp) ---
-    // 1 when the SDK is initialised with the callback object.
+    // 1 when the SDK is initialised with the callback object. Calls the SDK
+    // on the calling thread, under the cast tasks' lock.
     int InitMirror();
+    // InitMirror on a cast task (the first SDK call of all); waits for it
+    // at most `boundMs`, letting messages sent to this thread through. 1
+    // when it succeeded within the bound; when it did not return in time,
+    // the log says so, the task goes on, and so does the caller.
+    int InitMirrorWithin(DWORD boundMs);
     // Releases the handle on a thread of its own, after a running cast
-    // task's SDK call; waits for that at most kQuitBoundMs. When the bound
-    // passes, the SDK is left and the process ends (EndProcessLeaving).
+    // task's SDK call; waits for that with what is left of the quit. When
+    // that passes, the SDK is left and the process ends (EndProcessLeaving).
+    // The quit calls it before it closes the window; the window's
+    // destruction calls it again, which then finds nothing to release.
     void ReleaseMirror();
     // The same with a bound of the caller's; false when it passed (the
     // release goes on by itself, the handle is not touched again).
     bool ReleaseMirrorWithin(DWORD boundMs);
-    // Logs what is left and ends the process (m_pfnEndProcess) with exit
-    // code 0: the user quit, and no peer may keep the process.
-    void EndProcessLeaving(const wchar_t* what);
+    // Logs what is left ("the mirroring SDK", "the Download update task")
+    // and why the process ends, then ends it (m_pfnEndProcess) with
+    // QuitBudget::kForcedEndExitCode. No thread is ended on its own: one
+    // may hold a lock (the log's, the heap's, the loader's) that the rest of
+    // the quit would need.
+    void EndProcessLeaving(const std::wstring& what);
     // The SDK's status; 0 without a handle. They call the SDK on the calling
     // thread, under the cast tasks' lock: the window half starts them as a
     // task instead (StartPauseTask), so that it never waits for that lock.
     int PauseCast();
     int ResumeCast();
-    // Pause (true) or resume the cast on a task thread, in turn with the
-    // other cast tasks. FALSE when the task cannot be started.
+    // Pause (true) or resume the cast that runs now, on a task thread in
+    // turn with the other cast tasks; when that cast has ended by the
+    // task's turn, nothing is done. FALSE when the task cannot be started.
     BOOL StartPauseTask(bool pause);
+    // The cast's volume (the slider; 0 when a cast starts) on a cast task.
+    // Requests made while one waits for its turn are taken by it: the last
+    // one counts. FALSE when no task could be started.
+    BOOL RequestVolume(int volume);
 
     // --- cast tasks (MainWndDlgCast.cpp) ---
     // Started with StartTask(TASK_START_CAST): a new cast when m_nAddIndex
@@ -286,9 +323,11 @@ public:
     // confirms the update and reads m_nDownloadResult once
     // m_bDownloadRunning is 0 again.
     BOOL StartDownloadUpdateTask() { return StartTask(TASK_DOWNLOAD_UPDATE); }
-    // Ends the worker tasks: the endless ones through an event, the others
-    // get kTaskExitWaitMs in all before they are ended by force (logged).
-    // Safe to call more than once; the destructor calls it too.
+    // Ends the worker tasks: requests are cancelled and the endless ones
+    // end through an event; all of them get what is left of the quit. A task
+    // still running then is left: the log names it and the process ends
+    // (EndProcessLeaving). Safe to call more than once; the destructor calls
+    // it too.
     void StopTasks();
     static const wchar_t* TaskName(MainWndTask task);
 
@@ -305,6 +344,9 @@ public:
     static DWORD WINAPI CaptureMouseTask(LPVOID param);
     static DWORD WINAPI UploadCastRectTask(LPVOID param);
     static DWORD WINAPI PauseCastTask(LPVOID param);
+    static DWORD WINAPI InitMirrorTask(LPVOID param);
+    static DWORD WINAPI ApplyCodecTask(LPVOID param);
+    static DWORD WINAPI SetVolumeTask(LPVOID param);
     void CheckSingletonTaskProc();
     void RetrySetIconTaskProc();
     void CheckTpcodeTaskProc();
@@ -317,6 +359,9 @@ public:
     void CaptureMouseTaskProc();
     void UploadCastRectTaskProc();
     void PauseCastTaskProc();
+    void InitMirrorTaskProc();
+    void ApplyCodecTaskProc();
+    void SetVolumeTaskProc();
 
     // ===== fields shared with the window half =====
 
@@ -329,6 +374,9 @@ public:
 
     // cast
     std::atomic<int> m_bCasting{0};
+    // Counts the casts started: a pause or resume belongs to the one it was
+    // asked for.
+    std::atomic<int> m_nCastId{0};
     int m_eCastScreenType = -1;
     HWND m_hAppWnd = nullptr;
     MONITORINFO m_CastMonitorInfo; // size member set, the rest 0
@@ -388,6 +436,8 @@ public:
     // when it starts. A room is named by its box and code, not by its row:
     // rows move when a room is removed within the upload's delay.
     void AddPendingRecord(int index);
+    // The cast stopped: no record is pending any more.
+    void ClearPendingRecords();
     int m_nRemoveIndex = 0;
     ScreenInfo m_Screens[kScreenCount];
     ScreenInfo m_SpareScreen;
@@ -436,15 +486,20 @@ public:
     std::atomic<BYTE> m_bQrcodeRunning{0};
     std::atomic<BYTE> m_bUpdateRunning{0};
     std::atomic<BYTE> m_bDownloadRunning{0};
+    HANDLE m_hInitMirrorThread = nullptr;
+    HANDLE m_hApplyCodecThread = nullptr;
+    HANDLE m_hSetVolumeThread = nullptr;
+    std::atomic<BYTE> m_bInitMirrorRunning{0};
 
     // Makes the request manager of a task; null when it cannot be made.
     // Tests replace it to see the tasks' answer to that.
     CHttpMgr* (*m_pfnMakeHttpMgr)(int api, int method, const std::wstring& baseUrl);
     // Finds the local address and MAC (GetIPAndMacParam); tests replace it.
     int (*m_pfnGetIPAndMac)(std::wstring& ip, std::wstring& mac) = GetIPAndMacParam;
-    // Ends the process when the quit's bound passed (TerminateProcess of
-    // this process); tests replace it.
-    void (*m_pfnEndProcess)(UINT exitCode);
+    // Ends the process when the quit's budget is spent (TerminateProcess of
+    // this process with the exit code); `what` is what was left. Tests
+    // replace it.
+    void (*m_pfnEndProcess)(UINT exitCode, const wchar_t* what);
 
 private:
     // The last screen record in use: m_nSubscreenCount, never past the fourth
@@ -471,6 +526,8 @@ private:
         std::string url;                   // the installer's address and announced size
         int fileSize = 0;
         bool pause = false;                // pause (else resume) the cast
+        int castId = 0;                    // the cast a pause belongs to (0: none ran)
+        std::wstring codecMethod;          // "hard", "soft", ...
     };
     // A room a pending screen record goes to.
     struct RecordRoom {
@@ -487,9 +544,11 @@ private:
     // Cast tasks: wait until every earlier one has ended; false when
     // quitting began meanwhile.
     bool WaitForCastTurn();
+    // The tasks that call the SDK.
     static bool IsCastTask(MainWndTask task)
     {
-        return task == TASK_START_CAST || task == TASK_STOP_CAST || task == TASK_PAUSE_CAST;
+        return task == TASK_START_CAST || task == TASK_STOP_CAST || task == TASK_PAUSE_CAST ||
+               task == TASK_INIT_MIRROR || task == TASK_APPLY_CODEC || task == TASK_SET_VOLUME;
     }
     // Waits for every run of a task to end; false after the time-out.
     bool WaitForTaskRuns(MainWndTask task, DWORD timeoutMs);
@@ -508,9 +567,13 @@ private:
 
     BOOL QuitTrayOnUIThread();
     static void QuitTrayCall(void* context);
+    // The quit's waits for the endless tasks and the installer's start.
+    void WaitForEndlessTasks();
+    bool TakeQuitGuard();
 
     // False, with a log line, while there is no SDK handle.
     bool MirrorAvailable(const wchar_t* operation) const;
+    // The codec setting to the SDK, on a cast task.
     void ApplyCodecSettings();
 
     // Cast-code check (MainWndDlgTpcode.cpp).
@@ -536,8 +599,12 @@ private:
     // its field while they still ran.
     std::vector<std::pair<MainWndTask, HANDLE>> m_detachedThreads;
     bool m_bTasksStopping = false;
-    // Set when quitting: the endless tasks end.
+    // Set when the quit begins (and by StopTasks): requests in flight are
+    // cancelled, the endless tasks and the mouse task end.
     HANDLE m_hStopTasksEvent = nullptr;
+    // GetTickCount64 when the quit began; 0 before.
+    std::atomic<ULONGLONG> m_quitBegan{0};
+    std::atomic<int> m_bQuitClosePosted{0};
     // Inputs of the runs not yet taken, by thread id.
     std::map<DWORD, TaskInputs> m_taskInputs;
     // Cast-task runs in the order they were started (thread ids); the first
@@ -549,15 +616,17 @@ private:
     CRITICAL_SECTION m_csMirror;
     // Set to end the mouse task.
     HANDLE m_hMouseStopEvent = nullptr;
-    // Set when the quit begins: the singleton task closes its event at once,
-    // so that a start from then on waits for this process to end.
-    HANDLE m_hQuitEvent = nullptr;
     // Taken by the quit and around the installer's start: a quit never
     // empties the temp folder while the installer is being started, and no
     // installer starts once the quit began.
     HANDLE m_hQuitGuard = nullptr;
     // What the next pause task does (UI thread, taken when it starts).
     bool m_bPauseRequest = false;
+    // The volume the next volume task sets, and whether one waits for its turn.
+    std::atomic<int> m_nVolumeRequest{0};
+    std::atomic<bool> m_bVolumePending{false};
+    // The initialisation task's result (-1 while it runs).
+    std::atomic<int> m_nInitMirrorResult{-1};
     // Pending screen records (UI thread only).
     bool m_bRecordAll = false;
     std::vector<RecordRoom> m_recordRooms;
@@ -590,6 +659,9 @@ private:
     void CloseSingletonEvent();
     // Releases the SDK under the SDK lock (the release thread).
     void ReleaseMirrorNow();
+    // The release thread while it runs (UI thread only): a later release
+    // waits for it rather than starting another.
+    HANDLE m_hReleaseThread = nullptr;
     static DWORD WINAPI ReleaseMirrorThread(LPVOID param);
 };
 

@@ -125,6 +125,7 @@ int CMainWndDlg::StartCast(int screenType, HWND appWnd)
         m_Screens[i].bShowRoomName = true;
     }
     m_eCastScreenType = screenType;
+    ++m_nCastId;
     m_bCasting = 1;
     return 1;
 }

@@ -82,9 +82,26 @@ bool CMainWndDlg::MirrorAvailable(const wchar_t* operation) const
 
 void CMainWndDlg::ApplyCodecSettings()
 {
+    // After the SDK's initialisation, in turn with the other SDK calls.
+    if (!StartTask(TASK_APPLY_CODEC)) ENGINE_LOG(LOG_ERROR, 0, L"Create apply codec thread failed!");
+}
+
+DWORD WINAPI CMainWndDlg::ApplyCodecTask(LPVOID param)
+{
+    return static_cast<CMainWndDlg*>(param)->RunTask(TASK_APPLY_CODEC);
+}
+
+void CMainWndDlg::ApplyCodecTaskProc()
+{
+    const TaskInputs in = TakeInputs();
+    if (!WaitForCastTurn()) {
+        ENGINE_LOG(LOG_WARN, 0, L"Apply codec not done: quitting.");
+        return;
+    }
+    CMirrorHold hold(*this, L"Apply codec task");
     int method = 0;
-    if (m_strCodecMethod == L"hard") method = 2;
-    else if (m_strCodecMethod == L"soft") method = 1;
+    if (in.codecMethod == L"hard") method = 2;
+    else if (in.codecMethod == L"soft") method = 1;
     if (method && MirrorAvailable(L"SetCodecMethod")) {
         const int status = m_pMirror->SetCodecMethod(method);
         if (status != mirrorsdk::MIRROR_RETURN_SUCCESS)

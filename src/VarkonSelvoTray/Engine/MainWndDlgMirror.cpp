@@ -1,6 +1,8 @@
 // The mirroring SDK handle: made and initialised with the callback object
 // while the window is created, released when it is destroyed; pause and
-// resume of the running cast.
+// resume of the running cast, its volume, the codec setting. Each runs on a
+// cast task, in turn with the others: no two SDK calls overlap, and the UI
+// thread never waits for the SDK without a bound.
 #include "MainWndDlg.h"
 
 #include "EngineLog.h"
@@ -10,7 +12,7 @@
 
 int CMainWndDlg::InitMirror()
 {
-    CSectionLock lock(m_csMirror);
+    CMirrorHold hold(*this, L"Init mirror");
     if (m_pMirror) return 1;
     std::string logDir, dataDir;
     Unicode2AnsiS(m_strLogDir, logDir);
@@ -42,30 +44,71 @@ int CMainWndDlg::InitMirror()
     return 1;
 }
 
+DWORD WINAPI CMainWndDlg::InitMirrorTask(LPVOID param)
+{
+    return static_cast<CMainWndDlg*>(param)->RunTask(TASK_INIT_MIRROR);
+}
+
+void CMainWndDlg::InitMirrorTaskProc()
+{
+    if (!WaitForCastTurn()) {
+        ENGINE_LOG(LOG_WARN, 0, L"Init mirror not done: quitting.");
+        m_nInitMirrorResult = 0;
+        return;
+    }
+    m_nInitMirrorResult = InitMirror();
+}
+
+int CMainWndDlg::InitMirrorWithin(DWORD boundMs)
+{
+    if (m_pMirror) return 1;
+    m_nInitMirrorResult = -1;
+    if (!StartTask(TASK_INIT_MIRROR)) {
+        ENGINE_LOG(LOG_ERROR, 0, L"Create init mirror thread failed!");
+        return 0;
+    }
+    if (!WaitForTaskRuns(TASK_INIT_MIRROR, boundMs)) {
+        // Its handle comes when it returns; the cast tasks wait for it in turn.
+        ENGINE_LOG(LOG_ERROR, 0, L"Call IMirror::Init did not return within %u ms; the start goes on without it.",
+                   unsigned(boundMs));
+        return 0;
+    }
+    return m_nInitMirrorResult == 1 ? 1 : 0;
+}
+
 void CMainWndDlg::ReleaseMirror()
 {
-    if (!ReleaseMirrorWithin(kQuitBoundMs)) EndProcessLeaving(L"the mirroring SDK");
+    if (!ReleaseMirrorWithin(QuitTimeLeft())) EndProcessLeaving(L"the mirroring SDK");
 }
 
 bool CMainWndDlg::ReleaseMirrorWithin(DWORD boundMs)
 {
-    // Nothing to release; only InitMirror makes a handle, on this thread.
-    if (!m_pMirror) return true;
-    // The release waits for a cast task inside the SDK and then calls the
-    // SDK itself: either may never return, and the quit must not wait for
-    // it without a bound. The thread is not ended by force: it holds the
-    // SDK lock, and the SDK's own locks, while it waits.
-    const HANDLE thread = CreateThread(nullptr, 0, ReleaseMirrorThread, this, 0, nullptr);
+    // A release an earlier call left running is waited for again.
+    HANDLE thread = m_hReleaseThread;
     if (!thread) {
-        ENGINE_LOG(LOG_ERROR, 1, L"Create release mirror thread failed!");
-        ReleaseMirrorNow();
+        // Nothing to release: no handle, and none on its way (the
+        // initialisation makes it on its task).
+        if (!m_pMirror && !m_bInitMirrorRunning) return true;
+        // The release waits for a cast task inside the SDK and then calls
+        // the SDK itself: either may never return, and the quit must not
+        // wait for it without a bound. The thread is not ended by force: it
+        // holds the SDK lock, and the SDK's own locks, while it waits.
+        thread = CreateThread(nullptr, 0, ReleaseMirrorThread, this, 0, nullptr);
+        if (!thread) {
+            // Not released on this thread instead: it would wait for the SDK
+            // without a bound. The SDK is left.
+            ENGINE_LOG(LOG_ERROR, 1, L"Create release mirror thread failed!");
+            return false;
+        }
+        m_hReleaseThread = thread;
+    }
+    if (WaitForThread(thread, GetTickCount64() + boundMs)) {
+        CloseHandle(thread);
+        m_hReleaseThread = nullptr;
         return true;
     }
-    const bool done = WaitForThread(thread, GetTickCount64() + boundMs);
-    CloseHandle(thread);
-    if (done) return true;
     const wchar_t* holder = m_pszMirrorHolder.load();
-    ENGINE_LOG(LOG_ERROR, 0, L"Mirroring SDK not released within %u ms (in it: %s).", unsigned(boundMs),
+    ENGINE_LOG(LOG_ERROR, 0, L"Mirroring SDK not released in the quit's time (in it: %s).",
                holder ? holder : L"nobody");
     return false;
 }
@@ -91,12 +134,13 @@ void CMainWndDlg::ReleaseMirrorNow()
     m_pszMirrorHolder = nullptr;
 }
 
-void CMainWndDlg::EndProcessLeaving(const wchar_t* what)
+void CMainWndDlg::EndProcessLeaving(const std::wstring& what)
 {
-    // The log is written through to its file with each line: the lines are
-    // there before the process goes.
-    ENGINE_LOG(LOG_ERROR, 0, L"Quit: %s did not return; the process ends without it.", what);
-    if (m_pfnEndProcess) m_pfnEndProcess(0);
+    // The log is written through to its file with each line: the line is
+    // there before the process goes, and it is the last one.
+    ENGINE_LOG(LOG_ERROR, 0, L"Quit: %s did not return within the quit's %u ms; the process ends with exit code %u.",
+               what.c_str(), unsigned(QuitBudget::kBudgetMs), unsigned(QuitBudget::kForcedEndExitCode));
+    if (m_pfnEndProcess) m_pfnEndProcess(QuitBudget::kForcedEndExitCode, what.c_str());
 }
 
 DWORD WINAPI CMainWndDlg::PauseCastTask(LPVOID param)
@@ -117,8 +161,49 @@ void CMainWndDlg::PauseCastTaskProc()
         ENGINE_LOG(LOG_WARN, 0, L"%s cast not done: quitting.", in.pause ? L"Pause" : L"Resume");
         return;
     }
+    // A pause asked for during a stop that took its time belongs to the cast
+    // that ended: it must not reach the SDK after the stop, nor the next cast.
+    if (!in.castId || !m_bCasting || m_nCastId != in.castId) {
+        ENGINE_LOG(LOG_WARN, 0, L"%s cast not done: the cast it was asked for has ended.",
+                   in.pause ? L"Pause" : L"Resume");
+        return;
+    }
     if (in.pause) PauseCast();
     else ResumeCast();
+}
+
+DWORD WINAPI CMainWndDlg::SetVolumeTask(LPVOID param)
+{
+    return static_cast<CMainWndDlg*>(param)->RunTask(TASK_SET_VOLUME);
+}
+
+BOOL CMainWndDlg::RequestVolume(int volume)
+{
+    m_nVolumeRequest = volume;
+    // A task waiting for its turn sets the latest value when it gets it.
+    if (m_bVolumePending.exchange(true)) return TRUE;
+    if (StartTask(TASK_SET_VOLUME)) return TRUE;
+    m_bVolumePending = false;
+    return FALSE;
+}
+
+void CMainWndDlg::SetVolumeTaskProc()
+{
+    const bool turn = WaitForCastTurn();
+    // From here on a request starts a task of its own.
+    m_bVolumePending = false;
+    if (!turn) {
+        ENGINE_LOG(LOG_WARN, 0, L"Set volume not done: quitting.");
+        return;
+    }
+    CMirrorHold hold(*this, L"Set volume task");
+    const int volume = m_nVolumeRequest;
+    ENGINE_LOG(LOG_INFO, 0, L"Call IMirror::SetVolume(%d)", volume);
+    if (MirrorAvailable(L"SetVolume")) {
+        const int status = m_pMirror->SetVolume(volume);
+        if (status != mirrorsdk::MIRROR_RETURN_SUCCESS)
+            ENGINE_LOG(LOG_ERROR, 0, L"Call IMirror::SetVolume failed return [%d]", status);
+    }
 }
 
 // Pause and resume go through the cast tasks' lock: an SDK call never

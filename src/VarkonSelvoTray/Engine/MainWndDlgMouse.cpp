@@ -39,10 +39,13 @@ BOOL CMainWndDlg::StartMouseCapture(const char* localIp)
 void CMainWndDlg::ResetMouseCapture()
 {
     SetEvent(m_hMouseStopEvent);
-    if (!WaitForTaskRuns(TASK_CAPTURE_MOUSE, kMouseStopWaitMs)) {
+    // A quit's stop waits only a step of what is left of the quit: the
+    // socket then stays open, and the tasks' stop names a task that hangs.
+    const DWORD waitMs = QuitBegun() ? QuitWait(QuitBudget::kStepMs) : kMouseStopWaitMs;
+    if (!WaitForTaskRuns(TASK_CAPTURE_MOUSE, waitMs)) {
         // Closing now could hand a running send a closed (or reused) socket.
         ENGINE_LOG(LOG_ERROR, 0, L"Capture mouse task did not end in %u ms, its socket stays open.",
-                   unsigned(kMouseStopWaitMs));
+                   unsigned(waitMs));
     } else if (m_sMouseSocket.IsOpen()) {
         m_sMouseSocket.CloseSocket();
     }

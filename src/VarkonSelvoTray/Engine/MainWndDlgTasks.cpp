@@ -6,7 +6,8 @@
 // closes its own handle (never that of a newer run) and then clears its
 // running byte, so the window half that polls the byte finds the results
 // complete. Quitting (StopTasks) takes every handle over, wakes the endless
-// tasks through an event and gives the others a bounded wait.
+// tasks through an event and gives the others what is left of the quit;
+// none is ended by force.
 #include "MainWndDlg.h"
 
 #include "EngineLog.h"
@@ -74,6 +75,12 @@ const CMainWndDlg::TaskInfo& CMainWndDlg::Task(MainWndTask task)
         {L"Upload cast rect", UploadCastRectTask, &CMainWndDlg::UploadCastRectTaskProc,
          &CMainWndDlg::m_hUploadCastRectThread, nullptr, true, false, true},
         {L"Pause cast", PauseCastTask, &CMainWndDlg::PauseCastTaskProc, &CMainWndDlg::m_hPauseCastThread, nullptr,
+         true, false, true},
+        {L"Init mirror", InitMirrorTask, &CMainWndDlg::InitMirrorTaskProc, &CMainWndDlg::m_hInitMirrorThread,
+         &CMainWndDlg::m_bInitMirrorRunning, true, false, true},
+        {L"Apply codec", ApplyCodecTask, &CMainWndDlg::ApplyCodecTaskProc, &CMainWndDlg::m_hApplyCodecThread, nullptr,
+         true, false, true},
+        {L"Set volume", SetVolumeTask, &CMainWndDlg::SetVolumeTaskProc, &CMainWndDlg::m_hSetVolumeThread, nullptr,
          true, false, true},
     };
     return kTasks[task];
@@ -219,23 +226,25 @@ void CMainWndDlg::StopTasks()
     LeaveCriticalSection(&m_csTasks);
 
     if (m_hStopTasksEvent) SetEvent(m_hStopTasksEvent);
-    const ULONGLONG deadline = GetTickCount64() + kTaskExitWaitMs;
+    const ULONGLONG deadline = GetTickCount64() + QuitTimeLeft();
     std::vector<std::pair<MainWndTask, HANDLE>> late;
     for (const auto& run : runs) {
         if (WaitForThread(run.second, deadline)) CloseHandle(run.second);
         else late.push_back(run);
     }
-    // Last resort: their requests were cancelled and they still did not
-    // return. Every line is written before the first thread is ended, since
-    // an ended thread may have held the log's lock.
-    for (const auto& run : late)
-        ENGINE_LOG(LOG_ERROR, 0, L"%s task did not end in %u ms, terminate it (last resort).", TaskName(run.first),
-                   unsigned(kTaskExitWaitMs));
+    CloseSingletonEvent();
+    if (late.empty()) return;
+    // Their requests were cancelled and they still did not return. Ending
+    // a thread from outside could leave a lock it holds (the log's, the
+    // heap's, the loader's) taken for whatever runs after: they are left,
+    // and the process ends.
+    std::wstring left;
     for (const auto& run : late) {
-        TerminateThread(run.second, 1);
+        ENGINE_LOG(LOG_ERROR, 0, L"Quit: %s task did not end in the quit's time; it is left.", TaskName(run.first));
+        left += std::wstring(left.empty() ? L"the " : L", the ") + TaskName(run.first) + L" task";
         CloseHandle(run.second);
     }
-    CloseSingletonEvent();
+    EndProcessLeaving(left);
 }
 
 CMainWndDlg::TaskInputs CMainWndDlg::TakeInputs()
@@ -311,11 +320,10 @@ void CMainWndDlg::CheckSingletonTaskProc()
     m_hSingletonEvent = event;
     ENGINE_LOG(LOG_INFO, 0, L"Create check singleton event success, wait for single object.");
 
-    const HANDLE waits[3] = {m_hStopTasksEvent, m_hQuitEvent, event};
+    const HANDLE waits[2] = {m_hStopTasksEvent, event};
     for (;;) {
-        const DWORD result = WaitForMultipleObjects(3, waits, FALSE, INFINITE);
-        if (result == WAIT_OBJECT_0) return; // quitting: StopTasks closes the event
-        if (result == WAIT_OBJECT_0 + 1) {
+        const DWORD result = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+        if (result == WAIT_OBJECT_0) {
             // The quit began: a start from now on finds no event and waits
             // for this process to end (CTrayInstance).
             CloseSingletonEvent();
@@ -326,7 +334,7 @@ void CMainWndDlg::CheckSingletonTaskProc()
             ENGINE_LOG(LOG_ERROR, 1, L"Wait for singleton event failed!");
             return;
         }
-        if (result != WAIT_OBJECT_0 + 2) continue;
+        if (result != WAIT_OBJECT_0 + 1) continue;
         if (!m_bInitDone) {
             // A second start before the window is ready: nothing to show yet.
             ENGINE_LOG(LOG_INFO, 0, L"Singleton event set before done init.");
@@ -351,7 +359,7 @@ void CMainWndDlg::RetrySetIconTaskProc()
             ENGINE_LOG(LOG_INFO, 0, L"MainWnd is not done init, SetIconTask sleep and wait.");
             continue;
         }
-        // Quitting removed the icon on purpose; no view, no icon.
+        // The quit ends this task before it removes the icon; no view, no icon.
         if (m_bQuitting || !m_pView) continue;
         CWHTrayIcon& icon = m_pView->GetTrayIcon();
         // Also refresh an entry that only a refresh found there (see below).
@@ -409,6 +417,10 @@ CMainWndDlg::TaskInputs CMainWndDlg::CaptureInputs(MainWndTask task)
     }
     case TASK_PAUSE_CAST:
         in.pause = m_bPauseRequest;
+        in.castId = m_bCasting ? m_nCastId.load() : 0;
+        break;
+    case TASK_APPLY_CODEC:
+        in.codecMethod = SettingCopy(m_strCodecMethod).GetData();
         break;
     case TASK_DOWNLOAD_UPDATE:
         // The answer's fields belong to the update check, which may run again.

@@ -35,6 +35,12 @@ void CMainWndDlg::AddPendingRecord(int index)
     m_recordRooms.push_back({screen->strLanIp, screen->szCode});
 }
 
+void CMainWndDlg::ClearPendingRecords()
+{
+    m_bRecordAll = false;
+    m_recordRooms.clear();
+}
+
 void CMainWndDlg::CollectRecordTargets(bool all, const std::vector<RecordRoom>& rooms,
                                        std::vector<UploadTarget>& targets)
 {
@@ -43,7 +49,8 @@ void CMainWndDlg::CollectRecordTargets(bool all, const std::vector<RecordRoom>& 
             if (t.address == screen.strLanIp && t.code == screen.szCode) return true;
         return false;
     };
-    if (all) targets.push_back({m_Screens[0].strLanIp, m_Screens[0].szCode, 1});
+    // The main box only while it is in the cast: a stop resets its record.
+    if (all && m_Screens[0].bInCast) targets.push_back({m_Screens[0].strLanIp, m_Screens[0].szCode, 1});
     // Each room by its box and code, wherever its row is now; a room that
     // left the cast meanwhile gets nothing.
     for (int i = 1; i <= LastScreenIndex(); ++i) {

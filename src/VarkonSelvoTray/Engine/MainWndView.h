@@ -56,6 +56,9 @@ public:
     // Paint-manager timers owned by a named control.
     virtual void SetControlTimer(const wchar_t* name, UINT timerId, UINT elapseMs) = 0;
     virtual void KillControlTimer(const wchar_t* name, UINT timerId) = 0;
+    // The quit began: every timer of the window stops, and none is armed
+    // again.
+    virtual void StopAllTimers() = 0;
     // A synchronous "click" notification with the named control as sender:
     // the window's click handler has run when this returns.
     virtual void SendClick(const wchar_t* name) = 0;

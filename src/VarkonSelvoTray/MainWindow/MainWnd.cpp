@@ -34,6 +34,9 @@ CMainWnd::CMainWnd() : m_dwWindowThreadId(GetCurrentThreadId())
 
 CMainWnd::~CMainWnd()
 {
+    // Part of the quit, within its time (a window that never got one begins
+    // it here).
+    BeginQuit();
     StopProbe();
     // No task may reach the view, the tray icon or the paint manager once
     // they begin to go.
@@ -175,7 +178,8 @@ bool CMainWnd::IsControlSelected(const wchar_t* name)
 void CMainWnd::SetControlTimer(const wchar_t* name, UINT timerId, UINT elapseMs)
 {
     SkinUI::CControlUI* control = Control(name);
-    if (!control) return;
+    // Once the quit began nothing is polled or delayed any more.
+    if (!control || m_bQuitting) return;
     // A timer that runs keeps its period unless it is armed anew.
     m_PaintManager.KillTimer(control, timerId);
     m_PaintManager.SetTimer(control, timerId, elapseMs);
@@ -185,6 +189,8 @@ void CMainWnd::KillControlTimer(const wchar_t* name, UINT timerId)
 {
     if (SkinUI::CControlUI* control = Control(name)) m_PaintManager.KillTimer(control, timerId);
 }
+
+void CMainWnd::StopAllTimers() { m_PaintManager.RemoveAllTimers(); }
 
 void CMainWnd::SendClick(const wchar_t* name)
 {

@@ -118,6 +118,9 @@ public:
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
     LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+    // A close asked for by anyone (a task manager's "End task", another
+    // program) runs the quit; the quit's own close destroys the window.
+    LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     LRESULT OnNcHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     LRESULT OnGetMinMaxInfo(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& handled) override;
@@ -140,6 +143,7 @@ public:
     bool IsControlSelected(const wchar_t* name) override;
     void SetControlTimer(const wchar_t* name, UINT timerId, UINT elapseMs) override;
     void KillControlTimer(const wchar_t* name, UINT timerId) override;
+    void StopAllTimers() override;
     void SendClick(const wchar_t* name) override;
     void SendNotify(const wchar_t* type, WPARAM wParam, LPARAM lParam) override;
     void DeliverMirrorReport(std::unique_ptr<MirrorReport> report) override;
@@ -263,6 +267,12 @@ protected:
     // Row 1-4 of the casting page as connected (green) or failed (retry).
     void ShowRow(int row, bool connected);
     void SetRemoteControlButtons(bool on);
+    // The pause and continue buttons of both casting layouts: "Resume"
+    // shown while paused, "Pause" otherwise.
+    void ShowPaused(bool paused);
+    // Ends the phone remote control: the exit status over a connected
+    // session, then the disconnect (within the quit's time while quitting).
+    void EndRemoteControl();
     void PublishPptStatus();
     // The tray menu's update item and the settings page's update button: no
     // check while the installer downloads (the check's answer is what the
@@ -301,6 +311,13 @@ protected:
 private:
     // Posted to the window to carry ShowTrayWindow over to the UI thread.
     static const UINT kMsgShowTrayWindow = WM_APP + 1;
+    // Posted by a close from outside: the quit runs from the message loop,
+    // not inside whatever wait the close was sent into.
+    static const UINT kMsgQuitAsked = WM_APP + 2;
+
+    // The user's session ends: the whole quit runs before this returns,
+    // since the process may be ended right after.
+    void OnEndSession();
 
     void ShowTrayWindowOnUIThread();
     // Starts the test probe when the environment asks for it.

@@ -10,7 +10,6 @@
 #include "Mqtt/MqttMgr.h"
 #include "Notify/UINotify.h"
 #include "MasterVolume.h"
-#include "MirrorSdk/mirrorsdk.h"
 #include "Ppt/PPTController.h"
 #include "StringConvert.h"
 #include "UI/UIResource.h"
@@ -69,6 +68,24 @@ void CMainWnd::ShowRow(int row, bool connected)
         EnableControl(L"screeningaddroombtn", false);
         EnableControl(L"appingaddroombtn", false);
     }
+}
+
+void CMainWnd::ShowPaused(bool paused)
+{
+    ShowControl(L"screeningpausebtn", !paused);
+    ShowControl(L"appingpausebtn", !paused);
+    ShowControl(L"screeningcontinuebtn", paused);
+    ShowControl(L"appingcontinuebtn", paused);
+    SetControlText(L"screeningpausetextlabel", paused ? g_strResume : g_strPause);
+    SetControlText(L"appingpausetextlabel", paused ? g_strResume : g_strPause);
+}
+
+void CMainWnd::EndRemoteControl()
+{
+    if (!m_pMqttMgr || !m_pMqttMgr->IsConnected()) return;
+    m_pMqttMgr->SendExitStatus();
+    // A quit gives the broker only what is left of its time.
+    m_pMqttMgr->Disconnect(int(QuitBegun() ? QuitWait(CMqttMgr::kSendDrainMs) : CMqttMgr::kSendDrainMs));
 }
 
 void CMainWnd::SetRemoteControlButtons(bool on)
@@ -262,10 +279,7 @@ void CMainWnd::OnCustomNotify(TNotifyMsg& msg)
     } else if (type == L"rcclose") {
         ENGINE_LOG(LOG_INFO, 0, L"Receive rc command 'close'.");
         SetRemoteControlButtons(false);
-        if (m_pMqttMgr->IsConnected()) {
-            m_pMqttMgr->SendExitStatus();
-            m_pMqttMgr->Disconnect();
-        }
+        EndRemoteControl();
     } else if (type == L"mqttlost") {
         ENGINE_LOG(LOG_INFO, 0, L"Receive notify mqtt connection lost.");
         ShowTipText(g_strErrRemoteDisconnected, L"");
@@ -318,7 +332,9 @@ void CMainWnd::OnCastSuccess()
         SwitchPage(PAGE_CASTING);
         m_nCastSeconds = 0;
         FormatElapsedTime(0, 0, 0);
-        if (m_pMirror) m_pMirror->SetVolume(0);
+        if (!RequestVolume(0)) ENGINE_LOG(LOG_ERROR, 0, L"Create set volume thread failed!");
+        // A new cast starts unpaused, whatever a pause of the last one left.
+        ShowPaused(false);
         // The user's volume comes back when the cast ends.
         if (!m_bVolumeSaved) m_bVolumeSaved = GetMasterVolume(m_fSavedVolume);
         MuteSystemVolume();
@@ -381,6 +397,9 @@ void CMainWnd::OnCastSuccess()
 void CMainWnd::OnCastInterrupt()
 {
     SendClick(L"screeningstoprcbtn");
+    // The record of the cast that stops is not sent any more.
+    KillControlTimer(L"underscreenpagelayout", kTimerScreenRecord);
+    ClearPendingRecords();
     SwitchPage(PAGE_CAST_CODE);
     KillControlTimer(L"underscreenpagelayout", kTimerElapsed);
     m_nCastSeconds = 0;

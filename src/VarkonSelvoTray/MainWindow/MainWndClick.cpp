@@ -187,6 +187,9 @@ void CMainWnd::OnClickNotify(TNotifyMsg& msg)
     if (name == L"stopscreenbtn") {
         DisableControls();
         SendClick(L"screeningstoprcbtn");
+        // The screen record of a cast that stops within its delay is not sent.
+        KillControlTimer(L"underscreenpagelayout", kTimerScreenRecord);
+        ClearPendingRecords();
         SwitchPage(PAGE_CAST_CODE);
         KillControlTimer(L"underscreenpagelayout", kTimerElapsed);
         m_nCastSeconds = 0;
@@ -301,26 +304,13 @@ void CMainWnd::OnClickNotify(TNotifyMsg& msg)
         return;
     }
 
-    if (name == L"screeningpausebtn" || name == L"appingpausebtn") {
-        ShowControl(L"screeningpausebtn", false);
-        ShowControl(L"appingpausebtn", false);
-        ShowControl(L"screeningcontinuebtn", true);
-        ShowControl(L"appingcontinuebtn", true);
-        SetControlText(L"screeningpausetextlabel", g_strResume);
-        SetControlText(L"appingpausetextlabel", g_strResume);
+    if (name == L"screeningpausebtn" || name == L"appingpausebtn" || name == L"screeningcontinuebtn" ||
+        name == L"appingcontinuebtn") {
+        const bool pause = name == L"screeningpausebtn" || name == L"appingpausebtn";
+        ShowPaused(pause);
         // On a task: the SDK may be busy with a room for a while, and the
-        // window answers meanwhile.
-        if (!StartPauseTask(true)) ENGINE_LOG(LOG_ERROR, 0, L"Create pause cast thread failed!");
-        return;
-    }
-    if (name == L"screeningcontinuebtn" || name == L"appingcontinuebtn") {
-        ShowControl(L"screeningpausebtn", true);
-        ShowControl(L"appingpausebtn", true);
-        ShowControl(L"screeningcontinuebtn", false);
-        ShowControl(L"appingcontinuebtn", false);
-        SetControlText(L"screeningpausetextlabel", g_strPause);
-        SetControlText(L"appingpausetextlabel", g_strPause);
-        if (!StartPauseTask(false)) ENGINE_LOG(LOG_ERROR, 0, L"Create pause cast thread failed!");
+        // window answers meanwhile. It belongs to the cast that runs now.
+        if (!StartPauseTask(pause)) ENGINE_LOG(LOG_ERROR, 0, L"Create pause cast thread failed!");
         return;
     }
     if (name == L"screeningaddrcbtn" || name == L"appingaddrcbtn") {
@@ -343,10 +333,7 @@ void CMainWnd::OnClickNotify(TNotifyMsg& msg)
         ShowControl(L"appingstoprcbtn", false);
         SetControlText(L"screeningaddrctextlabel", g_strRemoteControl);
         SetControlText(L"appingaddrctextlabel", g_strRemoteControl);
-        if (m_pMqttMgr && m_pMqttMgr->IsConnected()) {
-            m_pMqttMgr->SendExitStatus();
-            m_pMqttMgr->Disconnect();
-        }
+        EndRemoteControl();
         return;
     }
     if (name == L"appingchangeappbtn") {

@@ -80,7 +80,8 @@ void CMainWnd::InitMainWindow()
     }
 
     if (!GetFileVersion()) LogA(LOG_ERROR, g_strModuleNameA, __FILE__, __LINE__, 0, "Get Version information failed.");
-    if (!InitMirror()) ENGINE_LOG(LOG_ERROR, 0, L"Init mirrorsdk SDK failed!");
+    // On a cast task: an SDK that does not return holds the start only for a while.
+    if (!InitMirrorWithin(kInitMirrorWaitMs)) ENGINE_LOG(LOG_ERROR, 0, L"Init mirrorsdk SDK failed!");
 
     std::string tempDir;
     Unicode2AnsiS(m_strTempDir, tempDir);

@@ -46,6 +46,14 @@ LRESULT CMainWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     case kMsgShowTrayWindow:
         ShowTrayWindowOnUIThread();
         return 0;
+    case kMsgQuitAsked:
+        QuitTray();
+        return 0;
+    // The program never keeps the session from ending.
+    case WM_QUERYENDSESSION: return TRUE;
+    case WM_ENDSESSION:
+        if (wParam) OnEndSession();
+        return 0;
     default: handled = false; break;
     }
     if (handled) return result;
@@ -62,8 +70,36 @@ void CMainWnd::OnFinalMessage(HWND)
     m_PaintManager.RemoveNotifier(this);
 }
 
+LRESULT CMainWnd::OnClose(UINT, WPARAM, LPARAM, bool& handled)
+{
+    // The quit's own close (it posts it last): the window goes.
+    if (QuitClosePosted()) {
+        handled = false;
+        return 0;
+    }
+    // Anyone else's: the same quit as the menu's Exit, which closes the
+    // window in its turn. A close that comes while the quit runs waits for it.
+    if (!m_bQuitting) {
+        ENGINE_LOG(LOG_INFO, 0, L"Close asked for from outside: quit.");
+        PostMessageW(m_hWnd, kMsgQuitAsked, 0, 0);
+    }
+    return 0;
+}
+
+void CMainWnd::OnEndSession()
+{
+    ENGINE_LOG(LOG_INFO, 0, L"The session ends: quit.");
+    // A quit under way has posted (or will post) its close; the session's
+    // end takes the process with it.
+    if (m_bQuitting) return;
+    QuitTray();
+    if (IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
+}
+
 LRESULT CMainWnd::OnDestroy(UINT, WPARAM, LPARAM, bool& handled)
 {
+    // A window destroyed without the quit still ends within its time.
+    BeginQuit();
     ReleaseMirror();
     PostQuitMessage(0);
     handled = false;

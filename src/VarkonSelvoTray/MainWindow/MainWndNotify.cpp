@@ -12,7 +12,6 @@
 #include "Core/ControlUI.h"
 #include "Core/NotifyMsg.h"
 #include "Engine/EngineLog.h"
-#include "MirrorSdk/mirrorsdk.h"
 #include "UI/UIResource.h"
 #include "UI/UITexts.h"
 
@@ -77,7 +76,9 @@ void CMainWnd::Notify(TNotifyMsg& msg)
             SetButtonImages(L"screenvolumebtn", g_strResScreenVolumeBtnNormal, g_strResScreenVolumeBtnHot);
         else
             SetButtonImages(L"screenvolumebtn", g_strResScreenVolumeMuteBtnNormal, g_strResScreenVolumeMuteBtnHot);
-        if (m_pMirror) m_pMirror->SetVolume(volume);
+        // In turn with the other SDK calls: an SDK busy with a room keeps
+        // the slider answering.
+        if (!RequestVolume(volume)) ENGINE_LOG(LOG_ERROR, 0, L"Create set volume thread failed!");
         return;
     }
     if (type == L"selectchanged") return OnSelectChanged(msg);

@@ -54,6 +54,7 @@ void CMqttMgr::Init(const std::string& serverUri, const std::string& clientId, c
         earlier = m_pSession;
         m_pSession = nullptr;
         m_bConnected = 0;
+        m_bSessionUp = 0;
         m_nConnectFailure = 0;
     }
 
@@ -111,6 +112,7 @@ bool CMqttMgr::Connect()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_bConnected = 1;
+        m_bSessionUp = 0;
         m_nConnectFailure = 0;
     }
     const int rc = MQTTAsync_connect(session->client, &options);
@@ -122,15 +124,29 @@ bool CMqttMgr::Connect()
     return true;
 }
 
-bool CMqttMgr::Disconnect()
+bool CMqttMgr::Disconnect(int drainMs)
 {
     Session* session = m_pSession;
     if (!session || !session->client) return false;
 
+    bool connecting = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_bConnected && !m_bSessionUp) {
+            connecting = true;
+            session->abandoned = true;
+            m_bConnected = 0;
+        }
+    }
+    if (connecting) {
+        MQTT_LOG(LOG_INFO, L"CMqttMgr gives up the connect in progress.");
+        return true;
+    }
+
     // A status just sent (the exit status above all) must reach the phone: a
     // QoS 2 message the broker has not released when the connection closes is
     // dropped with the clean session. So the disconnect waits for it.
-    if (!session->WaitSendsDone(kSendDrainMs))
+    if (!session->WaitSendsDone(drainMs > 0 ? drainMs : 0))
         MQTT_LOG(LOG_WARN, L"CMqttMgr disconnects with a status message still in flight.");
 
     MQTTAsync_disconnectOptions options = MQTTAsync_disconnectOptions_initializer;
@@ -141,15 +157,19 @@ bool CMqttMgr::Disconnect()
 
     // Cleared before the request, for the same reason as in Connect; put
     // back when the library refuses.
-    bool was = false;
+    bool was = false, wasUp = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         was = m_bConnected != 0;
+        wasUp = m_bSessionUp != 0;
         m_bConnected = 0;
+        m_bSessionUp = 0;
     }
     const int rc = MQTTAsync_disconnect(session->client, &options);
     if (rc != MQTTASYNC_SUCCESS) {
-        SetConnected(was);
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_bConnected = was ? 1 : 0;
+        m_bSessionUp = wasUp ? 1 : 0;
         return false;
     }
     return true;

@@ -48,12 +48,17 @@ public:
     // Starts the connect; true when the library accepted the request (or the
     // flag is already set). The broker's answer comes through the callbacks.
     bool Connect();
-    // Waits (at most kSendDrainMs) for the status messages in flight to be
-    // delivered, then starts the disconnect; true when the library accepted it.
-    bool Disconnect();
+    // Waits (at most drainMs) for the status messages in flight to be
+    // delivered, then starts the disconnect; true when the library accepted
+    // it. While the connect is still in progress the library is not called
+    // (it holds its lock across the broker's name lookup): the session is
+    // given up, and ended when the broker answers.
+    bool Disconnect(int drainMs = kSendDrainMs);
     bool SendPPTStatus(int state, int curPage, int totalPage);
     bool SendExitStatus();
-    // Publishes on the publish topic at QoS 2, not retained, while the flag is set.
+    // Publishes on the publish topic at QoS 2, not retained, over a session
+    // the broker accepted (never during a connect: the library would hold
+    // the caller on its lock while it looks the broker up).
     bool Send(const std::string& payload);
     // One line of JSON, without spaces; the topic and the client id are
     // escaped as JSON strings (they come from the server).
@@ -63,6 +68,9 @@ public:
     // broker's acceptance; cleared by a failed connect and by a disconnect; a
     // lost connection leaves it set (and puts RC_LOST in the cell).
     bool IsConnected() const { return m_bConnected.load() != 0; }
+    // The broker accepted the current session and it was neither lost nor
+    // ended since.
+    bool IsSessionUp() const { return m_bSessionUp.load() != 0; }
     // 0 unless the current session's last connect failed after the library
     // had accepted it (the flag is then clear): the code the library gave,
     // never 0. A login the broker refuses gives its CONNACK code (4 bad user
@@ -96,6 +104,7 @@ private:
     void SetConnected(bool connected);
 
     std::atomic<uint8_t> m_bConnected{0};
+    std::atomic<uint8_t> m_bSessionUp{0};
     std::atomic<int> m_nConnectFailure{0};
     std::string m_strServerUri;
     std::string m_strClientId;

@@ -22,7 +22,23 @@ template <class Change> bool CMqttMgr::ForCurrent(Session* session, const wchar_
 void CMqttMgr::OnConnect(void* context, MQTTAsync_successData*)
 {
     Session* session = static_cast<Session*>(context);
-    if (!ForCurrent(session, L"connect", [](CMqttMgr& self) { self.m_bConnected = 1; })) return;
+    bool abandoned = false;
+    if (!ForCurrent(session, L"connect", [session, &abandoned](CMqttMgr& self) {
+            abandoned = session->abandoned;
+            if (abandoned) return;
+            self.m_bConnected = 1;
+            self.m_bSessionUp = 1;
+        }))
+        return;
+    if (abandoned) {
+        // Given up while it connected: ended now, from the library's own
+        // thread (a request from a callback is queued, not waited for).
+        MQTTAsync_disconnectOptions options = MQTTAsync_disconnectOptions_initializer;
+        options.timeout = 0;
+        MQTTAsync_disconnect(session->client, &options);
+        MQTT_LOG(LOG_INFO, L"CMqttMgr ends the connect it gave up.");
+        return;
+    }
     MQTTAsync_responseOptions options = MQTTAsync_responseOptions_initializer;
     options.onSuccess = OnSubscribe;
     options.onFailure = OnSubscribeFailure;
@@ -36,9 +52,11 @@ void CMqttMgr::OnConnectFailure(void* context, MQTTAsync_failureData* response)
 {
     // The library's code; a broker's refusal gives its CONNACK code.
     const int code = response && response->code != 0 ? response->code : MQTTASYNC_FAILURE;
-    if (!ForCurrent(static_cast<Session*>(context), L"connect failure", [code](CMqttMgr& self) {
+    Session* session = static_cast<Session*>(context);
+    if (!ForCurrent(session, L"connect failure", [code, session](CMqttMgr& self) {
             self.m_bConnected = 0;
-            self.m_nConnectFailure = code;
+            self.m_bSessionUp = 0;
+            if (!session->abandoned) self.m_nConnectFailure = code;
         }))
         return;
     MQTT_LOG(LOG_ERROR, L"CMqttMgr find connect failed.");
@@ -58,14 +76,20 @@ void CMqttMgr::OnSubscribeFailure(void* context, MQTTAsync_failureData*)
 
 void CMqttMgr::OnDisconnect(void* context, MQTTAsync_successData*)
 {
-    if (ForCurrent(static_cast<Session*>(context), L"disconnect", [](CMqttMgr& self) { self.m_bConnected = 0; }))
+    if (ForCurrent(static_cast<Session*>(context), L"disconnect", [](CMqttMgr& self) {
+            self.m_bConnected = 0;
+            self.m_bSessionUp = 0;
+        }))
         MQTT_LOG(LOG_INFO, L"CMqttMgr find disconnnect succeed.");
 }
 
 void CMqttMgr::OnDisconnectFailure(void* context, MQTTAsync_failureData*)
 {
     if (ForCurrent(static_cast<Session*>(context), L"disconnect failure",
-                   [](CMqttMgr& self) { self.m_bConnected = 1; }))
+                   [](CMqttMgr& self) {
+                       self.m_bConnected = 1;
+                       self.m_bSessionUp = 1;
+                   }))
         MQTT_LOG(LOG_ERROR, L"CMqttMgr find disconnnect failed.");
 }
 
@@ -87,7 +111,11 @@ void CMqttMgr::OnSendFailure(void* context, MQTTAsync_failureData*)
 void CMqttMgr::OnConnectionLost(void* context, char*)
 {
     // The flag stays set: the window's timer then still takes RC_LOST.
-    if (ForCurrent(static_cast<Session*>(context), L"connection lost", [](CMqttMgr&) { PutRcCommand(RC_LOST); }))
+    // Nothing more goes out over it.
+    if (ForCurrent(static_cast<Session*>(context), L"connection lost", [](CMqttMgr& self) {
+            self.m_bSessionUp = 0;
+            PutRcCommand(RC_LOST);
+        }))
         MQTT_LOG(LOG_INFO, L"CMqttMgr find connect lost.");
 }
 

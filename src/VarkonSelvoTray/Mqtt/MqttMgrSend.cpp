@@ -1,6 +1,7 @@
 // The status messages from the PC to the phone.
 #include "MqttMgr.h"
 
+#include "MqttLog.h"
 #include "MqttSession.h"
 
 #include <cstdio>
@@ -43,11 +44,18 @@ bool CMqttMgr::SendPPTStatus(int state, int curPage, int totalPage)
     return Send(BuildPPTStatusJson(state, curPage, totalPage));
 }
 
-bool CMqttMgr::SendExitStatus() { return SendPPTStatus(kStateExit, 0, 0); }
+bool CMqttMgr::SendExitStatus()
+{
+    if (IsConnected() && !IsSessionUp()) {
+        MQTT_LOG(LOG_INFO, L"CMqttMgr sends no exit status: the broker has not accepted the session.");
+        return false;
+    }
+    return SendPPTStatus(kStateExit, 0, 0);
+}
 
 bool CMqttMgr::Send(const std::string& payload)
 {
-    if (!IsConnected()) return false;
+    if (!IsConnected() || !IsSessionUp()) return false;
     Session* session = m_pSession;
     if (!session || !session->client) return false;
 

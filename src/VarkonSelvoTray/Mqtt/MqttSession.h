@@ -14,6 +14,9 @@ struct CMqttMgr::Session {
     // The callbacks' own copy: Init replaces the channel's texts on the UI thread.
     const std::string subTopic;
     MQTTAsync client = nullptr;
+    // Given up while its connect was in progress (under the owner's lock):
+    // the connect's answer ends it instead of subscribing.
+    bool abandoned = false;
 
     // Status messages the library accepted and has not yet delivered or given up.
     void BeginSend()

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <memory>
 
 #if defined(__i386__)
 // The record size the shell of every supported Windows version accepts.
@@ -110,14 +111,47 @@ BOOL CWHTrayIcon::ModifyIcon()
     return ok;
 }
 
-void CWHTrayIcon::RemoveIcon()
+namespace {
+// Deletes the icon its record names; owns the record.
+DWORD WINAPI DeleteIconThread(LPVOID param)
+{
+    std::unique_ptr<NOTIFYICONDATAW> record(static_cast<NOTIFYICONDATAW*>(param));
+    Shell_NotifyIconW(NIM_DELETE, record.get());
+    return 0;
+}
+} // namespace
+
+bool CWHTrayIcon::RemoveIcon(DWORD waitMs)
 {
     m_stored = false;
     m_added = FALSE;
     m_iconSet = FALSE;
-    if (!m_hWnd) return;
-    NOTIFYICONDATAW data = ShellRecord(m_hWnd);
-    Shell_NotifyIconW(NIM_DELETE, &data);
+    if (!m_hWnd) return true;
+    auto record = std::make_unique<NOTIFYICONDATAW>(ShellRecord(m_hWnd));
+    const HANDLE thread = CreateThread(nullptr, 0, DeleteIconThread, record.get(), 0, nullptr);
+    if (!thread) {
+        Shell_NotifyIconW(NIM_DELETE, record.get());
+        return true;
+    }
+    (void)record.release(); // the thread's now
+    // Messages sent to this thread go through meanwhile: the shell may ask
+    // the icon's window something before it answers.
+    const ULONGLONG deadline = waitMs == INFINITE ? ~0ULL : GetTickCount64() + waitMs;
+    bool done = false;
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = waitMs == INFINITE ? INFINITE : now < deadline ? DWORD(deadline - now) : 0;
+        const DWORD woke = MsgWaitForMultipleObjects(1, &thread, FALSE, left, QS_SENDMESSAGE);
+        if (woke == WAIT_OBJECT_0) {
+            done = true;
+            break;
+        }
+        if (woke != WAIT_OBJECT_0 + 1) break;
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    CloseHandle(thread);
+    return done;
 }
 
 void CWHTrayIcon::SetTip(const std::wstring& tip)

@@ -51,8 +51,11 @@ public:
     BOOL ModifyIcon();
     // Removes the entry for good (quitting): clears both flags and forgets
     // the stored values, so neither a taskbar restart nor a retry brings it
-    // back.
-    void RemoveIcon();
+    // back. The shell's answer is waited for at most `waitMs` (a shell that
+    // hangs, or one that hides its tray window first, takes its time): the
+    // request goes from a thread of its own, which touches nothing of this
+    // object. False when the shell had not answered by then.
+    bool RemoveIcon(DWORD waitMs = INFINITE);
     // Stores the whole tip and gives the shell its first 62 characters.
     void SetTip(const std::wstring& tip);
     // Forwards one shell callback to the owner (nothing when the owner is

@@ -21,6 +21,19 @@ namespace {
 const char* const kMutexVariable = "PONDRA_TEST_INSTANCE_MUTEX";
 const char* const kEventVariable = "PONDRA_TEST_INSTANCE_EVENT";
 
+// What the second start logs once it waits for a quitting first.
+const char* const kWaitsLine = "INFO Tray alive mutex exists without its singleton event, wait for its end.";
+
+// Waits until the log has a line with `text`; false after the time-out.
+bool WaitForLine(const LogWatch& log, const std::string& text, int timeoutMs)
+{
+    for (int waited = 0; log.With(text).empty(); waited += 10) {
+        if (waited >= timeoutMs) return false;
+        Sleep(10);
+    }
+    return true;
+}
+
 struct Names {
     std::wstring mutex = L"Local\\" + Wide(UniqueName("PondraTrayAlive"));
     std::wstring event = L"Local\\" + Wide(UniqueName("PondraTraySingleton"));
@@ -85,16 +98,19 @@ TEST(TrayInstance, StartWhileTheFirstQuitsRunsOnceItHasEnded)
     const Names names;
     auto first = std::make_unique<CTrayInstance>(names.mutex, names.event);
     ASSERT_EQ(CTrayInstance::INSTANCE_FIRST, first->Claim());
-    // The first has closed its singleton event and ends a second later.
-    std::thread ending([&first] {
-        Sleep(1000);
+    // The first has closed its singleton event; it ends once the second
+    // start waits for it.
+    LogWatch log;
+    bool waited = false;
+    std::thread ending([&first, &log, &waited] {
+        waited = WaitForLine(log, kWaitsLine, 20000);
         first.reset();
     });
 
-    LogWatch log;
     CTrayInstance second(names.mutex, names.event);
     EXPECT_EQ(CTrayInstance::INSTANCE_FIRST, second.Claim());
     ending.join();
+    EXPECT_TRUE(waited) << "the second start did not wait for the first";
     EXPECT_EQ((std::vector<std::string>{"INFO Create tray alive mutex event.", "ERROR Open tray singleton event failed.",
                                         "INFO Tray alive mutex exists without its singleton event, wait for its end.",
                                         "INFO The earlier instance ended, this one starts."}),
@@ -108,9 +124,11 @@ TEST(TrayInstance, InstanceThatMakesItsEventDuringTheWaitIsWoken)
     const Names names;
     CTrayInstance first(names.mutex, names.event);
     ASSERT_EQ(CTrayInstance::INSTANCE_FIRST, first.Claim());
+    // The first makes its event once the second start waits for it.
+    LogWatch log;
     HANDLE event = nullptr;
-    std::thread starting([&event, &names] {
-        Sleep(500);
+    std::thread starting([&event, &names, &log] {
+        WaitForLine(log, kWaitsLine, 20000);
         event = CreateEventW(nullptr, FALSE, FALSE, names.event.c_str());
     });
 
@@ -119,6 +137,11 @@ TEST(TrayInstance, InstanceThatMakesItsEventDuringTheWaitIsWoken)
     starting.join();
     ASSERT_NE(nullptr, event);
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, 0)) << "the running instance was woken";
+    EXPECT_EQ((std::vector<std::string>{"INFO Create tray alive mutex event.", "ERROR Open tray singleton event failed.",
+                                        kWaitsLine, "DEBUG Set tray singleton event success.",
+                                        "ERROR Tray alive mutex already exists, program abort."}),
+              log.Lines())
+        << "the event was there before the second start looked: nothing tested";
     CloseHandle(event);
 }
 

@@ -95,12 +95,25 @@ TEST_F(CastTest, WholeScreenCastWithTheMatchedRoomsPausedResumedAndStopped)
     ASSERT_TRUE(WaitForOpen(Box(1), 1, 5000));
     EXPECT_THAT(Service().Mirror(Box(0)).hellos, Contains("MIRROR " + kKey + " 0"));
 
-    EXPECT_EQ(mirrorsdk::MIRROR_RETURN_SUCCESS, dlg->PauseCast());
-    EXPECT_EQ(mirrorsdk::MIRROR_RETURN_SUCCESS, dlg->ResumeCast());
+    // Pause and resume, as the window asks for them: cast tasks of the
+    // cast that runs.
+    StandinCommand("clear");
+    ASSERT_TRUE(dlg->StartPauseTask(true));
+    ASSERT_TRUE(dlg->StartPauseTask(false));
+    ASSERT_TRUE(WaitForStandinLine("Resume", 5000)) << StandinCalls();
+    EXPECT_THAT(StandinJournal(), ElementsAre("Pause", "Resume"));
     EXPECT_THAT(log->Lines(), testing::IsSupersetOf({"INFO Call IMirror::Pause()", "INFO Call IMirror::Resume()"}));
 
+    // A pause asked for while the stop is still inside the SDK belongs to
+    // the cast that stops: it never reaches the SDK after the stop.
     StandinCommand("clear");
-    EXPECT_EQ(0, RunStop(0));
+    StandinCommand("delay Stop 500");
+    dlg->m_nRemoveIndex = 0;
+    ASSERT_TRUE(dlg->StartTask(TASK_STOP_CAST));
+    ASSERT_TRUE(WaitForStandinLine("Stop", 5000)) << StandinCalls();
+    ASSERT_TRUE(dlg->StartPauseTask(true));
+    ASSERT_TRUE(WaitForZero(dlg->m_bStopCastRunning, 20000));
+    EXPECT_TRUE(WaitForLog(*log, "WARN Pause cast not done: the cast it was asked for has ended.", 5000));
     EXPECT_THAT(StandinJournal(), ElementsAre("UpdateReceivers 0 1 0 " + Box(1) + ":50078:3", "Stop"));
     EXPECT_THAT(log->Lines(),
                 testing::IsSupersetOf({"INFO Remove subscreen succeed.", "INFO Call IMirror::Stop()"}));
@@ -319,4 +332,37 @@ TEST_F(CastTest, CastTasksRunOneAtATimeInTheOrderStarted)
     EXPECT_THAT(StandinJournal(), Not(Contains(HasSubstr("[overlaps"))));
     EXPECT_EQ("Release", StandinJournal().at(StandinJournal().size() - 2));
     ASSERT_TRUE(WaitForZero(dlg->m_bStartCastRunning, 20000));
+}
+
+TEST_F(CastTest, TheVolumeWaitsForTheSdkInTurnAndTheLastOneAskedCounts)
+{
+    MatchCodes({L"111 111", L"222 222"});
+    ASSERT_EQ(0, RunStart(0));
+    StandinCommand("clear");
+    StandinCommand("delay UpdateReceivers 800");
+    dlg->m_nRemoveIndex = 1;
+    MoveScreenInfo(&dlg->m_RemovedScreen, dlg->SelectScreen(1));
+    ASSERT_TRUE(dlg->StartTask(TASK_STOP_CAST));
+    ASSERT_TRUE(WaitForStandinLine("UpdateReceivers 0 1 0 " + Box(1) + ":50078:3", 5000)) << StandinCalls();
+    // The slider moves while the SDK is busy with the room: each request
+    // returns at once, and the one task that waits takes the last value.
+    for (int volume : {10, 20, 30}) EXPECT_TRUE(dlg->RequestVolume(volume));
+    ASSERT_TRUE(WaitForStandinLine("SetVolume 30", 10000)) << StandinCalls();
+    ASSERT_TRUE(WaitForLog(*log, "INFO Set volume task end.", 5000));
+    EXPECT_THAT(StandinJournal(), ElementsAre("UpdateReceivers 0 1 0 " + Box(1) + ":50078:3", "SetVolume 30"));
+}
+
+TEST_F(CastTest, AnInitialisationThatDoesNotReturnInTimeLeavesTheStartGoingOn)
+{
+    dlg->ReleaseMirror();
+    StandinCommand("clear");
+    StandinCommand("delay Init 1500");
+    EXPECT_EQ(0, dlg->InitMirrorWithin(100));
+    EXPECT_EQ(1u, log->With("ERROR Call IMirror::Init did not return within 100 ms; the start goes on without it.")
+                      .size());
+    // The SDK goes on initialising on its task; the handle comes with it.
+    EXPECT_TRUE(WaitForLog(*log, "INFO Call IMirror::Init succeed!", 10000));
+    EXPECT_TRUE(WaitForZero(dlg->m_bInitMirrorRunning, 5000));
+    EXPECT_NE(nullptr, dlg->m_pMirror);
+    EXPECT_EQ(1, dlg->InitMirrorWithin(100));
 }

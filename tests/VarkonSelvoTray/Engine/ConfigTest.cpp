@@ -233,6 +233,8 @@ TEST_F(ApplySettingsTest, CodecSettingReachesTheSdk)
         StandinCommand("clear");
         dlg->m_strCodecMethod = c.method;
         dlg->ApplySettings();
+        // On a cast task, in turn with the other SDK calls; the option comes last.
+        EXPECT_TRUE(WaitForStandinLine("SetCodecOption 0", 10000)) << Utf8(c.method);
         EXPECT_EQ(c.calls, StandinCalls()) << Utf8(c.method);
         ASSERT_TRUE(WaitForZero(dlg->m_bUpdateRunning, 10000));
     }
@@ -273,6 +275,7 @@ TEST_F(ApplySettingsTest, NoSdkHandleMeansNoSdkCall)
     dlg->m_pMirror = nullptr;
     dlg->m_strCodecMethod = L"hard";
     dlg->ApplySettings();
+    EXPECT_TRUE(WaitForLog(*log, "WARN Skip IMirror::SetCodecOption: no mirroring SDK handle.", 10000));
     EXPECT_EQ("", StandinCalls());
     EXPECT_EQ(1u, log->With("WARN Skip IMirror::SetCodecMethod: no mirroring SDK handle.").size());
     EXPECT_EQ(1u, log->With("WARN Skip IMirror::SetCodecOption: no mirroring SDK handle.").size());
@@ -285,7 +288,8 @@ TEST_F(ApplySettingsTest, RefusedCodecCallsAreLoggedWithTheirStatus)
     StandinCommand("refuse SetCodecMethod");
     StandinCommand("refuse SetCodecOption");
     dlg->m_strCodecMethod = L"soft";
-    Apply();
+    dlg->ApplySettings();
+    ASSERT_TRUE(WaitForLog(*log, "INFO Apply codec task end.", 10000));
     EXPECT_EQ("SetCodecMethod 1\nSetCodecOption 0\n", StandinCalls());
     EXPECT_EQ(1u, log->With("ERROR Call IMirror::SetCodecMethod failed return [4099]").size());
     EXPECT_EQ(1u, log->With("ERROR Call IMirror::SetCodecOption failed return [4099]").size());

@@ -1,6 +1,6 @@
 // The two endless tasks: the singleton task shows the window when a second
 // start sets the global event, and the tray-icon task re-adds the icon.
-// Quitting ends both through an event.
+// Quitting ends both through an event, the icon task before the icon goes.
 #include "ChildProcess.h"
 #include "EngineFixture.h"
 #include "TestSupport.h"
@@ -107,18 +107,12 @@ TEST_F(EngineTest, TrayIconTaskReAddsTheDeletedIconAndRefreshesIt)
     EXPECT_TRUE(icon.IsAdded());
     EXPECT_TRUE(log->With("Retry create icon failed.").empty());
 
-    // Once quitting began the icon stays removed. A round that read the
-    // flag before it was set may still refresh the icon: the icon is deleted
-    // once a later round ran, which says so in the log while the
-    // initialisation's flag is down.
-    dlg->m_bQuitting = 1;
-    const size_t rounds = log->With("SetIconTask sleep and wait.").size();
-    dlg->m_bInitDone = 0;
-    for (int i = 0; i < 1000 && log->With("SetIconTask sleep and wait.").size() <= rounds; ++i) Sleep(10);
-    ASSERT_GT(log->With("SetIconTask sleep and wait.").size(), rounds) << "the task ran no further round";
-    dlg->m_bInitDone = 1;
-    DeleteIcon(tray);
-    Sleep(1200);
+    // The quit ends the task before it removes the icon: nothing adds it
+    // back afterwards.
+    const HANDLE task = dlg->m_hRetrySetIconThread;
+    ASSERT_NE(nullptr, task);
+    EXPECT_TRUE(dlg->QuitTray());
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(task, 0)) << "the icon retry runs on after the quit";
     EXPECT_FALSE(IconPresent(tray));
 
     dlg->StopTasks();

@@ -2,9 +2,21 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+void FailTestAndEnd(UINT exitCode, const wchar_t* what)
+{
+    // Returning would let the test go on with a task or an SDK still
+    // running on an object about to go; ending with 0 would pass it.
+    ADD_FAILURE() << "The engine ended the process at its quit, leaving " << Utf8(what ? what : L"?")
+                  << " (exit code " << exitCode << ").";
+    std::fflush(stdout);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), exitCode ? exitCode : 1);
+}
 
 void EngineTest::SetUp()
 {
@@ -13,6 +25,7 @@ void EngineTest::SetUp()
     CreateDirectoryW((ExeDir() + L"config").c_str(), nullptr);
     view = std::make_unique<CRecordingView>();
     dlg = std::make_unique<CMainWndDlg>();
+    dlg->m_pfnEndProcess = FailTestAndEnd;
     dlg->InitPaths(ExeDir(), DataDir());
     dlg->SetView(view.get());
     log = std::make_unique<LogWatch>();

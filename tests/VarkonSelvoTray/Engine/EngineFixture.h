@@ -30,6 +30,11 @@ protected:
     std::unique_ptr<LogWatch> log;
 };
 
+// The engine's forced end at its quit in these tests (EngineTest sets it):
+// a test failure that names what was left, then the end of the test program
+// with the exit code, never 0.
+void FailTestAndEnd(UINT exitCode, const wchar_t* what);
+
 // The stand-in cloud service of this test program (standins/rooms.json
 // until a test sets another room table), started on first use.
 RecordingServer& StandinCloud();

@@ -1,6 +1,7 @@
-// Quitting: the stop click only while casting, the tray icon removed, the
-// temp folder emptied unless an update was launched, the good-bye line and
-// WM_CLOSE with wParam 1, on the UI thread whichever thread asks.
+// Quitting: the window's timers stopped first, the stop click only while
+// casting, the tray icon removed, the temp folder emptied unless an update
+// was launched, the good-bye line and WM_CLOSE with wParam 1, on the UI
+// thread whichever thread asks; once.
 #include "EngineFixture.h"
 
 #include <shellapi.h>
@@ -37,9 +38,13 @@ TEST_F(QuitTrayTest, QuitWithoutCast)
 {
     EXPECT_TRUE(dlg->QuitTray());
     EXPECT_EQ(1, dlg->m_bQuitting);
-    EXPECT_EQ(0, view->Count("SendClick stopscreenbtn"));
+    EXPECT_EQ((std::vector<std::string>{"StopAllTimers"}), view->Texts());
     EXPECT_EQ(1, TakeClose());
     EXPECT_EQ(-1, TakeClose());
+    // A second quit (the installer's task after the user's Exit) does nothing.
+    EXPECT_FALSE(dlg->QuitTray());
+    EXPECT_EQ(-1, TakeClose());
+    EXPECT_EQ(1u, log->With("WARN Quit already under way, not begun again.").size());
     EXPECT_FALSE(TempHas(L"Setup.msi"));
     EXPECT_FALSE(TempHas(L"3.bmp"));
     EXPECT_FALSE(TempHas(L"thumbs"));
@@ -52,9 +57,10 @@ TEST_F(QuitTrayTest, QuitWhileCastingClicksStopFirst)
     dlg->m_bCasting = 1;
     EXPECT_TRUE(dlg->QuitTray());
     const auto calls = view->Calls();
-    ASSERT_EQ(1u, calls.size());
-    EXPECT_EQ("SendClick stopscreenbtn", calls[0].text);
-    EXPECT_EQ(GetCurrentThreadId(), calls[0].thread);
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ("StopAllTimers", calls[0].text);
+    EXPECT_EQ("SendClick stopscreenbtn", calls[1].text);
+    EXPECT_EQ(GetCurrentThreadId(), calls[1].thread);
     EXPECT_EQ(1, TakeClose());
 }
 
@@ -100,10 +106,12 @@ TEST_F(QuitTrayTest, QuitFromAnotherThreadRunsOnTheUIThread)
     quitter.join();
     EXPECT_TRUE(result);
     const auto calls = view->Calls();
-    ASSERT_EQ(1u, calls.size());
-    EXPECT_EQ("SendClick stopscreenbtn", calls[0].text);
-    EXPECT_EQ(GetCurrentThreadId(), calls[0].thread);
-    EXPECT_NE(worker, calls[0].thread);
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ("SendClick stopscreenbtn", calls[1].text);
+    for (const auto& call : calls) {
+        EXPECT_EQ(GetCurrentThreadId(), call.thread) << call.text;
+        EXPECT_NE(worker, call.thread) << call.text;
+    }
     EXPECT_EQ(1, TakeClose());
     EXPECT_FALSE(TempHas(L"Setup.msi"));
     EXPECT_EQ(1u, log->With("INFO Quit tray and good bye!").size());

@@ -75,6 +75,8 @@ void CRecordingView::KillControlTimer(const wchar_t* name, UINT timerId)
     Record("KillControlTimer " + Utf8(name) + " " + std::to_string(timerId));
 }
 
+void CRecordingView::StopAllTimers() { Record("StopAllTimers"); }
+
 void CRecordingView::SendClick(const wchar_t* name) { Record("SendClick " + Utf8(name)); }
 
 void CRecordingView::SendNotify(const wchar_t* type, WPARAM wParam, LPARAM lParam)

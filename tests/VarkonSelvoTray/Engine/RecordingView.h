@@ -36,6 +36,7 @@ public:
     bool IsControlSelected(const wchar_t* name) override;
     void SetControlTimer(const wchar_t* name, UINT timerId, UINT elapseMs) override;
     void KillControlTimer(const wchar_t* name, UINT timerId) override;
+    void StopAllTimers() override;
     void SendClick(const wchar_t* name) override;
     void SendNotify(const wchar_t* type, WPARAM wParam, LPARAM lParam) override;
     // Recorded as "<notification> <wParam> <lParam>" with the report's

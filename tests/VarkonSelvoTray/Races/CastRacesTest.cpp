@@ -1,6 +1,7 @@
 // The cast flow while the SDK or the screen-record delay is still busy with
-// an earlier change: Pause during a removal the SDK takes its time over, and
-// rooms removed and added while a screen record waits for its 3 s.
+// an earlier change: Pause and the volume during a removal the SDK takes its
+// time over, rooms removed and added while a screen record waits for its
+// 3 s, a Pause during a long stop, and a stop within the record's 3 s.
 #include "RoomsStage.h"
 #include "TestSupport.h"
 
@@ -9,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -167,4 +169,93 @@ TEST(CastRacesTest, AScreenTypeChangeKeepsTheCodePageLockedUntilTheStopEndedThen
     EXPECT_NE(std::string::npos, calls[size_t(restart)].find(" 1 0x")) << calls[size_t(restart)];
     EXPECT_EQ(-1, IndexOf(calls, "Start ", restart + 1)) << "started twice";
     EXPECT_EQ(-1, IndexOf(calls, "[overlaps")) << "an SDK call ran inside another";
+}
+
+TEST(CastRacesTest, TheVolumeMovedDuringASlowRemovalLeavesTheWindowAnsweringAndReachesTheSdkAfterIt)
+{
+    // An SDK that serialises its calls, 5 s for each change of the receivers.
+    StagedProgram staged("serialise;delay UpdateReceivers 5000");
+    std::string error;
+    ASSERT_TRUE(staged.Start(error)) << error;
+    ASSERT_TRUE(staged.Cast({1}, error)) << error;
+    TrayProgram& program = staged.Program();
+    RoomsStage& stage = RoomsStage::Get();
+    ASSERT_TRUE(Eventually([&] { return program.Control("subscreenstop1btn").enabled; }, 5000));
+    ASSERT_TRUE(program.Click("screenvolumebtn"));
+    ASSERT_TRUE(program.WaitForVisible("screenvolumeslider", true));
+
+    ASSERT_TRUE(program.Click("subscreenstop1btn"));
+    ASSERT_TRUE(Eventually([&] { return IndexOf(staged.SdkCalls(), "UpdateReceivers") >= 0; }, 10000));
+    // The slider moves three quarters along, then the volume button is
+    // clicked again: the window takes it while the SDK still holds the
+    // removal (the box of room B still receives).
+    const ProbedControl slider = program.Control("screenvolumeslider");
+    TrayProgram::ClickAt({slider.rect.left + (slider.rect.right - slider.rect.left) * 3 / 4, slider.Centre().y});
+    EXPECT_TRUE(program.Click("screenvolumebtn"));
+    int openWhenAnswered = -1;
+    const bool answered = Eventually(
+        [&] {
+            const int open = stage.Mirror(1).open;
+            if (program.Control("screenvolumesliderlayout").visible) return false;
+            openWhenAnswered = open;
+            return true;
+        },
+        15000);
+    EXPECT_TRUE(answered) << "the window did not answer";
+    EXPECT_EQ(1, openWhenAnswered) << "the window answered only once the SDK had ended the removal";
+
+    // The volume reaches the SDK once the removal ended, not inside it.
+    const auto volumeAfterRemoval = [&] {
+        const std::vector<std::string> calls = staged.SdkCalls();
+        return IndexOf(calls, "SetVolume ", IndexOf(calls, "UpdateReceivers") + 1);
+    };
+    EXPECT_TRUE(Eventually([&] { return volumeAfterRemoval() >= 0; }, 15000)) << staged.LogAbout("volume");
+    const std::vector<std::string> calls = staged.SdkCalls();
+    EXPECT_EQ(-1, IndexOf(calls, "[overlaps")) << "an SDK call ran inside another";
+    if (volumeAfterRemoval() >= 0) {
+        EXPECT_GT(std::atoi(calls[size_t(volumeAfterRemoval())].c_str() + 10), 50);
+    }
+}
+
+TEST(CastRacesTest, APauseDuringALongStopDoesNothingToTheNextCastAndAStopWithinTheRecordsDelaySendsNoRecord)
+{
+    // The SDK takes 6 s to stop a cast.
+    StagedProgram staged("delay Stop 6000");
+    std::string error;
+    ASSERT_TRUE(staged.Start(error)) << error;
+    TrayProgram& program = staged.Program();
+    RoomsStage& stage = RoomsStage::Get();
+    ASSERT_TRUE(stage.Server().Clear());
+    const auto startCast = [&] {
+        return staged.TypeCode("mainscreencodeedit", 0) && program.Click("startscreenbtn") &&
+               program.WaitForPage(2, 30000);
+    };
+    const char* const kUploadStart = "Upload screen record task start.";
+
+    // Stopped at once: within the 3 s the screen record waits after a success.
+    ASSERT_TRUE(startCast()) << "the cast did not start";
+    ASSERT_TRUE(program.Click("stopscreenbtn"));
+    ASSERT_TRUE(Eventually([&] { return IndexOf(staged.SdkCalls(), "Stop") >= 0; }, 10000)) << "no stop";
+    ASSERT_TRUE(staged.LogWith(kUploadStart).empty()) << "the record went before the stop: nothing tested";
+
+    // Two seconds into the stop the controls come back; the SDK still stops
+    // the cast (its box still receives) when the user pauses from the tray.
+    ASSERT_TRUE(Eventually([&] { return program.Control("configbtn").enabled; }, 5000));
+    ASSERT_TRUE(program.ChooseFromTrayMenu("traypauseelement"));
+    ASSERT_EQ(1, stage.Mirror(0).open) << "the stop ended before the pause: nothing tested";
+
+    // The stop ends; the next cast starts unpaused.
+    ASSERT_TRUE(program.WaitForLog(program.Pid(), "Stop cast task end.", 15000));
+    ASSERT_TRUE(startCast()) << "the next cast did not start";
+    EXPECT_TRUE(program.Control("screeningpausebtn").visible) << "the next cast's page offers Resume";
+    EXPECT_FALSE(program.Control("screeningcontinuebtn").visible);
+    EXPECT_TRUE(staged.Streaming(0)) << "the next cast does not stream";
+
+    // Its record is the only one: the stopped cast's went nowhere.
+    EXPECT_TRUE(Eventually([&] { return stage.Records(0) == 1; }, 15000)) << staged.LogAbout("screen record");
+    ASSERT_TRUE(Eventually([&] { return !staged.LogWith("Upload screen record task end.").empty(); }, 5000));
+    EXPECT_EQ(1u, staged.LogWith(kUploadStart).size()) << staged.LogAbout("screen record");
+    EXPECT_TRUE(staged.LogWith("screen record to box").empty()) << staged.LogAbout("screen record");
+    const std::vector<std::string> calls = staged.SdkCalls();
+    EXPECT_EQ(-1, IndexOf(calls, "Pause")) << "the pause reached the SDK";
 }

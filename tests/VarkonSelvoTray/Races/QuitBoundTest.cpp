@@ -1,8 +1,12 @@
 // Quitting ends the process whatever the mirroring SDK does: the SDK's
-// release waits for it only for a while, then the log names what was left
-// and the process ends. A start made during such a quit waits for it and
-// runs. The stand-in SDK hangs for 60 s, much longer than the bounds here.
+// release waits for it only for what is left of the quit, then the log
+// names what was left and the process ends itself with the forced end's exit
+// code. A start made during such a quit waits for it and runs. The stand-in
+// SDK hangs for 60 s, much longer than the quit's budget; so does its
+// initialisation in the last case, which the start waits for only a while.
 #include "RoomsStage.h"
+
+#include "Engine/QuitBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +16,7 @@ namespace {
 struct StuckSdk {
     const char* name;
     const char* script;    // the stand-in SDK's commands
+    bool cast;             // a cast runs when the user quits
     bool removeRoom;       // a room is being removed when the user quits
     const char* heldBy;    // what the log names as inside the SDK; null: the stop or the release
 };
@@ -34,9 +39,17 @@ TEST_P(QuitBoundTest, TheProcessEndsWhileTheSdkHangsAndTheNextStartRuns)
     StagedProgram staged(c.script);
     std::string error;
     ASSERT_TRUE(staged.Start(error)) << error;
-    ASSERT_TRUE(staged.Cast(c.removeRoom ? std::vector<int>{1} : std::vector<int>{}, error)) << error;
+    if (c.cast) {
+        ASSERT_TRUE(staged.Cast(c.removeRoom ? std::vector<int>{1} : std::vector<int>{}, error)) << error;
+    }
     TrayProgram& program = staged.Program();
     const DWORD pid = program.Pid();
+    // An SDK that does not come back from its initialisation holds the start
+    // only for a while: the window is there (Start waited for its page).
+    if (!c.cast) {
+        EXPECT_TRUE(program.LogHas(pid, "ERROR\tCall IMirror::Init did not return within 3000 ms; the start goes on "
+                                        "without it."));
+    }
     if (c.removeRoom) {
         ASSERT_TRUE(Eventually([&] { return program.Control("subscreenstop1btn").enabled; }, 5000));
         ASSERT_TRUE(program.Click("subscreenstop1btn"));
@@ -56,13 +69,16 @@ TEST_P(QuitBoundTest, TheProcessEndsWhileTheSdkHangsAndTheNextStartRuns)
     const ULONGLONG took = GetTickCount64() - clicked;
     RecordProperty("quit_ms", int(took));
     std::printf("[ measured ] %s: the process ended %llu ms after the quit was chosen\n", c.name, took);
-    EXPECT_EQ(0, exitCode) << "the program did not end while the SDK hangs" << staged.LogAbout("Mirror");
-    const std::string left = "ERROR\tMirroring SDK not released within 1200 ms (in it: ";
+    EXPECT_EQ(int(QuitBudget::kForcedEndExitCode), exitCode)
+        << "the program did not end itself while the SDK hangs" << staged.LogAbout("Mirror");
+    const std::string left = "ERROR\tMirroring SDK not released in the quit's time (in it: ";
     EXPECT_TRUE(c.heldBy ? program.LogHas(pid, left + c.heldBy + ").")
                          : program.LogHas(pid, left + "Stop cast task).") ||
                                program.LogHas(pid, left + "IMirror::Release)."))
         << staged.LogAbout("Mirroring SDK");
-    EXPECT_TRUE(program.LogHas(pid, "ERROR\tQuit: the mirroring SDK did not return; the process ends without it."));
+    EXPECT_TRUE(program.LogHas(pid, "ERROR\tQuit: the mirroring SDK did not return within the quit's 2000 ms; the "
+                                    "process ends with exit code " +
+                                        std::to_string(QuitBudget::kForcedEndExitCode) + "."));
     EXPECT_TRUE(program.LogHas(pid, "INFO\tSingleton event closed: a start waits for this instance to end."));
 
     EXPECT_TRUE(next.WaitForProbe(15000)) << "the start during the quit did not run: " << next.Error();
@@ -72,6 +88,7 @@ TEST_P(QuitBoundTest, TheProcessEndsWhileTheSdkHangsAndTheNextStartRuns)
 
 INSTANTIATE_TEST_SUITE_P(
     StuckSdk, QuitBoundTest,
-    testing::Values(StuckSdk{"HangsInStopAndRelease", "delay Stop 60000;delay Release 60000", false, nullptr},
-                    StuckSdk{"HangsInARemoval", "delay UpdateReceivers 60000", true, "Stop cast task"}),
+    testing::Values(StuckSdk{"HangsInStopAndRelease", "delay Stop 60000;delay Release 60000", true, false, nullptr},
+                    StuckSdk{"HangsInARemoval", "delay UpdateReceivers 60000", true, true, "Stop cast task"},
+                    StuckSdk{"HangsInItsInitialisation", "delay Init 60000", false, false, "Init mirror"}),
     [](const testing::TestParamInfo<StuckSdk>& info) { return std::string(info.param.name); });

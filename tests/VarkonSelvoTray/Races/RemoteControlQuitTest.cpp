@@ -1,31 +1,22 @@
 // Quitting while the phone drives the slide show: the phone learns that
 // remote control ended before the program leaves the broker, and a broker
 // that hangs (held still with SIGSTOP) does not hold the quit: the program
-// waits for its answer only briefly, then leaves it.
-#include "RoomsStage.h"
+// waits for its answer only briefly, then leaves it, and a start made during
+// the quit runs. A close asked for by another program (a task manager's
+// "End task", taskkill, a program closing the window it sees) and the end of
+// the user's session run the same quit as the menu's Exit.
+#include "RemoteStage.h"
 
-#include "MqttBroker.h"
-#include "PhoneStandIn.h"
 #include "TestSupport.h"
+
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cwchar>
 
 namespace {
-const char kPcUser[] = "pc";
-const char kPcPassword[] = "pc-secret";
-const char kPhoneUser[] = "phone";
-const char kPhonePassword[] = "phone-pw";
-
-MqttBroker& Broker()
-{
-    static MqttBroker broker;
-    static const bool started = broker.Start({{kPcUser, kPcPassword}, {kPhoneUser, kPhonePassword}});
-    (void)started;
-    return broker;
-}
-
 // The index of the last line with the text, -1 if none.
 int LastIndexOf(const std::vector<std::string>& lines, const std::string& text)
 {
@@ -35,62 +26,91 @@ int LastIndexOf(const std::vector<std::string>& lines, const std::string& text)
     return found;
 }
 
-class RemoteControlQuitTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_GT(Broker().Port(), 0) << Broker().Error();
-        const std::string id = UniqueName("rcq");
-        clientId = "pc-" + id;
-        commandTopic = "ppt/" + id + "/pc";
-        statusTopic = "ppt/" + id + "/phone";
-        const std::string pairing =
-            "{\"qrcode\":\"https://pair.example/q/1\",\"mqtt\":{\"server\":\"127.0.0.1\",\"port\":" +
-            std::to_string(Broker().Port()) + "},\"pptserver\":{\"clientid\":\"" + clientId + "\",\"username\":\"" +
-            kPcUser + "\",\"password\":\"" + kPcPassword + "\",\"topic\":\"" + commandTopic +
-            "\"},\"pptclient\":{\"topic\":\"" + statusTopic + "\"}}";
-        ASSERT_TRUE(RoomsStage::Get().Ready()) << RoomsStage::Get().Server().Error();
-        ASSERT_TRUE(RoomsStage::Get().SetTable("\"pairing\":" + pairing));
-    }
-    void TearDown() override
-    {
-        Broker().Thaw();
-        RoomsStage::Get().SetTable("");
-    }
+class RemoteControlQuitTest : public RemoteControlStageTest {};
 
-    // Casting, remote control asked for, the phone paired and driving.
-    void StartRemoteControl(StagedProgram& staged)
-    {
-        std::string error;
-        ASSERT_TRUE(staged.Start(error)) << error;
-        ASSERT_TRUE(staged.Cast({}, error)) << error;
-        TrayProgram& program = staged.Program();
-        ASSERT_TRUE(program.Click("screeningaddrcbtn"));
-        ASSERT_TRUE(program.WaitForPage(3));
-        ASSERT_TRUE(program.WaitForLog(program.Pid(), "CMqttMgr find subscribe succeed.", 15000))
-            << "the program did not subscribe at the broker";
-        ASSERT_TRUE(phone.Connect(Broker().Address(), "phone-" + clientId, kPhoneUser, kPhonePassword));
-        ASSERT_TRUE(phone.Subscribe(statusTopic));
-        ASSERT_TRUE(phone.Publish(commandTopic, "{\"data\":{\"msgType\":2,\"msg\":\"start\"}}"));
-        ASSERT_TRUE(program.WaitForVisible("screeningstoprcbtn", true, 15000)) << "remote control not on";
-        ASSERT_TRUE(program.WaitForPage(2));
-    }
+// True while the shell has the icon of the program's hidden tray window.
+bool IconPresent(HWND window)
+{
+    NOTIFYICONDATAW icon = {};
+    icon.cbSize = sizeof icon;
+    icon.hWnd = window;
+    icon.uID = 0;
+    icon.uFlags = NIF_TIP;
+    return window && Shell_NotifyIconW(NIM_MODIFY, &icon) != FALSE;
+}
 
-    std::string ExitStatus() const
-    {
-        return "{\"topic\":\"" + statusTopic + "\",\"tpType\":1,\"data\":{\"clientID\":\"" + clientId +
-               "\",\"msgType\":1,\"msg\":3,\"ts\":\"\",\"curPage\":0,\"totalPage\":0}}";
-    }
-    bool PhoneGot(const std::string& payload)
-    {
-        for (const PhoneMessage& m : phone.Messages())
-            if (m.payload == payload) return true;
-        return false;
-    }
+// The hidden window of the program's tray icon (its class is "ATL:...").
+HWND TrayIconWindow(DWORD pid)
+{
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search = {pid, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            Search& s = *reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t name[64] = L"";
+            GetClassNameW(window, name, 64);
+            if (owner != s.pid || wcsncmp(name, L"ATL:", 4) != 0) return TRUE;
+            s.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 
-    std::string clientId, commandTopic, statusTopic;
-    CPhoneStandIn phone;
+bool FolderEmpty(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return true;
+    bool empty = true;
+    do {
+        if (wcscmp(entry.cFileName, L".") != 0 && wcscmp(entry.cFileName, L"..") != 0) empty = false;
+    } while (empty && FindNextFileW(find, &entry));
+    FindClose(find);
+    return empty;
+}
+
+// How another program ends the tray program; false when it could not ask.
+struct OutsideClose {
+    const char* name;
+    bool (*close)(TrayProgram& program);
 };
+
+void PrintTo(const OutsideClose& c, std::ostream* out) { *out << c.name; }
+
+// Wine's taskkill without /f: WM_CLOSE posted to every top-level window of
+// the process, the hidden ones too.
+bool TaskKill(TrayProgram& program)
+{
+    unsigned long code = 99;
+    return RunProgram(L"C:\\windows\\system32\\taskkill.exe", L"/pid " + std::to_wstring(program.Pid()), 30000,
+                      code) &&
+           code == 0;
+}
+
+// A program that closes the window it sees.
+bool CloseTheWindow(TrayProgram& program)
+{
+    const HWND window = program.MainWindow();
+    return window && PostMessageW(window, WM_CLOSE, 0, 0);
+}
+
+// The user's session ends: the system asks, then tells, each window.
+bool EndTheSession(TrayProgram& program)
+{
+    const HWND window = program.MainWindow();
+    DWORD_PTR answer = 0;
+    if (!window || !SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 20000, &answer))
+        return false;
+    if (!answer) return false; // the program kept the session from ending
+    return SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 20000, &answer) != 0;
+}
+
+class CloseFromOutsideTest : public RemoteControlStageTest, public testing::WithParamInterface<OutsideClose> {};
 } // namespace
 
 TEST_F(RemoteControlQuitTest, WithTheBrokerAnsweringThePhoneGetsTheExitStatusBeforeTheDisconnect)
@@ -128,6 +148,11 @@ TEST_F(RemoteControlQuitTest, ABrokerThatHangsDoesNotHoldTheQuit)
     ASSERT_TRUE(Broker().Freeze()) << Broker().Error();
     ULONGLONG clicked = 0;
     ASSERT_TRUE(program.ChooseFromTrayMenu("trayquitelement", &clicked));
+    // A start while the quit waits for the broker: it waits for this process.
+    ASSERT_TRUE(program.WaitForLog(pid, "Singleton event closed: a start waits for this instance to end.", 10000));
+    TrayProgram next;
+    next.SetWindowsUnmanaged(true);
+    ASSERT_TRUE(next.Launch()) << next.Error();
     EXPECT_EQ(0, program.WaitForExit(15000)) << "the program did not end while the broker hangs";
     const ULONGLONG took = GetTickCount64() - clicked;
     RecordProperty("quit_ms", int(took));
@@ -137,5 +162,35 @@ TEST_F(RemoteControlQuitTest, ABrokerThatHangsDoesNotHoldTheQuit)
         << staged.LogAbout("CMqttMgr");
     EXPECT_TRUE(program.LogHas(pid, "INFO\tQuit tray and good bye!"));
     EXPECT_TRUE(program.LogHas(pid, "INFO\tMQTT channel left to end with the process."));
+    EXPECT_TRUE(next.WaitForProbe(15000)) << "the start during the quit did not run: " << next.Error();
+    EXPECT_FALSE(next.LogHas(next.Pid(), "program abort"));
+    StagedProgram::QuitByUser(next);
     ASSERT_TRUE(Broker().Thaw()) << Broker().Error();
 }
+
+TEST_P(CloseFromOutsideTest, RunsTheQuitAsTheMenusExitDoes)
+{
+    const OutsideClose& c = GetParam();
+    StagedProgram staged;
+    ASSERT_NO_FATAL_FAILURE(StartRemoteControl(staged));
+    TrayProgram& program = staged.Program();
+    const DWORD pid = program.Pid();
+    // The QR code's bitmap lies in the temp folder.
+    const std::wstring temp = TrayProgram::DataDir() + L"temp\\";
+    ASSERT_FALSE(FolderEmpty(temp));
+    const HWND icon = TrayIconWindow(pid);
+    ASSERT_TRUE(IconPresent(icon)) << "no tray icon to begin with";
+
+    ASSERT_TRUE(c.close(program)) << "the close could not be asked for";
+    EXPECT_EQ(0, program.WaitForExit(15000));
+    EXPECT_TRUE(program.LogHas(pid, "INFO\tQuit tray and good bye!")) << staged.LogAbout("Quit");
+    EXPECT_TRUE(Eventually([&] { return PhoneGot(ExitStatus()); }, 10000)) << "the phone was not told";
+    EXPECT_FALSE(IconPresent(icon)) << "the tray icon stayed";
+    EXPECT_TRUE(FolderEmpty(temp)) << "the temp folder was not emptied";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, CloseFromOutsideTest,
+    testing::Values(OutsideClose{"TaskKill", TaskKill}, OutsideClose{"CloseTheWindow", CloseTheWindow},
+                    OutsideClose{"EndTheSession", EndTheSession}),
+    [](const testing::TestParamInfo<OutsideClose>& info) { return std::string(info.param.name); });
