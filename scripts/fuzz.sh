@@ -102,11 +102,13 @@ PY
 # process holds about 2.5 times what it allocates (redzones, and freed
 # blocks kept in quarantine), and the fuzzer idles at 44 MiB: 2.5 x 200 +
 # 44 = 544 MiB. No single block may pass the budget. An input decodes in
-# about 3 s at the most under the sanitizers (the budget's second, about
-# three times slower): past twice that is a finding.
-# Their final statistics give the slowest input and the peak size, which
-# the summary reports.
-image_limits="-timeout=6 -rss_limit_mb=544 -malloc_limit_mb=200 -print_final_stats=1"
+# about 3 s at the most under the sanitizers on a virtual machine, where
+# memory is slow to map the first time it is touched (half a second for 64
+# MiB; a GIF screen of 4096x4096 pixels, 49 bytes, is touched whole three
+# times by the two decodes of one input): past 10 s is a finding. Their
+# final statistics give the slowest input and the peak size, which the
+# summary reports.
+image_limits="-timeout=10 -rss_limit_mb=544 -malloc_limit_mb=200 -print_final_stats=1"
 
 # One line a target: name | seeder (given the corpus folder) | libFuzzer options.
 targets=(
