@@ -107,6 +107,9 @@ TDecodeResult CGifComposer::Open(const unsigned char* data, size_t size, size_t 
     m_indexesDecoded = 0;
     m_refusal.clear();
     if (!IsGif(data, size) || size < 13) return DECODE_FAILED;
+    if (size > kMaxImageFileBytes)
+        return Refuse(RefusalText("its %s of data are more than the %s an image file may hold", Mib(size).c_str(),
+                                  Mib(kMaxImageFileBytes).c_str()));
     // The file is held while its frames are composed.
     if (!m_budget->Charge(size))
         return Refuse(RefusalText("its %s of data are more than the %s an image may hold", Mib(size).c_str(),

@@ -148,6 +148,11 @@ TDecodeResult CDecodedImage::Decode(const unsigned char* data, size_t size)
     m_refusal.clear();
     m_budget.ForgetRefusal();
     CDecodeBudget::CScope scope(m_budget);
+    if (size > kMaxImageFileBytes) {
+        m_refusal = RefusalText("its %s of data are more than the %s an image file may hold", Mib(size).c_str(),
+                                Mib(kMaxImageFileBytes).c_str());
+        return DECODE_TOO_LARGE;
+    }
     if (CGifComposer::IsGif(data, size)) return DecodeGif(data, size);
     {
         // The file is held while it is decoded (the caller frees it before

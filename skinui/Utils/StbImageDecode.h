@@ -16,6 +16,10 @@
 
 namespace SkinUI {
 
+// The most bytes one image file may hold: the decoder's work per byte (a
+// JPEG's entropy-coded data, about 10 ns a byte) stays a fraction of the
+// second an image may take.
+const uint64_t kMaxImageFileBytes = 32ull * 1024 * 1024;
 // The most one decoded image may take (4 bytes a pixel), and the most all
 // the composed frames of one animated GIF may take together.
 const uint64_t kMaxDecodedImageBytes = 64ull * 1024 * 1024;

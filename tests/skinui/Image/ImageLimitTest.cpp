@@ -436,6 +436,9 @@ TEST_F(ImageLimit, ImagesWhoseDecodingCostsOutOfProportionAreRefusedOrDecodeInLi
         {"pic of 10 packets", MakePicRuns(65535, 256, 10), DECODE_TOO_LARGE,
          "its 10 packets pass over its 65535 x 256 pixels 10 times"},
         {"psd of no channels", MakePsd(4096, 4096, {}), DECODE_REFUSED, "it has no channels"},
+        // Past this the decoder's work per byte alone would take too long.
+        {"33 MiB", MakeBmpHeader(1, 1) + std::string(33 << 20, '\0'), DECODE_TOO_LARGE,
+         "its 33.0 MiB of data are more than the 32.0 MiB an image file may hold"},
     };
     for (const auto& k : cases) {
         // As a still image, and (the GIFs) as an animation.
