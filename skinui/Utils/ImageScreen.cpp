@@ -241,18 +241,19 @@ bool BmpRowsFit(const unsigned char* data, size_t size, uint32_t width, uint32_t
 
 // A TGA's pixels are stored raw or in run-length packets of at most 128
 // pixels, each with a byte of its own, and the decoder reads zeros past the
-// end of the data: a file holding fewer bytes than its pixels need at the
-// least is truncated, and is refused before it is decoded.
+// end of the data, its header's too: a file holding fewer bytes than its
+// pixels need at the least is truncated, and is refused before it is
+// decoded (17 bytes announced 1473x10242).
 bool TgaPixelsFit(const unsigned char* data, size_t size, uint32_t width, uint32_t height)
 {
-    if (size < 18) return true; // the decoder refuses it by itself
-    const uint32_t type = data[2];
-    const bool indexed = data[1] == 1 && (type == 1 || type == 9);
+    auto at = [&](size_t i) -> uint32_t { return i < size ? data[i] : 0u; };
+    const uint32_t type = at(2);
+    const bool indexed = at(1) == 1 && (type == 1 || type == 9);
     // The decoder passes over the id field and, for an indexed image, the
     // palette's first entries, then reads the palette: the pixels follow.
-    uint64_t start = 18 + static_cast<uint64_t>(data[0]);
-    if (indexed) start += Le16(data + 3) + static_cast<uint64_t>(Le16(data + 5)) * ((data[7] + 7u) / 8u);
-    const uint64_t pixelBytes = (data[16] + 7u) / 8u;
+    uint64_t start = 18 + static_cast<uint64_t>(at(0));
+    if (indexed) start += (at(3) | (at(4) << 8)) + static_cast<uint64_t>(at(5) | (at(6) << 8)) * ((at(7) + 7u) / 8u);
+    const uint64_t pixelBytes = (at(16) + 7u) / 8u;
     const uint64_t pixels = static_cast<uint64_t>(width) * height;
     const uint64_t needed = type >= 8 ? start + (pixels + 127) / 128 * (1 + pixelBytes) : start + pixels * pixelBytes;
     return needed <= size;

@@ -292,6 +292,9 @@ TEST_F(ImageLimit, TgaAndPicFilesTooShortForTheirPixelsAreRefusedBeforeTheyAreDe
         {"TGA announcing 4096x2048", rawShort, DECODE_FAILED},
         {"run-length TGA announcing 4096x2048", packedShort, DECODE_FAILED},
         {"PIC announcing 4096x2048", picShort, DECODE_FAILED},
+        // Short of its header's last byte, which the decoder reads as 0
+        // (found by the image fuzz target): 16-bit pixels of 1473x10242.
+        {"TGA of 17 bytes", TgaHeader(1473, 10242, false).substr(0, 16) + "\x10", DECODE_FAILED},
     };
     for (const auto& k : cases) ExpectDecode(k.what, k.bytes, k.expected);
 }
