@@ -101,14 +101,12 @@ PY
 # 200 MiB above the process's own size in the release build. Under ASan a
 # process holds about 2.5 times what it allocates (redzones, and freed
 # blocks kept in quarantine), and the fuzzer idles at 44 MiB: 2.5 x 200 +
-# 44 = 544 MiB. No single block may pass the budget. An input decodes in
-# about 3 s at the most under the sanitizers on a virtual machine, where
-# memory is slow to map the first time it is touched (half a second for 64
-# MiB; a GIF screen of 4096x4096 pixels, 49 bytes, is touched whole three
-# times by the two decodes of one input): past 10 s is a finding. Their
-# final statistics give the slowest input and the peak size, which the
-# summary reports.
-image_limits="-timeout=10 -rss_limit_mb=544 -malloc_limit_mb=200 -print_final_stats=1"
+# 44 = 544 MiB. No single block may pass the budget. The budget's second
+# is about three under the sanitizers; twice that is a finding. (Inputs
+# take a second at the most: on a virtual machine memory first touched is
+# slow to map, half a second for 64 MiB.) Their final statistics give the
+# slowest input and the peak size, which the summary reports.
+image_limits="-timeout=6 -rss_limit_mb=544 -malloc_limit_mb=200 -print_final_stats=1"
 
 # One line a target: name | seeder (given the corpus folder) | libFuzzer options.
 targets=(

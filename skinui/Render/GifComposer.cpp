@@ -1,9 +1,9 @@
 // CGifComposer: walking a GIF's blocks, and composing its frames.
 #include "Render/GifComposer.h"
 
+#include <stdlib.h>
 #include <string.h>
 
-#include <new>
 #include <string>
 
 #include "Render/GifLzw.h"
@@ -64,10 +64,12 @@ void CGifComposer::ReleaseAll()
     m_charged = 0;
 }
 
+void CGifComposer::TFree::operator()(unsigned char* p) const { free(p); }
+
 unsigned char* CGifComposer::Hold(size_t bytes)
 {
     if (!m_budget->Charge(bytes)) return nullptr;
-    unsigned char* buffer = new (std::nothrow) unsigned char[bytes ? bytes : 1];
+    unsigned char* buffer = static_cast<unsigned char*>(calloc(bytes ? bytes : 1, 1));
     if (!buffer) {
         m_budget->Release(bytes);
         return nullptr;
@@ -262,16 +264,24 @@ void CGifComposer::ClearRect(const TFrame& frame, const unsigned char* from)
     }
 }
 
+CGifComposer::TBuffer CGifComposer::TakeCanvas(uint64_t& charged)
+{
+    charged = m_canvas ? DecodedBytes(static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height)) : 0;
+    m_charged -= charged;
+    return std::move(m_canvas);
+}
+
 int CGifComposer::Compose(FrameSink sink, void* context)
 {
     if (m_frames.empty() || !sink) return 0;
     const size_t canvasBytes = static_cast<size_t>(DecodedBytes(static_cast<uint32_t>(m_width),
                                                                 static_cast<uint32_t>(m_height)));
-    if (!m_canvas) {
+    if (m_canvas) {
+        memset(m_canvas.get(), 0, canvasBytes);
+    } else {
         m_canvas.reset(Hold(canvasBytes));
         if (!m_canvas) return 0;
     }
-    memset(m_canvas.get(), 0, canvasBytes);
     if (!m_row && m_widest) {
         m_row.reset(Hold(m_widest));
         if (!m_row) return 0;

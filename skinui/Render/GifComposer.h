@@ -73,6 +73,17 @@ public:
     // frames' codes took.
     uint64_t IndexesDecoded() const { return m_indexesDecoded; }
 
+    // Buffers of the composer: zeroed when allocated (so pages nothing
+    // draws on are never touched), freed with free().
+    struct TFree {
+        void operator()(unsigned char* p) const;
+    };
+    typedef std::unique_ptr<unsigned char, TFree> TBuffer;
+    // After Compose: the canvas as the last frame handed over left it,
+    // given up with its charge, which the caller releases from Budget()
+    // once it frees the buffer (a still image keeps it as its pixels).
+    TBuffer TakeCanvas(uint64_t& charged);
+
 private:
     struct TFrame {
         uint32_t left, top, width, height;
@@ -92,7 +103,8 @@ private:
     uint64_t HeldWhileComposing(size_t frames, bool restores, uint32_t widest) const;
     bool DrawFrame(const TFrame& frame, unsigned char* row);
     void ClearRect(const TFrame& frame, const unsigned char* from);
-    // A buffer of `bytes` charged to the budget (null when it refuses).
+    // A zeroed buffer of `bytes` charged to the budget (null when it
+    // refuses).
     unsigned char* Hold(size_t bytes);
     void ReleaseAll();
 
@@ -110,9 +122,9 @@ private:
     uint64_t m_indexesDecoded;
     std::vector<TFrame> m_frames;
     std::string m_refusal;
-    std::unique_ptr<unsigned char[]> m_canvas;
-    std::unique_ptr<unsigned char[]> m_saved;
-    std::unique_ptr<unsigned char[]> m_row;
+    TBuffer m_canvas;
+    TBuffer m_saved;
+    TBuffer m_row;
 };
 
 } // namespace SkinUI

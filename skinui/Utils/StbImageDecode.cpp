@@ -111,7 +111,8 @@ std::string Mib(uint64_t bytes)
 }
 
 CDecodedImage::CDecodedImage(uint64_t budget)
-    : m_budget(budget), m_pixels(nullptr), m_width(0), m_height(0), m_bitmap(0)
+    : m_budget(budget), m_pixels(nullptr), m_canvas(nullptr, [](unsigned char* p) { free(p); }), m_canvasCharge(0),
+      m_width(0), m_height(0), m_bitmap(0)
 {
 }
 
@@ -121,6 +122,9 @@ void CDecodedImage::Clear()
 {
     if (m_pixels) stbi_image_free(m_pixels);
     m_pixels = nullptr;
+    m_canvas.reset();
+    m_budget.Release(m_canvasCharge);
+    m_canvasCharge = 0;
     m_budget.Release(m_bitmap);
     m_bitmap = 0;
     m_width = m_height = 0;
@@ -207,23 +211,17 @@ TDecodeResult CDecodedImage::DecodeGif(const unsigned char* data, size_t size)
         }
         m_width = gif.Width();
         m_height = gif.Height();
-        const size_t bytes = static_cast<size_t>(DecodedBytes(static_cast<uint32_t>(m_width),
-                                                              static_cast<uint32_t>(m_height)));
-        struct TFirst {
-            unsigned char* pixels;
-            size_t bytes;
-        } first = {nullptr, bytes};
+        // The canvas the first frame was drawn on becomes the pixels.
+        bool drawn = false;
         gif.Compose(
-            [](void* context, const unsigned char* rgba, int) {
-                TFirst* to = static_cast<TFirst*>(context);
-                to->pixels = static_cast<unsigned char*>(BudgetMalloc(to->bytes));
-                if (to->pixels) memcpy(to->pixels, rgba, to->bytes);
+            [](void* context, const unsigned char*, int) {
+                *static_cast<bool*>(context) = true;
                 return false;
             },
-            &first);
-        m_pixels = first.pixels;
+            &drawn);
+        if (drawn) m_canvas.reset(gif.TakeCanvas(m_canvasCharge).release());
     }
-    if (!m_pixels) {
+    if (!m_canvas) {
         const int width = m_width, height = m_height;
         Clear();
         if (m_budget.Refused() == 0) return DECODE_FAILED;

@@ -10,6 +10,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <memory>
 #include <string>
 
 #include "Utils/DecodeBudget.h"
@@ -79,7 +80,7 @@ public:
     // and Height() what the header announced.
     TDecodeResult Decode(const unsigned char* data, size_t size);
     const std::string& Refusal() const { return m_refusal; }
-    const unsigned char* Pixels() const { return m_pixels; }
+    const unsigned char* Pixels() const { return m_pixels ? m_pixels : m_canvas.get(); }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     const CDecodeBudget& Budget() const { return m_budget; }
@@ -92,7 +93,10 @@ private:
     bool ReserveBitmap();
 
     CDecodeBudget m_budget;
+    // stb_image's pixels, or a GIF's first frame as its canvas.
     unsigned char* m_pixels;
+    std::unique_ptr<unsigned char, void (*)(unsigned char*)> m_canvas;
+    uint64_t m_canvasCharge;
     int m_width;
     int m_height;
     uint64_t m_bitmap;
