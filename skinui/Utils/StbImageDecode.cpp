@@ -20,9 +20,11 @@
 namespace SkinUI {
 namespace {
 
-// In front of every block: the budget it is charged to and its size. Its
-// size keeps the block behind it aligned as malloc's own.
-struct alignas(16) TBlockHeader {
+// In front of every block: the budget it is charged to and its size. Two
+// words keep the block behind it aligned as malloc's own on 32 and 64 bits
+// (8 and 16 bytes), which is all stb_image asks for (it aligns its JPEG
+// buffers itself).
+struct TBlockHeader {
     CDecodeBudget* budget;
     size_t size;
 };
