@@ -14,7 +14,9 @@
 # tests/fuzz-regressions/<target>/ and joins that target's corpus, so each
 # run replays it first. Targets that allow slow inputs (-ignore_timeouts=1,
 # in fork mode) count and skip them. The last line is a summary, with the
-# largest input each target found new coverage with. With
+# largest input each target found new coverage with (and, for the targets
+# that print their final statistics, the slowest input and the peak
+# size). With
 # PONDRA_FUZZ_CORPUS=<folder> the corpora are kept there (one folder a
 # target) and a later run goes on from them.
 set -euo pipefail
@@ -68,8 +70,9 @@ seed_markup() { # <corpus>
   seed '{b never closed<{{/'
 }
 
-# The element walk's seeds: skin documents separated by 0 bytes; an
-# Include's source "N" names the N-th.
+# The skin build's seeds: skin documents separated by 0 bytes; an Include's
+# source or a style file "N" names the N-th, an image "N" every byte from
+# the N-th on (so the images come last: they hold 0 bytes).
 seed_skinbuild() { # <corpus>
   local corpus=$1 n=0
   seed() { printf "$1" >"$corpus/seed$n"; n=$((n + 1)); }
@@ -78,7 +81,32 @@ seed_skinbuild() { # <corpus>
   seed '<Window><Font/><Include source="1"/><End/><Control/></Window>\0<Window><A><B><C/></B></A></Window>'
   seed '<Window><Include source="&lt;Window&gt;&lt;X/&gt;&lt;/Window&gt;" count="2"/><Y><Z/></Y></Window>'
   seed '<Window><A><A><A><A><A><A><A><A><Include source="0" count="2"/></A></A></A></A></A></A></A></A></Window>'
+  seed '<Window><Styles name="a" stylefile="1"/><EffectsStyles stylefile="1"/><Include source="2"/></Window>\0<Styles><Style stylename="s" width="4"/></Styles>\0<Window><Styles stylefile="1"/><Control/></Window>'
+  seed '<Window><Font name="A" size="12"/><Font name="A" size="12" index="3"/><Font name="B" index="3"/><Control/></Window>'
+  # Images of each kind after a skin that names them, twice.
+  python3 - "$corpus" <<'PY'
+import sys
+sys.path.insert(0, "tests/skinui/Image")
+import make_image_seeds as m
+seeds = {"png": m.png(3, 2, bytes(range(24))), "jpeg": m.jpeg_grey_8x8(),
+         "gif": m.gif(4, 2, [(1, 0, 0, 4, 2, [1] * 8), (3, 1, 0, 2, 2, [2] * 4)]), "bmp": m.bmp(3, 2)}
+for name, image in seeds.items():
+    skin = b'<Window><Image name="1"/><Image name="01"/><Include source="&lt;Window&gt;&lt;Image name=&quot;1&quot;/&gt;&lt;/Window&gt;"/><Control/></Window>'
+    open(f"{sys.argv[1]}/seed-{name}", "wb").write(skin + b"\0" + image)
+PY
 }
+
+# The targets that decode skin images run within limits that follow from
+# the budget a user's machine meets: any one image decodes within 1 s and
+# 200 MiB above the process's own size in the release build. Under ASan a
+# process holds about 2.5 times what it allocates (redzones, and freed
+# blocks kept in quarantine), and the fuzzer idles at 44 MiB: 2.5 x 200 +
+# 44 = 544 MiB. No single block may pass the budget. The budget's second
+# is about three under the sanitizers; twice that is a finding. (Inputs
+# take a second at the most: on a virtual machine memory first touched is
+# slow to map, half a second for 64 MiB.) Their final statistics give the
+# slowest input and the peak size, which the summary reports.
+image_limits="-timeout=6 -rss_limit_mb=544 -malloc_limit_mb=200 -print_final_stats=1"
 
 # One line a target: name | seeder (given the corpus folder) | libFuzzer options.
 targets=(
@@ -87,8 +115,8 @@ targets=(
   "ZipFuzz | python3 tests/skinui/Doc/make_test_zips.py --corpus zip | -timeout=10 -max_len=8192 -rss_limit_mb=2048"
   "ImageDescFuzz | seed_imagedesc | -timeout=10 -max_len=512 -rss_limit_mb=2048"
   "MarkupFuzz | seed_markup | -timeout=10 -max_len=1024 -rss_limit_mb=2048"
-  "ImageFuzz | python3 tests/skinui/Image/make_image_seeds.py | -timeout=10 -max_len=32768 -len_control=0 -rss_limit_mb=1024 -malloc_limit_mb=160"
-  "SkinBuildFuzz | seed_skinbuild | -timeout=10 -max_len=8192 -len_control=0 -rss_limit_mb=1024 -malloc_limit_mb=64"
+  "ImageFuzz | python3 tests/skinui/Image/make_image_seeds.py | ${image_limits} -max_len=81920 -len_control=0"
+  "SkinBuildFuzz | seed_skinbuild | ${image_limits} -max_len=8192 -len_control=0"
 )
 
 trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; printf '%s' "${s%"${s##*[![:space:]]}"}"; }
@@ -188,6 +216,11 @@ for i in "${!names[@]}"; do
     # Fork mode (RegexFuzz) logs no input lengths: nothing to say there.
     largest=$(grep -oE ' L: [0-9]+' "$dir/log" | tr -dc '0-9\n' | sort -n | tail -n 1 || true)
     [ -z "$largest" ] || note="$note, largest new input $largest bytes"
+    slowest=$(sed -n 's/^stat::slowest_unit_time_sec: *//p' "$dir/log" | tail -n 1)
+    peak=$(sed -n 's/^stat::peak_rss_mb: *//p' "$dir/log" | tail -n 1)
+    # libFuzzer counts whole seconds.
+    [ "$slowest" != 0 ] || slowest="under 1"
+    [ -z "$slowest" ] || note="$note, slowest input $slowest s, peak $peak MiB"
     results+=("$name ${runs:-0} inputs$note")
   fi
 done

@@ -18,11 +18,63 @@ namespace {
 
 bool Is(const wchar_t* name, const wchar_t* candidate) { return wcscmp(name, candidate) == 0; }
 
+// Why a walk stopped at a limit, for a skin document cut short there.
+CUIString CutShortBecause(TSkinWalkResult why)
+{
+    CUIString text;
+    switch (why) {
+    case WALK_TOO_MUCH_WORK:
+        text.Format(L"it asks for more than %d controls", CDialogBuilder::kMaxWork);
+        break;
+    case WALK_TOO_MANY_INCLUDES:
+        text.Format(L"it includes more than %d documents", CDialogBuilder::kMaxIncludes);
+        break;
+    case WALK_TOO_MANY_ELEMENTS:
+        text.Format(L"its documents hold more than %u elements", static_cast<unsigned>(CDialogBuilder::kMaxElements));
+        break;
+    case WALK_TOO_MUCH_TEXT:
+        text.Format(L"its documents hold more than %u characters", static_cast<unsigned>(CDialogBuilder::kMaxChars));
+        break;
+    default:
+        text.Format(L"its elements nest deeper than %d levels", CDialogBuilder::kMaxDepth);
+        break;
+    }
+    return text;
+}
+
 } // namespace
+
+CUIString CDialogBuilder::DroppedBecause(TSkinWalkResult why)
+{
+    CUIString text;
+    switch (why) {
+    case WALK_TOO_MUCH_WORK:
+        text.Format(L"with it the skin could ask for more than %d controls", kMaxWork);
+        break;
+    case WALK_TOO_MANY_INCLUDES:
+        text.Format(L"with it the skin would include more than %d documents", kMaxIncludes);
+        break;
+    case WALK_TOO_MANY_ELEMENTS:
+        text.Format(L"with it the skin's documents would hold more than %u elements",
+                    static_cast<unsigned>(kMaxElements));
+        break;
+    case WALK_TOO_MUCH_TEXT:
+        text.Format(L"with it the skin's documents would hold more than %u characters",
+                    static_cast<unsigned>(kMaxChars));
+        break;
+    case WALK_TOO_DEEP:
+        text.Format(L"with it the skin's elements could nest deeper than %d levels", kMaxDepth);
+        break;
+    default:
+        text = L"the documents dropped before it read as much as a skin may already";
+        break;
+    }
+    return text;
+}
 
 CDialogBuilder::CDialogBuilder()
     : m_xml(true), m_pCallback(nullptr), m_bFromResource(false), m_pResourceType(nullptr), m_pManager(nullptr),
-      m_pResult(nullptr), m_pWalkDocument(nullptr)
+      m_pResult(nullptr), m_pWalk(nullptr)
 {
     CControlRegistry::RegisterBuilderClasses();
 }
@@ -86,12 +138,20 @@ CControlUI* CDialogBuilder::BuildRoot(IDialogBuilderCallback* callback, CPaintMa
     m_pCallback = callback;
     CXmlNode root = m_xml.GetRoot();
     if (!root.IsValid()) return nullptr;
+    // One walk counts the whole build: this document first, then the style
+    // files its window-level pass reads, then its includes.
+    CSkinElementWalk walk(*this);
+    m_pWalk = &walk;
+    walk.CountDocument(m_xml);
     PrepareWindowLevel(root, manager);
-    // The walk counts this document's elements and text with its includes'.
-    m_pWalkDocument = &m_xml;
     CControlUI* built = Parse(&root, parent, manager);
-    m_pWalkDocument = nullptr;
+    m_pWalk = nullptr;
     return built;
+}
+
+CUIString CDialogBuilder::DocumentName() const
+{
+    return m_sDocumentName.IsEmpty() ? CUIString(L"(skin text)") : m_sDocumentName;
 }
 
 CControlUI* CDialogBuilder::Parse(CXmlNode* root, CControlUI* parent, CPaintManagerUI* manager)
@@ -99,36 +159,30 @@ CControlUI* CDialogBuilder::Parse(CXmlNode* root, CControlUI* parent, CPaintMana
     if (!root) return nullptr;
     m_pManager = manager;
     m_pResult = nullptr;
-    CSkinElementWalk walk(*this);
-    const CSkinElementWalk::TResult result = walk.Walk(*root, parent, m_pWalkDocument);
+    // Outside a build (a caller's own node) the walk counts on its own.
+    CSkinElementWalk own(*this);
+    CSkinElementWalk& walk = m_pWalk ? *m_pWalk : own;
+    const TSkinWalkResult result = walk.Walk(*root, parent);
     CControlUI* built = m_pResult;
     m_pResult = nullptr;
-    if (result != CSkinElementWalk::WALK_DONE && result != CSkinElementWalk::WALK_TOP_LEVEL_ENDED) {
-        const CUIString name = m_sDocumentName.IsEmpty() ? CUIString(L"(skin text)") : m_sDocumentName;
+    if (result != WALK_DONE && result != WALK_TOP_LEVEL_ENDED) {
         const CUIString included = walk.StoppedIn().empty()
                                        ? CUIString(L"the document itself")
                                        : CUIString(L"included document ") + walk.StoppedIn().c_str();
-        if (result == CSkinElementWalk::WALK_TOO_MUCH_WORK)
-            BUILDER_LOG(LOG_ERROR, L"Skin %s cut short: it asks for more than %d controls (stopped in %s)",
-                        name.GetData(), kMaxWork, included.GetData());
-        else if (result == CSkinElementWalk::WALK_TOO_MANY_INCLUDES)
-            BUILDER_LOG(LOG_ERROR, L"Skin %s cut short: it includes more than %d documents (stopped in %s)",
-                        name.GetData(), kMaxIncludes, included.GetData());
-        else if (result == CSkinElementWalk::WALK_TOO_MANY_ELEMENTS)
-            BUILDER_LOG(LOG_ERROR, L"Skin %s cut short: its documents hold more than %u elements (stopped in %s)",
-                        name.GetData(), static_cast<unsigned>(kMaxElements), included.GetData());
-        else if (result == CSkinElementWalk::WALK_TOO_MUCH_TEXT)
-            BUILDER_LOG(LOG_ERROR, L"Skin %s cut short: its documents hold more than %u characters (stopped in %s)",
-                        name.GetData(), static_cast<unsigned>(kMaxChars), included.GetData());
-        else
-            BUILDER_LOG(LOG_ERROR, L"Skin %s cut short: its elements nest deeper than %d levels (stopped in %s)",
-                        name.GetData(), kMaxDepth, included.GetData());
+        BUILDER_LOG(LOG_ERROR, L"Skin %s cut short: %s (stopped in %s)", DocumentName().GetData(),
+                    CutShortBecause(result).GetData(), included.GetData());
         // What came before the limit is built and attached: the window
         // comes up with it.
         return built;
     }
-    if (result == CSkinElementWalk::WALK_TOP_LEVEL_ENDED) return nullptr;
+    if (result == WALK_TOP_LEVEL_ENDED) return nullptr;
     return built;
+}
+
+void CDialogBuilder::IncludeDropped(const wchar_t* source, TSkinWalkResult why)
+{
+    BUILDER_LOG(LOG_ERROR, L"Skin %s: included document %s dropped: %s", DocumentName().GetData(), source,
+                DroppedBecause(why).GetData());
 }
 
 bool CDialogBuilder::IsWindowLevel(const wchar_t* name)

@@ -9,15 +9,22 @@
 // and applies its default attribute list, styles and own attributes.
 // The control pass walks the elements with an explicit stack
 // (CSkinElementWalk), which also bounds a skin's work and nesting, Includes
-// counted, and the elements and text of all the documents it reads: past
-// a limit nothing is built, a log line names the skin
-// document (and the included one the walk was in) and says why, and Create
-// answers null as for a skin that lacks its root control.
+// counted, and the elements and text of all the documents it reads, style
+// files included (each parsed once per name for the builder). An included
+// document or style file that would pass a limit is dropped as a whole,
+// with a log line naming it and why, and the build goes on after it; a
+// skin document that itself passes a limit is cut short there, with a log
+// line, and keeps what came before.
 // The class's behaviour is spread over three source files:
 //   DialogBuilder.cpp         loading, the control pass, Include
 //   DialogBuilderTree.cpp     tree nodes
 //   DialogBuilderWindow.cpp   the window-level pass
 #include <windows.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
 
 #include "Doc/SkinElementWalk.h"
 #include "Doc/XmlDocument.h"
@@ -45,13 +52,15 @@ public:
     static const int kMaxIncludeDepth = CSkinElementWalk::kMaxIncludeDepth;
     // A skin builds at most this many controls, includes at most
     // kMaxIncludes documents, and nests at most kMaxDepth levels (an
-    // included document is a level). A skin that passes a limit is cut
-    // short there, with a log line: what came before it is built.
+    // included document is a level). An Include that would pass a limit
+    // builds nothing; a skin document that passes one itself is cut short
+    // there, with a log line: what came before it is built.
     static const int kMaxWork = CSkinElementWalk::kMaxWork;
     static const int kMaxIncludes = CSkinElementWalk::kMaxIncludes;
     static const int kMaxDepth = CSkinElementWalk::kMaxDepth;
     // The documents read for one skin (itself and every included one, each
-    // time it is included) hold at most this many elements and characters.
+    // time it is included, and each style file once) hold at most this
+    // many elements and characters.
     static const uint64_t kMaxElements = CSkinElementWalk::kMaxElements;
     static const uint64_t kMaxChars = CSkinElementWalk::kMaxChars;
 
@@ -88,6 +97,12 @@ private:
     void Abandon(CXmlNode& node, void* parent, void* built) override;
     bool LoadInclude(const wchar_t* source, CXmlDocument& doc) override;
     void IncludeLoaded(CXmlDocument& doc, bool again) override;
+    void WindowLevelCost(CXmlDocument& doc, uint64_t& elements, uint64_t& chars) override;
+    void IncludeDropped(const wchar_t* source, TSkinWalkResult why) override;
+    // The document's name for the log, and why a document it reads was
+    // dropped (the limit the skin would pass with it).
+    CUIString DocumentName() const;
+    static CUIString DroppedBecause(TSkinWalkResult why);
 
     // DialogBuilderTree.cpp
     // A tree node below a node or a tree view: created, attached to a
@@ -112,6 +127,13 @@ private:
     void AddEffectsStyles(CXmlNode& node, CPaintManagerUI* manager);
     static void AddStyleEntries(CXmlNode& parent, const wchar_t* sheet, CPaintManagerUI* manager);
     static void AddEffectsStyleEntries(CXmlNode& parent, CPaintManagerUI* manager);
+    // A style file by its "stylefile" value, parsed the first time it is
+    // named (null when it does not load).
+    CXmlDocument* ParsedStyleFile(const wchar_t* name);
+    // The same, counted in the build's limits the first time it is used;
+    // null when it does not load or would pass a limit (then dropped, with
+    // a log line).
+    CXmlDocument* StyleFile(const wchar_t* name);
 
     CXmlDocument m_xml;
     IDialogBuilderCallback* m_pCallback;
@@ -127,8 +149,13 @@ private:
     // the document's root level.
     CPaintManagerUI* m_pManager;
     CControlUI* m_pResult;
-    // The document the walk starts in, when it is this builder's own.
-    const CXmlDocument* m_pWalkDocument;
+    // The walk of the build in progress (null outside BuildRoot): the
+    // document, its style files and its includes count in its limits.
+    CSkinElementWalk* m_pWalk;
+    // Style files by name: parsed once for the builder, counted once.
+    std::map<std::wstring, std::unique_ptr<CXmlDocument>> m_styleFiles;
+    std::set<std::wstring> m_countedStyleFiles;
+    std::set<std::wstring> m_droppedStyleFiles;
 };
 
 } // namespace SkinUI

@@ -1,12 +1,17 @@
 // CDialogBuilder: the window-level pass. It stores what a skin declares
 // once for the whole window in the paint manager: images, fonts, default
 // attribute lists, the action script, style sheets and effects styles, and
-// the "Window" element's own settings.
+// the "Window" element's own settings. Style files are documents of their
+// own: each is parsed once for the builder, however often it is named, and
+// counts once in the build's limits.
 #include "Core/DialogBuilder.h"
 
 #include "Core/ActionGroup.h"
 #include "Core/PaintManagerUI.h"
+#include "Log.h"
 #include "Utils/UIValueReader.h"
+
+#define BUILDER_LOG(level, ...) LogW((level), L"Pondra", __FILE__, __LINE__, 0, __VA_ARGS__)
 
 namespace SkinUI {
 
@@ -14,12 +19,6 @@ namespace {
 
 bool Is(const wchar_t* name, const wchar_t* candidate) { return wcscmp(name, candidate) == 0; }
 
-// A skin document named by a "stylefile" attribute: XML text when it starts
-// with "<", else a file of the resource folder or zip.
-bool LoadStyleFile(CXmlDocument& doc, const wchar_t* source)
-{
-    return source[0] == L'<' ? doc.Load(source) : doc.LoadFromFile(source);
-}
 
 // The "name" and "value" attributes of a definition, in document order (a
 // later duplicate wins); the name is null when missing, the value stays as
@@ -172,9 +171,9 @@ void CDialogBuilder::AddStyles(CXmlNode& node, CPaintManagerUI* manager)
         } else if (Is(attribute, L"inherit")) {
             manager->InheritStyleSheet(value, sheet);
         } else if (Is(attribute, L"stylefile")) {
-            CXmlDocument doc(true);
-            if (!LoadStyleFile(doc, value)) continue;
-            CXmlNode fileRoot = doc.GetRoot();
+            CXmlDocument* doc = StyleFile(value);
+            if (!doc) continue;
+            CXmlNode fileRoot = doc->GetRoot();
             AddStyleEntries(fileRoot, sheet, manager);
         }
     }
@@ -199,9 +198,9 @@ void CDialogBuilder::AddEffectsStyles(CXmlNode& node, CPaintManagerUI* manager)
 {
     for (int i = 0; i < node.GetAttributeCount(); ++i) {
         if (!Is(node.GetAttributeName(i), L"stylefile")) continue;
-        CXmlDocument doc(true);
-        if (!LoadStyleFile(doc, node.GetAttributeValue(i))) continue;
-        CXmlNode fileRoot = doc.GetRoot();
+        CXmlDocument* doc = StyleFile(node.GetAttributeValue(i));
+        if (!doc) continue;
+        CXmlNode fileRoot = doc->GetRoot();
         AddEffectsStyleEntries(fileRoot, manager);
     }
     AddEffectsStyleEntries(node, manager);
@@ -214,6 +213,54 @@ void CDialogBuilder::AddEffectsStyleEntries(CXmlNode& parent, CPaintManagerUI* m
         const wchar_t* value = L"";
         const wchar_t* name = ReadNameAndValue(node, value);
         if (name) manager->AddEffectsStyle(name, value);
+    }
+}
+
+CXmlDocument* CDialogBuilder::ParsedStyleFile(const wchar_t* name)
+{
+    auto found = m_styleFiles.find(name);
+    if (found != m_styleFiles.end()) return found->second.get();
+    // XML text when it starts with "<", else a file of the resource folder
+    // or zip. One that does not load is remembered so, too.
+    std::unique_ptr<CXmlDocument> doc(new CXmlDocument(true));
+    if (!(name[0] == L'<' ? doc->Load(name) : doc->LoadFromFile(name))) doc.reset();
+    CXmlDocument* parsed = doc.get();
+    m_styleFiles[name] = std::move(doc);
+    return parsed;
+}
+
+CXmlDocument* CDialogBuilder::StyleFile(const wchar_t* name)
+{
+    if (m_droppedStyleFiles.count(name)) return nullptr;
+    CXmlDocument* doc = ParsedStyleFile(name);
+    if (!doc || !m_pWalk || m_countedStyleFiles.count(name)) return doc;
+    const TSkinWalkResult charged = m_pWalk->ChargeDocument(*doc);
+    if (charged != WALK_DONE) {
+        m_droppedStyleFiles.insert(name);
+        BUILDER_LOG(LOG_ERROR, L"Skin %s: style file %s dropped: %s", DocumentName().GetData(), name,
+                    DroppedBecause(charged).GetData());
+        return nullptr;
+    }
+    m_countedStyleFiles.insert(name);
+    return doc;
+}
+
+void CDialogBuilder::WindowLevelCost(CXmlDocument& doc, uint64_t& elements, uint64_t& chars)
+{
+    // The style files its window-level pass would read and count.
+    std::set<std::wstring> named;
+    for (CXmlNode node = doc.GetRoot().GetChild(); node.IsValid(); node = node.GetSibling()) {
+        if (!Is(node.GetName(), L"Styles") && !Is(node.GetName(), L"EffectsStyles")) continue;
+        for (int i = 0; i < node.GetAttributeCount(); ++i) {
+            if (!Is(node.GetAttributeName(i), L"stylefile")) continue;
+            const wchar_t* name = node.GetAttributeValue(i);
+            if (m_countedStyleFiles.count(name) || m_droppedStyleFiles.count(name) || !named.insert(name).second)
+                continue;
+            const CXmlDocument* file = ParsedStyleFile(name);
+            if (!file) continue;
+            elements += file->GetElementCount();
+            chars += file->GetLength();
+        }
     }
 }
 

@@ -2,8 +2,10 @@
 // DIB sections. The bytes come from the skin folder, the zipped skin or a
 // module resource; stb_image decodes them, and CGifComposer composes the
 // frames of an animated GIF. An image whose decoding would pass a limit
-// (its pixels, the decoder's memory or work) is refused with a log line
-// naming the file and the limit, and counts as missing.
+// (its pixels, the memory it may hold or the decoder's work), or that
+// breaks a rule the decoder does not keep, is refused with a log line
+// naming the file and why, and counts as missing. The bitmaps made of an
+// image count in its memory budget.
 #include "Render/GdiPainter.h"
 
 #include <stdlib.h>
@@ -55,8 +57,9 @@ private:
     size_t m_size;
 };
 
-// The decoder takes sizes as int.
-const LONGLONG kMaxImageBytes = 0x7FFFFFFF;
+// A file larger than an image's whole memory budget is not read: the
+// budget would refuse it.
+const LONGLONG kMaxImageBytes = static_cast<LONGLONG>(kImageBudgetBytes);
 // The largest zip entry an image is read from: the size an entry declares
 // is not trusted with more.
 const uint32_t kMaxZipImageBytes = 64u * 1024u * 1024u;
@@ -244,7 +247,7 @@ TImageInfo* CGdiPainter::LoadImageRes(const wchar_t* name, const wchar_t* type, 
     CDecodedImage decoded;
     const TDecodeResult result = decoded.Decode(bytes.Data(), bytes.Size());
     bytes.Release();
-    if (result == DECODE_TOO_LARGE) {
+    if (result == DECODE_TOO_LARGE || result == DECODE_REFUSED) {
         const CUIString shown = ImageNameForLog(name);
         RENDER_LOG(LOG_ERROR, L"Image %s refused: %S", shown.GetData(), decoded.Refusal().c_str());
     }
@@ -260,7 +263,7 @@ CGifHandler* CGdiPainter::LoadGifRes(const wchar_t* name)
     if (!handler) return nullptr;
     CGifComposer gif;
     const TDecodeResult result = gif.Open(bytes.Data(), bytes.Size());
-    if (result == DECODE_TOO_LARGE) {
+    if (result == DECODE_TOO_LARGE || result == DECODE_REFUSED) {
         const CUIString shown = ImageNameForLog(name);
         RENDER_LOG(LOG_ERROR, L"GIF %s refused: %S", shown.GetData(), gif.Refusal().c_str());
     }
@@ -268,13 +271,17 @@ CGifHandler* CGdiPainter::LoadGifRes(const wchar_t* name)
     if (result != DECODE_OK) return handler;
     struct TGifLoad {
         CGifHandler* handler;
+        CDecodeBudget* budget;
         int width;
         int height;
-    } load = {handler, gif.Width(), gif.Height()};
-    // Each composed frame becomes a bitmap of its own.
+    } load = {handler, &gif.Budget(), gif.Width(), gif.Height()};
+    // Each composed frame becomes a bitmap of its own, which counts in the
+    // GIF's budget (Open checked that they fit).
     gif.Compose(
         [](void* context, const unsigned char* rgba, int delayMs) {
             TGifLoad* to = static_cast<TGifLoad*>(context);
+            if (!to->budget->Charge(DecodedBytes(static_cast<uint32_t>(to->width), static_cast<uint32_t>(to->height))))
+                return false;
             TImageInfo* image = MakeImage(rgba, to->width, to->height, 0);
             if (!image) return false;
             image->nDelay = delayMs;

@@ -1,19 +1,16 @@
 // CGifComposer: walking a GIF's blocks, and composing its frames.
 #include "Render/GifComposer.h"
 
+#include <stdlib.h>
 #include <string.h>
 
-#include <new>
 #include <string>
+
+#include "Render/GifLzw.h"
 
 namespace SkinUI {
 
 namespace {
-
-// Beyond this many frames a GIF is refused like one too large: each frame
-// becomes a bitmap of its own however small it is, and a process may hold
-// 10,000 GDI objects by default, all of its windows' included.
-const size_t kMaxGifFrames = 1000;
 
 uint32_t Le16(const unsigned char* p) { return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8); }
 
@@ -34,20 +31,52 @@ bool SkipSubBlocks(const unsigned char* data, size_t size, size_t& at)
     return false;
 }
 
-void Put16(std::string& out, uint32_t v)
+// The row an interlaced frame stores in the i-th place: every eighth row
+// from 0, every eighth from 4, every fourth from 2, every second from 1.
+uint32_t InterlacedRow(uint32_t i, uint32_t height)
 {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
+    const uint32_t pass1 = (height + 7) / 8, pass2 = (height + 3) / 8, pass3 = (height + 1) / 4;
+    if (i < pass1) return i * 8;
+    i -= pass1;
+    if (i < pass2) return 4 + i * 8;
+    i -= pass2;
+    if (i < pass3) return 2 + i * 4;
+    i -= pass3;
+    return 1 + i * 2;
 }
 
 } // namespace
 
-CGifComposer::CGifComposer()
-    : m_data(nullptr), m_size(0), m_width(0), m_height(0), m_globalTable(0), m_globalTableBytes(0)
+CGifComposer::CGifComposer(CDecodeBudget* budget)
+    : m_budget(budget ? budget : &m_ownBudget), m_charged(0), m_data(nullptr), m_size(0), m_width(0), m_height(0),
+      m_restores(false), m_widest(0), m_indexesDecoded(0)
 {
 }
 
-CGifComposer::~CGifComposer() = default;
+CGifComposer::~CGifComposer() { ReleaseAll(); }
+
+void CGifComposer::ReleaseAll()
+{
+    m_canvas.reset();
+    m_saved.reset();
+    m_row.reset();
+    m_budget->Release(m_charged);
+    m_charged = 0;
+}
+
+void CGifComposer::TFree::operator()(unsigned char* p) const { free(p); }
+
+unsigned char* CGifComposer::Hold(size_t bytes)
+{
+    if (!m_budget->Charge(bytes)) return nullptr;
+    unsigned char* buffer = static_cast<unsigned char*>(calloc(bytes ? bytes : 1, 1));
+    if (!buffer) {
+        m_budget->Release(bytes);
+        return nullptr;
+    }
+    m_charged += bytes;
+    return buffer;
+}
 
 bool CGifComposer::IsGif(const unsigned char* data, size_t size)
 {
@@ -60,23 +89,41 @@ TDecodeResult CGifComposer::Refuse(const std::string& why)
     return DECODE_TOO_LARGE;
 }
 
-TDecodeResult CGifComposer::Open(const unsigned char* data, size_t size)
+uint64_t CGifComposer::HeldWhileComposing(size_t frames, bool restores, uint32_t widest) const
 {
+    const uint64_t screen = DecodedBytes(static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height));
+    // The file, the canvas, the copy restored from, a row of codes, and a
+    // bitmap of the screen's size for each frame.
+    return m_size + screen * (1 + (restores ? 1 : 0) + frames) + widest;
+}
+
+TDecodeResult CGifComposer::Open(const unsigned char* data, size_t size, size_t maxFrames)
+{
+    ReleaseAll();
     m_frames.clear();
-    m_canvas.reset();
-    m_saved.reset();
     m_data = data;
     m_size = size;
     m_width = m_height = 0;
+    m_restores = false;
+    m_widest = 0;
+    m_indexesDecoded = 0;
     m_refusal.clear();
     if (!IsGif(data, size) || size < 13) return DECODE_FAILED;
+    if (size > kMaxImageFileBytes)
+        return Refuse(RefusalText("its %s of data are more than the %s an image file may hold", Mib(size).c_str(),
+                                  Mib(kMaxImageFileBytes).c_str()));
+    // The file is held while its frames are composed.
+    if (!m_budget->Charge(size))
+        return Refuse(RefusalText("its %s of data are more than the %s an image may hold", Mib(size).c_str(),
+                                  Mib(m_budget->Left()).c_str()));
+    m_charged += size;
     const uint32_t width = Le16(data + 6), height = Le16(data + 8);
     const unsigned char packed = data[10];
     size_t at = 13;
-    m_globalTableBytes = ColorTableBytes(packed);
-    m_globalTable = at;
-    if (m_globalTableBytes > size - at) return DECODE_FAILED;
-    at += m_globalTableBytes;
+    const size_t globalBytes = ColorTableBytes(packed);
+    const size_t globalTable = globalBytes ? at : 0;
+    if (globalBytes > size - at) return DECODE_FAILED;
+    at += globalBytes;
     if (width == 0 || height == 0) return DECODE_FAILED;
     m_width = static_cast<int>(width);
     m_height = static_cast<int>(height);
@@ -88,8 +135,8 @@ TDecodeResult CGifComposer::Open(const unsigned char* data, size_t size)
 
     // The graphic control extension applies to the next image only.
     int disposal = 0, delayMs = 0, transparent = -1;
-    uint64_t decodedPixels = 0;
-    while (at < size) {
+    uint64_t walkedPixels = 0;
+    while (at < size && m_frames.size() < maxFrames) {
         const unsigned char kind = data[at++];
         if (kind == 0x3B) break;
         if (kind == 0x21) {
@@ -106,18 +153,20 @@ TDecodeResult CGifComposer::Open(const unsigned char* data, size_t size)
         }
         if (kind != 0x2C || size - at < 10) break;
         TFrame frame = {};
-        frame.descriptor = at - 1;
         frame.left = Le16(data + at);
         frame.top = Le16(data + at + 2);
         frame.width = Le16(data + at + 4);
         frame.height = Le16(data + at + 6);
-        const bool interlaced = (data[at + 8] & 0x40) != 0;
+        frame.interlaced = (data[at + 8] & 0x40) != 0;
         const size_t localBytes = ColorTableBytes(data[at + 8]);
         at += 9;
         if (localBytes > size - at) break;
+        frame.table = localBytes ? at : globalTable;
+        frame.tableBytes = localBytes ? localBytes : globalBytes;
         at += localBytes;
         // The LZW minimum code size, then the data.
         if (at >= size) break;
+        frame.data = at;
         ++at;
         if (!SkipSubBlocks(data, size, at)) break;
         frame.end = at;
@@ -128,74 +177,76 @@ TDecodeResult CGifComposer::Open(const unsigned char* data, size_t size)
         delayMs = 0;
         transparent = -1;
         // Rows are stored in order, each whole: only those on the screen
-        // are decoded. Interlaced rows come in passes, so all of them. A
+        // are walked. Interlaced rows come in passes, so all of them. A
         // frame wholly off the screen is not decoded at all: it draws
         // nothing, yet shows for its delay and disposes of the one before.
-        if (frame.left >= width || frame.top >= height)
+        if (frame.left >= width || frame.top >= height || frame.width == 0)
             frame.rows = 0;
         else
-            frame.rows = interlaced || frame.height < height - frame.top ? frame.height : height - frame.top;
-        decodedPixels += static_cast<uint64_t>(frame.width) * frame.rows;
-        if (m_frames.size() >= kMaxGifFrames)
-            return Refuse(RefusalText("it has more than %u frames", static_cast<unsigned>(kMaxGifFrames)));
+            frame.rows = frame.interlaced || frame.height < height - frame.top ? frame.height : height - frame.top;
+        walkedPixels += static_cast<uint64_t>(frame.width) * frame.rows;
+        if (m_frames.size() >= kMaxFrames)
+            return Refuse(RefusalText("it has more than %u frames", static_cast<unsigned>(kMaxFrames)));
         m_frames.push_back(frame);
+        if (frame.disposal == 3) m_restores = true;
+        if (frame.rows != 0 && frame.width > m_widest) m_widest = frame.width;
         const uint64_t composed = DecodedBytes(width, height, static_cast<uint32_t>(m_frames.size()));
         if (composed > kMaxDecodedGifBytes)
             return Refuse(RefusalText("its %u x %u screen in %u frames takes %s, more than the %s a GIF may take",
                                       width, height, static_cast<unsigned>(m_frames.size()), Mib(composed).c_str(),
                                       Mib(kMaxDecodedGifBytes).c_str()));
-        if (decodedPixels * 4 > kMaxDecodedGifBytes)
+        if (walkedPixels * 4 > kMaxDecodedGifBytes)
             return Refuse(RefusalText("its %u frames decode %s of pixels, more than the %s a GIF may take",
-                                      static_cast<unsigned>(m_frames.size()), Mib(decodedPixels * 4).c_str(),
+                                      static_cast<unsigned>(m_frames.size()), Mib(walkedPixels * 4).c_str(),
                                       Mib(kMaxDecodedGifBytes).c_str()));
+        // The file is charged already; the rest comes while composing.
+        const uint64_t held = HeldWhileComposing(m_frames.size(), m_restores, m_widest);
+        if (held - size > m_budget->Left())
+            return Refuse(RefusalText("composing its %u x %u screen in %u frames holds %s with %s, more than the %s an "
+                                      "image may hold",
+                                      width, height, static_cast<unsigned>(m_frames.size()), Mib(held).c_str(),
+                                      m_restores ? "the canvas and the copy it restores from"
+                                                 : "the canvas",
+                                      Mib(m_budget->Limit()).c_str()));
     }
     return m_frames.empty() ? DECODE_FAILED : DECODE_OK;
 }
 
-bool CGifComposer::DecodeFrame(const TFrame& frame, CDecodedImage& pixels) const
+bool CGifComposer::DrawFrame(const TFrame& frame, unsigned char* row)
 {
-    if (frame.width == 0 || frame.rows == 0) return false;
-    // The frame alone, as a GIF of its own: its rows that are decoded as
-    // the screen, the global colour table, its transparent colour, its
-    // descriptor at 0,0 and its data as they are (the rows past the screen
-    // are read and dropped).
-    std::string gif("GIF89a", 6);
-    Put16(gif, frame.width);
-    Put16(gif, frame.rows);
-    gif += static_cast<char>(m_globalTableBytes ? m_data[10] & 0x87 : 0);
-    gif += '\0'; // background 0: stb leaves undrawn pixels transparent
-    gif += '\0';
-    gif.append(reinterpret_cast<const char*>(m_data + m_globalTable), m_globalTableBytes);
-    if (frame.transparent >= 0) {
-        gif += std::string("\x21\xF9\x04\x01\x00\x00", 6);
-        gif += static_cast<char>(frame.transparent);
-        gif += '\0';
-    }
-    gif += static_cast<char>(0x2C);
-    Put16(gif, 0);
-    Put16(gif, 0);
-    Put16(gif, frame.width);
-    Put16(gif, frame.rows);
-    const size_t rest = frame.descriptor + 9; // flags, tables, data
-    gif.append(reinterpret_cast<const char*>(m_data + rest), frame.end - rest);
-    gif += static_cast<char>(0x3B);
-    return pixels.Decode(reinterpret_cast<const unsigned char*>(gif.data()), gif.size()) == DECODE_OK &&
-           static_cast<uint32_t>(pixels.Width()) == frame.width &&
-           static_cast<uint32_t>(pixels.Height()) == frame.rows;
-}
-
-void CGifComposer::Draw(const TFrame& frame, const unsigned char* pixels)
-{
+    if (frame.rows == 0) return true;
+    // A frame without colours is broken.
+    if (frame.table == 0 || frame.tableBytes == 0) return false;
+    CGifLzw lzw;
+    if (!lzw.Begin(m_data, frame.data, frame.end)) return false;
     const uint32_t width = static_cast<uint32_t>(m_width), height = static_cast<uint32_t>(m_height);
-    if (frame.left >= width || frame.top >= height) return;
     const uint32_t columns = frame.width < width - frame.left ? frame.width : width - frame.left;
-    const uint32_t rows = frame.rows < height - frame.top ? frame.rows : height - frame.top;
-    for (uint32_t y = 0; y < rows; ++y) {
-        const unsigned char* in = pixels + (static_cast<size_t>(y) * frame.width) * 4;
-        unsigned char* out = m_canvas.get() + ((static_cast<size_t>(frame.top) + y) * width + frame.left) * 4;
-        for (uint32_t x = 0; x < columns; ++x, in += 4, out += 4)
-            if (in[3] != 0) memcpy(out, in, 4);
+    const uint32_t visible = frame.height < height - frame.top ? frame.height : height - frame.top;
+    const unsigned char* palette = m_data + frame.table;
+    const size_t colours = frame.tableBytes / 3;
+    uint32_t drawn = 0;
+    for (uint32_t i = 0; i < frame.height && drawn < visible; ++i) {
+        const size_t got = lzw.Read(row, frame.width);
+        m_indexesDecoded += got;
+        const uint32_t y = frame.interlaced ? InterlacedRow(i, frame.height) : i;
+        if (y < visible) {
+            unsigned char* out = m_canvas.get() + ((static_cast<size_t>(frame.top) + y) * width + frame.left) * 4;
+            const uint32_t shown = got < columns ? static_cast<uint32_t>(got) : columns;
+            for (uint32_t x = 0; x < shown; ++x, out += 4) {
+                const unsigned index = row[x];
+                if (static_cast<int>(index) == frame.transparent || index >= colours) continue;
+                const unsigned char* colour = palette + index * 3;
+                out[0] = colour[0];
+                out[1] = colour[1];
+                out[2] = colour[2];
+                out[3] = 255;
+            }
+            ++drawn;
+        }
+        // The data ended: the rest of the frame keeps what was there.
+        if (got < frame.width) break;
     }
+    return true;
 }
 
 void CGifComposer::ClearRect(const TFrame& frame, const unsigned char* from)
@@ -213,14 +264,28 @@ void CGifComposer::ClearRect(const TFrame& frame, const unsigned char* from)
     }
 }
 
+CGifComposer::TBuffer CGifComposer::TakeCanvas(uint64_t& charged)
+{
+    charged = m_canvas ? DecodedBytes(static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height)) : 0;
+    m_charged -= charged;
+    return std::move(m_canvas);
+}
+
 int CGifComposer::Compose(FrameSink sink, void* context)
 {
     if (m_frames.empty() || !sink) return 0;
     const size_t canvasBytes = static_cast<size_t>(DecodedBytes(static_cast<uint32_t>(m_width),
                                                                 static_cast<uint32_t>(m_height)));
-    m_canvas.reset(new (std::nothrow) unsigned char[canvasBytes]);
-    if (!m_canvas) return 0;
-    memset(m_canvas.get(), 0, canvasBytes);
+    if (m_canvas) {
+        memset(m_canvas.get(), 0, canvasBytes);
+    } else {
+        m_canvas.reset(Hold(canvasBytes));
+        if (!m_canvas) return 0;
+    }
+    if (!m_row && m_widest) {
+        m_row.reset(Hold(m_widest));
+        if (!m_row) return 0;
+    }
     int shown = 0;
     for (size_t i = 0; i < m_frames.size(); ++i) {
         const TFrame& frame = m_frames[i];
@@ -231,16 +296,12 @@ int CGifComposer::Compose(FrameSink sink, void* context)
         }
         if (frame.disposal == 3) {
             // What this frame covers comes back after it.
-            if (!m_saved) m_saved.reset(new (std::nothrow) unsigned char[canvasBytes]);
+            if (!m_saved) m_saved.reset(Hold(canvasBytes));
             if (!m_saved) return shown;
             memcpy(m_saved.get(), m_canvas.get(), canvasBytes);
         }
         // An empty frame draws nothing but still shows (and disposes).
-        if (frame.width != 0 && frame.rows != 0) {
-            CDecodedImage pixels;
-            if (!DecodeFrame(frame, pixels)) return shown;
-            Draw(frame, pixels.Pixels());
-        }
+        if (!DrawFrame(frame, m_row.get())) return shown;
         if (!sink(context, m_canvas.get(), frame.delayMs)) return shown;
         ++shown;
     }

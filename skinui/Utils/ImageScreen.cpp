@@ -1,8 +1,12 @@
-// CImageScreen: the checks made before stb_image sees an image's bytes.
+// CImageScreen: the checks made before stb_image sees an image's bytes. The
+// buffer sizes below are stb_image's own (the version the build uses), in
+// the order it holds them, with the 4 channels the render engine asks for.
 #include "Utils/ImageScreen.h"
 
 #include <limits.h>
 #include <string.h>
+
+#include <algorithm>
 
 #include <zlib.h>
 
@@ -17,11 +21,15 @@ uint32_t Be32(const unsigned char* p) { return (Be16(p) << 16) | Be16(p + 2); }
 uint32_t Le16(const unsigned char* p) { return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8); }
 uint32_t Le32(const unsigned char* p) { return Le16(p) | (Le16(p + 2) << 16); }
 
+// The decoder's small blocks besides the image's buffers (its JPEG state,
+// tables, the resampling rows of a narrow image).
+const uint64_t kSmallBlocks = 64 * 1024;
+
 const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 bool IsPng(const unsigned char* data, size_t size) { return size >= 8 && memcmp(data, kPngSignature, 8) == 0; }
-bool IsGif(const unsigned char* data, size_t size) { return size >= 4 && memcmp(data, "GIF8", 4) == 0; }
 bool IsPsd(const unsigned char* data, size_t size) { return size >= 4 && memcmp(data, "8BPS", 4) == 0; }
+bool IsGif(const unsigned char* data, size_t size) { return size >= 4 && memcmp(data, "GIF8", 4) == 0; }
 // Data starting so is read by stb_image's BMP reader if by any: the PNG,
 // JPEG and GIF signatures start otherwise, and the formats tried after BMP
 // have no signed height to announce.
@@ -64,13 +72,16 @@ bool WholeChunkAt(const unsigned char* data, size_t size, size_t at)
     return at <= size && size - at >= 12 && Be32(data + at) <= size - at - 12 && memcmp(data + at + 4, "IEND", 4) != 0;
 }
 
-// The bytes a PNG's image data inflates to when it holds exactly the
-// pixels its header announces: one filter byte a row, rows of whole bytes,
-// and seven smaller images of their own when interlaced.
+// Adam7: each pass's first column and row, and its steps.
+const uint32_t kPass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+
+// The bytes a PNG's image data must inflate to for the pixels its header
+// announces: one filter byte a row, rows of whole bytes, and seven smaller
+// images of their own when interlaced. The decoder refuses less, and the
+// screen refuses more.
 uint64_t PngRawBytes(uint32_t width, uint32_t height, uint32_t channels, uint32_t depth, bool interlaced)
 {
-    static const uint32_t kPass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                                         {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
     const uint32_t passes = interlaced ? 7 : 1;
     uint64_t total = 0;
     for (uint32_t p = 0; p < passes; ++p) {
@@ -83,35 +94,128 @@ uint64_t PngRawBytes(uint32_t width, uint32_t height, uint32_t channels, uint32_
     return total;
 }
 
-// Inflates a PNG's image data without keeping it, only to count it: more
-// than `allowed` bytes ends the count. An Apple PNG (a CgBI chunk) holds raw
-// deflate data. Broken data is left for the decoder to refuse.
-uint64_t PngInflatedBytes(const unsigned char* data, size_t size, uint64_t allowed)
+// The pixels of an interlaced image's largest pass.
+uint64_t LargestPassPixels(uint32_t width, uint32_t height)
 {
-    bool raw = false;
-    for (size_t at = 8; WholeChunkAt(data, size, at); at += 12 + Be32(data + at))
-        if (memcmp(data + at + 4, "CgBI", 4) == 0) raw = true;
+    uint64_t largest = 0;
+    for (const auto& p : kPass) {
+        if (width <= p[0] || height <= p[1]) continue;
+        const uint64_t pixels = static_cast<uint64_t>((width - p[0] + p[2] - 1) / p[2]) * ((height - p[1] + p[3] - 1) / p[3]);
+        largest = std::max(largest, pixels);
+    }
+    return largest;
+}
+
+// What a PNG's header and chunks say about its decoding.
+struct TPngHeader {
+    uint32_t width = 0, height = 0, depth = 0, colour = 0;
+    bool interlaced = false;
+    bool transparency = false; // a tRNS chunk
+    bool apple = false;        // a CgBI chunk: raw deflate data
+    uint64_t idataBuffer = 0;  // the decoder's buffer for the image data
+};
+
+TPngHeader ReadPngHeader(const unsigned char* data, size_t size)
+{
+    TPngHeader h;
+    const unsigned char* ihdr = data + 16;
+    h.width = Be32(ihdr);
+    h.height = Be32(ihdr + 4);
+    h.depth = ihdr[8];
+    h.colour = ihdr[9];
+    h.interlaced = ihdr[12] != 0;
+    // The decoder gathers the image data in one buffer: the first chunk's
+    // length (at least 4096), doubled whenever the next does not fit.
+    uint64_t offset = 0;
+    for (size_t at = 8; WholeChunkAt(data, size, at); at += 12 + Be32(data + at)) {
+        const unsigned char* type = data + at + 4;
+        if (memcmp(type, "CgBI", 4) == 0) h.apple = true;
+        if (memcmp(type, "tRNS", 4) == 0) h.transparency = true;
+        if (memcmp(type, "IDAT", 4) != 0) continue;
+        const uint64_t length = Be32(data + at);
+        if (offset + length > h.idataBuffer) {
+            if (h.idataBuffer == 0) h.idataBuffer = std::max<uint64_t>(length, 4096);
+            while (offset + length > h.idataBuffer) h.idataBuffer *= 2;
+        }
+        offset += length;
+    }
+    return h;
+}
+
+// The most stb_image holds at once for a PNG whose data inflates to at
+// most `inflated` bytes. (Our pixels beside their bitmap come after,
+// without the file, and fit at the decoded-size limit.)
+uint64_t PngHeld(const TPngHeader& h, uint64_t inflated)
+{
+    static const uint32_t kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+    const bool palette = h.colour == 3;
+    const uint64_t bytes = h.depth == 16 ? 2 : 1;
+    const uint64_t pixels = static_cast<uint64_t>(h.width) * h.height;
+    const uint32_t stored = palette ? 1 : kChannels[h.colour];
+    // The channels of its first output: one more for an alpha it adds.
+    const uint32_t out = palette ? 1 : (stored == 3 || h.transparency) && stored % 2 == 1 ? stored + 1 : stored;
+    // Its guess for the inflated data, doubled until the data fits; while
+    // it doubles, the old buffer and the new one.
+    const uint64_t guess = (static_cast<uint64_t>(h.width) * h.depth + 7) / 8 * h.height * stored + h.height;
+    uint64_t expanded = guess;
+    while (expanded < inflated) expanded *= 2;
+    const uint64_t inflating = h.idataBuffer + (expanded == guess ? expanded : expanded + expanded / 2);
+    // The pixels unfiltered beside the inflated data; interlaced, the
+    // image beside the pass being unfiltered.
+    const uint64_t image = pixels * out * bytes;
+    const uint64_t unfiltering = expanded + image + (h.interlaced ? LargestPassPixels(h.width, h.height) * out * bytes : 0);
+    // A palette expanded to 4 channels; other images converted to 4
+    // channels, then 16-bit samples to 8.
+    const uint64_t expanding = palette ? expanded + image + pixels * 4 : 0;
+    const uint64_t converting = !palette && out != 4 ? image + pixels * 4 * bytes : 0;
+    const uint64_t narrowing = bytes == 2 ? pixels * 8 + pixels * 4 : 0;
+    return kSmallBlocks + std::max({inflating, unfiltering, expanding, converting, narrowing});
+}
+
+// How a PNG's image data inflates, read with zlib.
+struct TPngStream {
+    enum TState { ENDED, BROKEN, CUT, TOO_LONG } state = CUT;
+    uint64_t inflated = 0;
+    std::string error;
+};
+
+// Inflates a PNG's image data without keeping it, only to count it and to
+// find an error anywhere before its end: more than `allowed` bytes ends
+// the count. An Apple PNG holds raw deflate data.
+TPngStream InflatePng(const unsigned char* data, size_t size, bool raw, uint64_t allowed)
+{
+    TPngStream stream;
     z_stream z = {};
-    if (inflateInit2(&z, raw ? -15 : 15) != Z_OK) return 0;
+    if (inflateInit2(&z, raw ? -15 : 15) != Z_OK) {
+        stream.state = TPngStream::BROKEN;
+        stream.error = "out of memory";
+        return stream;
+    }
     static const size_t kScratch = 64 * 1024;
     std::string scratch(kScratch, '\0');
-    uint64_t total = 0;
-    bool ended = false;
-    for (size_t at = 8; !ended && WholeChunkAt(data, size, at) && total <= allowed; at += 12 + Be32(data + at)) {
+    for (size_t at = 8; WholeChunkAt(data, size, at) && stream.state == TPngStream::CUT; at += 12 + Be32(data + at)) {
         if (memcmp(data + at + 4, "IDAT", 4) != 0) continue;
         z.next_in = const_cast<unsigned char*>(data + at + 8);
         z.avail_in = Be32(data + at);
-        while (z.avail_in > 0 && total <= allowed) {
+        while (z.avail_in > 0 && stream.state == TPngStream::CUT) {
             z.next_out = reinterpret_cast<unsigned char*>(&scratch[0]);
             z.avail_out = static_cast<uInt>(kScratch);
             const int r = inflate(&z, Z_NO_FLUSH);
-            total += kScratch - z.avail_out;
-            if (r == Z_STREAM_END) ended = true;
-            if (r != Z_OK) break;
+            stream.inflated += kScratch - z.avail_out;
+            if (stream.inflated > allowed) {
+                stream.state = TPngStream::TOO_LONG;
+            } else if (r == Z_STREAM_END) {
+                stream.state = TPngStream::ENDED;
+            } else if (r != Z_OK && r != Z_BUF_ERROR) {
+                stream.state = TPngStream::BROKEN;
+                stream.error = z.msg ? z.msg : "error " + std::to_string(r);
+            } else if (r == Z_BUF_ERROR) {
+                break; // needs the next chunk
+            }
         }
     }
     inflateEnd(&z);
-    return total;
+    return stream;
 }
 
 // A BMP's rows are stored uncompressed (the decoder refuses RLE), so the
@@ -137,53 +241,38 @@ bool BmpRowsFit(const unsigned char* data, size_t size, uint32_t width, uint32_t
 
 // A TGA's pixels are stored raw or in run-length packets of at most 128
 // pixels, each with a byte of its own, and the decoder reads zeros past the
-// end of the data: a file holding fewer bytes than its pixels need at the
-// least is truncated, and is refused before it is decoded.
+// end of the data, its header's too: a file holding fewer bytes than its
+// pixels need at the least is truncated, and is refused before it is
+// decoded (17 bytes announced 1473x10242).
 bool TgaPixelsFit(const unsigned char* data, size_t size, uint32_t width, uint32_t height)
 {
-    if (size < 18) return true; // the decoder refuses it by itself
-    const uint32_t type = data[2];
-    const bool indexed = data[1] == 1 && (type == 1 || type == 9);
+    auto at = [&](size_t i) -> uint32_t { return i < size ? data[i] : 0u; };
+    const uint32_t type = at(2);
+    const bool indexed = at(1) == 1 && (type == 1 || type == 9);
     // The decoder passes over the id field and, for an indexed image, the
     // palette's first entries, then reads the palette: the pixels follow.
-    uint64_t start = 18 + static_cast<uint64_t>(data[0]);
-    if (indexed) start += Le16(data + 3) + static_cast<uint64_t>(Le16(data + 5)) * ((data[7] + 7u) / 8u);
-    const uint64_t pixelBytes = (data[16] + 7u) / 8u;
+    uint64_t start = 18 + static_cast<uint64_t>(at(0));
+    if (indexed) start += (at(3) | (at(4) << 8)) + static_cast<uint64_t>(at(5) | (at(6) << 8)) * ((at(7) + 7u) / 8u);
+    const uint64_t pixelBytes = (at(16) + 7u) / 8u;
     const uint64_t pixels = static_cast<uint64_t>(width) * height;
     const uint64_t needed = type >= 8 ? start + (pixels + 127) / 128 * (1 + pixelBytes) : start + pixels * pixelBytes;
     return needed <= size;
 }
 
-// A PIC's rows come packet by packet; each packet's part of a row takes at
-// least a count byte and a value (run-length) or every pixel's channels
-// (raw). The decoder fills the whole image before it reads a row, so a file
-// too short for its rows is refused first.
-bool PicRowsFit(const unsigned char* data, size_t size, uint32_t width, uint32_t height)
-{
-    size_t at = 104; // the header, the size, the ratio, the fields and the pad
-    uint64_t rowBytes = 0;
-    for (int packet = 0; packet < 10; ++packet) {
-        if (at + 4 > size) return true; // the decoder refuses it by itself
-        const bool chained = data[at] != 0;
-        const uint32_t type = data[at + 2];
-        uint32_t channels = 0;
-        for (uint32_t mask = 0x80; mask >= 0x10; mask >>= 1) channels += (data[at + 3] & mask) ? 1 : 0;
-        at += 4;
-        if (type == 0) rowBytes += static_cast<uint64_t>(width) * channels;
-        else if (type == 1) rowBytes += (width + 254) / 255 * (1 + static_cast<uint64_t>(channels));
-        else if (type == 2) rowBytes += 1 + channels;
-        if (!chained) return at + rowBytes * height <= size;
-    }
-    return true; // too many packets: the decoder refuses it
-}
-
-// What a JPEG's markers say about the work of decoding it.
+// What a JPEG's markers say about the work of decoding it, for the frame
+// header the decoder uses: the first.
 struct TJpegSurvey {
     bool tablesFit = true;
+    bool frame = false;
+    // A second frame header before the end: the decoder allocates by the
+    // first and fails at the second, after decoding the scans between.
+    bool secondFrame = false;
     bool progressive = false;
+    uint32_t width = 0, height = 0;
     uint32_t components = 0;
+    uint32_t h[4] = {}, v[4] = {};
     // The frame rounded up to whole units of the largest sampling: the
-    // decoder holds each component at this size.
+    // decoder walks each component of a scan at this size.
     uint64_t paddedPixels = 0;
     uint32_t scans = 0;
     // Each scan's components times the padded pixels, summed: how often
@@ -212,7 +301,8 @@ bool HuffmanTablesFit(const unsigned char* data, size_t size, size_t from, size_
 }
 
 // The markers are walked by their lengths, so payload bytes are never read
-// as markers; entropy-coded data is skipped byte by byte.
+// as markers; entropy-coded data is skipped byte by byte, and a marker in
+// it ends it, as for the decoder.
 TJpegSurvey SurveyJpeg(const unsigned char* data, size_t size, size_t at)
 {
     TJpegSurvey survey;
@@ -241,18 +331,28 @@ TJpegSurvey SurveyJpeg(const unsigned char* data, size_t size, size_t at)
             survey.tablesFit = false;
             break;
         }
-        if ((marker == 0xC0 || marker == 0xC1 || marker == 0xC2) && bodySize >= 6) {
-            survey.progressive = marker == 0xC2;
-            const uint32_t height = Be16(body + 1), width = Be16(body + 3);
-            survey.components = body[5];
-            uint32_t maxH = 1, maxV = 1;
-            for (uint32_t i = 0; i < survey.components && 6 + i * 3 + 1 < bodySize; ++i) {
-                const uint32_t h = body[6 + i * 3 + 1] >> 4, v = body[6 + i * 3 + 1] & 15;
-                if (h > maxH) maxH = h;
-                if (v > maxV) maxV = v;
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+            if (survey.frame) {
+                survey.secondFrame = true;
+                break;
             }
-            const uint64_t unitX = 8ull * maxH, unitY = 8ull * maxV;
-            survey.paddedPixels = (width + unitX - 1) / unitX * unitX * ((height + unitY - 1) / unitY * unitY);
+            survey.frame = true;
+            if (bodySize >= 6) {
+                survey.progressive = marker == 0xC2;
+                survey.height = Be16(body + 1);
+                survey.width = Be16(body + 3);
+                survey.components = body[5];
+                uint32_t maxH = 1, maxV = 1;
+                for (uint32_t i = 0; i < survey.components && i < 4 && 6 + i * 3 + 1 < bodySize; ++i) {
+                    survey.h[i] = body[6 + i * 3 + 1] >> 4;
+                    survey.v[i] = body[6 + i * 3 + 1] & 15;
+                    maxH = std::max(maxH, survey.h[i]);
+                    maxV = std::max(maxV, survey.v[i]);
+                }
+                const uint64_t unitX = 8ull * maxH, unitY = 8ull * maxV;
+                survey.paddedPixels =
+                    (survey.width + unitX - 1) / unitX * unitX * ((survey.height + unitY - 1) / unitY * unitY);
+            }
         }
         if (marker == 0xDA && bodySize >= 1) {
             const uint32_t count = body[0];
@@ -261,8 +361,7 @@ TJpegSurvey SurveyJpeg(const unsigned char* data, size_t size, size_t at)
             const size_t approximation = 1 + count * 2 + 2;
             if (approximation < bodySize) {
                 const uint32_t high = body[approximation] >> 4, low = body[approximation] & 15;
-                if (high > survey.pointTransform) survey.pointTransform = high;
-                if (low > survey.pointTransform) survey.pointTransform = low;
+                survey.pointTransform = std::max({survey.pointTransform, high, low});
             }
         }
         at = end;
@@ -270,26 +369,53 @@ TJpegSurvey SurveyJpeg(const unsigned char* data, size_t size, size_t at)
     return survey;
 }
 
-// The most bytes stb_image holds at once while decoding an image of
-// `pixels`, its output included, for the formats whose cost needs no survey:
-// a PNG's inflated data beside its pixels at their stored depth; a GIF's
-// canvas, background and history; a PSD's 16-bit samples beside the 8-bit
-// ones it converts them to; for the rest, pixels read beside pixels made.
-uint64_t WorkingBytes(const unsigned char* data, size_t size, uint64_t pixels)
+// The most stb_image holds at once for a JPEG: each component at its
+// padded size (and a progressive one's coefficients, 2 bytes each), a row
+// of each for resampling and the output.
+uint64_t JpegHeld(const TJpegSurvey& s)
 {
-    const bool deep = stbi_is_16_bit_from_memory(data, static_cast<int>(size)) != 0;
-    if (IsPng(data, size)) return pixels * (deep ? 16 : 8);
-    if (IsGif(data, size)) return pixels * 9;
-    if (IsPsd(data, size)) return pixels * (deep ? 12 : 8);
-    return pixels * 8;
+    const uint64_t pixels = static_cast<uint64_t>(s.width) * s.height;
+    uint32_t maxH = 1, maxV = 1;
+    for (uint32_t i = 0; i < s.components && i < 4; ++i) {
+        maxH = std::max(maxH, s.h[i]);
+        maxV = std::max(maxV, s.v[i]);
+    }
+    const uint64_t unitsX = (s.width + 8ull * maxH - 1) / (8ull * maxH);
+    const uint64_t unitsY = (s.height + 8ull * maxV - 1) / (8ull * maxV);
+    uint64_t held = 0;
+    for (uint32_t i = 0; i < s.components && i < 4; ++i) {
+        const uint64_t samples = unitsX * std::max(1u, s.h[i]) * 8 * unitsY * std::max(1u, s.v[i]) * 8;
+        held += samples + 15 + (s.progressive ? samples * 2 + 15 : 0) + s.width + 3;
+    }
+    return kSmallBlocks + held + pixels * 4 + 1;
 }
 
 } // namespace
 
-TDecodeResult CImageScreen::Refuse(const std::string& why)
+CImageScreen::~CImageScreen() { DropSafeCopy(); }
+
+void CImageScreen::DropSafeCopy()
+{
+    m_safeCopy.clear();
+    m_safeCopy.shrink_to_fit();
+    m_budget.Release(m_safeCopyCharged);
+    m_safeCopyCharged = 0;
+}
+
+TDecodeResult CImageScreen::Refuse(TDecodeResult result, const std::string& why)
 {
     m_refusal = why;
-    return DECODE_TOO_LARGE;
+    return result;
+}
+
+TDecodeResult CImageScreen::CheckHeld(uint64_t held)
+{
+    if (held <= m_budget.Left()) return DECODE_OK;
+    return Refuse(DECODE_TOO_LARGE,
+                  RefusalText("decoding its %d x %d pixels takes %s, more than the %s left of the %s an image may "
+                              "hold",
+                              m_width, m_height, Mib(held).c_str(), Mib(m_budget.Left()).c_str(),
+                              Mib(m_budget.Limit()).c_str()));
 }
 
 TDecodeResult CImageScreen::Screen(const unsigned char* data, size_t size)
@@ -298,8 +424,10 @@ TDecodeResult CImageScreen::Screen(const unsigned char* data, size_t size)
     m_size = size;
     m_width = m_height = 0;
     m_refusal.clear();
-    m_safeCopy.clear();
+    DropSafeCopy();
     if (!data || size == 0 || size > static_cast<size_t>(INT_MAX)) return DECODE_FAILED;
+    // GIFs are decoded by our own code (CGifComposer), never by stb_image.
+    if (IsGif(data, size)) return DECODE_FAILED;
     // Before stb_image reads anything: its header reader grows a PNG's
     // buffer by what chunks declare and builds a JPEG's Huffman tables.
     if (IsPng(data, size) && !PngChunksFit(data, size)) return DECODE_FAILED;
@@ -308,6 +436,9 @@ TDecodeResult CImageScreen::Screen(const unsigned char* data, size_t size)
     if (jpeg) {
         survey = SurveyJpeg(data, size, jpeg);
         if (!survey.tablesFit) return DECODE_FAILED;
+        if (survey.secondFrame)
+            return Refuse(DECODE_REFUSED, "it has a second frame header before its end, and the decoder sizes the "
+                                          "image by the first");
     }
     int width = 0, height = 0, channels = 0;
     // The header alone: what decoding would allocate is known before it does.
@@ -321,56 +452,104 @@ TDecodeResult CImageScreen::Screen(const unsigned char* data, size_t size)
     m_height = height;
     const uint64_t decoded = DecodedBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
     if (decoded > kMaxDecodedImageBytes)
-        return Refuse(RefusalText("its header announces %d x %d pixels (%s decoded), more than the %s an image may "
+        return Refuse(DECODE_TOO_LARGE,
+                      RefusalText("its header announces %d x %d pixels (%s decoded), more than the %s an image may "
                                   "take",
                                   width, height, Mib(decoded).c_str(), Mib(kMaxDecodedImageBytes).c_str()));
-    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-    uint64_t working = WorkingBytes(data, size, pixels);
+    const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+    const uint64_t pixels = static_cast<uint64_t>(w) * h;
+    if (IsPng(data, size)) return ScreenPng();
     if (jpeg) {
-        // Each component at its padded size, and a progressive JPEG's
-        // coefficients (2 bytes each) until its last scan, beside the output.
-        working = survey.paddedPixels * survey.components * (survey.progressive ? 3 : 1) + decoded;
         if (survey.scanWork > kMaxJpegScanWork)
-            return Refuse(RefusalText("its %u scans walk %s component pixels, more than the %s an image may take",
+            return Refuse(DECODE_TOO_LARGE,
+                          RefusalText("its %u scans walk %s component pixels, more than the %s an image may take",
                                       survey.scans, std::to_string(survey.scanWork).c_str(),
                                       std::to_string(kMaxJpegScanWork).c_str()));
         // Past this a point transform shifts every bit of an 8-bit
         // sample's coefficients away; the decoder's arithmetic overflows.
         if (survey.progressive && survey.pointTransform > 10) return DECODE_FAILED;
+        return CheckHeld(JpegHeld(survey));
     }
-    if (working > kMaxDecodingBytes)
-        return Refuse(RefusalText("decoding its %d x %d pixels takes %s, more than the %s the decoder may hold",
-                                  width, height, Mib(working).c_str(), Mib(kMaxDecodingBytes).c_str()));
-    const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
-    if (IsBmp(data, size) && !BmpRowsFit(data, size, w, h)) return DECODE_FAILED;
-    if (IsPic(data, size) && !PicRowsFit(data, size, w, h)) return DECODE_FAILED;
-    // A TGA has no signature: the decoder tries it after every format that has one.
-    const bool tga = !IsPng(data, size) && !jpeg && !IsGif(data, size) && !IsBmp(data, size) && !IsPsd(data, size) &&
-                     !IsPic(data, size);
-    if (tga && !TgaPixelsFit(data, size, w, h)) return DECODE_FAILED;
-    if (IsPng(data, size)) return ScreenPng();
     if (IsPsd(data, size)) return ScreenPsd();
-    return DECODE_OK;
+    if (IsPic(data, size)) return ScreenPic();
+    if (IsBmp(data, size)) {
+        if (!BmpRowsFit(data, size, w, h)) return DECODE_FAILED;
+        // Its pixels at 4 channels.
+        return CheckHeld(kSmallBlocks + pixels * 4);
+    }
+    // A TGA has no signature: the decoder tries it after every format that has one.
+    if (!TgaPixelsFit(data, size, w, h)) return DECODE_FAILED;
+    // Its pixels as stored beside the same at 4 channels.
+    return CheckHeld(kSmallBlocks + pixels * 8);
 }
 
 TDecodeResult CImageScreen::ScreenPng()
 {
     // The header chunk is first (the decoder refuses it elsewhere).
     if (m_size < 8 + 8 + 13 || memcmp(m_bytes + 12, "IHDR", 4) != 0) return DECODE_FAILED;
-    const unsigned char* header = m_bytes + 16;
-    const uint32_t depth = header[8], colour = header[9];
+    const TPngHeader header = ReadPngHeader(m_bytes, m_size);
     static const uint32_t kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
-    const uint32_t channels = colour < 7 ? kChannels[colour] : 0;
-    if (channels == 0 || depth == 0 || depth > 16) return DECODE_FAILED;
-    // The decoder grows its buffer for as much as the data inflates to,
-    // and only then compares it with what the header announced.
-    const uint64_t allowed = PngRawBytes(static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height), channels,
-                                         depth, header[12] != 0);
-    if (PngInflatedBytes(m_bytes, m_size, allowed) > allowed) {
-        return Refuse(RefusalText("its data inflates past the %s its %d x %d pixels need", Mib(allowed).c_str(),
-                                  m_width, m_height));
+    const uint32_t channels = header.colour < 7 ? kChannels[header.colour] : 0;
+    if (channels == 0 || header.depth == 0 || header.depth > 16) return DECODE_FAILED;
+    // Exactly these bytes are needed: the decoder grows its buffer for as
+    // much as the data inflates to, and only then compares.
+    const uint64_t needed = PngRawBytes(header.width, header.height, channels, header.depth, header.interlaced);
+    const TDecodeResult held = CheckHeld(PngHeld(header, needed));
+    if (held != DECODE_OK) return held;
+    const TPngStream stream = InflatePng(m_bytes, m_size, header.apple, needed);
+    switch (stream.state) {
+    case TPngStream::TOO_LONG:
+        return Refuse(DECODE_TOO_LARGE, RefusalText("its data inflates past the %s its %d x %d pixels need",
+                                                    Mib(needed).c_str(), m_width, m_height));
+    case TPngStream::BROKEN:
+        // The decoder would go on where zlib stops, and inflate whatever
+        // follows.
+        return Refuse(DECODE_REFUSED, RefusalText("its image data is broken after %s inflated bytes (zlib: %s)",
+                                                  std::to_string(stream.inflated).c_str(), stream.error.c_str()));
+    case TPngStream::CUT:
+        return Refuse(DECODE_REFUSED, RefusalText("its image data ends before its zlib stream does (after %s "
+                                                  "inflated bytes)",
+                                                  std::to_string(stream.inflated).c_str()));
+    case TPngStream::ENDED:
+        break;
     }
-    return DECODE_OK;
+    // Short of its pixels: the decoder refuses it after allocating for them.
+    return stream.inflated < needed ? DECODE_FAILED : DECODE_OK;
+}
+
+TDecodeResult CImageScreen::ScreenPic()
+{
+    const uint32_t width = static_cast<uint32_t>(m_width), height = static_cast<uint32_t>(m_height);
+    const uint64_t pixels = static_cast<uint64_t>(width) * height;
+    // A PIC's rows come packet by packet; each packet's part of a row takes
+    // at least a count byte and a value (run-length) or every pixel's
+    // channels (raw). The decoder fills the whole image before it reads a
+    // row, so a file too short for its rows is refused first. Each packet
+    // is a pass over every pixel, however few bytes its runs take.
+    size_t at = 104; // the header, the size, the ratio, the fields and the pad
+    uint64_t rowBytes = 0;
+    for (uint32_t packets = 1; packets <= 10; ++packets) {
+        if (at + 4 > m_size) return DECODE_FAILED; // the decoder refuses it by itself
+        const bool chained = m_bytes[at] != 0;
+        const uint32_t type = m_bytes[at + 2];
+        uint32_t channels = 0;
+        for (uint32_t mask = 0x80; mask >= 0x10; mask >>= 1) channels += (m_bytes[at + 3] & mask) ? 1 : 0;
+        at += 4;
+        if (type == 0) rowBytes += static_cast<uint64_t>(width) * channels;
+        else if (type == 1) rowBytes += (width + 254) / 255 * (1 + static_cast<uint64_t>(channels));
+        else if (type == 2) rowBytes += 1 + channels;
+        if (chained) continue;
+        if (at + rowBytes * height > m_size) return DECODE_FAILED;
+        if (packets * pixels > kMaxPicWork)
+            return Refuse(DECODE_TOO_LARGE,
+                          RefusalText("its %u packets pass over its %d x %d pixels %u times, %s pixels, more than "
+                                      "the %s an image may take",
+                                      packets, m_width, m_height, packets,
+                                      std::to_string(packets * pixels).c_str(), std::to_string(kMaxPicWork).c_str()));
+        // Its pixels at 4 channels.
+        return CheckHeld(kSmallBlocks + pixels * 4);
+    }
+    return DECODE_FAILED; // too many packets: the decoder refuses it
 }
 
 TDecodeResult CImageScreen::ScreenPsd()
@@ -378,6 +557,9 @@ TDecodeResult CImageScreen::ScreenPsd()
     // Signature, version, reserved, channels, height, width, depth, mode.
     if (m_size < 26) return DECODE_FAILED;
     const uint32_t channels = Be16(m_bytes + 12), depth = Be16(m_bytes + 22);
+    // The decoder makes up every plane that is missing.
+    if (channels == 0)
+        return Refuse(DECODE_REFUSED, "it has no channels, and the decoder would make up every pixel");
     size_t at = 26;
     // Colour mode data, image resources and layers, each after its length.
     for (int i = 0; i < 3; ++i) {
@@ -400,23 +582,32 @@ TDecodeResult CImageScreen::ScreenPsd()
         const uint64_t counts = static_cast<uint64_t>(m_height) * channels * 2;
         if (counts > m_size - at || (pixels * planes + 127) / 128 > m_size - at - counts) return DECODE_FAILED;
     }
-    if (channels < 4 || compression > 1 || (depth != 8 && depth != 16)) return DECODE_OK;
+    const bool copy = channels >= 4 && compression <= 1 && (depth == 8 || depth == 16);
+    // Its pixels at 4 channels, and a copy made safe (below).
+    const uint64_t copyBytes = copy ? 40 + pixels * 4 : 0;
+    const TDecodeResult held = CheckHeld(kSmallBlocks + copyBytes + pixels * 4);
+    if (held != DECODE_OK || !copy) return held;
 
     // With an alpha channel the decoder takes the colours as blended with
     // white and takes the white out again: a colour darker than its alpha
     // allows turns negative, which it converts to a byte regardless. So the
     // planes are read here as it reads them (8 bits a sample) and handed to
     // it uncompressed, each colour no darker than its alpha allows.
-    std::string& copy = m_safeCopy;
-    copy.assign(reinterpret_cast<const char*>(m_bytes), 26);
-    copy[12] = 0;
-    copy[13] = 4;
-    copy[22] = 0;
-    copy[23] = 8;
-    copy.append(14, '\0'); // three empty sections, no compression
-    const size_t planeAt = copy.size();
-    copy.resize(planeAt + pixels * 4);
-    unsigned char* out = reinterpret_cast<unsigned char*>(&copy[planeAt]);
+    if (!m_budget.Charge(copyBytes))
+        return Refuse(DECODE_TOO_LARGE, RefusalText("its planes made safe take %s, more than the %s left",
+                                                    Mib(copyBytes).c_str(), Mib(m_budget.Left()).c_str()));
+    m_safeCopyCharged = copyBytes;
+    std::string& copied = m_safeCopy;
+    copied.reserve(copyBytes);
+    copied.assign(reinterpret_cast<const char*>(m_bytes), 26);
+    copied[12] = 0;
+    copied[13] = 4;
+    copied[22] = 0;
+    copied[23] = 8;
+    copied.append(14, '\0'); // three empty sections, no compression
+    const size_t planeAt = copied.size();
+    copied.resize(planeAt + pixels * 4);
+    unsigned char* out = reinterpret_cast<unsigned char*>(&copied[planeAt]);
     size_t in = at + (compression ? static_cast<size_t>(m_height) * channels * 2 : 0);
     auto next = [&]() -> unsigned char { return in < m_size ? m_bytes[in++] : (++in, 0); };
     for (uint32_t plane = 0; plane < 4; ++plane) {
@@ -446,8 +637,8 @@ TDecodeResult CImageScreen::ScreenPsd()
         for (uint64_t i = 0; i < pixels; ++i)
             if (alpha[i] != 0 && p[i] < 255 - alpha[i]) p[i] = static_cast<unsigned char>(255 - alpha[i]);
     }
-    m_bytes = reinterpret_cast<const unsigned char*>(copy.data());
-    m_size = copy.size();
+    m_bytes = reinterpret_cast<const unsigned char*>(copied.data());
+    m_size = copied.size();
     return DECODE_OK;
 }
 

@@ -1,27 +1,40 @@
 #pragma once
 // What stb_image would hold and do for an image, known before it decodes a
-// pixel: a skin file of a few bytes can announce gigabytes of pixels, or
-// inflate to them, or make the decoder work over its pixels again and again.
-// The header's size, each format's own working memory, a PNG's inflated
-// data and a JPEG's scans are checked here, and the inputs the decoder
-// would mishandle are refused (or, for a PSD, handed over made safe).
+// pixel, read from the file as stb_image reads it: a skin file of a few
+// bytes can announce gigabytes of pixels, inflate to them, or make the
+// decoder work over its pixels again and again. The memory the decoder
+// holds is bounded where it allocates (CDecodeBudget); the screen refuses
+// early what would pass that budget by the decoder's own buffers, and
+// refuses what memory cannot see: work out of proportion to the bytes (a
+// PNG's inflated data, a JPEG's scans, a PIC's packets), files the decoder
+// reads otherwise than their format says (a zlib stream with an error, a
+// JPEG with a second frame header, a PSD without channels) and inputs it
+// would mishandle (or, for a PSD, hands them over made safe).
 #include <stddef.h>
 #include <stdint.h>
 
 #include <string>
 
+#include "Utils/DecodeBudget.h"
 #include "Utils/StbImageDecode.h"
 
 namespace SkinUI {
 
 class CImageScreen {
 public:
-    CImageScreen() : m_width(0), m_height(0) {}
+    // The budget the decoding will hold its memory in: what is left of it
+    // is what the decoder's buffers may take, and a copy made safe counts
+    // in it while the screen lives.
+    explicit CImageScreen(CDecodeBudget& budget) : m_budget(budget), m_width(0), m_height(0) {}
+    ~CImageScreen();
+    CImageScreen(const CImageScreen&) = delete;
+    CImageScreen& operator=(const CImageScreen&) = delete;
 
     // DECODE_OK when stb_image may decode the image: then the bytes to hand
     // it are Bytes(), the data as given unless a copy had to be made safe.
     // DECODE_TOO_LARGE with Refusal() saying what the image would take;
-    // DECODE_FAILED for data the decoder would refuse or mishandle.
+    // DECODE_REFUSED with Refusal() saying which rule the file breaks;
+    // DECODE_FAILED for data the decoder would refuse anyway.
     TDecodeResult Screen(const unsigned char* data, size_t size);
 
     int Width() const { return m_width; }
@@ -31,17 +44,23 @@ public:
     size_t Size() const { return m_size; }
 
 private:
-    TDecodeResult Refuse(const std::string& why);
+    TDecodeResult Refuse(TDecodeResult result, const std::string& why);
+    // The most the decoder's buffers hold at once, checked against what is
+    // left of the budget.
+    TDecodeResult CheckHeld(uint64_t held);
     TDecodeResult ScreenPng();
-    TDecodeResult ScreenJpeg();
     TDecodeResult ScreenPsd();
+    TDecodeResult ScreenPic();
+    void DropSafeCopy();
 
+    CDecodeBudget& m_budget;
     const unsigned char* m_bytes = nullptr;
     size_t m_size = 0;
     int m_width;
     int m_height;
     std::string m_refusal;
     std::string m_safeCopy;
+    uint64_t m_safeCopyCharged = 0;
 };
 
 } // namespace SkinUI

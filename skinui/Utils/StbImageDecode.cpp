@@ -1,21 +1,86 @@
-// stb_image is compiled here, once, with only the formats skins use and
-// without its file access (the loaders read the bytes themselves). What it
-// is handed has passed CImageScreen. This file is built with signed
-// arithmetic wrapping: a corrupt JPEG's coefficients can overflow the
-// decoder's int sums, which then make wrong pixels, not undefined code.
+// stb_image is compiled here, once, with only the still formats skins use
+// (GIFs are ours) and without its file access (the loaders read the bytes
+// themselves). Its allocator is ours: every block carries the budget it was
+// charged to and its size, so a block is released to the right budget
+// wherever it is freed, and a block that would pass the budget is refused
+// (stb_image then fails with "outofmem"). What it is handed has passed
+// CImageScreen. This file is built with signed arithmetic wrapping: a
+// corrupt JPEG's coefficients can overflow the decoder's int sums, which
+// then make wrong pixels, not undefined code.
 #include "Utils/StbImageDecode.h"
 
+#include "Render/GifComposer.h"
 #include "Utils/ImageScreen.h"
 
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
+namespace SkinUI {
+namespace {
+
+// In front of every block: the budget it is charged to and its size. Two
+// words keep the block behind it aligned as malloc's own on 32 and 64 bits
+// (8 and 16 bytes), which is all stb_image asks for (it aligns its JPEG
+// buffers itself).
+struct TBlockHeader {
+    CDecodeBudget* budget;
+    size_t size;
+};
+
+void* BudgetMalloc(size_t size)
+{
+    CDecodeBudget* budget = CDecodeBudget::Current();
+    // Outside a decode nothing may be allocated: nothing would bound it.
+    if (!budget || size > SIZE_MAX - sizeof(TBlockHeader) || !budget->Charge(size)) return nullptr;
+    TBlockHeader* block = static_cast<TBlockHeader*>(malloc(sizeof(TBlockHeader) + size));
+    if (!block) {
+        budget->Release(size);
+        return nullptr;
+    }
+    block->budget = budget;
+    block->size = size;
+    return block + 1;
+}
+
+void BudgetFree(void* p)
+{
+    if (!p) return;
+    TBlockHeader* block = static_cast<TBlockHeader*>(p) - 1;
+    block->budget->Release(block->size);
+    free(block);
+}
+
+void* BudgetRealloc(void* p, size_t size)
+{
+    if (!p) return BudgetMalloc(size);
+    TBlockHeader* block = static_cast<TBlockHeader*>(p) - 1;
+    CDecodeBudget* budget = block->budget;
+    const size_t old = block->size;
+    // The old block and the new one may both be held while it moves.
+    if (size > SIZE_MAX - sizeof(TBlockHeader) || !budget->Charge(size)) return nullptr;
+    TBlockHeader* moved = static_cast<TBlockHeader*>(realloc(block, sizeof(TBlockHeader) + size));
+    if (!moved) {
+        budget->Release(size);
+        return nullptr;
+    }
+    budget->Release(old);
+    moved->size = size;
+    return moved + 1;
+}
+
+} // namespace
+} // namespace SkinUI
+
+#define STBI_MALLOC(size) SkinUI::BudgetMalloc(size)
+#define STBI_REALLOC(p, size) SkinUI::BudgetRealloc(p, size)
+#define STBI_FREE(p) SkinUI::BudgetFree(p)
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_BMP
-#define STBI_ONLY_GIF
 #define STBI_ONLY_TGA
 #define STBI_ONLY_PSD
 #define STBI_ONLY_PIC
@@ -47,36 +112,130 @@ std::string Mib(uint64_t bytes)
     return text;
 }
 
+CDecodedImage::CDecodedImage(uint64_t budget)
+    : m_budget(budget), m_pixels(nullptr), m_canvas(nullptr, [](unsigned char* p) { free(p); }), m_canvasCharge(0),
+      m_width(0), m_height(0), m_bitmap(0)
+{
+}
+
 CDecodedImage::~CDecodedImage() { Clear(); }
 
 void CDecodedImage::Clear()
 {
     if (m_pixels) stbi_image_free(m_pixels);
     m_pixels = nullptr;
+    m_canvas.reset();
+    m_budget.Release(m_canvasCharge);
+    m_canvasCharge = 0;
+    m_budget.Release(m_bitmap);
+    m_bitmap = 0;
     m_width = m_height = 0;
+}
+
+bool CDecodedImage::ReserveBitmap()
+{
+    const uint64_t bitmap = DecodedBytes(static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height));
+    if (m_budget.Charge(bitmap)) {
+        m_bitmap = bitmap;
+        return true;
+    }
+    m_refusal = RefusalText("its %d x %d pixels beside their bitmap pass the %s an image may hold by %s", m_width,
+                            m_height, Mib(m_budget.Limit()).c_str(), Mib(bitmap - m_budget.Left()).c_str());
+    const int width = m_width, height = m_height;
+    Clear();
+    m_width = width;
+    m_height = height;
+    return false;
 }
 
 TDecodeResult CDecodedImage::Decode(const unsigned char* data, size_t size)
 {
     Clear();
     m_refusal.clear();
-    CImageScreen screen;
-    const TDecodeResult screened = screen.Screen(data, size);
-    if (screened == DECODE_TOO_LARGE) {
-        m_width = screen.Width();
-        m_height = screen.Height();
-        m_refusal = screen.Refusal();
+    m_budget.ForgetRefusal();
+    CDecodeBudget::CScope scope(m_budget);
+    if (size > kMaxImageFileBytes) {
+        m_refusal = RefusalText("its %s of data are more than the %s an image file may hold", Mib(size).c_str(),
+                                Mib(kMaxImageFileBytes).c_str());
+        return DECODE_TOO_LARGE;
     }
-    if (screened != DECODE_OK) return screened;
-    int channels = 0;
-    m_pixels = stbi_load_from_memory(screen.Bytes(), static_cast<int>(screen.Size()), &m_width, &m_height,
-                                     &channels, 4);
-    // A decoder that disagrees with its own header is not trusted either.
-    if (!m_pixels || m_width != screen.Width() || m_height != screen.Height()) {
+    if (CGifComposer::IsGif(data, size)) return DecodeGif(data, size);
+    {
+        // The file is held while it is decoded (the caller frees it before
+        // it makes the bitmap).
+        CDecodeBudget::CCharge file(m_budget, size);
+        if (!file.Held()) {
+            m_refusal = RefusalText("its %s of data are more than the %s an image may hold", Mib(size).c_str(),
+                                    Mib(m_budget.Limit()).c_str());
+            return DECODE_TOO_LARGE;
+        }
+        CImageScreen screen(m_budget);
+        const TDecodeResult screened = screen.Screen(data, size);
+        if (screened == DECODE_TOO_LARGE || screened == DECODE_REFUSED) {
+            m_width = screen.Width();
+            m_height = screen.Height();
+            m_refusal = screen.Refusal();
+        }
+        if (screened != DECODE_OK) return screened;
+        int channels = 0;
+        m_pixels = stbi_load_from_memory(screen.Bytes(), static_cast<int>(screen.Size()), &m_width, &m_height,
+                                         &channels, 4);
+        // A decoder that disagrees with its own header is not trusted either.
+        if (m_pixels && (m_width != screen.Width() || m_height != screen.Height())) Clear();
+        if (!m_pixels) {
+            const int width = screen.Width(), height = screen.Height();
+            Clear();
+            if (m_budget.Refused() == 0) return DECODE_FAILED;
+            // Whatever the screen's models said, the budget is what holds.
+            m_width = width;
+            m_height = height;
+            m_refusal = RefusalText("the decoder asked for %s more while it held %s, more than the %s an image may "
+                                    "hold",
+                                    Mib(m_budget.Refused()).c_str(), Mib(m_budget.HeldWhenRefused()).c_str(),
+                                    Mib(m_budget.Limit()).c_str());
+            return DECODE_TOO_LARGE;
+        }
+    }
+    return ReserveBitmap() ? DECODE_OK : DECODE_TOO_LARGE;
+}
+
+TDecodeResult CDecodedImage::DecodeGif(const unsigned char* data, size_t size)
+{
+    // The first frame, composed as an animation's first would be.
+    {
+        CGifComposer gif(&m_budget);
+        const TDecodeResult opened = gif.Open(data, size, 1);
+        if (opened != DECODE_OK) {
+            m_width = gif.Width();
+            m_height = gif.Height();
+            m_refusal = gif.Refusal();
+            return opened;
+        }
+        m_width = gif.Width();
+        m_height = gif.Height();
+        // The canvas the first frame was drawn on becomes the pixels.
+        bool drawn = false;
+        gif.Compose(
+            [](void* context, const unsigned char*, int) {
+                *static_cast<bool*>(context) = true;
+                return false;
+            },
+            &drawn);
+        if (drawn) m_canvas.reset(gif.TakeCanvas(m_canvasCharge).release());
+    }
+    if (!m_canvas) {
+        const int width = m_width, height = m_height;
         Clear();
-        return DECODE_FAILED;
+        if (m_budget.Refused() == 0) return DECODE_FAILED;
+        m_width = width;
+        m_height = height;
+        m_refusal = RefusalText("its first frame asked for %s more while it held %s, more than the %s an image may "
+                                "hold",
+                                Mib(m_budget.Refused()).c_str(), Mib(m_budget.HeldWhenRefused()).c_str(),
+                                Mib(m_budget.Limit()).c_str());
+        return DECODE_TOO_LARGE;
     }
-    return DECODE_OK;
+    return ReserveBitmap() ? DECODE_OK : DECODE_TOO_LARGE;
 }
 
 } // namespace SkinUI

@@ -247,7 +247,7 @@ TEST_F(DialogBuilder, AnIncludeOfItselfStopsAtTheNestingLimit)
     }
 }
 
-TEST_F(DialogBuilder, SkinsAskingForTooMuchWorkOrNestingAreCutShortFastWithALogLine)
+TEST_F(DialogBuilder, IncludesPassingALimitAreDroppedAndSkinsPassingOneCutShortFastWithALogLine)
 {
     ScratchFolder folder("builderlimits");
     auto write = [&](const wchar_t* name, const std::string& text) {
@@ -290,30 +290,35 @@ TEST_F(DialogBuilder, SkinsAskingForTooMuchWorkOrNestingAreCutShortFastWithALogL
     write(L"text.xml", "<Window><Control/><Include source=\"text.xml\" count=\"5\"/><Unknown a=\"" +
                            std::string(3000000, 'x') + "\"/></Window>");
 
-    // Each is cut short at its limit with one log line, and what came
+    // An Include that would pass a limit is dropped as a whole with one log
+    // line, and the document goes on after it; a document that passes a
+    // limit itself is cut short there, with one log line, and what came
     // before the limit is built: the window comes up with that.
     const struct {
         std::wstring file;
         std::string why;
-        std::string stoppedIn;
-        std::wstring tree; // the root control, "" when none was built
+        std::string stoppedIn; // of a document cut short
+        std::wstring tree;     // the root control, "" when none was built
         int controls;
         int depth;
     } cases[] = {
-        {L"self5.xml", "Skin self5.xml cut short: it includes more than 1000 documents",
-         "(stopped in included document self5.xml)", L"Control", 1, 1},
-        {L"empty5.xml", "Skin empty5.xml cut short: it includes more than 1000 documents",
-         "(stopped in included document empty5.xml)", L"", 0, 0},
-        // Every control up to the limit is kept in its parent, also those of
-        // the include that was open at the stop.
-        {L"wide.xml", "Skin wide.xml cut short: it asks for more than 10000 controls",
-         "(stopped in included document wide_part.xml)", L"VerticalLayout", CDialogBuilder::kMaxWork, 3},
+        {L"self5.xml", "Skin self5.xml: included document self5.xml dropped: with it the skin would include more "
+                       "than 1000 documents",
+         "", L"Control", 1, 1},
+        {L"empty5.xml", "Skin empty5.xml: included document empty5.xml dropped: with it the skin would include more "
+                        "than 1000 documents",
+         "", L"", 0, 0},
+        {L"wide.xml", "Skin wide.xml: included document wide_part.xml dropped: with it the skin could ask for more "
+                      "than 10000 controls",
+         "", L"VerticalLayout", 1, 1},
         {L"deep.xml", "Skin deep.xml cut short: its elements nest deeper than 256 levels",
          "(stopped in the document itself)", L"VerticalLayout", CDialogBuilder::kMaxDepth, CDialogBuilder::kMaxDepth},
-        {L"passover.xml", "Skin passover.xml cut short: its documents hold more than 100000 elements",
-         "(stopped in included document passover.xml)", L"Control", 1, 1},
-        {L"text.xml", "Skin text.xml cut short: its documents hold more than 8388608 characters",
-         "(stopped in included document text.xml)", L"Control", 1, 1},
+        {L"passover.xml", "Skin passover.xml: included document passover.xml dropped: with it the skin's documents "
+                          "would hold more than 100000 elements",
+         "", L"Control", 1, 1},
+        {L"text.xml", "Skin text.xml: included document text.xml dropped: with it the skin's documents would hold "
+                      "more than 8388608 characters",
+         "", L"Control", 1, 1},
     };
     CPaintManagerUI pm;
     for (const auto& c : cases) {
@@ -329,10 +334,11 @@ TEST_F(DialogBuilder, SkinsAskingForTooMuchWorkOrNestingAreCutShortFastWithALogL
         // Reported, not judged: a loaded machine may take any time.
         const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
         RecordProperty(std::string(c.file.begin(), c.file.end()) + " ms", ms);
-        printf("%ls cut short in %d ms\n", c.file.c_str(), ms);
+        printf("%ls built in %d ms\n", c.file.c_str(), ms);
         const std::vector<std::string> lines = log.With(c.why);
         ASSERT_EQ(1u, lines.size()) << c.why << "\n" << ::testing::PrintToString(log.Lines());
         EXPECT_NE(std::string::npos, lines[0].find(c.stoppedIn)) << lines[0];
+        EXPECT_EQ(c.stoppedIn.empty(), log.With("cut short").empty()) << c.why;
     }
 
     // A chain of includes longer than the include limit ends there and builds.
@@ -419,6 +425,127 @@ TEST_F(DialogBuilder, TheLimitsLeaveOrdinarySkinsAlone)
     EXPECT_EQ(CDialogBuilder::kMaxWork - 1, static_cast<CContainerUI*>(cutMany.get())->GetCount());
     EXPECT_EQ(1u, log.With("cut short: its elements nest deeper than 256 levels").size());
     EXPECT_EQ(1u, log.With("cut short: it asks for more than 10000 controls").size());
+}
+
+TEST_F(DialogBuilder, AnIncludeDroppedAtALimitLeavesTheDocumentWholeAfterIt)
+{
+    ScratchFolder folder("builderdrop");
+    auto write = [&](const wchar_t* name, const std::string& text) {
+        std::ofstream(std::filesystem::path(folder.At(name)), std::ios::binary) << text;
+    };
+    CPaintManagerUI::SetResourcePath((folder.Path().wstring() + L"\\").c_str());
+    // A megabyte of padding that includes itself five times: read whole, it
+    // would hold more than a skin may.
+    std::string heavy = "<Window>";
+    while (heavy.size() < (1 << 20)) heavy += "<Pad text=\"" + std::string(200, 'x') + "\"/>";
+    for (int i = 0; i < 5; ++i) heavy += "<Include source=\"heavy.xml\"/>";
+    write(L"heavy.xml", heavy + "</Window>");
+    // Three million characters of one element, included three times.
+    write(L"text.xml", "<Window><Pad text=\"" + std::string(3000000, 'x') + "\"/></Window>");
+    write(L"part.xml", "<Window><Control name=\"part\"/></Window>");
+    // The heavy one first in the top layout, and again further on, with
+    // parts that fit before and after it.
+    write(L"main.xml", "<Window><VerticalLayout name=\"top\"><Include source=\"heavy.xml\"/>"
+                       "<Include source=\"part.xml\"/><Include source=\"text.xml\" count=\"3\"/>"
+                       "<Control name=\"a\"/><HorizontalLayout name=\"b\"><Control name=\"c\"/>"
+                       "<Include source=\"heavy.xml\"/></HorizontalLayout><Include source=\"part.xml\"/>"
+                       "</VerticalLayout></Window>");
+    // What the dropped ones read is bounded too: past four times what a
+    // skin may read, every later Include is dropped unread.
+    std::string many = "<Window><VerticalLayout name=\"top\">";
+    for (int i = 0; i < 12; ++i) many += "<Include source=\"text.xml\" count=\"3\"/>";
+    write(L"many.xml", many + "<Include source=\"part.xml\"/><Control name=\"after\"/></VerticalLayout></Window>");
+    const struct {
+        const wchar_t* file;
+        const wchar_t* tree;
+        std::vector<std::pair<std::string, size_t>> lines;
+    } cases[] = {
+        {L"main.xml", L"VerticalLayout(top)[Control(part),Control(a),HorizontalLayout(b)[Control(c)],Control(part)]",
+         {{"Skin main.xml: included document heavy.xml dropped: with it the skin could ask for more than 10000 "
+           "controls",
+           2},
+          {"Skin main.xml: included document text.xml dropped: with it the skin's documents would hold more than "
+           "8388608 characters",
+           1}}},
+        {L"many.xml", L"VerticalLayout(top)[Control(after)]",
+         {{"Skin many.xml: included document text.xml dropped: with it the skin's documents would hold more than "
+           "8388608 characters",
+           4},
+          {"Skin many.xml: included document text.xml dropped: the documents dropped before it read as much as a "
+           "skin may already",
+           8},
+          {"Skin many.xml: included document part.xml dropped: the documents dropped before it", 1}}},
+    };
+    for (const auto& c : cases) {
+        CPaintManagerUI pm;
+        LogWatch log;
+        CDialogBuilder builder;
+        std::unique_ptr<CControlUI> root(builder.Create(c.file, nullptr, nullptr, &pm));
+        EXPECT_EQ(c.tree, DescribeTree(root.get()));
+        for (const auto& line : c.lines)
+            EXPECT_EQ(line.second, log.With(line.first).size()) << line.first << "\n"
+                                                                << ::testing::PrintToString(log.Lines());
+        EXPECT_TRUE(log.With("cut short").empty());
+    }
+}
+
+TEST_F(DialogBuilder, StyleFilesCountInTheLimitsOncePerName)
+{
+    ScratchFolder folder("builderstyles");
+    auto write = [&](const wchar_t* name, const std::string& text) {
+        std::ofstream(std::filesystem::path(folder.At(name)), std::ios::binary) << text;
+    };
+    CPaintManagerUI::SetResourcePath((folder.Path().wstring() + L"\\").c_str());
+    // Three style files of three million characters each: two fit in what
+    // a skin may hold, the third does not.
+    for (int i = 1; i <= 3; ++i) {
+        const std::string n = std::to_string(i);
+        write((L"style" + std::to_wstring(i) + L".xml").c_str(),
+              "<Styles><Style stylename=\"s" + n + "\" text=\"from " + n + "\"/><Style stylename=\"pad\" pad=\"" +
+                  std::string(3000000, 'x') + "\"/></Styles>");
+    }
+    // The first named three times (it counts once), the second once, the
+    // third in an included document, which goes with it.
+    write(L"main.xml", "<Window><Styles name=\"one\" stylefile=\"style1.xml\"/>"
+                       "<Styles name=\"two\" stylefile=\"style1.xml\"/><EffectsStyles stylefile=\"style1.xml\"/>"
+                       "<Styles name=\"three\" stylefile=\"style2.xml\"/><VerticalLayout name=\"top\">"
+                       "<Include source=\"inc.xml\"/><Control name=\"after\"/></VerticalLayout></Window>");
+    write(L"inc.xml", "<Window><Styles name=\"four\" stylefile=\"style3.xml\"/><Control name=\"inc\"/></Window>");
+    // The third named by the document itself: dropped alone.
+    write(L"direct.xml", "<Window><Styles name=\"one\" stylefile=\"style1.xml\"/>"
+                         "<Styles name=\"three\" stylefile=\"style2.xml\"/>"
+                         "<Styles name=\"four\" stylefile=\"style3.xml\"/><Control name=\"direct\"/></Window>");
+    auto value = [](CPaintManagerUI& pm, const wchar_t* style, const wchar_t* sheet) -> std::wstring {
+        CUIStringMap* map = pm.GetStyle(style, sheet);
+        const CUIString* text = map ? static_cast<const CUIString*>(map->Find(L"text", false)) : nullptr;
+        return text ? text->GetData() : L"(none)";
+    };
+    {
+        CPaintManagerUI pm;
+        LogWatch log;
+        CDialogBuilder builder;
+        std::unique_ptr<CControlUI> root(builder.Create(L"main.xml", nullptr, nullptr, &pm));
+        EXPECT_EQ(L"VerticalLayout(top)[Control(after)]", DescribeTree(root.get()));
+        EXPECT_EQ(L"from 1", value(pm, L"s1", L"one"));
+        EXPECT_EQ(L"from 1", value(pm, L"s1", L"two"));
+        EXPECT_EQ(L"from 2", value(pm, L"s2", L"three"));
+        EXPECT_EQ(L"(none)", value(pm, L"s3", L"four"));
+        EXPECT_EQ(1u, log.With("Skin main.xml: included document inc.xml dropped: with it the skin's documents would "
+                               "hold more than 8388608 characters")
+                          .size())
+            << ::testing::PrintToString(log.Lines());
+    }
+    CPaintManagerUI pm;
+    LogWatch log;
+    CDialogBuilder builder;
+    std::unique_ptr<CControlUI> root(builder.Create(L"direct.xml", nullptr, nullptr, &pm));
+    EXPECT_EQ(L"Control(direct)", DescribeTree(root.get()));
+    EXPECT_EQ(L"from 2", value(pm, L"s2", L"three"));
+    EXPECT_EQ(L"(none)", value(pm, L"s3", L"four"));
+    EXPECT_EQ(1u, log.With("Skin direct.xml: style file style3.xml dropped: with it the skin's documents would hold "
+                           "more than 8388608 characters")
+                      .size())
+        << ::testing::PrintToString(log.Lines());
 }
 
 TEST_F(DialogBuilder, ResourceDocumentsIncludeResourcesByNumber)

@@ -1,11 +1,14 @@
 // The tray program installed with a skin made hostile: small images whose
-// decoding would cost far more than their headers say, and a main window
-// document that asks the builder for far more work than it shows. The
-// program refuses them with a log line naming the file and what it broke,
-// and its window comes up with what remains and answers.
+// decoding would cost far more than their headers say (or than the screen
+// in front of the decoder once saw), and a main window document that asks
+// the builder for far more work than it shows, first of all through an
+// Include at the top of its layout. The program refuses them with a log
+// line naming the file and what it broke, and its window comes up whole
+// with what remains and answers.
 #include "TrayProgram.h"
 
 #include "ChildProcess.h"
+#include "HostileImageFixtures.h"
 #include "ImageFixtures.h"
 #include "ScratchFolder.h"
 #include "TestSupport.h"
@@ -27,6 +30,60 @@ std::string ClaimingGif(int frames, bool interlaced)
     return MakeGif(1, 1, kPalette, std::vector<TGifFrame>(frames, MakeClaimingFrame(4096, 4096, interlaced)));
 }
 
+// A JPEG with a 1x1 frame header added before its end.
+std::string WithATinyFrameAtTheEnd(const std::string& jpeg)
+{
+    const std::string frame("\xFF\xC0\x00\x0B\x08\x00\x01\x00\x01\x01\x01\x11\x00", 13);
+    return jpeg.substr(0, jpeg.size() - 2) + frame + jpeg.substr(jpeg.size() - 2);
+}
+
+// Images that cost seconds or hundreds of MiB to decode although the
+// screen once let them pass, each with what the log says of it ("" when it
+// decodes, cheaply).
+struct THostileImage {
+    std::string file;
+    std::string bytes;
+    std::string refusal;
+};
+
+std::vector<THostileImage> HostileImages()
+{
+    TJpegSpec cmyk;
+    cmyk.width = cmyk.height = 4096;
+    cmyk.components = 4;
+    cmyk.progressive = true;
+    TJpegSpec shifted;
+    shifted.width = 72;
+    shifted.progressive = true;
+    shifted.pointTransform = 13;
+    shifted.data.clear();
+    for (int i = 0; i < 9; ++i) shifted.data += std::string("\xFF\x00\xFF\x00", 4);
+    TJpegSpec scans;
+    scans.width = scans.height = 4096;
+    scans.scans = 16;
+    const std::string dot = LzwEncode({1});
+    return {
+        {"hostile_zlib_window.png", PackPngStream(1, 1, ZlibWindow15(32 << 20)),
+         "its image data is broken after 0 inflated bytes (zlib: invalid window size)"},
+        {"hostile_distance_codes.png", PackPngStream(1, 1, DeflateZeros(32 << 20, 32, std::string(5, '\0'))),
+         "its image data is broken after 5 inflated bytes (zlib: too many length or distance symbols)"},
+        {"hostile_interlaced.png", PackPngStream(4096, 4096, DeflateZeros(PngRawSize(4096, 4096, 8, true)), 8, 6, true),
+         "decoding its 4096 x 4096 pixels takes 224.1 MiB"},
+        {"hostile_interlaced16.png",
+         PackPngStream(3236, 3236, DeflateZeros(PngRawSize(3236, 3236, 16, true)), 16, 6, true),
+         "decoding its 3236 x 3236 pixels takes 279.7 MiB"},
+        {"hostile_two_frames.jpg", WithATinyFrameAtTheEnd(MakeJpeg(cmyk)), "it has a second frame header"},
+        {"hostile_transform.jpg", WithATinyFrameAtTheEnd(MakeJpeg(shifted)), "it has a second frame header"},
+        {"hostile_scans.jpg", MakeJpeg(scans), "its 16 scans walk 268435456 component pixels"},
+        {"hostile_strings.gif", MakeGifOfData(1, 1, 0, 0, 1, 1, LzwLongStrings(32000)), ""},
+        {"hostile_restore.gif", MakeGifOfData(4096, 4096, 0, 0, 4096, 4096, dot, 3),
+         "composing its 4096 x 4096 screen in 1 frames holds 192.0 MiB"},
+        {"hostile_wide.gif", MakeGifOfData(1, 200, 0, 0, 65535, 200, dot), ""},
+        {"hostile_packets.pic", MakePicRuns(65535, 256, 10), "its 10 packets pass over"},
+        {"hostile_channels.psd", MakePsd(4096, 4096, {}), "it has no channels"},
+    };
+}
+
 } // namespace
 
 TEST(TrayHostileSkin, HostileImagesAndDocumentsAreRefusedAndTheWindowComesUp)
@@ -35,14 +92,32 @@ TEST(TrayHostileSkin, HostileImagesAndDocumentsAreRefusedAndTheWindowComesUp)
     TrayProgram::CopyInstallation(install.Path().wstring());
     const std::filesystem::path res = install.Path() / "skin" / "Pondra" / "res";
     // The spinner: frames that would each decode whole; the QR code's
-    // spinner: a thousand frames of which only a row each meets the screen;
-    // the logo: a 1x1 PNG whose data inflates to 16 MiB.
+    // spinner: one frame restored to previous on a 4096x4096 screen; the
+    // rooms' spinner: a pixel whose codes build strings 4,090 long; the
+    // logo: a 1x1 PNG whose data inflates to 16 MiB.
     ASSERT_TRUE(WriteFileBytes((res / "btn_loading_label.gif").string(), ClaimingGif(20, true)));
-    ASSERT_TRUE(WriteFileBytes((res / "qrcode_loading.gif").string(), ClaimingGif(1000, false)));
+    ASSERT_TRUE(WriteFileBytes((res / "qrcode_loading.gif").string(),
+                               MakeGifOfData(4096, 4096, 0, 0, 4096, 4096, LzwEncode({1}), 3)));
+    ASSERT_TRUE(WriteFileBytes((res / "sub_screen_loading.gif").string(),
+                               MakeGifOfData(1, 1, 0, 0, 1, 1, LzwLongStrings(32000))));
     ASSERT_TRUE(WriteFileBytes((res / "main_logo.png").string(), PackPng(1, 1, std::string(16 << 20, '\0'))));
-    // The main window's document: after its window, a megabyte of elements
-    // the builder passes over, and the document itself included five
-    // times (each included copy includes itself again, eight deep).
+    // Every other hostile image loaded with the window, by the document.
+    const std::vector<THostileImage> images = HostileImages();
+    std::string preload;
+    for (const THostileImage& image : images) {
+        ASSERT_TRUE(WriteFileBytes((res / image.file).string(), image.bytes));
+        preload += "<Image name=\"res\\" + image.file + "\"/>";
+    }
+    // An Include that would read past what a skin may, before anything of
+    // the window: a megabyte of elements that includes itself five times.
+    std::string heavy = "<Window>";
+    while (heavy.size() < (1 << 20)) heavy += "<Pad text=\"" + std::string(200, 'x') + "\"/>";
+    for (int i = 0; i < 5; ++i) heavy += "<Include source=\"hostile_include.xml\"/>";
+    ASSERT_TRUE(WriteFileBytes((install.Path() / "skin" / "Pondra" / "hostile_include.xml").string(),
+                               heavy + "</Window>"));
+    // The main window's document: the images first, that Include first in
+    // its top layout, and after its window a megabyte of elements the
+    // builder passes over and the document itself included five times.
     const std::string mainWnd = (install.Path() / "skin" / "Pondra" / "MainWnd.xml").string();
     std::string document = ReadFileBytes(mainWnd);
     const size_t end = document.rfind("</Window>");
@@ -51,6 +126,12 @@ TEST(TrayHostileSkin, HostileImagesAndDocumentsAreRefusedAndTheWindowComesUp)
     while (hostile.size() < (1 << 20)) hostile += "<Pad text=\"" + std::string(200, 'x') + "\"/>";
     for (int i = 0; i < 5; ++i) hostile += "<Include source=\"MainWnd.xml\"/>";
     document.insert(end, hostile);
+    const size_t top = document.find("<VerticalLayout");
+    ASSERT_NE(std::string::npos, top);
+    document.insert(document.find('>', top) + 1, "<Include source=\"hostile_include.xml\"/>");
+    const size_t window = document.find("<Window");
+    ASSERT_NE(std::string::npos, window);
+    document.insert(document.find('>', window) + 1, preload);
     ASSERT_TRUE(WriteFileBytes(mainWnd, document));
 
     TrayProgram::WriteSettings({L"language=en"});
@@ -59,12 +140,29 @@ TEST(TrayHostileSkin, HostileImagesAndDocumentsAreRefusedAndTheWindowComesUp)
     EXPECT_TRUE(program->WaitForWindowVisible(true, 40000));
     EXPECT_TRUE(program->WaitForLog(program->Pid(),
                                     "btn_loading_label.gif refused: its 2 frames decode 128.0 MiB of pixels", 40000));
+    EXPECT_TRUE(program->WaitForLog(program->Pid(),
+                                    "qrcode_loading.gif refused: composing its 4096 x 4096 screen in 1 frames holds "
+                                    "192.0 MiB with the canvas and the copy it restores from",
+                                    40000));
     EXPECT_TRUE(program->WaitForLog(program->Pid(), "main_logo.png refused: its data inflates past", 40000));
-    EXPECT_FALSE(program->LogHas(program->Pid(), "qrcode_loading.gif refused"));
+    for (const THostileImage& image : images) {
+        if (image.refusal.empty()) {
+            EXPECT_FALSE(program->LogHas(program->Pid(), image.file + " refused")) << image.file;
+        } else {
+            EXPECT_TRUE(program->WaitForLog(program->Pid(), image.file + " refused: " + image.refusal, 40000))
+                << image.file;
+        }
+    }
+    EXPECT_FALSE(program->LogHas(program->Pid(), "sub_screen_loading.gif refused"));
+    // The Include at the top is dropped whole; the document goes on after
+    // it, and is not cut short.
     EXPECT_TRUE(program->WaitForLog(
-        program->Pid(), "Skin MainWnd.xml cut short: its documents hold more than 8388608 characters", 40000));
-    // The window answers: the settings page opens, and the program quits
-    // from it.
+        program->Pid(), "Skin MainWnd.xml: included document hostile_include.xml dropped: with it the skin", 40000));
+    EXPECT_TRUE(program->WaitForLog(program->Pid(), "Skin MainWnd.xml: included document MainWnd.xml dropped", 40000));
+    EXPECT_FALSE(program->LogHas(program->Pid(), "cut short"));
+    // The window shows its first page and answers: the settings page
+    // opens, and the program quits from it.
+    ASSERT_TRUE(program->WaitForPage(0, 40000));
     ASSERT_TRUE(program->Click("configbtn"));
     ASSERT_TRUE(program->WaitForPage(4, 40000));
 

@@ -1,12 +1,17 @@
 // Decoding skin images below the render engine, natively: GIF frames as our
-// own composition makes them (every disposal), clean failures for broken
-// GIFs, BMP rows in either order and JPEG tables the decoder cannot hold.
+// own decoding and composition makes them (every disposal, codes of every
+// kind), clean failures for broken GIFs, BMP rows in either order, JPEG
+// tables the decoder cannot hold, and the decoder's memory held to its
+// budget where it allocates.
+#include "HostileImageFixtures.h"
 #include "ImageFixtures.h"
 
 #include "Render/GifComposer.h"
+#include "Utils/DecodeBudget.h"
 #include "Utils/StbImageDecode.h"
 
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <string>
 #include <vector>
@@ -265,4 +270,107 @@ TEST(StillImage, InputsTheDecoderWouldMishandleAreRefusedOrMadeSafe)
     const unsigned char* p = image.Pixels();
     EXPECT_EQ((std::vector<int>{0, 0, 0, 128}), (std::vector<int>{p[0], p[1], p[2], p[3]}));
     EXPECT_EQ((std::vector<int>{255, 1, 255, 128}), (std::vector<int>{p[4], p[5], p[6], p[7]}));
+}
+
+TEST(GifComposer, FramesDecodeFromCodesOfEveryKind)
+{
+    // Indexes with repeats (strings grow), noise that fills the table many
+    // times over (it starts again at each clear code), and the same frames
+    // without a clear code first.
+    std::vector<uint8_t> pattern, noise;
+    for (int i = 0; i < 64 * 64; ++i) pattern.push_back(static_cast<uint8_t>((i / 7 + i / 64) % 4));
+    uint32_t seed = 12345;
+    for (int i = 0; i < 256 * 256; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        noise.push_back(static_cast<uint8_t>((seed >> 16) % 4));
+    }
+    const uint32_t kColours[4] = {0xFF000000, R, B, G};
+    const struct {
+        const char* what;
+        int size;
+        const std::vector<uint8_t>& indexes;
+        bool leadingClear;
+        bool interlaced;
+    } cases[] = {
+        {"pattern", 64, pattern, true, false},
+        {"pattern without a clear code first", 64, pattern, false, false},
+        {"noise", 256, noise, true, false},
+        {"noise, interlaced", 256, noise, false, true},
+    };
+    for (const auto& k : cases) {
+        const std::string gif =
+            MakeGifOfData(k.size, k.size, 0, 0, k.size, k.size, LzwEncode(k.indexes, k.leadingClear), 1, k.interlaced);
+        const TComposed c = Compose(gif);
+        ASSERT_EQ(1u, c.frames.size()) << k.what;
+        // Interlaced rows are stored every eighth from 0, every eighth from
+        // 4, every fourth from 2, every second from 1.
+        std::vector<int> rows;
+        if (k.interlaced) {
+            for (int start : {0, 4, 2, 1})
+                for (int y = start; y < k.size; y += start == 0 || start == 4 ? 8 : start == 2 ? 4 : 2) rows.push_back(y);
+        } else {
+            for (int y = 0; y < k.size; ++y) rows.push_back(y);
+        }
+        int wrong = 0;
+        for (int i = 0; i < k.size; ++i)
+            for (int x = 0; x < k.size; ++x)
+                wrong += c.frames[0][rows[i] * k.size + x] != kColours[k.indexes[i * k.size + x]];
+        EXPECT_EQ(0, wrong) << k.what;
+    }
+}
+
+TEST(GifComposer, AFrameIsClippedToTheScreenInBothDirectionsAndItsCodesDecodedOnlyThatFar)
+{
+    // A 3x2 screen; a frame of 4x3 at 1,0 whose codes hold 4x3 indexes
+    // and, after them, codes building strings of thousands: only the first
+    // two rows are decoded, and only their first two columns drawn.
+    std::vector<uint8_t> indexes = {1, 2, 3, 1, 2, 3, 1, 2, 3, 3, 3, 3};
+    const std::string data = LzwEncode(indexes);
+    const std::string gif = MakeGifOfData(3, 2, 1, 0, 4, 3, data);
+    CGifComposer composer;
+    ASSERT_EQ(DECODE_OK, composer.Open(reinterpret_cast<const unsigned char*>(gif.data()), gif.size()));
+    TComposed c;
+    c.width = composer.Width();
+    c.height = composer.Height();
+    ASSERT_EQ(1, composer.Compose(Collect, &c));
+    EXPECT_EQ((std::vector<uint32_t>{T, R, B, T, B, G}), c.frames[0]);
+    EXPECT_EQ(8u, composer.IndexesDecoded());
+    // A frame of one pixel whose codes then build strings 4,090 long:
+    // decoding stops at the pixel.
+    const std::string strings = MakeGifOfData(1, 1, 0, 0, 1, 1, LzwLongStrings(32000));
+    CGifComposer dot;
+    ASSERT_EQ(DECODE_OK, dot.Open(reinterpret_cast<const unsigned char*>(strings.data()), strings.size()));
+    TComposed one;
+    one.width = one.height = 1;
+    ASSERT_EQ(1, dot.Compose(Collect, &one));
+    EXPECT_EQ(0xFF000000u, one.frames[0][0]);
+    EXPECT_EQ(1u, dot.IndexesDecoded());
+}
+
+TEST(DecodeBudget, TheDecoderAllocatesOnlyWithinTheBudgetOfTheDecode)
+{
+    // 512x512: 1 MiB of pixels, and the data inflated beside them.
+    const std::string png = MakePng(512, 512, std::vector<TRgba>(512 * 512, TRgba{1, 2, 3, 255}));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(png.data());
+    const int size = static_cast<int>(png.size());
+    for (const uint64_t limit : {uint64_t{8} << 20, uint64_t{1} << 20}) {
+        CDecodeBudget budget(limit);
+        int width = 0, height = 0, channels = 0;
+        {
+            CDecodeBudget::CScope scope(budget);
+            unsigned char* pixels = stbi_load_from_memory(bytes, size, &width, &height, &channels, 4);
+            EXPECT_EQ(limit > (2u << 20), pixels != nullptr) << limit;
+            // Refused past the budget, it fails as when memory runs out.
+            EXPECT_EQ(pixels == nullptr, budget.Refused() > 0) << limit;
+            // Its output is held until it is freed.
+            EXPECT_GE(budget.Held(), pixels ? 512u * 512 * 4 : 0u);
+            stbi_image_free(pixels);
+        }
+        EXPECT_EQ(0u, budget.Held()) << limit;
+        EXPECT_LE(budget.Peak(), limit);
+        EXPECT_GE(budget.Peak(), limit > (2u << 20) ? 2u * 512 * 512 * 4 : 0u) << "the data and the pixels";
+    }
+    // Outside a decode's budget it can allocate nothing, so decodes nothing.
+    int width = 0, height = 0, channels = 0;
+    EXPECT_EQ(nullptr, stbi_load_from_memory(bytes, size, &width, &height, &channels, 4));
 }

@@ -3,6 +3,7 @@
 // allocator is held to the limit while this program runs (ASan's
 // allocation limit, or an address-space limit without ASan), so an image
 // that would be decoded anyway ends the run instead of passing.
+#include "HostileImageFixtures.h"
 #include "ImageFixtures.h"
 
 #include "Render/GifComposer.h"
@@ -291,6 +292,9 @@ TEST_F(ImageLimit, TgaAndPicFilesTooShortForTheirPixelsAreRefusedBeforeTheyAreDe
         {"TGA announcing 4096x2048", rawShort, DECODE_FAILED},
         {"run-length TGA announcing 4096x2048", packedShort, DECODE_FAILED},
         {"PIC announcing 4096x2048", picShort, DECODE_FAILED},
+        // Short of its header's last byte, which the decoder reads as 0
+        // (found by the image fuzz target): 16-bit pixels of 1473x10242.
+        {"TGA of 17 bytes", TgaHeader(1473, 10242, false).substr(0, 16) + "\x10", DECODE_FAILED},
     };
     for (const auto& k : cases) ExpectDecode(k.what, k.bytes, k.expected);
 }
@@ -346,9 +350,9 @@ TEST_F(ImageLimit, StillImagesAreRefusedWhenTheDecodersOwnWorkWouldPassTheLimits
         const char* refusal;
     } cases[] = {
         {"inflating png", inflating, "its data inflates past the 0.0 MiB its 1 x 1 pixels need"},
-        {"16-bit png", deep, "decoding its 4096 x 4096 pixels takes 256.0 MiB"},
+        {"16-bit png", deep, "decoding its 4096 x 4096 pixels takes 256.1 MiB"},
         {"200 scans", MakeJpeg(scans), "its 200 scans walk 3355443200 component pixels"},
-        {"progressive cmyk", MakeJpeg(cmyk), "decoding its 4096 x 4096 pixels takes 256.0 MiB"},
+        {"progressive cmyk", MakeJpeg(cmyk), "decoding its 4096 x 4096 pixels takes 256.1 MiB"},
     };
     for (const auto& k : cases) {
         CDecodedImage image;
@@ -368,5 +372,101 @@ TEST_F(ImageLimit, StillImagesAreRefusedWhenTheDecodersOwnWorkWouldPassTheLimits
         CDecodedImage image;
         EXPECT_EQ(DECODE_OK, image.Decode(reinterpret_cast<const unsigned char*>(ok.data()), ok.size()))
             << image.Refusal();
+    }
+}
+
+namespace {
+
+// A JPEG with a second frame header, of 1x1 pixels, before its end.
+std::string WithATinyFrameAtTheEnd(const std::string& jpeg)
+{
+    const std::string frame("\xFF\xC0\x00\x0B\x08\x00\x01\x00\x01\x01\x01\x11\x00", 13);
+    return jpeg.substr(0, jpeg.size() - 2) + frame + jpeg.substr(jpeg.size() - 2);
+}
+
+} // namespace
+
+TEST_F(ImageLimit, ImagesWhoseDecodingCostsOutOfProportionAreRefusedOrDecodeInLittleMemory)
+{
+    TJpegSpec cmyk;
+    cmyk.width = cmyk.height = 4096;
+    cmyk.components = 4;
+    cmyk.progressive = true;
+    TJpegSpec shifted;
+    shifted.width = 72;
+    shifted.progressive = true;
+    shifted.pointTransform = 13;
+    shifted.data.clear();
+    for (int i = 0; i < 9; ++i) shifted.data += std::string("\xFF\x00\xFF\x00", 4);
+    TJpegSpec scans;
+    scans.width = scans.height = 4096;
+    scans.scans = 16;
+    const std::string dot = LzwEncode({1});
+    const struct {
+        const char* what;
+        std::string bytes;
+        TDecodeResult expected;
+        const char* refusal;
+    } cases[] = {
+        // A 1x1 PNG whose zlib stream zlib refuses, at its start or after
+        // five bytes, and which stb_image would inflate to 32 MiB.
+        {"zlib window of 2^23", PackPngStream(1, 1, ZlibWindow15(32 << 20)), DECODE_REFUSED,
+         "its image data is broken after 0 inflated bytes (zlib: invalid window size)"},
+        {"32 distance codes", PackPngStream(1, 1, DeflateZeros(32 << 20, 32, std::string(5, '\0'))), DECODE_REFUSED,
+         "broken after 5 inflated bytes (zlib: too many length or distance symbols)"},
+        // Interlaced: the decoder's buffer for the data doubles past the
+        // plain image's size, beside the image and a pass.
+        {"interlaced 4096", PackPngStream(4096, 4096, DeflateZeros(PngRawSize(4096, 4096, 8, true)), 8, 6, true),
+         DECODE_TOO_LARGE, "decoding its 4096 x 4096 pixels takes 224.1 MiB"},
+        {"interlaced 16-bit 3236",
+         PackPngStream(3236, 3236, DeflateZeros(PngRawSize(3236, 3236, 16, true)), 16, 6, true), DECODE_TOO_LARGE,
+         "decoding its 3236 x 3236 pixels takes 279.7 MiB"},
+        // The decoder sizes the image by its first frame header.
+        {"cmyk, then a 1x1 frame", WithATinyFrameAtTheEnd(MakeJpeg(cmyk)), DECODE_REFUSED,
+         "it has a second frame header before its end"},
+        {"point transform 13, then a 1x1 frame", WithATinyFrameAtTheEnd(MakeJpeg(shifted)), DECODE_REFUSED,
+         "it has a second frame header before its end"},
+        {"16 scans", MakeJpeg(scans), DECODE_TOO_LARGE, "its 16 scans walk 268435456 component pixels"},
+        // Codes whose strings are 4,090 long, for a frame of one pixel.
+        {"long strings", MakeGifOfData(1, 1, 0, 0, 1, 1, LzwLongStrings(32000)), DECODE_OK, ""},
+        // Restoring to previous on a 4096x4096 screen: the canvas, the copy
+        // and a bitmap.
+        {"restore on 4096", MakeGifOfData(4096, 4096, 0, 0, 4096, 4096, dot, 3), DECODE_TOO_LARGE,
+         "composing its 4096 x 4096 screen in 1 frames holds 192.0 MiB with the canvas and the copy it restores from"},
+        // Clipped to the screen's one column.
+        {"65535 wide on 1x200", MakeGifOfData(1, 200, 0, 0, 65535, 200, dot), DECODE_OK, ""},
+        // Ten packets, each a run of the whole row: ten passes.
+        {"pic of 10 packets", MakePicRuns(65535, 256, 10), DECODE_TOO_LARGE,
+         "its 10 packets pass over its 65535 x 256 pixels 10 times"},
+        {"psd of no channels", MakePsd(4096, 4096, {}), DECODE_REFUSED, "it has no channels"},
+        // Past this the decoder's work per byte alone would take too long.
+        {"33 MiB", MakeBmpHeader(1, 1) + std::string(33 << 20, '\0'), DECODE_TOO_LARGE,
+         "its 33.0 MiB of data are more than the 32.0 MiB an image file may hold"},
+    };
+    for (const auto& k : cases) {
+        // As a still image, and (the GIFs) as an animation.
+        CDecodedImage image;
+        TDecodeResult result = DECODE_OK;
+        RefusedFastAndSmall(k.what, [&] {
+            result = image.Decode(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size());
+        });
+        EXPECT_EQ(k.expected, result) << k.what << ": " << image.Refusal();
+        EXPECT_NE(std::string::npos, image.Refusal().find(k.refusal)) << k.what << ": " << image.Refusal();
+        EXPECT_EQ(k.expected == DECODE_OK, image.Pixels() != nullptr) << k.what;
+        if (!CGifComposer::IsGif(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size())) continue;
+        CGifComposer gif;
+        int frames = 0;
+        RefusedFastAndSmall(k.what, [&] {
+            result = gif.Open(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size());
+            if (result == DECODE_OK) frames = gif.Compose([](void*, const unsigned char*, int) { return true; }, nullptr);
+        });
+        EXPECT_EQ(k.expected, result) << k.what << ": " << gif.Refusal();
+        EXPECT_NE(std::string::npos, gif.Refusal().find(k.refusal)) << k.what << ": " << gif.Refusal();
+        EXPECT_EQ(k.expected == DECODE_OK ? 1 : 0, frames) << k.what;
+        // The codes are decoded until the screen's part of the frame is
+        // drawn (both have one pixel there), and no further.
+        if (result == DECODE_OK) {
+            EXPECT_EQ(1u, gif.IndexesDecoded()) << k.what;
+        }
     }
 }

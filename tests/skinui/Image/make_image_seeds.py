@@ -19,10 +19,105 @@ import zlib
 from pathlib import Path
 
 
+def png_chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+
+def png_of_stream(width, height, stream, depth=8, colour=6, interlace=0):
+    # A PNG whose image data is the zlib stream given, as it stands.
+    return (b"\x89PNG\r\n\x1a\n" +
+            png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0, interlace)) +
+            png_chunk(b"IDAT", stream) + png_chunk(b"IEND", b""))
+
+
+def png_raw_size(width, height, depth):
+    # The bytes an interlaced RGBA image inflates to: each pass's rows,
+    # each after a filter byte.
+    size = 0
+    for x0, y0, dx, dy in ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2),
+                           (0, 1, 1, 2)):
+        cols, rows = len(range(x0, width, dx)), len(range(y0, height, dy))
+        if cols and rows:
+            size += rows * (1 + cols * 4 * depth // 8)
+    return size
+
+
+class Bits:
+    """Bits packed as deflate and GIF's LZW pack them: least significant first."""
+
+    def __init__(self):
+        self.acc = self.count = 0
+        self.out = bytearray()
+
+    def put(self, value, width):
+        self.acc |= value << self.count
+        self.count += width
+        while self.count >= 8:
+            self.out.append(self.acc & 0xFF)
+            self.acc >>= 8
+            self.count -= 8
+
+    def put_code(self, code, width):
+        # A Huffman code goes most significant bit first.
+        for i in range(width - 1, -1, -1):
+            self.put((code >> i) & 1, 1)
+
+    def done(self):
+        return bytes(self.out) + (bytes([self.acc & 0xFF]) if self.count else b"")
+
+
+def deflate_zeros(size, distance_codes=30):
+    """A zlib stream of one dynamic block inflating to `size` zero bytes:
+    a literal 0, then matches of 258 at distance 1, two bits each. It
+    declares `distance_codes` distance codes (deflate allows 30; past that
+    zlib refuses the block, stb_image does not)."""
+    bits = Bits()
+    bits.put(1, 1)  # last block
+    bits.put(2, 2)  # dynamic codes
+    bits.put(286 - 257, 5)
+    bits.put(distance_codes - 1, 5)
+    bits.put(19 - 4, 4)
+    # Code-length code: 0, 1 and 2 in two bits, 17 and 18 in three.
+    lengths = {0: 2, 1: 2, 2: 2, 17: 3, 18: 3}
+    codes = {0: 0b00, 1: 0b01, 2: 0b10, 17: 0b110, 18: 0b111}
+    for symbol in (16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15):
+        bits.put(lengths.get(symbol, 0), 3)
+    # Literal 0: 2 bits, end of block: 2 bits, length 258 (285): 1 bit;
+    # distance 1 (code 0) and code 1: 1 bit each.
+    sequence = [2] + [0] * 255 + [2] + [0] * 28 + [1] + [1, 1] + [0] * (distance_codes - 2)
+    i = 0
+    while i < len(sequence):
+        run = 1
+        while i + run < len(sequence) and sequence[i + run] == 0 and sequence[i] == 0:
+            run += 1
+        if sequence[i] == 0 and run >= 11:
+            run = min(run, 138)
+            bits.put_code(codes[18], 3)
+            bits.put(run - 11, 7)
+        elif sequence[i] == 0 and run >= 3:
+            run = min(run, 10)
+            bits.put_code(codes[17], 3)
+            bits.put(run - 3, 3)
+        else:
+            run = 1
+            bits.put_code(codes[sequence[i]], 2)
+        i += run
+    # Literal/length codes: 285 "0", literal 0 "10", end "11"; distance 0 "0".
+    bits.put_code(0b10, 2)
+    left = size - 1
+    while left >= 258:
+        bits.put_code(0, 1)
+        bits.put_code(0, 1)
+        left -= 258
+    for _ in range(left):
+        bits.put_code(0b10, 2)
+    bits.put_code(0b11, 2)
+    adler = zlib.adler32(bytes(size))
+    return b"\x78\xda" + bits.done() + struct.pack(">I", adler)
+
+
 def png(width, height, rgba, depth=8, interlace=0, raw=None):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
     row = width * 4 * depth // 8
     if raw is None:
         if interlace:
@@ -35,8 +130,7 @@ def png(width, height, rgba, depth=8, interlace=0, raw=None):
                     raw += (b"\0" + rgba[:cols * 4 * depth // 8].ljust(cols * 4 * depth // 8, b"\x40")) * rows
         else:
             raw = b"".join(b"\0" + rgba[y * row:(y + 1) * row] for y in range(height))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, 6, 0, 0, interlace)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    return png_of_stream(width, height, zlib.compress(raw, 9), depth=depth, interlace=interlace)
 
 
 def segment(marker, body):
@@ -145,6 +239,79 @@ def gif(width, height, frames, flags=0):
     return out + b"\x3b"
 
 
+def lzw_long_strings(size):
+    """GIF image data (2-bit colours) of about `size` bytes whose codes build
+    strings as long as the table allows: after a clear code each code is
+    the one being defined (its string one longer than the one before), up
+    to the table's last; that one is then sent again and again, until the
+    next clear code."""
+    bits = Bits()
+    blocks = bytearray()
+    while len(bits.out) < size:
+        width, avail = 3, 6
+        bits.put(4, width)  # clear
+        bits.put(0, width)  # a first pixel, no new code
+        while avail < 4096:
+            bits.put(avail, width)
+            avail += 1
+            if avail == 1 << width and avail <= 0xFFF:
+                width += 1
+        for _ in range(4000):
+            if len(bits.out) >= size:
+                break
+            bits.put(4095, 12)
+    bits.put(5, 12)  # end
+    data = bits.done()
+    for at in range(0, len(data), 255):
+        blocks += bytes([len(data[at:at + 255])]) + data[at:at + 255]
+    return b"\x02" + bytes(blocks) + b"\x00"
+
+
+def gif_raw(width, height, left, top, w, h, data, disposal=1):
+    out = b"GIF89a" + struct.pack("<HHBBB", width, height, 0x91, 0, 0)
+    out += bytes([0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 255, 0])
+    out += b"\x21\xf9\x04" + bytes([disposal << 2]) + struct.pack("<H", 3) + b"\x00\x00"
+    return out + b"\x2c" + struct.pack("<HHHHB", left, top, w, h, 0) + data + b"\x3b"
+
+
+def pic_runs(width, height, packets):
+    """A PIC of `packets` chained packets (one channel each, mixed run
+    length), every row of each one run over the whole row."""
+    head = b"\x53\x80\xf6\x34" + b"\0" * 84 + b"PICT" + struct.pack(">HHIHH", width, height, 0, 3, 0)
+    channels = [0x80, 0x40, 0x20, 0x10]
+    head += b"".join(bytes([1 if i + 1 < packets else 0, 8, 2, channels[i % 4]]) for i in range(packets))
+    row = b"".join(b"\x80" + struct.pack(">H", width) + b"\x7f" for _ in range(packets))
+    return head + row * height
+
+
+def hostile_round_two():
+    """The inputs that once cost seconds or hundreds of MiB although the
+    screen in front of the decoder let them pass."""
+    window15 = bytearray(zlib.compress(bytes(32 << 20), 9))
+    window15[0] = 0xF8  # a window of 2^23 bytes, which zlib refuses
+    window15[1] = next(f for f in range(256) if (0xF8 * 256 + f) % 31 == 0 and not f & 0x20)
+    cmyk = jpeg_flat(4096, 4096, components=4, progressive=True)
+    shifted = jpeg_flat(72, 8, progressive=True, transform=13, data=b"\xff\x00\xff\x00" * 9)
+    tiny_frame = segment(0xC0, struct.pack(">BHHB", 8, 1, 1, 1) + b"\x01\x11\x00")
+    psd_empty = b"8BPS" + struct.pack(">H6xHIIHH", 1, 0, 4096, 4096, 8, 3) + b"\0" * 12 + b"\0\0"
+    return {
+        "png-1x1-zlib-window-15-inflating-32mib.png": png_of_stream(1, 1, bytes(window15)),
+        "png-1x1-32-distance-codes-inflating-30mib.png": png_of_stream(1, 1, deflate_zeros(30 << 20, 32)),
+        "png-interlaced-4096-rgba8.png": png_of_stream(4096, 4096, deflate_zeros(png_raw_size(4096, 4096, 8)),
+                                                       interlace=1),
+        "png-interlaced-3236-rgba16.png": png_of_stream(3236, 3236, deflate_zeros(png_raw_size(3236, 3236, 16)),
+                                                        depth=16, interlace=1),
+        "jpeg-progressive-cmyk-4096-then-a-1x1-frame.jpg": cmyk[:-2] + tiny_frame + b"\xff\xd9",
+        "jpeg-point-transform-13-then-a-baseline-frame.jpg": shifted[:-2] + tiny_frame + b"\xff\xd9",
+        "gif-1x1-lzw-strings-4090-long.gif": gif_raw(1, 1, 0, 0, 1, 1, lzw_long_strings(32000)),
+        "gif-4096-screen-restore-to-previous.gif": gif(4096, 4096, [(3, 0, 0, 4096, 4096, [1])]),
+        "gif-frame-65535-wide-on-1x200.gif": gif(1, 200, [(1, 0, 0, 65535, 200, [1])]),
+        "pic-10-packets-of-whole-row-runs.pic": pic_runs(65535, 256, 10),
+        "psd-0-channels-4096.psd": psd_empty,
+        "jpeg-4096-grey-in-16-scans.jpg": jpeg_flat(4096, 4096, scans=16),
+    }
+
+
 def hostile():
     claim = (1, 0, 0, 4096, 4096, [1])
     blocks = b"\xff\x00\xff\x00"  # "1" and fifteen 1s: +32767 each
@@ -161,6 +328,7 @@ def hostile():
         "jpeg-progressive-cmyk-4096.jpg": jpeg_flat(4096, 4096, components=4, progressive=True),
         # Black at partial alpha: the white matte taken out turns negative.
         "psd-4-channels-partial-alpha.psd": psd(2, 1, [b"\x00\x10", b"\x00\x20", b"\x00\x30", b"\x80\x01"]),
+        **hostile_round_two(),
     }
 
 

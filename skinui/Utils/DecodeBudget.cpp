@@ -1,0 +1,50 @@
+// CDecodeBudget: counting what one image holds.
+#include "Utils/DecodeBudget.h"
+
+namespace SkinUI {
+
+namespace {
+
+// Decoding runs on whichever thread loads the image; each has its own.
+thread_local CDecodeBudget* t_current = nullptr;
+
+} // namespace
+
+CDecodeBudget::CDecodeBudget(uint64_t limit)
+    : m_limit(limit), m_held(0), m_peak(0), m_refused(0), m_heldWhenRefused(0)
+{
+}
+
+bool CDecodeBudget::Charge(uint64_t bytes)
+{
+    if (bytes > m_limit - m_held) {
+        if (m_refused == 0) {
+            m_refused = bytes;
+            m_heldWhenRefused = m_held;
+        }
+        return false;
+    }
+    m_held += bytes;
+    if (m_held > m_peak) m_peak = m_held;
+    return true;
+}
+
+void CDecodeBudget::Release(uint64_t bytes) { m_held -= bytes <= m_held ? bytes : m_held; }
+
+CDecodeBudget* CDecodeBudget::Current() { return t_current; }
+
+CDecodeBudget::CScope::CScope(CDecodeBudget& budget) : m_previous(t_current) { t_current = &budget; }
+
+CDecodeBudget::CScope::~CScope() { t_current = m_previous; }
+
+CDecodeBudget::CCharge::CCharge(CDecodeBudget& budget, uint64_t bytes)
+    : m_budget(budget), m_bytes(bytes), m_held(budget.Charge(bytes))
+{
+}
+
+CDecodeBudget::CCharge::~CCharge()
+{
+    if (m_held) m_budget.Release(m_bytes);
+}
+
+} // namespace SkinUI

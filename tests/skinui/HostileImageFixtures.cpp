@@ -1,0 +1,297 @@
+#include "HostileImageFixtures.h"
+
+#include <map>
+#include <utility>
+
+#include <zlib.h>
+
+namespace {
+
+void Put32(std::string& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+void Put16LE(std::string& out, int v)
+{
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void Chunk(std::string& out, const char* type, const std::string& data)
+{
+    Put32(out, static_cast<uint32_t>(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    out += body;
+    Put32(out,
+          static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+// Bits as deflate and GIF's LZW pack them: the least significant first.
+class CBits {
+public:
+    void Put(uint32_t value, int width)
+    {
+        m_acc |= static_cast<uint64_t>(value) << m_count;
+        m_count += width;
+        while (m_count >= 8) {
+            m_out += static_cast<char>(m_acc & 0xFF);
+            m_acc >>= 8;
+            m_count -= 8;
+        }
+    }
+    // A Huffman code goes most significant bit first.
+    void PutCode(uint32_t code, int width)
+    {
+        for (int i = width - 1; i >= 0; --i) Put((code >> i) & 1, 1);
+    }
+    size_t Size() const { return m_out.size(); }
+    std::string Done()
+    {
+        std::string out = m_out;
+        if (m_count > 0) out += static_cast<char>(m_acc & 0xFF);
+        return out;
+    }
+
+private:
+    std::string m_out;
+    uint64_t m_acc = 0;
+    int m_count = 0;
+};
+
+// GIF image data: the minimum code size 2, the codes in sub-blocks of 255
+// bytes at most, and the terminator.
+std::string SubBlocks(const std::string& codes)
+{
+    std::string data(1, '\x02');
+    for (size_t at = 0; at < codes.size(); at += 255) {
+        const std::string part = codes.substr(at, 255);
+        data += static_cast<char>(part.size());
+        data += part;
+    }
+    return data + std::string(1, '\0');
+}
+
+} // namespace
+
+std::string PackPngStream(int width, int height, const std::string& stream, int depth, int colour, bool interlaced)
+{
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string ihdr;
+    Put32(ihdr, static_cast<uint32_t>(width));
+    Put32(ihdr, static_cast<uint32_t>(height));
+    ihdr += static_cast<char>(depth);
+    ihdr += static_cast<char>(colour);
+    ihdr += std::string(2, '\0');
+    ihdr += static_cast<char>(interlaced ? 1 : 0);
+    Chunk(png, "IHDR", ihdr);
+    Chunk(png, "IDAT", stream);
+    Chunk(png, "IEND", std::string());
+    return png;
+}
+
+size_t PngRawSize(int width, int height, int depth, bool interlaced)
+{
+    static const int kPass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                    {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    if (!interlaced) return static_cast<size_t>(height) * (1 + static_cast<size_t>(width) * 4 * depth / 8);
+    size_t size = 0;
+    for (const auto& p : kPass) {
+        if (width <= p[0] || height <= p[1]) continue;
+        const size_t columns = (width - p[0] + p[2] - 1) / p[2], rows = (height - p[1] + p[3] - 1) / p[3];
+        size += rows * (1 + columns * 4 * depth / 8);
+    }
+    return size;
+}
+
+std::string DeflateZeros(size_t zeros, int distanceCodes, const std::string& stored)
+{
+    CBits bits;
+    if (!stored.empty()) {
+        // A stored block: not the last, its length and its complement.
+        bits.Put(0, 1);
+        bits.Put(0, 2);
+        bits.Put(0, 5); // to the byte
+        bits.Put(static_cast<uint32_t>(stored.size()), 16);
+        bits.Put(static_cast<uint32_t>(stored.size()) ^ 0xFFFF, 16);
+        for (unsigned char c : stored) bits.Put(c, 8);
+    }
+    bits.Put(1, 1); // the last block
+    bits.Put(2, 2); // dynamic codes
+    bits.Put(286 - 257, 5);
+    bits.Put(static_cast<uint32_t>(distanceCodes - 1), 5);
+    bits.Put(19 - 4, 4);
+    // The code-length code: 0, 1 and 2 in two bits ("00", "01", "10"), 17
+    // and 18 in three ("110", "111"), in the order deflate sends them.
+    static const int kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    for (int symbol : kOrder) bits.Put(symbol <= 2 ? 2 : symbol == 17 || symbol == 18 ? 3 : 0, 3);
+    // Literal 0 and the end in two bits, a match of 258 (285) in one;
+    // distance codes 0 and 1 in one bit each, the rest unused.
+    std::vector<int> lengths(286 + distanceCodes, 0);
+    lengths[0] = 2;
+    lengths[256] = 2;
+    lengths[285] = 1;
+    lengths[286] = lengths[287] = 1;
+    for (size_t i = 0; i < lengths.size();) {
+        size_t run = 1;
+        while (lengths[i] == 0 && i + run < lengths.size() && lengths[i + run] == 0) ++run;
+        if (lengths[i] == 0 && run >= 11) {
+            run = run < 138 ? run : 138;
+            bits.PutCode(7, 3);
+            bits.Put(static_cast<uint32_t>(run - 11), 7);
+        } else if (lengths[i] == 0 && run >= 3) {
+            run = run < 10 ? run : 10;
+            bits.PutCode(6, 3);
+            bits.Put(static_cast<uint32_t>(run - 3), 3);
+        } else {
+            run = 1;
+            bits.PutCode(static_cast<uint32_t>(lengths[i]), 2);
+        }
+        i += run;
+    }
+    // 285 is "0", literal 0 "10", the end "11"; distance 1 is "0".
+    size_t left = zeros;
+    if (left > 0) {
+        bits.PutCode(2, 2);
+        --left;
+    }
+    for (; left >= 258; left -= 258) {
+        bits.PutCode(0, 1);
+        bits.PutCode(0, 1);
+    }
+    for (; left > 0; --left) bits.PutCode(2, 2);
+    bits.PutCode(3, 2);
+    std::string all = stored + std::string(zeros, '\0');
+    std::string stream("\x78\xDA", 2);
+    stream += bits.Done();
+    Put32(stream, static_cast<uint32_t>(
+                      adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(all.data()), static_cast<uInt>(all.size()))));
+    return stream;
+}
+
+std::string ZlibWindow15(size_t zeros)
+{
+    const std::string raw(zeros, '\0');
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()),
+              static_cast<uLong>(raw.size()), 9);
+    packed.resize(size);
+    packed[0] = static_cast<char>(0xF8);
+    int check = 0;
+    while ((0xF8 * 256 + check) % 31 != 0 || (check & 0x20)) ++check;
+    packed[1] = static_cast<char>(check);
+    return packed;
+}
+
+std::string LzwEncode(const std::vector<uint8_t>& indexes, bool leadingClear)
+{
+    const int clear = 4, end = 5;
+    CBits bits;
+    // The decoder's side: the size it reads the next code at, and the
+    // entry it adds on reading a code that follows another.
+    int size = 3, decoderNext = clear + 2;
+    bool first = true;
+    auto emit = [&](int code) {
+        bits.Put(static_cast<uint32_t>(code), size);
+        if (!first && decoderNext < 4096 && ++decoderNext == (1 << size) && size < 12) ++size;
+        first = false;
+    };
+    auto emitClear = [&]() {
+        bits.Put(static_cast<uint32_t>(clear), size);
+        size = 3;
+        decoderNext = clear + 2;
+        first = true;
+    };
+    std::map<std::pair<int, int>, int> table;
+    int next = clear + 2;
+    if (leadingClear) emitClear();
+    int prefix = -1;
+    for (uint8_t index : indexes) {
+        if (prefix < 0) {
+            prefix = index;
+            continue;
+        }
+        const auto found = table.find({prefix, index});
+        if (found != table.end()) {
+            prefix = found->second;
+            continue;
+        }
+        emit(prefix);
+        table[{prefix, index}] = next++;
+        prefix = index;
+        if (next == 4096) {
+            emit(prefix);
+            emitClear();
+            table.clear();
+            next = clear + 2;
+            prefix = -1;
+        }
+    }
+    if (prefix >= 0) emit(prefix);
+    bits.Put(static_cast<uint32_t>(end), size);
+    return SubBlocks(bits.Done());
+}
+
+std::string LzwLongStrings(size_t size)
+{
+    CBits bits;
+    while (bits.Size() < size) {
+        int width = 3, next = 6;
+        bits.Put(4, width); // clear
+        bits.Put(0, width); // a first index, no new entry
+        for (; next < 4096;) {
+            bits.Put(static_cast<uint32_t>(next), width);
+            ++next;
+            if (next == (1 << width) && next <= 0xFFF) ++width;
+        }
+        for (int i = 0; i < 4000 && bits.Size() < size; ++i) bits.Put(4095, 12);
+    }
+    bits.Put(5, 12);
+    return SubBlocks(bits.Done());
+}
+
+std::string MakeGifOfData(int width, int height, int left, int top, int frameWidth, int frameHeight,
+                          const std::string& data, int disposal, bool interlaced)
+{
+    std::string gif = "GIF89a";
+    Put16LE(gif, width);
+    Put16LE(gif, height);
+    gif += std::string("\x91\x00\x00", 3);
+    gif += std::string("\x00\x00\x00\xFF\x00\x00\x00\x00\xFF\x00\xFF\x00", 12);
+    gif += std::string("\x21\xF9\x04", 3);
+    gif += static_cast<char>((disposal & 7) << 2);
+    gif += std::string("\x03\x00\x00\x00", 4);
+    gif += static_cast<char>(0x2C);
+    Put16LE(gif, left);
+    Put16LE(gif, top);
+    Put16LE(gif, frameWidth);
+    Put16LE(gif, frameHeight);
+    gif += static_cast<char>(interlaced ? 0x40 : 0);
+    return gif + data + std::string(1, '\x3B');
+}
+
+std::string MakePicRuns(int width, int height, int packets)
+{
+    std::string pic("\x53\x80\xF6\x34", 4);
+    pic += std::string(84, '\0') + "PICT";
+    pic += std::string{static_cast<char>(width >> 8), static_cast<char>(width & 0xFF), static_cast<char>(height >> 8),
+                       static_cast<char>(height & 0xFF)};
+    pic += std::string(8, '\0'); // ratio, fields, pad
+    static const char kChannels[4] = {'\x80', '\x40', '\x20', '\x10'};
+    for (int i = 0; i < packets; ++i) {
+        // Chained but the last; 8 bits; mixed run length; one channel.
+        pic += static_cast<char>(i + 1 < packets ? 1 : 0);
+        pic += std::string("\x08\x02", 2);
+        pic += kChannels[i % 4];
+    }
+    // A repeat of a 16-bit count: the whole row, one value.
+    std::string run("\x80", 1);
+    run += static_cast<char>(width >> 8);
+    run += static_cast<char>(width & 0xFF);
+    run += '\x7F';
+    std::string row;
+    for (int i = 0; i < packets; ++i) row += run;
+    for (int y = 0; y < height; ++y) pic += row;
+    return pic;
+}
