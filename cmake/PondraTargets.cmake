@@ -7,6 +7,12 @@ target_compile_options(pondra_options INTERFACE "$<$<COMPILE_LANGUAGE:C,CXX>:-Wa
 # The test command builds with PONDRA_WERROR=ON, so a warning in our own
 # sources fails the build instead of scrolling by. The libraries of others
 # (third_party/) do not link these options and are not affected.
+if(PONDRA_UNITY)
+  # In a unity batch every source but the first is an included file, and GCC
+  # then warns about a test fixture in an anonymous namespace that a TEST_F
+  # derives from, which is sound within the one program.
+  target_compile_options(pondra_options INTERFACE "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>")
+endif()
 if(PONDRA_WERROR)
   target_compile_options(pondra_options INTERFACE "$<$<COMPILE_LANGUAGE:C,CXX>:-Werror>")
 endif()
@@ -18,7 +24,7 @@ if(WIN32)
   target_compile_options(pondra_options INTERFACE
     "$<$<COMPILE_LANGUAGE:C,CXX>:-include;${CMAKE_SOURCE_DIR}/cmake/msvcrt_printf.h>")
   target_compile_definitions(pondra_options INTERFACE
-    UNICODE _UNICODE NOMINMAX
+    UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN
     _WIN32_WINNT=0x0601 WINVER=0x0601 _CRT_SECURE_NO_WARNINGS)
   # No MinGW runtime DLL has to sit beside a program.
   target_link_options(pondra_options INTERFACE -static -static-libgcc -static-libstdc++)

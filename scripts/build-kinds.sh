@@ -18,7 +18,9 @@ pondra_build_args() { # <kind>
     win64) build_args=(-DCMAKE_BUILD_TYPE=Release -DPONDRA_WERROR=ON
                        -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake") ;;
     # The shipping programs only: the tests cannot run on these kernels.
-    win32) build_args=(-DCMAKE_BUILD_TYPE=Release -DPONDRA_WERROR=ON -DPONDRA_TESTS=OFF
+    # Compiled file by file (no unity batches), so each file is seen to
+    # include what it uses.
+    win32) build_args=(-DCMAKE_BUILD_TYPE=Release -DPONDRA_WERROR=ON -DPONDRA_TESTS=OFF -DPONDRA_UNITY=OFF
                        -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake") ;;
     *) echo "pondra_build_args: unknown build kind '$1'" >&2; return 1 ;;
   esac

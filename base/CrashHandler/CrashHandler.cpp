@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib> // _countof
 #include <memory>
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib> // _countof
 #include <cwchar>
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 namespace {
-const char* const kModule = "KVXConfigMgr";
-const char* const kSource = "..\\..\\src\\KVXConfigMgr\\IniFileEncoding.cpp";
+const char* const kEncodingModule = "KVXConfigMgr";
+const char* const kEncodingSource = "..\\..\\src\\KVXConfigMgr\\IniFileEncoding.cpp";
 
 // Settings files are small; anything larger is not ours to rewrite.
 constexpr LONGLONG kMaxRewriteBytes = 4 * 1024 * 1024;
@@ -132,7 +132,7 @@ bool PrepareUnicodeIniFile(const wchar_t* path)
             // A folder that does not exist is left for the write to report.
             if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
             if (CreateWithMark(path)) return true;
-            KvxLogA(0, LOG_WARN, kModule, kSource, __LINE__, 1, "[PrepareUnicodeIniFile] create file failed!");
+            KvxLogA(0, LOG_WARN, kEncodingModule, kEncodingSource, __LINE__, 1, "[PrepareUnicodeIniFile] create file failed!");
             return false;
         }
         // Most writes find a file made Unicode earlier: its mark alone decides.
@@ -144,16 +144,16 @@ bool PrepareUnicodeIniFile(const wchar_t* path)
         }
         LARGE_INTEGER start = {};
         if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) || !ReadAll(file.get(), bytes)) {
-            KvxLogA(0, LOG_WARN, kModule, kSource, __LINE__, 1, "[PrepareUnicodeIniFile] read file failed!");
+            KvxLogA(0, LOG_WARN, kEncodingModule, kEncodingSource, __LINE__, 1, "[PrepareUnicodeIniFile] read file failed!");
             return false;
         }
     }
     std::wstring text;
     if (!DecodeHandWritten(bytes, text)) {
-        KvxLogA(0, LOG_WARN, kModule, kSource, __LINE__, 0, "[PrepareUnicodeIniFile] file is not text, left as it is!");
+        KvxLogA(0, LOG_WARN, kEncodingModule, kEncodingSource, __LINE__, 0, "[PrepareUnicodeIniFile] file is not text, left as it is!");
         return false;
     }
     if (Replace(path, EncodeUtf16Le(text))) return true;
-    KvxLogA(0, LOG_WARN, kModule, kSource, __LINE__, 1, "[PrepareUnicodeIniFile] rewrite file as UTF-16 failed!");
+    KvxLogA(0, LOG_WARN, kEncodingModule, kEncodingSource, __LINE__, 1, "[PrepareUnicodeIniFile] rewrite file as UTF-16 failed!");
     return false;
 }

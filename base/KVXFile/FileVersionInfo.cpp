@@ -7,8 +7,8 @@
 #include <memory>
 
 namespace {
-const wchar_t* const kModule = L"KVXFile";
-const char* const kSource = "..\\..\\src\\KVXFile\\FileVersionInfo.cpp";
+const wchar_t* const kVersionInfoModule = L"KVXFile";
+const char* const kVersionInfoSource = "..\\..\\src\\KVXFile\\FileVersionInfo.cpp";
 
 struct FreeDeleter {
     void operator()(void* block) const { free(block); }
@@ -50,28 +50,28 @@ BOOL QueryFileVersionInfo(const wchar_t* path, const wchar_t* attribute, std::ws
 {
     if (!path || !*path) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        KvxLogW(0, LOG_ERROR, kModule, kSource, __LINE__, 0, L"[QueryFileVersionInfo] detect the first parameter is invalid!");
+        KvxLogW(0, LOG_ERROR, kVersionInfoModule, kVersionInfoSource, __LINE__, 0, L"[QueryFileVersionInfo] detect the first parameter is invalid!");
         return FALSE;
     }
     if (!attribute || !*attribute) {
         // The bare string-table path would answer a block, not a string.
         SetLastError(ERROR_INVALID_PARAMETER);
-        KvxLogW(0, LOG_ERROR, kModule, kSource, __LINE__, 0, L"[QueryFileVersionInfo] detect the second parameter is invalid!");
+        KvxLogW(0, LOG_ERROR, kVersionInfoModule, kVersionInfoSource, __LINE__, 0, L"[QueryFileVersionInfo] detect the second parameter is invalid!");
         return FALSE;
     }
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(path, &ignored);
     if (size == 0) {
-        KvxLogW(0, LOG_ERROR, kModule, kSource, __LINE__, 1, L"[QueryFileVersionInfo] call GetFileVersionInfoSize failed.");
+        KvxLogW(0, LOG_ERROR, kVersionInfoModule, kVersionInfoSource, __LINE__, 1, L"[QueryFileVersionInfo] call GetFileVersionInfoSize failed.");
         return FALSE;
     }
     std::unique_ptr<void, FreeDeleter> block(calloc(size, 1));
     if (!block) {
-        KvxLogW(0, LOG_ERROR, kModule, kSource, __LINE__, 0, L"[QueryFileVersionInfo] calloc failed!");
+        KvxLogW(0, LOG_ERROR, kVersionInfoModule, kVersionInfoSource, __LINE__, 0, L"[QueryFileVersionInfo] calloc failed!");
         return FALSE;
     }
     if (!GetFileVersionInfoW(path, 0, size, block.get())) {
-        KvxLogW(0, LOG_ERROR, kModule, kSource, __LINE__, 1, L"[QueryFileVersionInfo] call GetFileVersionInfo failed.");
+        KvxLogW(0, LOG_ERROR, kVersionInfoModule, kVersionInfoSource, __LINE__, 1, L"[QueryFileVersionInfo] call GetFileVersionInfo failed.");
         return FALSE;
     }
     const Translation chosen = ChooseTranslation(TranslationsOf(block.get()), GetUserDefaultLangID());

@@ -7,8 +7,8 @@
 #include <cstdio>
 
 namespace {
-const wchar_t* const kModule = L"KVXSystemMgr";
-const char* const kSource = "..\\..\\src\\KVXSystemMgr\\ShareRestrictedSD.cpp";
+const wchar_t* const kDescriptorModule = L"KVXSystemMgr";
+const char* const kDescriptorSource = "..\\..\\src\\KVXSystemMgr\\ShareRestrictedSD.cpp";
 
 // A SID from AllocateAndInitializeSid, freed on every path.
 class Sid {
@@ -57,7 +57,7 @@ namespace deskora {
 CShareRestrictedSD::CShareRestrictedSD()
 {
     if (!BuildRestrictedSD())
-        KvxLogW(0, LOG_ERROR, kModule, kSource, __LINE__, 0, L"[CShareRestrictedSD]BuildRestrictedSD failed.");
+        KvxLogW(0, LOG_ERROR, kDescriptorModule, kDescriptorSource, __LINE__, 0, L"[CShareRestrictedSD]BuildRestrictedSD failed.");
 }
 
 CShareRestrictedSD::~CShareRestrictedSD() { Release(); }

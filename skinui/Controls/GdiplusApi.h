@@ -8,4 +8,5 @@ namespace Gdiplus {
 using std::max;
 using std::min;
 } // namespace Gdiplus
+#include <objidl.h> // GDI+'s declarations use the COM property types
 #include <gdiplus.h>

@@ -7,12 +7,11 @@
 #include <string>
 
 #include "Render/GifLzw.h"
+#include "Utils/ByteOrder.h"
 
 namespace SkinUI {
 
 namespace {
-
-uint32_t Le16(const unsigned char* p) { return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8); }
 
 // Bytes of a colour table whose flag and size bits are in `packed`.
 size_t ColorTableBytes(unsigned char packed) { return (packed & 0x80) ? 3u * (2u << (packed & 7)) : 0; }

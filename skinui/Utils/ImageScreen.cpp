@@ -3,6 +3,8 @@
 // the order it holds them, with the 4 channels the render engine asks for.
 #include "Utils/ImageScreen.h"
 
+#include "Utils/ByteOrder.h"
+
 #include <limits.h>
 #include <string.h>
 
@@ -15,11 +17,6 @@
 namespace SkinUI {
 
 namespace {
-
-uint32_t Be16(const unsigned char* p) { return (static_cast<uint32_t>(p[0]) << 8) | p[1]; }
-uint32_t Be32(const unsigned char* p) { return (Be16(p) << 16) | Be16(p + 2); }
-uint32_t Le16(const unsigned char* p) { return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8); }
-uint32_t Le32(const unsigned char* p) { return Le16(p) | (Le16(p + 2) << 16); }
 
 // The decoder's small blocks besides the image's buffers (its JPEG state,
 // tables, the resampling rows of a narrow image).

@@ -1,31 +1,13 @@
 #include "HostileImageFixtures.h"
 
+#include "ImageFixtures.h"
+
 #include <map>
 #include <utility>
 
 #include <zlib.h>
 
 namespace {
-
-void Put32(std::string& out, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
-}
-
-void Put16LE(std::string& out, int v)
-{
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void Chunk(std::string& out, const char* type, const std::string& data)
-{
-    Put32(out, static_cast<uint32_t>(data.size()));
-    const std::string body = std::string(type, 4) + data;
-    out += body;
-    Put32(out,
-          static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
-}
 
 // Bits as deflate and GIF's LZW pack them: the least significant first.
 class CBits {

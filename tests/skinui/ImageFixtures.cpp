@@ -2,8 +2,6 @@
 
 #include <zlib.h>
 
-namespace {
-
 void Put32(std::string& out, uint32_t v)
 {
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
@@ -27,6 +25,8 @@ void Chunk(std::string& out, const char* type, const std::string& data)
     out += body;
     Put32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
 }
+
+namespace {
 
 // LZW codes of a fixed 3-bit width: a clear code before every two pixels
 // keeps the table from growing, which every decoder accepts.

@@ -5,6 +5,13 @@
 #include <string>
 #include <vector>
 
+// Bytes as the image formats store numbers: big-endian 32 bits, little-
+// endian 32 and 16 bits; and a PNG chunk (length, type, data, CRC).
+void Put32(std::string& out, uint32_t v);
+void Put32LE(std::string& out, uint32_t v);
+void Put16LE(std::string& out, int v);
+void Chunk(std::string& out, const char* type, const std::string& data);
+
 struct TRgba {
     uint8_t r, g, b, a;
 };

@@ -16,9 +16,9 @@ using namespace SkinUI;
 
 namespace {
 
-CControlUI* CALLBACK Accept(CControlUI* control, void*) { return control; }
+CControlUI* CALLBACK AcceptEach(CControlUI* control, void*) { return control; }
 
-std::string Str(const RECT& rc)
+std::string RectText(const RECT& rc)
 {
     return std::to_string(rc.left) + "," + std::to_string(rc.top) + "," + std::to_string(rc.right) + "," +
            std::to_string(rc.bottom);
@@ -44,7 +44,7 @@ void Check(CContainerUI& layout, const TLayoutCase& c)
     }
     layout.SetPos(RECT{0, 0, 200, 100});
     for (size_t i = 0; i < children.size(); ++i)
-        EXPECT_EQ(c.expected[i], Str(children[i]->GetPos())) << c.what << ", child " << i;
+        EXPECT_EQ(c.expected[i], RectText(children[i]->GetPos())) << c.what << ", child " << i;
 }
 
 TEST(Layout, VerticalStacksFixedStretchedMinMaxAndPaddedChildren)
@@ -120,7 +120,7 @@ struct TScrollingList {
         list.Add(row);
     }
     CScrollBarUI* Bar() { return list.GetVerticalScrollBar(); }
-    std::string Row(int i) { return Str(list.GetItemAt(i)->GetPos()); }
+    std::string Row(int i) { return RectText(list.GetItemAt(i)->GetPos()); }
     CVerticalLayoutUI list;
 };
 
@@ -135,7 +135,7 @@ TEST(Layout, AVerticalScrollBarComesWithContentTallerThanTheLayout)
     t.list.SetPos(RECT{0, 0, 200, 100});
     ASSERT_TRUE(t.Bar()->IsVisible());
     EXPECT_EQ(200, t.Bar()->GetScrollRange());
-    EXPECT_EQ("184,0,200,100", Str(t.Bar()->GetPos()));
+    EXPECT_EQ("184,0,200,100", RectText(t.Bar()->GetPos()));
     EXPECT_EQ("0,0,184,30", t.Row(0));  // laid out again beside the bar
     EXPECT_EQ(200, t.list.GetScrollRange().cy);
     EXPECT_EQ(0, t.list.GetScrollRange().cx);
@@ -221,8 +221,8 @@ TEST(Layout, AHorizontalScrollBarSitsBelowTheChildren)
     CScrollBarUI* bar = row.GetHorizontalScrollBar();
     ASSERT_NE(nullptr, bar);
     EXPECT_TRUE(bar->IsHorizontal());
-    EXPECT_EQ("0,84,200,100", Str(bar->GetPos()));
-    EXPECT_EQ("0,0,150,84", Str(a->GetPos()));
+    EXPECT_EQ("0,84,200,100", RectText(bar->GetPos()));
+    EXPECT_EQ("0,0,150,84", RectText(a->GetPos()));
     // The horizontal layout sets no range of its own; given one, the keys
     // scroll sideways when there is no vertical bar.
     bar->SetScrollRange(100);
@@ -231,7 +231,7 @@ TEST(Layout, AHorizontalScrollBarSitsBelowTheChildren)
     e.chKey = VK_DOWN;
     row.DoEvent(e);
     EXPECT_EQ(8, row.GetScrollPos().cx);
-    EXPECT_EQ("-8,0,142,84", Str(a->GetPos()));
+    EXPECT_EQ("-8,0,142,84", RectText(a->GetPos()));
     row.PageRight();
     EXPECT_EQ(100, row.GetScrollPos().cx);
     row.HomeLeft();
@@ -251,15 +251,15 @@ TEST(Layout, HitTestsReachTheScrollBarAndRespectMouseChild)
     POINT onBar = {190, 50};
     POINT onRow = {50, 40};
     const UINT flags = UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST;
-    EXPECT_EQ(t.Bar(), t.list.FindControl(Accept, &onBar, flags));
-    EXPECT_EQ(t.list.GetItemAt(1), t.list.FindControl(Accept, &onRow, flags));
+    EXPECT_EQ(t.Bar(), t.list.FindControl(AcceptEach, &onBar, flags));
+    EXPECT_EQ(t.list.GetItemAt(1), t.list.FindControl(AcceptEach, &onRow, flags));
     // A row scrolled above the client area is not hit there.
     t.list.SetScrollPos(SIZE{0, 40});
-    EXPECT_EQ(t.list.GetItemAt(2), t.list.FindControl(Accept, &onRow, flags));
+    EXPECT_EQ(t.list.GetItemAt(2), t.list.FindControl(AcceptEach, &onRow, flags));
 
     t.list.SetAttribute(L"mousechild", L"false");
-    EXPECT_EQ(t.Bar(), t.list.FindControl(Accept, &onBar, flags));
-    EXPECT_EQ(&t.list, t.list.FindControl(Accept, &onRow, flags));
+    EXPECT_EQ(t.Bar(), t.list.FindControl(AcceptEach, &onBar, flags));
+    EXPECT_EQ(&t.list, t.list.FindControl(AcceptEach, &onRow, flags));
     t.list.SetMouseEnabled(false);
     EXPECT_FALSE(t.Bar()->IsMouseEnabled());
 }
@@ -303,12 +303,12 @@ TEST(Container, OwnAttributes)
 {
     CContainerUI box;
     box.ApplyAttributeList(L"inset=\"1,2,3,4\" childpadding=\"7\" mousechild=\"false\" bkcolor=\"#FF000001\"");
-    EXPECT_EQ("1,2,3,4", Str(box.GetInset()));
+    EXPECT_EQ("1,2,3,4", RectText(box.GetInset()));
     EXPECT_EQ(7, box.GetChildPadding());
     EXPECT_FALSE(box.IsMouseChildEnabled());
     EXPECT_EQ(0xFF000001u, box.GetBkColor());
     box.ApplyAttributeList(L"inset=\"9\" childpadding=\"x\" mousechild=\"true\"");
-    EXPECT_EQ("9,0,0,0", Str(box.GetInset()));  // the reader stops at the end
+    EXPECT_EQ("9,0,0,0", RectText(box.GetInset()));  // the reader stops at the end
     EXPECT_EQ(0, box.GetChildPadding());
     EXPECT_TRUE(box.IsMouseChildEnabled());
 
@@ -355,7 +355,7 @@ TEST(TabLayout, PagesAddedRemovedAndSelected)
     pages[0]->SetAttribute(L"padding", L"5,5,5,5");
     pages[0]->SetAttribute(L"maxheight", L"30");
     tabs.SetPos(RECT{0, 0, 200, 100});
-    EXPECT_EQ("15,15,185,45", Str(pages[0]->GetPos()));
+    EXPECT_EQ("15,15,185,45", RectText(pages[0]->GetPos()));
 
     EXPECT_FALSE(tabs.SelectItem(3));
     EXPECT_FALSE(tabs.SelectItem(-1));
@@ -363,7 +363,7 @@ TEST(TabLayout, PagesAddedRemovedAndSelected)
     EXPECT_EQ(1, tabs.GetCurSel());
     EXPECT_FALSE(pages[0]->IsVisible());
     EXPECT_TRUE(pages[1]->IsVisible());
-    EXPECT_EQ("10,10,190,90", Str(pages[1]->GetPos()));
+    EXPECT_EQ("10,10,190,90", RectText(pages[1]->GetPos()));
     tabs.SetAttribute(L"selectedid", L"7");  // out of range: nothing
     EXPECT_EQ(1, tabs.GetCurSel());
 
@@ -443,7 +443,7 @@ TEST(ClipRegion, ClipsAndPutsTheOldClipBack)
     {
         CClipRegion outer;
         CClipRegion::ClipRect(canvas.dc, RECT{10, 10, 90, 90}, outer);
-        EXPECT_EQ("10,10,90,90", Str(outer.GetRect()));
+        EXPECT_EQ("10,10,90,90", RectText(outer.GetRect()));
         {
             CClipRegion round;
             CClipRegion::ClipRoundRect(canvas.dc, RECT{0, 0, 100, 100}, RECT{20, 20, 80, 80}, 30, 30, round);

@@ -1,5 +1,7 @@
 #include "RenderTestSupport.h"
 
+#include "HarnessSupport.h"
+
 #include "ImageFixtures.h"
 
 #include <vector>
@@ -60,14 +62,6 @@ void CMemoryCanvas::SavePng(const std::wstring& fileName) const
                                    static_cast<uint8_t>(p), 255});
         }
     WriteBytes(ProgramFolder() + fileName, MakePng(m_width, m_height, pixels));
-}
-
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
 }
 
 bool WriteBytes(const std::wstring& path, const std::string& bytes)

@@ -34,8 +34,5 @@ private:
     DWORD* m_bits;
 };
 
-// The folder of the test program, with a trailing backslash.
-std::wstring ProgramFolder();
-
 // Writes bytes to a file; true on success.
 bool WriteBytes(const std::wstring& path, const std::string& bytes);

@@ -16,7 +16,7 @@ using namespace SkinUI;
 
 namespace {
 
-const DWORD kWhite = 0xFFFFFF;
+const DWORD kBarWhite = 0xFFFFFF;
 const DWORD kLightBlue = 0x85E4FF;
 
 std::string Str(const RECT& rc)
@@ -73,12 +73,12 @@ TEST_F(ScrollBarPaintTest, WithoutImagesButtonsAndThumbAreOutlined)
         const char* what;
     } pixels[] = {
         {0, 8, kLightBlue, "button 1, left edge"},   {1, 8, kLightBlue, "button 1, two pixels wide"},
-        {2, 8, kWhite, "button 1, inside"},          {8, 0, kLightBlue, "button 1, top edge"},
+        {2, 8, kBarWhite, "button 1, inside"},          {8, 0, kLightBlue, "button 1, top edge"},
         {15, 208, kLightBlue, "button 2, right edge"}, {8, 215, kLightBlue, "button 2, bottom edge"},
-        {8, 208, kWhite, "button 2, inside"},        {0, 80, kLightBlue, "thumb, left edge"},
-        {1, 80, kLightBlue, "thumb, two pixels"},    {8, 80, kWhite, "thumb, inside"},
+        {8, 208, kBarWhite, "button 2, inside"},        {0, 80, kLightBlue, "thumb, left edge"},
+        {1, 80, kLightBlue, "thumb, two pixels"},    {8, 80, kBarWhite, "thumb, inside"},
         {8, 16, kLightBlue, "thumb, top edge"},      {8, 140, kLightBlue, "thumb, bottom edge"},
-        {8, 170, kWhite, "the track below the thumb"}, {20, 80, kWhite, "beside the bar"},
+        {8, 170, kBarWhite, "the track below the thumb"}, {20, 80, kBarWhite, "beside the bar"},
     };
     for (const auto& p : pixels) EXPECT_EQ(p.rgb, canvas.Rgb(p.x, p.y)) << p.what;
 
@@ -88,7 +88,7 @@ TEST_F(ScrollBarPaintTest, WithoutImagesButtonsAndThumbAreOutlined)
     EXPECT_EQ("0,0,0,0", Str(bar.GetThumbRect()));
     EXPECT_EQ(kLightBlue, canvas.Rgb(0, 5));
     EXPECT_EQ(kLightBlue, canvas.Rgb(0, 15));
-    EXPECT_EQ(0, canvas.CountNot(RECT{0, 20, 40, 240}, kWhite));
+    EXPECT_EQ(0, canvas.CountNot(RECT{0, 20, 40, 240}, kBarWhite));
 }
 
 TEST_F(ScrollBarPaintTest, PartsShowTheImageOfTheirState)
@@ -113,7 +113,7 @@ TEST_F(ScrollBarPaintTest, PartsShowTheImageOfTheirState)
     EXPECT_EQ(0xFF00FFu, canvas.Rgb(8, 70)) << "rail";
     EXPECT_EQ(0xFF00FFu, canvas.Rgb(8, 85));
     EXPECT_EQ(0xFF0000u, canvas.Rgb(8, 86));
-    EXPECT_EQ(kWhite, canvas.Rgb(20, 80));
+    EXPECT_EQ(kBarWhite, canvas.Rgb(20, 80));
 
     // Hot: the pointer enters over the thumb. Button 1's hot image cannot be
     // had: it is dropped and the normal one shows.
@@ -156,8 +156,8 @@ TEST_F(ScrollBarPaintTest, AHorizontalBarPlacesItsImagesAlongX)
     EXPECT_EQ(0x0000FFu, wide.Rgb(208, 8)) << "button 2";
     EXPECT_EQ(0xFF0000u, wide.Rgb(20, 8)) << "thumb from x 16";
     EXPECT_EQ(0xFF0000u, wide.Rgb(140, 8));
-    EXPECT_EQ(kWhite, wide.Rgb(150, 8)) << "past the thumb's end at 141";
-    EXPECT_EQ(kWhite, wide.Rgb(20, 20)) << "below the bar";
+    EXPECT_EQ(kBarWhite, wide.Rgb(150, 8)) << "past the thumb's end at 141";
+    EXPECT_EQ(kBarWhite, wide.Rgb(20, 20)) << "below the bar";
 }
 
 TEST_F(ScrollBarPaintTest, AnImageThatCannotBeDrawnIsDroppedForGood)
@@ -173,5 +173,5 @@ TEST_F(ScrollBarPaintTest, AnImageThatCannotBeDrawnIsDroppedForGood)
     // Even when the file turns up later, the dropped image is not tried again.
     WriteBytes(folder.At(L"missing.png"), MakePng(1, 1, {TRgba{0xFF, 0, 0, 255}}));
     Paint();
-    EXPECT_EQ(kWhite, canvas.Rgb(8, 80));
+    EXPECT_EQ(kBarWhite, canvas.Rgb(8, 80));
 }

@@ -3,6 +3,7 @@
 // this handler carries them out. The mirroring SDK's status reports arrive
 // here too, queued by the engine onto the UI thread.
 #include "MainWnd.h"
+#include "RowNames.h"
 
 #include "Controls/OptionUI.h"
 #include "Core/ControlUI.h"
@@ -19,11 +20,6 @@ using SkinUI::CUIString;
 using SkinUI::TNotifyMsg;
 
 namespace {
-std::wstring Numbered(const wchar_t* prefix, int k, const wchar_t* suffix)
-{
-    return prefix + std::to_wstring(k) + suffix;
-}
-
 const CUIString& AddRoomCount(int n)
 {
     const CUIString* const texts[] = {&g_strAddRoomCount0, &g_strAddRoomCount1, &g_strAddRoomCount2,

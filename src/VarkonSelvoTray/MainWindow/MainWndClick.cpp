@@ -2,6 +2,7 @@
 // lock the action controls, show a loading look, start one worker task and
 // arm a 100 ms timer; the timer handler finishes the work.
 #include "MainWnd.h"
+#include "RowNames.h"
 
 #include "Controls/OptionUI.h"
 #include "Core/ControlUI.h"
@@ -18,11 +19,6 @@ using SkinUI::CUIString;
 using SkinUI::TNotifyMsg;
 
 namespace {
-std::wstring Numbered(const wchar_t* prefix, int k, const wchar_t* suffix)
-{
-    return prefix + std::to_wstring(k) + suffix;
-}
-
 // The row (1 to 4) a numbered name belongs to; 0 when it is not of the family.
 int RowOf(const CUIString& name, const wchar_t* prefix, const wchar_t* suffix)
 {

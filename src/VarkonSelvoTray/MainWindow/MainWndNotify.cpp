@@ -3,6 +3,7 @@
 // that enables the start button, the focus and hover looks of the rows and
 // the start button's look per screen type; the tray menu's items.
 #include "MainWnd.h"
+#include "RowNames.h"
 
 #include "Controls/ButtonUI.h"
 #include "Controls/EditUI.h"
@@ -40,10 +41,6 @@ int RowOf(const SkinUI::CControlUI* sender, const wchar_t* prefix, const wchar_t
     return digit >= L'1' && digit <= L'4' ? digit - L'0' : 0;
 }
 
-std::wstring Numbered(const wchar_t* prefix, int k, const wchar_t* suffix)
-{
-    return prefix + std::to_wstring(k) + suffix;
-}
 } // namespace
 
 void CMainWnd::Notify(TNotifyMsg& msg)

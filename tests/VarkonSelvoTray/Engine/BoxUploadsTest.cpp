@@ -8,21 +8,12 @@
 #include <algorithm>
 #include <regex>
 
-namespace {
-int LocalAddress(std::wstring& ip, std::wstring& mac)
-{
-    ip = L"192.168.5.20";
-    mac = L"001A2B3C4D5E";
-    return 1;
-}
-} // namespace
-
 class BoxUploadsTest : public CastTest {
 protected:
     void SetUp() override
     {
         CastTest::SetUp();
-        dlg->m_pfnGetIPAndMac = LocalAddress;
+        dlg->m_pfnGetIPAndMac = FixedLocalAddress;
         dlg->m_strUserName = L"ann@corp.example";
         dlg->m_strFileVersion = L"2.1.0.7";
     }

@@ -129,3 +129,10 @@ bool CastTest::WaitForOpen(const std::string& box, int count, int timeoutMs)
         if (GetTickCount64() >= deadline) return false;
     }
 }
+
+int FixedLocalAddress(std::wstring& ip, std::wstring& mac)
+{
+    ip = L"192.168.5.20";
+    mac = L"001A2B3C4D5E";
+    return 1;
+}

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// An adapter address for the engine's local-address hook: 192.168.5.20,
+// MAC 001A2B3C4D5E; answers 1.
+int FixedLocalAddress(std::wstring& ip, std::wstring& mac);
+
 class CastTest : public EngineTest {
 public:
     static RecordingServer& Service();

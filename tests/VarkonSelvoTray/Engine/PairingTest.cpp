@@ -6,13 +6,6 @@
 #include <gmock/gmock.h>
 
 namespace {
-int LocalAddress(std::wstring& ip, std::wstring& mac)
-{
-    ip = L"192.168.5.20";
-    mac = L"001A2B3C4D5E";
-    return 1;
-}
-
 int NoLocalAddress(std::wstring& ip, std::wstring& mac)
 {
     ip.clear();
@@ -26,7 +19,7 @@ protected:
     void SetUp() override
     {
         CastTest::SetUp();
-        dlg->m_pfnGetIPAndMac = LocalAddress;
+        dlg->m_pfnGetIPAndMac = FixedLocalAddress;
         dlg->m_Screens[0].strLanIp = Box(0);
     }
     int Pair()

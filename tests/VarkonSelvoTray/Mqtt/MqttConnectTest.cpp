@@ -7,16 +7,6 @@
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-namespace {
-// The index of the first broker line at or after `from` that contains `text`, or -1.
-int FindLine(const std::vector<std::string>& lines, const std::string& text, int from = 0)
-{
-    for (int i = from; i < int(lines.size()); ++i)
-        if (lines[size_t(i)].find(text) != std::string::npos) return i;
-    return -1;
-}
-} // namespace
-
 TEST(MqttConnectTest, ConnectsWithThePairedLoginAndSubscribesToTheCommandTopicAtQos2)
 {
     std::string error;

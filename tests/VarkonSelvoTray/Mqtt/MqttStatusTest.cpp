@@ -34,12 +34,6 @@ struct Session {
     }
 };
 
-int FindLine(const std::vector<std::string>& lines, const std::string& text)
-{
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].find(text) != std::string::npos) return int(i);
-    return -1;
-}
 } // namespace
 
 TEST(MqttStatusTest, StatusAndExitStatusArriveExactlyAtQos2NotRetained)

@@ -64,3 +64,10 @@ int CountBrokerLines(MqttBroker& broker, const std::string& text)
         if (line.find(text) != std::string::npos) ++count;
     return count;
 }
+
+int FindLine(const std::vector<std::string>& lines, const std::string& text, int from)
+{
+    for (int i = from; i < int(lines.size()); ++i)
+        if (lines[size_t(i)].find(text) != std::string::npos) return i;
+    return -1;
+}

@@ -53,3 +53,6 @@ bool WaitLogLines(const LogWatch& watch, const std::string& text, size_t count =
 
 // The lines the broker logged about one client, counted.
 int CountBrokerLines(MqttBroker& broker, const std::string& text);
+
+// The index of the first line at or after `from` that contains `text`, or -1.
+int FindLine(const std::vector<std::string>& lines, const std::string& text, int from = 0);

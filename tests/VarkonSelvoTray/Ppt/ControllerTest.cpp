@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <objbase.h>
+
 #include <atomic>
 #include <memory>
 #include <mutex>

@@ -152,7 +152,7 @@ const ImageName kImageNames[] = {
 
 std::wstring Wide(const char* ascii) { return std::wstring(ascii, ascii + strlen(ascii)); }
 
-std::wstring FromUtf8(const char* utf8)
+std::wstring WideFromUtf8(const char* utf8)
 {
     int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
     std::wstring wide(static_cast<size_t>(n > 0 ? n : 1), L'\0');
@@ -211,7 +211,7 @@ TEST(UIResource, PlainTexts)
 {
     EXPECT_TRUE(g_strResEmpty.IsEmpty());
     EXPECT_EQ(std::wstring(L"about:blank"), g_strResAboutBlank.GetData());
-    EXPECT_EQ(FromUtf8(u8"中文"), g_strResLanguageCn.GetData());
+    EXPECT_EQ(WideFromUtf8(u8"中文"), g_strResLanguageCn.GetData());
     EXPECT_EQ(std::wstring(L"English"), g_strResLanguageEn.GetData());
     EXPECT_FALSE(g_strResLegalNotice.IsEmpty());
     EXPECT_EQ(std::wstring::npos, std::wstring(g_strResLegalNotice.GetData()).find(L'\n'));

@@ -1,6 +1,7 @@
 #pragma once
 // Fixtures of the skin-document tests: the documents and zips that
 // make_test_zips.py writes into the build folder before the tests run.
+#include <cstdint>
 #include <string>
 
 #include "Doc/UnZip.h"
@@ -12,6 +13,11 @@
 
 inline std::wstring FixturePath(const std::string& name) { return Wide(std::string(SKINDOC_FIXTURES "/") + name); }
 inline std::string FixtureBytes(const std::string& name) { return ReadFileBytes(SKINDOC_FIXTURES "/" + name); }
+
+// A zip entry's time as one count of 100-ns ticks since 1601, and the same
+// count for a Unix time in seconds.
+inline uint64_t Ticks(const SkinUI::ZipFileTime& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
+inline uint64_t UnixTicks(int64_t seconds) { return (static_cast<uint64_t>(seconds) + 11644473600ull) * 10000000ull; }
 
 // Extracts entry `index` (of `size` bytes) in pieces of `chunk` bytes, as a
 // caller does: each ZR_MORE brings the next min(chunk, bytes left) bytes.

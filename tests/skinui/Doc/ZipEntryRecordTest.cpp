@@ -6,13 +6,11 @@
 #include <vector>
 
 #include "Doc/ZipEntryRecord.h"
+#include "SkinDocTestSupport.h"
 
 using namespace SkinUI;
 
 namespace {
-
-uint64_t Ticks(const ZipFileTime& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
-uint64_t UnixTicks(int64_t seconds) { return (static_cast<uint64_t>(seconds) + 11644473600ull) * 10000000ull; }
 
 uint16_t DosDate(int year, int month, int day) { return static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day); }
 uint16_t DosTime(int hour, int minute, int second)

@@ -73,9 +73,6 @@ void OpenFromHandle(OpenedZip& z, const std::string& name, uint64_t offset)
     SkinFileClose(file);
 }
 
-uint64_t Ticks(int64_t unixSeconds) { return (static_cast<uint64_t>(unixSeconds) + 11644473600ull) * 10000000ull; }
-uint64_t Ticks(const ZipFileTime& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
-
 const int64_t kDosTime = 1558100730;  // 2019-05-17 13:45:30, as the entries' DOS time
 const int64_t kUtModified = 1600000000, kUtAccessed = 1500000000;
 
@@ -226,9 +223,9 @@ TEST(ZipReader, DescribesEntryCountAttributesAndTimes)
             ASSERT_EQ(ZR_OK, archive.Get(index, &e));
             EXPECT_EQ(0, std::memcmp(&found, &e, sizeof e));
             EXPECT_EQ(c.attr, e.attr);
-            EXPECT_EQ(Ticks(c.modified), Ticks(e.mtime));
-            EXPECT_EQ(Ticks(c.accessed), Ticks(e.atime));
-            EXPECT_EQ(Ticks(c.created), Ticks(e.ctime));
+            EXPECT_EQ(UnixTicks(c.modified), Ticks(e.mtime));
+            EXPECT_EQ(UnixTicks(c.accessed), Ticks(e.atime));
+            EXPECT_EQ(UnixTicks(c.created), Ticks(e.ctime));
         }
     }
 }

@@ -4,6 +4,8 @@
 #include "Render/ImageDescParser.h"
 #include "Utils/UINumberList.h"
 
+#include "TextSliceTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,8 +14,6 @@
 using namespace SkinUI;
 
 namespace {
-
-std::wstring Str(const TTextSlice& s) { return std::wstring(s.text, s.text + s.length); }
 
 std::wstring Quad(const long* n)
 {

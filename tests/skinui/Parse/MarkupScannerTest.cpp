@@ -2,6 +2,8 @@
 // plain text, and how tag arguments read.
 #include "Render/MarkupScanner.h"
 
+#include "TextSliceTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,8 +12,6 @@
 using namespace SkinUI;
 
 namespace {
-
-std::wstring Str(const TTextSlice& s) { return std::wstring(s.text, s.text + s.length); }
 
 // The whole text as a list of tokens: "+x(arg)", "-x", "=c" for an escape,
 // "'text'" for a plain run (split where the layout would start a new run).
