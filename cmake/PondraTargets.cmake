@@ -69,14 +69,14 @@ function(pondra_checked_run out)
   set(${out} ${run} ${ARGN} PARENT_SCOPE)
 endfunction()
 
-# pondra_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK name])
+# pondra_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK name ...])
 # One test program is one ctest entry; under cross-compilation ctest runs
 # it through Wine (CMAKE_CROSSCOMPILING_EMULATOR). Programs that share a
 # RESOURCE_LOCK never run at the same time. RESOURCE_LOCK display marks a
 # program that needs a screen and pointer of its own (it moves the mouse,
 # types, reads the screen): it gets one of the run's displays to itself.
 function(pondra_test name)
-  cmake_parse_arguments(A "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE pondra_options pondra_testmain ${A_LIBS})
   if(WIN32)
