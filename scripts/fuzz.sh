@@ -102,11 +102,15 @@ PY
 # process holds about 2.5 times what it allocates (redzones, and freed
 # blocks kept in quarantine), and the fuzzer idles at 44 MiB: 2.5 x 200 +
 # 44 = 544 MiB. No single block may pass the budget. The budget's second
-# is about three under the sanitizers; twice that is a finding. (Inputs
-# take a second at the most: on a virtual machine memory first touched is
-# slow to map, half a second for 64 MiB.) Their final statistics give the
-# slowest input and the peak size, which the summary reports.
-image_limits="-timeout=6 -rss_limit_mb=544 -malloc_limit_mb=200 -print_final_stats=1"
+# is about three under the sanitizers; libFuzzer's timeout counts wall
+# time, and the test command may run on two cores shared with other work,
+# where an input gets half of one: 10 s, as the other targets have, is a
+# finding at about three times the budget and no false one on such a
+# machine. (Inputs take a second at the most: on a virtual machine memory
+# first touched is slow to map, half a second for 64 MiB.) Their final
+# statistics give the slowest input and the peak size, which the summary
+# reports.
+image_limits="-timeout=10 -rss_limit_mb=544 -malloc_limit_mb=200 -print_final_stats=1"
 
 # One line a target: name | seeder (given the corpus folder) | libFuzzer options.
 targets=(
