@@ -277,3 +277,65 @@ std::string MakePicRuns(int width, int height, int packets)
     for (int y = 0; y < height; ++y) pic += row;
     return pic;
 }
+
+std::string WithATinyFrameAtTheEnd(const std::string& jpeg)
+{
+    const std::string frame("\xFF\xC0\x00\x0B\x08\x00\x01\x00\x01\x01\x01\x11\x00", 13);
+    return jpeg.substr(0, jpeg.size() - 2) + frame + jpeg.substr(jpeg.size() - 2);
+}
+
+std::vector<THostileImage> HostileImages()
+{
+    TJpegSpec cmyk;
+    cmyk.width = cmyk.height = 4096;
+    cmyk.components = 4;
+    cmyk.progressive = true;
+    // Progressive DC scans whose values a point transform of 13 shifts past
+    // the decoder's int.
+    TJpegSpec shifted;
+    shifted.width = 72;
+    shifted.progressive = true;
+    shifted.pointTransform = 13;
+    shifted.data.clear();
+    for (int i = 0; i < 9; ++i) shifted.data += std::string("\xFF\x00\xFF\x00", 4);
+    TJpegSpec scans;
+    scans.width = scans.height = 4096;
+    scans.scans = 16;
+    const std::string dot = LzwEncode({1});
+    using O = THostileOutcome;
+    return {
+        // A 1x1 PNG whose zlib stream zlib refuses, at its start or after
+        // five bytes, and which stb_image would inflate to 32 MiB.
+        {"hostile_zlib_window.png", "zlib window of 2^23", PackPngStream(1, 1, ZlibWindow15(32 << 20)), O::Refused,
+         "its image data is broken after 0 inflated bytes (zlib: invalid window size)"},
+        {"hostile_distance_codes.png", "32 distance codes",
+         PackPngStream(1, 1, DeflateZeros(32 << 20, 32, std::string(5, '\0'))), O::Refused,
+         "its image data is broken after 5 inflated bytes (zlib: too many length or distance symbols)"},
+        // Interlaced: the decoder's buffer for the data doubles past the
+        // plain image's size, beside the image and a pass.
+        {"hostile_interlaced.png", "interlaced 4096",
+         PackPngStream(4096, 4096, DeflateZeros(PngRawSize(4096, 4096, 8, true)), 8, 6, true), O::TooLarge,
+         "decoding its 4096 x 4096 pixels takes 224.1 MiB"},
+        {"hostile_interlaced16.png", "interlaced 16-bit 3236",
+         PackPngStream(3236, 3236, DeflateZeros(PngRawSize(3236, 3236, 16, true)), 16, 6, true), O::TooLarge,
+         "decoding its 3236 x 3236 pixels takes 279.7 MiB"},
+        // The decoder sizes the image by its first frame header.
+        {"hostile_two_frames.jpg", "cmyk, then a 1x1 frame", WithATinyFrameAtTheEnd(MakeJpeg(cmyk)), O::Refused,
+         "it has a second frame header before its end"},
+        {"hostile_transform.jpg", "point transform 13, then a 1x1 frame", WithATinyFrameAtTheEnd(MakeJpeg(shifted)),
+         O::Refused, "it has a second frame header before its end"},
+        {"hostile_scans.jpg", "16 scans", MakeJpeg(scans), O::TooLarge, "its 16 scans walk 268435456 component pixels"},
+        // Codes whose strings are 4,090 long, for a frame of one pixel.
+        {"hostile_strings.gif", "long strings", MakeGifOfData(1, 1, 0, 0, 1, 1, LzwLongStrings(32000)), O::Decodes, ""},
+        // Restoring to previous on a 4096x4096 screen: the canvas, the copy
+        // and a bitmap.
+        {"hostile_restore.gif", "restore on 4096", MakeGifOfData(4096, 4096, 0, 0, 4096, 4096, dot, 3), O::TooLarge,
+         "composing its 4096 x 4096 screen in 1 frames holds 192.0 MiB with the canvas and the copy it restores from"},
+        // Clipped to the screen's one column.
+        {"hostile_wide.gif", "65535 wide on 1x200", MakeGifOfData(1, 200, 0, 0, 65535, 200, dot), O::Decodes, ""},
+        // Ten packets, each a run of the whole row: ten passes.
+        {"hostile_packets.pic", "pic of 10 packets", MakePicRuns(65535, 256, 10), O::TooLarge,
+         "its 10 packets pass over its 65535 x 256 pixels 10 times"},
+        {"hostile_channels.psd", "psd of no channels", MakePsd(4096, 4096, {}), O::Refused, "it has no channels"},
+    };
+}

@@ -52,3 +52,20 @@ std::string MakeGifOfData(int width, int height, int left, int top, int frameWid
 // A PIC of width x height with `packets` chained packets of one channel
 // each, each row of each a single run over the whole row (four bytes).
 std::string MakePicRuns(int width, int height, int packets);
+
+// A JPEG with a second frame header, of 1x1 pixels, before its end.
+std::string WithATinyFrameAtTheEnd(const std::string& jpeg);
+
+// The hostile images of one kind each: files that cost seconds or hundreds
+// of MiB to decode although their headers, or a screen that reads them
+// otherwise than the decoder, let them pass. Each with what a decode of it
+// comes to and the refusal's text ("" for one that decodes, cheaply).
+enum class THostileOutcome { Refused, TooLarge, Decodes };
+struct THostileImage {
+    std::string file; // a file name for it, as a skin's image
+    std::string what; // what is hostile about it
+    std::string bytes;
+    THostileOutcome outcome;
+    std::string refusal;
+};
+std::vector<THostileImage> HostileImages();

@@ -30,60 +30,6 @@ std::string ClaimingGif(int frames, bool interlaced)
     return MakeGif(1, 1, kPalette, std::vector<TGifFrame>(frames, MakeClaimingFrame(4096, 4096, interlaced)));
 }
 
-// A JPEG with a 1x1 frame header added before its end.
-std::string WithATinyFrameAtTheEnd(const std::string& jpeg)
-{
-    const std::string frame("\xFF\xC0\x00\x0B\x08\x00\x01\x00\x01\x01\x01\x11\x00", 13);
-    return jpeg.substr(0, jpeg.size() - 2) + frame + jpeg.substr(jpeg.size() - 2);
-}
-
-// Images that cost seconds or hundreds of MiB to decode although the
-// screen once let them pass, each with what the log says of it ("" when it
-// decodes, cheaply).
-struct THostileImage {
-    std::string file;
-    std::string bytes;
-    std::string refusal;
-};
-
-std::vector<THostileImage> HostileImages()
-{
-    TJpegSpec cmyk;
-    cmyk.width = cmyk.height = 4096;
-    cmyk.components = 4;
-    cmyk.progressive = true;
-    TJpegSpec shifted;
-    shifted.width = 72;
-    shifted.progressive = true;
-    shifted.pointTransform = 13;
-    shifted.data.clear();
-    for (int i = 0; i < 9; ++i) shifted.data += std::string("\xFF\x00\xFF\x00", 4);
-    TJpegSpec scans;
-    scans.width = scans.height = 4096;
-    scans.scans = 16;
-    const std::string dot = LzwEncode({1});
-    return {
-        {"hostile_zlib_window.png", PackPngStream(1, 1, ZlibWindow15(32 << 20)),
-         "its image data is broken after 0 inflated bytes (zlib: invalid window size)"},
-        {"hostile_distance_codes.png", PackPngStream(1, 1, DeflateZeros(32 << 20, 32, std::string(5, '\0'))),
-         "its image data is broken after 5 inflated bytes (zlib: too many length or distance symbols)"},
-        {"hostile_interlaced.png", PackPngStream(4096, 4096, DeflateZeros(PngRawSize(4096, 4096, 8, true)), 8, 6, true),
-         "decoding its 4096 x 4096 pixels takes 224.1 MiB"},
-        {"hostile_interlaced16.png",
-         PackPngStream(3236, 3236, DeflateZeros(PngRawSize(3236, 3236, 16, true)), 16, 6, true),
-         "decoding its 3236 x 3236 pixels takes 279.7 MiB"},
-        {"hostile_two_frames.jpg", WithATinyFrameAtTheEnd(MakeJpeg(cmyk)), "it has a second frame header"},
-        {"hostile_transform.jpg", WithATinyFrameAtTheEnd(MakeJpeg(shifted)), "it has a second frame header"},
-        {"hostile_scans.jpg", MakeJpeg(scans), "its 16 scans walk 268435456 component pixels"},
-        {"hostile_strings.gif", MakeGifOfData(1, 1, 0, 0, 1, 1, LzwLongStrings(32000)), ""},
-        {"hostile_restore.gif", MakeGifOfData(4096, 4096, 0, 0, 4096, 4096, dot, 3),
-         "composing its 4096 x 4096 screen in 1 frames holds 192.0 MiB"},
-        {"hostile_wide.gif", MakeGifOfData(1, 200, 0, 0, 65535, 200, dot), ""},
-        {"hostile_packets.pic", MakePicRuns(65535, 256, 10), "its 10 packets pass over"},
-        {"hostile_channels.psd", MakePsd(4096, 4096, {}), "it has no channels"},
-    };
-}
-
 } // namespace
 
 TEST(TrayHostileSkin, HostileImagesAndDocumentsAreRefusedAndTheWindowComesUp)

@@ -375,79 +375,29 @@ TEST_F(ImageLimit, StillImagesAreRefusedWhenTheDecodersOwnWorkWouldPassTheLimits
     }
 }
 
-namespace {
-
-// A JPEG with a second frame header, of 1x1 pixels, before its end.
-std::string WithATinyFrameAtTheEnd(const std::string& jpeg)
-{
-    const std::string frame("\xFF\xC0\x00\x0B\x08\x00\x01\x00\x01\x01\x01\x11\x00", 13);
-    return jpeg.substr(0, jpeg.size() - 2) + frame + jpeg.substr(jpeg.size() - 2);
-}
-
-} // namespace
-
 TEST_F(ImageLimit, ImagesWhoseDecodingCostsOutOfProportionAreRefusedOrDecodeInLittleMemory)
 {
-    TJpegSpec cmyk;
-    cmyk.width = cmyk.height = 4096;
-    cmyk.components = 4;
-    cmyk.progressive = true;
-    TJpegSpec shifted;
-    shifted.width = 72;
-    shifted.progressive = true;
-    shifted.pointTransform = 13;
-    shifted.data.clear();
-    for (int i = 0; i < 9; ++i) shifted.data += std::string("\xFF\x00\xFF\x00", 4);
-    TJpegSpec scans;
-    scans.width = scans.height = 4096;
-    scans.scans = 16;
-    const std::string dot = LzwEncode({1});
-    const struct {
-        const char* what;
+    struct Case {
+        std::string what;
         std::string bytes;
         TDecodeResult expected;
-        const char* refusal;
-    } cases[] = {
-        // A 1x1 PNG whose zlib stream zlib refuses, at its start or after
-        // five bytes, and which stb_image would inflate to 32 MiB.
-        {"zlib window of 2^23", PackPngStream(1, 1, ZlibWindow15(32 << 20)), DECODE_REFUSED,
-         "its image data is broken after 0 inflated bytes (zlib: invalid window size)"},
-        {"32 distance codes", PackPngStream(1, 1, DeflateZeros(32 << 20, 32, std::string(5, '\0'))), DECODE_REFUSED,
-         "broken after 5 inflated bytes (zlib: too many length or distance symbols)"},
-        // Interlaced: the decoder's buffer for the data doubles past the
-        // plain image's size, beside the image and a pass.
-        {"interlaced 4096", PackPngStream(4096, 4096, DeflateZeros(PngRawSize(4096, 4096, 8, true)), 8, 6, true),
-         DECODE_TOO_LARGE, "decoding its 4096 x 4096 pixels takes 224.1 MiB"},
-        {"interlaced 16-bit 3236",
-         PackPngStream(3236, 3236, DeflateZeros(PngRawSize(3236, 3236, 16, true)), 16, 6, true), DECODE_TOO_LARGE,
-         "decoding its 3236 x 3236 pixels takes 279.7 MiB"},
-        // The decoder sizes the image by its first frame header.
-        {"cmyk, then a 1x1 frame", WithATinyFrameAtTheEnd(MakeJpeg(cmyk)), DECODE_REFUSED,
-         "it has a second frame header before its end"},
-        {"point transform 13, then a 1x1 frame", WithATinyFrameAtTheEnd(MakeJpeg(shifted)), DECODE_REFUSED,
-         "it has a second frame header before its end"},
-        {"16 scans", MakeJpeg(scans), DECODE_TOO_LARGE, "its 16 scans walk 268435456 component pixels"},
-        // Codes whose strings are 4,090 long, for a frame of one pixel.
-        {"long strings", MakeGifOfData(1, 1, 0, 0, 1, 1, LzwLongStrings(32000)), DECODE_OK, ""},
-        // Restoring to previous on a 4096x4096 screen: the canvas, the copy
-        // and a bitmap.
-        {"restore on 4096", MakeGifOfData(4096, 4096, 0, 0, 4096, 4096, dot, 3), DECODE_TOO_LARGE,
-         "composing its 4096 x 4096 screen in 1 frames holds 192.0 MiB with the canvas and the copy it restores from"},
-        // Clipped to the screen's one column.
-        {"65535 wide on 1x200", MakeGifOfData(1, 200, 0, 0, 65535, 200, dot), DECODE_OK, ""},
-        // Ten packets, each a run of the whole row: ten passes.
-        {"pic of 10 packets", MakePicRuns(65535, 256, 10), DECODE_TOO_LARGE,
-         "its 10 packets pass over its 65535 x 256 pixels 10 times"},
-        {"psd of no channels", MakePsd(4096, 4096, {}), DECODE_REFUSED, "it has no channels"},
-        // Past this the decoder's work per byte alone would take too long.
-        {"33 MiB", MakeBmpHeader(1, 1) + std::string(33 << 20, '\0'), DECODE_TOO_LARGE,
-         "its 33.0 MiB of data are more than the 32.0 MiB an image file may hold"},
+        std::string refusal;
     };
+    std::vector<Case> cases;
+    for (THostileImage& h : HostileImages()) {
+        const TDecodeResult expected = h.outcome == THostileOutcome::Refused    ? DECODE_REFUSED
+                                       : h.outcome == THostileOutcome::TooLarge ? DECODE_TOO_LARGE
+                                                                                : DECODE_OK;
+        cases.push_back({h.what, std::move(h.bytes), expected, h.refusal});
+    }
+    // Past this the decoder's work per byte alone would take too long.
+    cases.push_back({"33 MiB", MakeBmpHeader(1, 1) + std::string(33 << 20, '\0'), DECODE_TOO_LARGE,
+                     "its 33.0 MiB of data are more than the 32.0 MiB an image file may hold"});
     for (const auto& k : cases) {
         // As a still image, and (the GIFs) as an animation.
         CDecodedImage image;
         TDecodeResult result = DECODE_OK;
-        RefusedFastAndSmall(k.what, [&] {
+        RefusedFastAndSmall(k.what.c_str(), [&] {
             result = image.Decode(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size());
         });
         EXPECT_EQ(k.expected, result) << k.what << ": " << image.Refusal();
@@ -456,7 +406,7 @@ TEST_F(ImageLimit, ImagesWhoseDecodingCostsOutOfProportionAreRefusedOrDecodeInLi
         if (!CGifComposer::IsGif(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size())) continue;
         CGifComposer gif;
         int frames = 0;
-        RefusedFastAndSmall(k.what, [&] {
+        RefusedFastAndSmall(k.what.c_str(), [&] {
             result = gif.Open(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size());
             if (result == DECODE_OK) frames = gif.Compose([](void*, const unsigned char*, int) { return true; }, nullptr);
         });
