@@ -141,6 +141,7 @@ void CPaintManagerUI::HandleButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam)
     }
     SetCapture(m_hWndPaint);
     m_bMouseCapture = true;
+    m_bPressEnded = false;
     const int type = uMsg == WM_LBUTTONDOWN ? UIEVT_BUTTONDOWN
                                             : (uMsg == WM_RBUTTONDOWN ? UIEVT_RBUTTONDOWN : UIEVT_DBLCLICK);
     TControlEvent event = NewEvent(type, control);
@@ -149,6 +150,28 @@ void CPaintManagerUI::HandleButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam)
         event.wParam = wParam;
         event.lParam = lParam;
     }
+    CDispatchGuard guard(this, control);
+    control->Event(event);
+    if (guard.AnyGone() || !m_bPressEnded) return;
+    // A handler of the event ran a modal loop (a message box) that took the
+    // capture away or saw the button go up, before the control itself took
+    // the press on (its DoEvent runs after its OnEvent handlers): the press
+    // it has just begun is over already.
+    m_bPressEnded = false;
+    TControlEvent lost = NewEvent(UIEVT_CAPTURELOST, control);
+    control->Event(lost);
+}
+
+void CPaintManagerUI::HandleCaptureLost(HWND newCapture)
+{
+    // The toolkit's own capture moves nothing; ReleaseCapture at the end of
+    // a click has forgotten the press before it.
+    if (newCapture == m_hWndPaint || !m_pEventClick) return;
+    CControlUI* control = m_pEventClick;
+    m_pEventClick = nullptr;
+    m_bMouseCapture = false;
+    m_bPressEnded = true;
+    TControlEvent event = NewEvent(UIEVT_CAPTURELOST, control);
     control->Event(event);
 }
 
@@ -160,6 +183,7 @@ void CPaintManagerUI::EndClick(int type, WPARAM wParam, LPARAM eventLParam)
     CControlUI* control = m_pEventClick;
     m_pEventClick = nullptr;
     m_bMouseCapture = false;
+    m_bPressEnded = true;
     CDispatchGuard guard(this, control);
     ReleaseCapture();
     if (guard.AnyGone()) return;
