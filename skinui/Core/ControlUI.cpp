@@ -62,7 +62,7 @@ void CControlUI::TeardownBeforeDelete()
 {
     // Deleted by its owner: what the end destroys is freed once the
     // outermost dispatch returns, this delete being one of its own.
-    CDispatchScope scope(CDispatchScope::kEntry);
+    CDispatchScope scope(CDispatchScope::kDelete);
     CDispatchGuard holdsManager(m_pManager);
     TeardownOnce();
 }

@@ -37,19 +37,35 @@ void Unlink(TDeferred* d, TDeferred* previous)
     if (t_last == d) t_last = previous;
 }
 
-// Runs what waits, in order: everything when `all`, else what may go while
-// dispatches are still in progress (its ready test says so). The caller
-// holds the depth above zero, so that what a release destroys queues
-// behind it instead of being released from inside it. A release may defer
-// more, or run a dispatch that releases records itself: the walk starts
-// again from the front after each release.
-void ReleaseDeferred(bool all)
+// Which records a release walk takes.
+enum TWhich {
+    kAll,        // everything: no dispatch is in progress
+    kReady,      // what may go while dispatches are in progress (ready says so)
+    kPlainOnly,  // everything without a ready test (deletes, not final messages)
+};
+
+bool Takes(const TDeferred* d, TWhich which)
 {
-    if (all) t_freeingPosted = false;
+    switch (which) {
+    case kAll: return true;
+    case kReady: return d->ready && d->ready(d->object, d->context);
+    case kPlainOnly: return !d->ready;
+    }
+    return false;
+}
+
+// Runs what waits, in order, as `which` says. The caller holds the depth
+// above zero, so that what a release destroys queues behind it instead of
+// being released from inside it. A release may defer more, or run a
+// dispatch that releases records itself: the walk starts again from the
+// front after each release.
+void ReleaseDeferred(TWhich which)
+{
+    if (which == kAll) t_freeingPosted = false;
     for (;;) {
         TDeferred* previous = nullptr;
         TDeferred* d = t_first;
-        while (d && !all && !(d->ready && d->ready(d->object, d->context))) {
+        while (d && !Takes(d, which)) {
             previous = d;
             d = d->next;
         }
@@ -94,18 +110,24 @@ CDispatchScope::~CDispatchScope()
     if (t_depth > 1) {
         // An entry nested in other dispatches: what may go before they end
         // goes now (a window destroyed in a modal loop, say).
-        if (m_kind == kEntry) ReleaseDeferred(false);
+        if (m_kind == kEntry) ReleaseDeferred(kReady);
         --t_depth;
         return;
     }
     // The outermost dispatch ends with objects held back.
     if (m_kind == kEntry) {
-        ReleaseDeferred(true);
-    } else if (!t_freeingPosted) {
-        // Reached from code outside every entry: that code may still hold
-        // what a handler destroyed, so they wait for the thread's next
-        // message. (Still counted while the sink is made: its window
-        // procedure must not free them from in here.)
+        ReleaseDeferred(kAll);
+    } else if (m_kind == kDelete) {
+        // A destructor: the object around it may be a window whose final
+        // message waits, half gone by now; only the controls go here.
+        ReleaseDeferred(kPlainOnly);
+    }
+    if (t_first && m_kind != kEntry && !t_freeingPosted) {
+        // What is left waits for the thread's next message: after a call-out
+        // reached from code outside every entry (that code may still hold
+        // what a handler destroyed), or a final message after a destructor.
+        // (Still counted while the sink is made: its window procedure must
+        // not free them from in here.)
         t_freeingPosted = CUIThreadSink::PostCall(CUIThreadSink::ForCurrentThread(), ReleasePosted, nullptr);
     }
     t_depth = 0;

@@ -39,14 +39,17 @@
 // When the held objects go: an entry scope (kEntry) frees them when it ends
 // as the outermost dispatch of its thread. The entries are the places
 // where the toolkit is entered from outside: the window procedures, the
-// paint manager's message handling and destructor, a control's destructor,
-// and the operations an application calls to build and change a tree
-// (Add, AddAt, Remove, RemoveAt, RemoveAll, SetItemIndex,
-// ApplyAttributeList, EnableScrollBar); a control removed with Remove is
-// thus deleted before Remove returns. A call-out scope (kCallOut) that ends
+// paint manager's message handling, and the operations an application
+// calls to build and change a tree or to create a hosted object (Add,
+// AddAt, Remove, RemoveAt, RemoveAll, SetItemIndex, ApplyAttributeList,
+// EnableScrollBar, an ActiveX host's creation); a control removed with
+// Remove is thus deleted before Remove returns. The destructors of a paint
+// manager and of a control deleted by its owner (kDelete) free the
+// controls they ended, but leave final messages waiting: the object around
+// them may be a window that is going. A call-out scope (kCallOut) that ends
 // as the outermost (a dispatch reached from an application's own code
-// outside any entry) leaves them to the thread's next message, so that no
-// toolkit frame it cannot see is left holding freed memory.
+// outside any entry) leaves everything to the thread's next message, so
+// that no toolkit frame it cannot see is left holding freed memory.
 //
 // Per thread: handlers run on the thread that dispatched them.
 #include <windows.h>
@@ -55,7 +58,10 @@ namespace SkinUI {
 
 class CDispatchScope {
 public:
-    enum TKind { kCallOut, kEntry };
+    // kDelete: a destructor that ends controls (of a paint manager, a
+    // container deleted by its owner); as an entry, but what waits for a
+    // window (its final message) waits on.
+    enum TKind { kCallOut, kEntry, kDelete };
 
     // `window`: the scope handles a message of that window.
     explicit CDispatchScope(TKind kind = kCallOut, HWND window = nullptr);

@@ -67,7 +67,7 @@ CPaintManagerUI::~CPaintManagerUI()
     // The tree ends with the manager. Its controls are freed when this
     // returns, or, when the owner deletes the manager from inside a dispatch
     // of its own, when that dispatch returns; they no longer point here.
-    CDispatchScope scope(CDispatchScope::kEntry);
+    CDispatchScope scope(CDispatchScope::kDelete);
     Retire();
     // An owner that deletes the manager while a dispatch of it is in
     // progress: that dispatch touches it no more.

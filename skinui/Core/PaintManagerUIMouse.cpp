@@ -52,7 +52,8 @@ void CPaintManagerUI::HandleMouseMove(POINT pt)
     CControlUI* control = FindControlAt(pt);
     if (control && control->GetManager() != this) return;
 
-    // Each event's handlers may destroy the controls or the window.
+    // A handler that destroyed the control under the pointer leaves it
+    // without its enter event; one that destroyed the window ends the move.
     CDispatchGuard guard(this, control);
     if (control != m_pEventHover && m_pEventHover) {
         CControlUI* leaving = m_pEventHover;
@@ -133,8 +134,8 @@ void CPaintManagerUI::HandleButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam)
     if (!control || control->GetManager() != this) return;
     m_pEventClick = control;
     if (uMsg != WM_LBUTTONDBLCLK) {
-        // "killfocus" and "setfocus" handlers may destroy the control or the
-        // window; neither is touched then.
+        // A "killfocus" or "setfocus" handler that destroyed the control or
+        // the window ends the press before it began.
         CDispatchGuard guard(this, control);
         control->SetFocus();
         if (guard.AnyGone()) return;

@@ -19,8 +19,8 @@ void CListUI::ShowHiddenHeaderItems(bool show)
 void CListUI::SetPos(RECT rc)
 {
     // The header's own layout inside this one leaves the columns to us.
-    // A row or a header item that notifies from its placing may have the
-    // list or the window destroyed.
+    // A handler of a row or a header item that notifies from its placing
+    // and destroys the list or the window ends the layout there.
     CDispatchGuard guard(m_pManager, this);
     m_bLayingOut = true;
     CVerticalLayoutUI::SetPos(rc);
