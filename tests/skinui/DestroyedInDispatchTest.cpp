@@ -6,10 +6,11 @@
 // the window (its paint manager and tree with it) or the control it was
 // called for; what the user sees goes on as it should, and nothing freed is
 // read. The program's memory is on the quarantine heap, so such a read
-// faults where it happens, ends the process with the heap's report and
-// exit code 3; each case therefore runs in a process of its own (this
-// program again, with a filter and the case in an environment variable),
-// and the report names the case.
+// faults where it happens and ends the process with the heap's report and
+// exit code 3 (a read through a null pointer, with a report and exit code
+// 4); each case therefore runs in a process of its own (this program
+// again, with a filter and the case in an environment variable), and the
+// report names the case.
 //
 // Also: a press whose button-down handler opens a modal loop (a message
 // box takes the capture away) ends there; a scroll bar's arrow does not go
@@ -167,7 +168,7 @@ struct TDelegateHandler {
 };
 typedef CDelegate<TDelegateHandler, TDelegateHandler, int> THandlerDelegate;
 
-// 1. Remove with delayed destroy off: the child's OnDestroy handler.
+// Remove with delayed destroy off: the child's OnDestroy handler.
 void RemoveAtOnce(CCaseRun& run)
 {
     CContainerUI* root = new CContainerUI;
@@ -188,7 +189,7 @@ void RemoveAtOnce(CCaseRun& run)
     }
 }
 
-// 2. A container removed with delayed destroy: the clean-up ends it, and a
+// A container removed with delayed destroy: the clean-up ends it, and a
 // child's OnDestroy handler runs then.
 void DelayedCleanup(CCaseRun& run)
 {
@@ -208,7 +209,7 @@ void DelayedCleanup(CCaseRun& run)
     EXPECT_TRUE(PumpUntil([] { return CCountedUI::destroyed == 3; }, 3000));
 }
 
-// 3. A size handler while the layout places its control.
+// A size handler while the layout places its control.
 void SizeHandler(CCaseRun& run)
 {
     CContainerUI* root = new CContainerUI;
@@ -234,7 +235,7 @@ void SizeHandler(CCaseRun& run)
     }
 }
 
-// 4. Selecting a tab page: a control of the new page notifies as it is
+// Selecting a tab page: a control of the new page notifies as it is
 // placed; the handler destroys the window or the tab layout.
 void TabSelect(CCaseRun& run)
 {
@@ -257,7 +258,7 @@ void TabSelect(CCaseRun& run)
     }
 }
 
-// 5. The Down key in a list scrolls the next row into view, which places
+// The Down key in a list scrolls the next row into view, which places
 // rows; a row's handler destroys the window or the list.
 void ListKeys(CCaseRun& run)
 {
@@ -292,7 +293,7 @@ void ListKeys(CCaseRun& run)
     EXPECT_EQ(12, CPlacedRow::destroyed);
 }
 
-// 6. A scroll bar's arrow scrolls its owner, which places the children; a
+// A scroll bar's arrow scrolls its owner, which places the children; a
 // child's handler destroys the window or the owner (the bar with it).
 void ScrollBarArrow(CCaseRun& run)
 {
@@ -319,7 +320,7 @@ void ScrollBarArrow(CCaseRun& run)
     EXPECT_EQ(8, CPlacedUI::destroyed);
 }
 
-// 7. A list scrolled sideways lays its columns out again: a column that
+// A list scrolled sideways lays its columns out again: a column that
 // notifies as it is placed has its handler destroy the window or itself.
 void ListColumns(CCaseRun& run)
 {
@@ -369,7 +370,7 @@ void ListColumns(CCaseRun& run)
     }
 }
 
-// 8. A style switched by the style sheet hides the focused control: its
+// A style switched by the style sheet hides the focused control: its
 // "killfocus" handler destroys the window or the control, in the middle of
 // the style's attributes.
 void StyleSheet(CCaseRun& run)
@@ -397,7 +398,7 @@ void StyleSheet(CCaseRun& run)
     EXPECT_EQ(1, CCountedUI::destroyed);
 }
 
-// 9. Checking a tree node checks its children, each of which notifies; the
+// Checking a tree node checks its children, each of which notifies; the
 // handler of a child's check box destroys the window or that child.
 void TreeCheck(CCaseRun& run)
 {
@@ -439,7 +440,7 @@ void TreeCheck(CCaseRun& run)
     }
 }
 
-// 10. An edit removed while its check is held sends "OnEditRegex" as it
+// An edit removed while its check is held sends "OnEditRegex" as it
 // goes; the handler destroys the window or the edit (again).
 void EditHeldCheck(CCaseRun& run)
 {
@@ -473,7 +474,7 @@ void EditHeldCheck(CCaseRun& run)
     }
 }
 
-// 11. A synchronous notification from a worker thread waits for the window's
+// A synchronous notification from a worker thread waits for the window's
 // thread while a handler there destroys its sender, or destroys the window
 // and has a new window take a paint manager at the same address.
 class CBareWindow : public CWindowWnd {
