@@ -7,6 +7,7 @@
 
 #include "Controls/ActiveXCtrl.h"
 #include "Core/DispatchGuard.h"
+#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -26,9 +27,12 @@ CActiveXUI::CActiveXUI()
 {
 }
 
-CActiveXUI::~CActiveXUI()
+CActiveXUI::~CActiveXUI() { TeardownBeforeDelete(); }
+
+void CActiveXUI::Teardown()
 {
     CActiveXUI::ReleaseControl();
+    CControlUI::Teardown();
 }
 
 CControlUI* CActiveXUI::CreateControl()
@@ -70,6 +74,9 @@ bool CActiveXUI::CreateControl(const wchar_t* clsidOrProgId)
 bool CActiveXUI::CreateControl(const CLSID& clsid)
 {
     if (IsEqualCLSID(clsid, GUID_NULL)) return false;
+    // The creation calls the object and "showactivex" handlers: what they
+    // destroy is freed when this returns (DispatchScope.h).
+    CDispatchScope scope(CDispatchScope::kEntry);
     m_bCreated = false;
     m_clsid = clsid;
     if (!m_bDelayCreate) DoCreateControl();
@@ -79,10 +86,9 @@ bool CActiveXUI::CreateControl(const CLSID& clsid)
 void CActiveXUI::SetDelayCreate(bool delay)
 {
     if (m_bDelayCreate == delay) return;
+    CDispatchScope scope(CDispatchScope::kEntry);
     m_bDelayCreate = delay;
     if (!delay && !m_bCreated && !IsEqualCLSID(m_clsid, GUID_NULL)) DoCreateControl();
-    // Nothing after the creation: its "showactivex" handler may have
-    // destroyed this control.
 }
 
 HRESULT CActiveXUI::GetControl(const IID& iid, void** ppv)

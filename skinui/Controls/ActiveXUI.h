@@ -61,6 +61,9 @@ public:
     void RegisterMessageFilter();
 
 protected:
+    // Releases the hosted object (which may call back) and the filter.
+    void Teardown() override;
+
     // Gives the in-place object the control's rectangle (moved to 0,0 for a
     // windowed object) when it has not had exactly that one yet.
     void UpdateObjectRects();

@@ -95,6 +95,13 @@ void CButtonUI::DoEvent(TControlEvent& event)
             Invalidate();
         }
         return;
+    case UIEVT_CAPTURELOST:
+        // The press ends without a click.
+        if (m_uButtonState & UISTATE_CAPTURED) {
+            m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
+            Invalidate();
+        }
+        return;
     case UIEVT_BUTTONUP:
         if (m_uButtonState & UISTATE_CAPTURED) {
             if (PtInRect(&m_rcItem, event.ptMouse)) {

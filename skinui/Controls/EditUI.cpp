@@ -29,10 +29,13 @@ CEditUI::CEditUI()
     SetBkColor(0xFFFFFFFF);
 }
 
-CEditUI::~CEditUI()
+CEditUI::~CEditUI() { TeardownBeforeDelete(); }
+
+void CEditUI::Teardown()
 {
-    // Removed while its session is held: the check runs before it goes.
-    // Not while the manager takes the whole tree down: the window has gone
+    // Removed while its session is held: the check runs before it goes (its
+    // handler may destroy the window; the edit still ends in full). Not
+    // while the manager takes the whole tree down: the window has gone
     // already (its WM_DESTROY ran the check).
     if (m_bSessionHeld && m_pManager && m_pManager->GetRoot()) RunHeldCheck();
     Hold(false);
@@ -43,6 +46,7 @@ CEditUI::~CEditUI()
         window->DetachOwner();
         if (HWND hWnd = window->GetHWND()) ::DestroyWindow(hWnd);
     }
+    CLabelUI::Teardown();
 }
 
 CControlUI* CEditUI::CreateControl() { return new CEditUI; }

@@ -135,6 +135,10 @@ public:
     void ShowHotKey(const TControlEvent& event);
     void ShowHotKeyModifiers(const TControlEvent& event);
 
+protected:
+    // Runs a held check, lets go of the filter and ends the native window.
+    void Teardown() override;
+
 private:
     friend class CEditWnd;
 

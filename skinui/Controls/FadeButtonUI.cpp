@@ -4,10 +4,13 @@ namespace SkinUI {
 
 CFadeButtonUI::CFadeButtonUI() : CUIAnimation(this), m_bFadeAlpha(0), m_bMouseHove(false), m_bMouseLeave(false) {}
 
-CFadeButtonUI::~CFadeButtonUI()
+CFadeButtonUI::~CFadeButtonUI() { TeardownBeforeDelete(); }
+
+void CFadeButtonUI::Teardown()
 {
     // The timers go before the button does.
     StopAnimation(0);
+    CButtonUI::Teardown();
 }
 
 CControlUI* CFadeButtonUI::CreateControl() { return new CFadeButtonUI; }

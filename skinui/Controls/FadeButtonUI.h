@@ -28,6 +28,9 @@ public:
     BYTE GetFadeAlpha() const { return m_bFadeAlpha; }
 
 protected:
+    // Stops the fade, whose timers are the manager's.
+    void Teardown() override;
+
     // The image a fade ended on, shown at rest.
     CUIString m_sLastImage;
     BYTE m_bFadeAlpha;

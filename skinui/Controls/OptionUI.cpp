@@ -10,9 +10,12 @@ namespace SkinUI {
 
 COptionUI::COptionUI() : m_bSelected(false), m_dwSelectedBkColor(0), m_dwSelectedTextColor(0) {}
 
-COptionUI::~COptionUI()
+COptionUI::~COptionUI() { TeardownBeforeDelete(); }
+
+void COptionUI::Teardown()
 {
     if (!m_sGroupName.IsEmpty() && m_pManager) m_pManager->RemoveOptionGroup(m_sGroupName, this);
+    CButtonUI::Teardown();
 }
 
 CControlUI* COptionUI::CreateControl() { return new COptionUI; }

@@ -48,6 +48,9 @@ public:
     void SetSelectedTextColor(DWORD color) { m_dwSelectedTextColor = color; }
 
 protected:
+    // Leaves its option group.
+    void Teardown() override;
+
     bool m_bSelected;
     CUIString m_sGroupName;
     DWORD m_dwSelectedBkColor;

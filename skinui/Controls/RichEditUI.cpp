@@ -56,13 +56,16 @@ CRichEditUI::CRichEditUI()
 {
 }
 
-CRichEditUI::~CRichEditUI()
+CRichEditUI::~CRichEditUI() { TeardownBeforeDelete(); }
+
+void CRichEditUI::Teardown()
 {
     if (m_pTwh) {
         m_pTwh->Release();
         m_pTwh = nullptr;
         if (m_pManager) m_pManager->RemoveMessageFilter(this);
     }
+    CContainerUI::Teardown();
 }
 
 CControlUI* CRichEditUI::CreateControl()

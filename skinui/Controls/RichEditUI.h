@@ -76,6 +76,10 @@ public:
     // The host, null until the first layout or when it could not be made.
     CTxtWinHost* GetHost() const { return m_pTwh; }
 
+protected:
+    // Releases the text services and leaves the manager's filters.
+    void Teardown() override;
+
 private:
     void SendScroll(UINT msg, WPARAM code);
     // Measures the text's natural height for a width; -1 without a host.

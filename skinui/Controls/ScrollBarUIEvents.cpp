@@ -3,6 +3,7 @@
 #include "Controls/ScrollBarUI.h"
 
 #include "Core/ContainerUI.h"
+#include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -40,6 +41,7 @@ void CScrollBarUI::DoEvent(TControlEvent& event)
         Press(event.ptMouse);
         return;
     case UIEVT_BUTTONUP:
+    case UIEVT_CAPTURELOST:
         Release();
         return;
     case UIEVT_MOUSEMOVE:
@@ -77,6 +79,9 @@ void CScrollBarUI::Press(POINT pt)
     m_nLastScrollOffset = 0;
     m_nScrollRepeatDelay = 0;
     if (m_pManager) m_pManager->SetTimer(this, kRepeatTimerId, kRepeatElapse);
+    // Scrolling the owner places its children, which may notify: a handler
+    // that ended this bar (its owner with it) or the window ends the press.
+    CDispatchGuard guard(m_pManager, this);
     if (PtInRect(&m_rcButton1, pt)) {
         m_uButton1State |= UISTATE_PUSHED;
         Invalidate();
@@ -97,6 +102,7 @@ void CScrollBarUI::Press(POINT pt)
         else if (side > 0)
             PageDown();
     }
+    if (guard.AnyGone()) return;
     NotifyScroll();
 }
 
@@ -152,6 +158,9 @@ void CScrollBarUI::Track(POINT pt)
 void CScrollBarUI::Tick()
 {
     ++m_nScrollRepeatDelay;
+    // As in Press: a handler of the owner's children may end the bar or the
+    // window.
+    CDispatchGuard guard(m_pManager, this);
     if (m_uThumbState & UISTATE_CAPTURED) {
         long long pos = static_cast<long long>(m_nLastScrollPos) + m_nLastScrollOffset;
         if (pos < 0) pos = 0;
@@ -163,6 +172,7 @@ void CScrollBarUI::Tick()
         } else {
             SetScrollPos(static_cast<int>(pos));
         }
+        if (guard.AnyGone()) return;
         Invalidate();
     } else if (m_uButton1State & UISTATE_PUSHED) {
         if (m_nScrollRepeatDelay >= kRepeatAfterTicks) LineUp();
@@ -178,6 +188,7 @@ void CScrollBarUI::Tick()
         else if (side > 0)
             PageDown();
     }
+    if (guard.AnyGone()) return;
     NotifyScroll();
 }
 

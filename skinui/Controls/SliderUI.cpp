@@ -158,6 +158,14 @@ void CSliderUI::DoEvent(TControlEvent& event)
         Invalidate();
         return;
     }
+    case UIEVT_CAPTURELOST: {
+        // A drag ends where it got to; a press on the track moves nothing.
+        if (!(m_uButtonState & UISTATE_CAPTURED)) return;
+        m_uButtonState &= ~UISTATE_CAPTURED;
+        if (IsEnabled() && !ChangeValue(m_nValue, m_nPressValue)) return;
+        Invalidate();
+        return;
+    }
     case UIEVT_CONTEXTMENU:
         return;
     case UIEVT_SCROLLWHEEL:

@@ -76,9 +76,8 @@ void CUIAnimation::OnTimer(int id)
 {
     if (!m_pOwner || !Find(id)) return;
     // The callbacks may stop this animation (or start others): the record
-    // is looked up again after each. They may also destroy the owner, or its
-    // window with the owner in it, and this object with the owner: then
-    // nothing more is read.
+    // is looked up again after each. One that destroyed the owner (this
+    // object with it) or its window ends the tick.
     CDispatchGuard guard(m_pOwner->GetManager(), m_pOwner);
     TAnimation* a = Find(id);
     if (a->currentFrame == 0) {

@@ -27,13 +27,19 @@ CWebBrowserUI::CWebBrowserUI()
 
 CWebBrowserUI::~CWebBrowserUI()
 {
+    TeardownBeforeDelete();
+    m_pCallbacks->Release();
+    m_pCallbacks = nullptr;
+}
+
+void CWebBrowserUI::Teardown()
+{
     // The browser and its documents may go on calling, and release their
     // references, after this control has gone; from here on the callbacks
     // answer without it (also to what the release below may call).
     m_pCallbacks->Detach();
     CWebBrowserUI::ReleaseControl();
-    m_pCallbacks->Release();
-    m_pCallbacks = nullptr;
+    CActiveXUI::Teardown();
 }
 
 CControlUI* CWebBrowserUI::CreateControl()

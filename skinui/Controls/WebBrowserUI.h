@@ -49,6 +49,10 @@ public:
     LRESULT TranslateAccelerator(MSG* pMsg) override;
 
 protected:
+    // Detaches the callbacks and releases the browser; the callbacks object
+    // itself goes with the control.
+    void Teardown() override;
+
     // Connects (Advise) or disconnects (Unadvise) the event sink; the last
     // status, E_PENDING without an object.
     HRESULT RegisterEventHandler(bool advise);

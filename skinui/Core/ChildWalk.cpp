@@ -7,8 +7,28 @@ namespace SkinUI {
 CChildWalk::CChildWalk(CContainerUI* container)
     // The container's own list, not GetItemAt: a list answers that with the
     // rows of its body.
-    : m_pContainer(container), m_children(container->m_items), m_guard(container->GetManager(), container)
+    : m_pItems(&container->m_items), m_pChildren(nullptr), m_children(container->m_items),
+      m_guard(container->GetManager(), container)
 {
+}
+
+CChildWalk::CChildWalk(CControlUI* control, IContainerUI* children)
+    : m_pItems(nullptr), m_pChildren(children), m_guard(control->GetManager(), control)
+{
+    const int count = children->GetCount();
+    for (int i = 0; i < count; ++i) m_children.Add(children->GetItemAt(i));
+}
+
+CControlUI* CChildWalk::LiveAt(int index) const
+{
+    return m_pItems ? static_cast<CControlUI*>(m_pItems->GetAt(index)) : m_pChildren->GetItemAt(index);
+}
+
+int CChildWalk::LiveCount() const { return m_pItems ? m_pItems->GetSize() : m_pChildren->GetCount(); }
+
+int CChildWalk::LiveIndex(CControlUI* child) const
+{
+    return m_pItems ? m_pItems->Find(child) : m_pChildren->GetItemIndex(child);
 }
 
 CControlUI* CChildWalk::Next()
@@ -19,13 +39,12 @@ CControlUI* CChildWalk::Next()
         // (nothing was added or removed in between): a list of thousands of
         // rows is walked at every layout, and a search for each row would
         // make the walk quadratic.
-        const CUIPtrArray& items = m_pContainer->m_items;
         const int guess = m_iLive + 1;
-        if (guess < items.GetSize() && items.GetAt(guess) == child) {
+        if (guess < LiveCount() && LiveAt(guess) == child) {
             m_iLive = guess;
             return child;
         }
-        const int found = items.Find(child);
+        const int found = LiveIndex(child);
         if (found >= 0) {
             m_iLive = found;
             return child;

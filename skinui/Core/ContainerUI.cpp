@@ -5,6 +5,7 @@
 #include "Controls/ScrollBarUI.h"
 #include "Core/ChildWalk.h"
 #include "Core/DispatchGuard.h"
+#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -32,14 +33,41 @@ CContainerUI::CContainerUI()
 {
 }
 
-CContainerUI::~CContainerUI()
+CContainerUI::~CContainerUI() { TeardownBeforeDelete(); }
+
+void CContainerUI::Teardown()
 {
-    // Children go at once: the window may not be there to clean up later.
-    m_bDelayedDestroy = false;
-    RemoveAll();
-    delete m_pVerticalScrollBar;
-    delete m_pHorizontalScrollBar;
+    EndChildren();
+    CControlUI::Teardown();
+}
+
+void CContainerUI::EndChildren()
+{
+    // The children end now, not through the delayed clean-up: the window
+    // may not be there later. Each leaves the list before it ends; its
+    // OnDestroy handlers may remove siblings (which end once, by them) or
+    // destroy the window, and the rest end all the same.
+    CDispatchGuard guard(m_pManager);
+    while (!m_items.IsEmpty()) {
+        CControlUI* child = ChildAt(0);
+        m_items.Remove(0);
+        if (m_bAutoDestroy) Destroy(child);
+        // An owner that deleted the manager outright: nothing here may still
+        // reach it.
+        if (guard.ManagerDeleted()) ForgetManager();
+    }
+    CControlUI* bars[] = {m_pVerticalScrollBar, m_pHorizontalScrollBar};
     m_pVerticalScrollBar = m_pHorizontalScrollBar = nullptr;
+    for (CControlUI* bar : bars) Destroy(bar);
+    if (guard.ManagerDeleted()) ForgetManager();
+}
+
+void CContainerUI::ForgetManager()
+{
+    for (int i = 0; i < m_items.GetSize(); ++i) ChildAt(i)->SetManager(nullptr, this, false);
+    if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetManager(nullptr, this, false);
+    if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->SetManager(nullptr, this, false);
+    m_pManager = nullptr;
 }
 
 CControlUI* CContainerUI::CreateControl() { return new CContainerUI; }
@@ -57,6 +85,7 @@ int CContainerUI::GetItemIndex(CControlUI* control) const { return m_items.Find(
 
 bool CContainerUI::SetItemIndex(CControlUI* control, int index)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     const int current = m_items.Find(control);
     if (current < 0) return false;
     // Taken out, the list is one shorter: the child can go to 0..count-1.
@@ -81,11 +110,17 @@ bool CContainerUI::Attach(CControlUI* control)
     return true;
 }
 
-bool CContainerUI::Add(CControlUI* control) { return Attach(control) && m_items.Add(control); }
+bool CContainerUI::Add(CControlUI* control)
+{
+    // Attaching runs the child's OnInit handlers.
+    CDispatchScope scope(CDispatchScope::kEntry);
+    return Attach(control) && m_items.Add(control);
+}
 
 bool CContainerUI::AddAt(CControlUI* control, int index)
 {
     if (index < 0 || index > m_items.GetSize()) return false;
+    CDispatchScope scope(CDispatchScope::kEntry);
     return Attach(control) && m_items.InsertAt(index, control);
 }
 
@@ -95,7 +130,7 @@ void CContainerUI::DestroyChild(CControlUI* control)
         control->SetManager(m_pManager, nullptr, false);
         m_pManager->AddDelayedCleanup(control);
     } else {
-        delete control;
+        Destroy(control);
     }
 }
 
@@ -103,8 +138,11 @@ bool CContainerUI::Remove(CControlUI* control)
 {
     const int index = control ? m_items.Find(control) : -1;
     if (index < 0) return false;
-    if (m_bAutoDestroy) DestroyChild(control);
+    // Out of the list before it ends: its OnDestroy handlers see the
+    // container without it, and a second Remove of it finds nothing.
+    CDispatchScope scope(CDispatchScope::kEntry);
     m_items.Remove(index);
+    if (m_bAutoDestroy) DestroyChild(control);
     NeedUpdate();
     return true;
 }
@@ -117,10 +155,11 @@ bool CContainerUI::RemoveAt(int index)
 
 void CContainerUI::RemoveAll()
 {
-    // Each child leaves the list before it is destroyed: its OnDestroy
-    // handlers may remove a sibling (which is then destroyed once, by them),
-    // destroy this container (whose destructor takes the rest) or the
-    // window with everything in it.
+    // Each child leaves the list before it ends: its OnDestroy handlers may
+    // remove a sibling (which then ends once, by them), or destroy this
+    // container or the window, which leaves the rest to the container's own
+    // end.
+    CDispatchScope scope(CDispatchScope::kEntry);
     CDispatchGuard guard(m_pManager, this);
     while (!m_items.IsEmpty()) {
         CControlUI* child = ChildAt(0);
@@ -219,16 +258,17 @@ void CContainerUI::SetFloatPos(int index)
 
 void CContainerUI::PassVisibilityOn()
 {
-    // A child that loses the focus here notifies; the handler may destroy
-    // this container.
-    CDispatchGuard guard(m_pManager, this);
-    for (int i = 0; i < m_items.GetSize() && !guard.AnyGone(); ++i) ChildAt(i)->SetInternVisible(IsVisible());
+    // A child that loses the focus here notifies; the handler may remove
+    // children (the walk goes on with the rest) or end this container.
+    CChildWalk walk(this);
+    while (CControlUI* child = walk.Next()) child->SetInternVisible(IsVisible());
 }
 
 void CContainerUI::SetVisible(bool visible)
 {
     if (m_bVisible == visible) return;
-    // Hiding may take the focus away, whose handlers may destroy this.
+    // Hiding may take the focus away; a handler that ended this container
+    // or the window leaves its children as they are.
     CDispatchGuard guard(m_pManager, this);
     CControlUI::SetVisible(visible);
     if (guard.AnyGone()) return;

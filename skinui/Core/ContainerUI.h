@@ -88,6 +88,9 @@ public:
     virtual void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
 
 protected:
+    // Ends the children (at once) and the scroll bars, then the base.
+    void Teardown() override;
+
     // The child at an index of this container's own list. The container's
     // own work goes through it, not through GetItemAt: a subclass may answer
     // GetItemAt with the children of another container (the list answers
@@ -112,7 +115,13 @@ private:
     bool Attach(CControlUI* control);
     // Children are visible only while this container is.
     void PassVisibilityOn();
+    // Removed with delayed destroy: detached and queued for the manager's
+    // clean-up; otherwise ended (CControlUI::Destroy).
     void DestroyChild(CControlUI* control);
+    void EndChildren();
+    // Every child and bar, and this container, let go of a manager that
+    // was deleted.
+    void ForgetManager();
     // A vertical line: the default font's height and 8 pixels.
     int LineHeight() const;
     // A page: the client height (width) the container shows.

@@ -6,6 +6,7 @@
 
 #include "Controls/ScrollBarUI.h"
 #include "Core/ChildWalk.h"
+#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -183,17 +184,21 @@ CScrollBarUI* CContainerUI::NewScrollBar(bool horizontal)
 
 void CContainerUI::EnableScrollBar(bool vertical, bool horizontal)
 {
+    // A new bar takes its attribute lists, an old one ends: both may call out.
+    CDispatchScope scope(CDispatchScope::kEntry);
     if (vertical && !m_pVerticalScrollBar) {
         m_pVerticalScrollBar = NewScrollBar(false);
     } else if (!vertical && m_pVerticalScrollBar) {
-        delete m_pVerticalScrollBar;
+        CScrollBarUI* bar = m_pVerticalScrollBar;
         m_pVerticalScrollBar = nullptr;
+        Destroy(bar);
     }
     if (horizontal && !m_pHorizontalScrollBar) {
         m_pHorizontalScrollBar = NewScrollBar(true);
     } else if (!horizontal && m_pHorizontalScrollBar) {
-        delete m_pHorizontalScrollBar;
+        CScrollBarUI* bar = m_pHorizontalScrollBar;
         m_pHorizontalScrollBar = nullptr;
+        Destroy(bar);
     }
     NeedUpdate();
 }

@@ -1,9 +1,21 @@
 #include "Core/ControlUI.h"
 
+#include <atomic>
+#include <utility>
+#include <vector>
+
 #include "Core/DispatchGuard.h"
+#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
+
+namespace {
+
+// Controls are made on any thread (a worker may build rows).
+std::atomic<unsigned long long> g_lastControlId{0};
+
+} // namespace
 
 CControlUI::CControlUI()
     : m_bAnimEffects(false), m_pCurAction(nullptr), m_mActionRecords(CUIStringMap::kDefaultBuckets),
@@ -12,24 +24,68 @@ CControlUI::CControlUI()
       m_bInternVisible(true), m_bEnabled(true), m_bRandom(false), m_bMouseEnabled(true), m_bKeyboardEnabled(true),
       m_bFocused(false), m_bFloat(false), m_bSetPos(false), m_chShortcut(L'\0'), m_iUserNum(0), m_pTag(0),
       m_dwBackColor(0), m_dwBackColor2(0), m_dwBackColor3(0), m_dwDisabledBkColor(0xFFF0F0F0), m_dwBorderColor(0),
-      m_dwFocusBorderColor(0), m_bColorHSL(false), m_nBorderSize(0), m_nBorderStyle(0), m_cxyBorderRound{0, 0}
+      m_dwFocusBorderColor(0), m_bColorHSL(false), m_nBorderSize(0), m_nBorderStyle(0), m_cxyBorderRound{0, 0},
+      m_bDestroyed(false), m_nId(++g_lastControlId)
 {
     m_tMouseInEffects = m_tCurEffects;
     m_tMouseOutEffects = m_tCurEffects;
     m_tMouseClickEffects = m_tCurEffects;
 }
 
-CControlUI::~CControlUI()
+CControlUI::~CControlUI() { TeardownBeforeDelete(); }
+
+void CControlUI::Destroy(CControlUI* control)
 {
-    // A dispatch still running below on the stack must not touch us.
+    if (!control || control->m_bDestroyed) return;
+    // The end runs handlers; what they destroy waits, like this control,
+    // until no dispatch is in progress. The control holds its manager until
+    // its end is done: a handler that destroys the window leaves it retired,
+    // not deleted.
+    CDispatchScope scope;
+    CDispatchGuard holdsManager(control->m_pManager);
+    control->TeardownOnce();
+    CDispatchScope::Defer(&CControlUI::DeleteDestroyed, control);
+}
+
+void CControlUI::DeleteDestroyed(void* control, void*) { delete static_cast<CControlUI*>(control); }
+
+void CControlUI::TeardownOnce()
+{
+    if (m_bDestroyed) return;
+    m_bDestroyed = true;
+    // Dispatches that hold this control learn that it went.
     CDispatchGuard::ForgetControl(this);
+    Teardown();
+}
+
+void CControlUI::TeardownBeforeDelete()
+{
+    // Deleted by its owner: what the end destroys is freed once the
+    // outermost dispatch returns, this delete being one of its own.
+    CDispatchScope scope(CDispatchScope::kDelete);
+    CDispatchGuard holdsManager(m_pManager);
+    TeardownOnce();
+}
+
+void CControlUI::Teardown()
+{
     if (!OnDestroy.IsEmpty()) {
-        // A handler may destroy the window, and the manager with it.
+        // A handler may destroy the window: its manager retires, and stays
+        // until no dispatch is in progress. Only an owner that deleted the
+        // manager outright leaves nothing to tell.
         CDispatchGuard guard(m_pManager);
         OnDestroy.Invoke(this);
-        if (guard.ManagerGone()) m_pManager = nullptr;
+        if (guard.ManagerDeleted()) m_pManager = nullptr;
     }
     if (m_pManager) m_pManager->ReleaseControl(this);
+    m_pManager = nullptr;
+    m_pParent = nullptr;
+    // No handler of this control is called again.
+    OnInit.RemoveAll();
+    OnDestroy.RemoveAll();
+    OnSize.RemoveAll();
+    OnEvent.RemoveAll();
+    OnNotify.RemoveAll();
     // The animation timers go before anything they could still point at.
     m_aTimers.DestroyAll();
     FreeActionRecords();
@@ -69,7 +125,8 @@ void CControlUI::SetVisible(bool visible)
     m_bVisible = visible;
     m_bFocused = false;
     if (!visible && m_pManager && m_pManager->GetFocus() == this) {
-        // The focus handlers may destroy this control.
+        // A focus handler that destroyed this control or the window leaves
+        // nothing more to do here.
         CDispatchGuard guard(m_pManager, this);
         m_pManager->SetFocus(nullptr);
         if (guard.AnyGone()) return;
@@ -125,14 +182,26 @@ void CControlUI::ApplyStyle(const wchar_t* styleName, CPaintManagerUI* manager)
     // to itself must not recurse without end.
     static int depth = 0;
     if (depth >= 8) return;
-    ++depth;
+    // The attributes are applied from a copy: one of them may call out
+    // ("visible" takes the focus away), and the handler may change the
+    // style sheets, the style name, or end this control or the window, which
+    // ends the applying.
+    const CUIString name(styleName);
+    std::vector<std::pair<CUIString, CUIString>> attributes;
     for (int i = 0; i < style->GetSize(); ++i) {
-        const wchar_t* name = style->GetAt(i);
-        const CUIString* value = static_cast<const CUIString*>(style->Find(name, false));
-        if (value) SetAttribute(name, value->GetData());
+        const wchar_t* key = style->GetAt(i);
+        if (const CUIString* value = static_cast<const CUIString*>(style->Find(key, false)))
+            attributes.emplace_back(CUIString(key), *value);
+    }
+    CDispatchGuard guard(m_pManager, this);
+    ++depth;
+    for (const auto& attribute : attributes) {
+        SetAttribute(attribute.first, attribute.second);
+        if (guard.AnyGone()) break;
     }
     --depth;
-    m_sStyleName = styleName;
+    if (guard.AnyGone()) return;
+    m_sStyleName = name;
     Invalidate();
 }
 
@@ -149,7 +218,11 @@ CControlUI* CControlUI::FindControl(FindControlProc proc, void* data, UINT flags
 
 void CControlUI::Event(TControlEvent& event)
 {
-    if (OnEvent.InvokeTyped(&event)) DoEvent(event);
+    // A control that was destroyed takes no more events; one that an OnEvent
+    // handler destroyed does not go on to DoEvent.
+    if (m_bDestroyed) return;
+    CDispatchScope scope;
+    if (OnEvent.InvokeTyped(&event) && !m_bDestroyed) DoEvent(event);
 }
 
 void CControlUI::DoEvent(TControlEvent& event)

@@ -5,6 +5,12 @@
 // user data, effect records, delegate lists and animation timers; it parses
 // skin attributes, takes part in hit tests and events, and paints itself
 // into the paint manager's off-screen bitmap.
+//
+// A control ends in two steps (DispatchScope.h): Destroy ends it as other
+// code sees it (Teardown: what it holds outside itself, OnDestroy, its
+// manager's tables) and deletes it once no dispatch is in progress, since
+// code further down the stack may still hold it. A control deleted without
+// Destroy ends in its destructor.
 #include <windows.h>
 
 #include "Core/ControlTypes.h"
@@ -34,6 +40,18 @@ public:
     CControlUI& operator=(const CControlUI&) = delete;
 
     virtual ~CControlUI();
+
+    // Ends the control and deletes it once no dispatch is in progress on
+    // this thread (at once when none is, at the end of the outermost entry,
+    // or with the thread's next message). The control should be out of its
+    // parent's list already. Nothing happens to a control that is ending or
+    // has ended.
+    static void Destroy(CControlUI* control);
+    // Destroy has begun on it: it dispatches nothing more and is freed soon.
+    bool IsDestroyed() const { return m_bDestroyed; }
+    // A number that no other control of the process ever has: a
+    // notification sent from another thread names its sender by it.
+    unsigned long long GetId() const { return m_nId; }
 
     virtual CUIString GetName() const { return m_sName; }
     virtual void SetName(const wchar_t* name) { m_sName = name; }
@@ -225,6 +243,16 @@ public:
     CDelegateList OnNotify;
 
 protected:
+    // Lets go of everything outside the control as other code sees it, once,
+    // before it is freed: a subclass ends what it owns or has joined (its
+    // children, a native window, a hosted object, a group, a filter) and then
+    // calls its base; the base runs OnDestroy, leaves the manager's tables
+    // and empties the delegate lists. A subclass that overrides it calls
+    // TeardownBeforeDelete from its destructor, for a control deleted
+    // without Destroy; for one that went through Destroy that does nothing.
+    virtual void Teardown();
+    void TeardownBeforeDelete();
+
     bool m_bAnimEffects;
     CUIString m_sEffectsStyle;
     TEffectRecord m_tCurEffects;
@@ -312,6 +340,12 @@ protected:
     }
 
 private:
+    void TeardownOnce();
+    static void DeleteDestroyed(void* control, void*);
+
+    bool m_bDestroyed;
+    const unsigned long long m_nId;
+
     // ControlUIActions.cpp
     void StartActionGroup(tagTActionGroup* group);
     void CreateActionTimers(TActionRecord* record);

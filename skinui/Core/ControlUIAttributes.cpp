@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include "Core/DispatchGuard.h"
+#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
 #include "Utils/UINumberList.h"
 
@@ -225,9 +226,11 @@ CControlUI* CControlUI::ApplyAttributeList(const wchar_t* list)
 {
     if (!list) return this;
     // An attribute may call out ("visible" takes the focus away, an ActiveX
-    // host shows its control), and the handler may destroy this control or
-    // the window: the rest of the list is then not applied. The list is
-    // the caller's, so reading it goes on being safe until then.
+    // host shows its control); a handler that destroyed this control or the
+    // window ends the list there. What it destroyed is freed when the list
+    // is done (DispatchScope.h), the caller's list text with it when the
+    // manager held it.
+    CDispatchScope scope(CDispatchScope::kEntry);
     CDispatchGuard guard(m_pManager, this);
     const wchar_t* p = list;
     while (*p != L'\0') {

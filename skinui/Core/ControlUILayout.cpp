@@ -36,6 +36,8 @@ void CControlUI::SetPos(RECT rc)
         m_bSetPos = true;
         if (!OnSize.IsEmpty()) OnSize.Invoke(this);
         m_bSetPos = false;
+        // A size handler that destroyed this control ends its placing.
+        if (!m_pManager) return;
     }
 
     if (m_bFloat && m_pParent) {

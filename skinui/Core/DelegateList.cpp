@@ -1,5 +1,7 @@
 #include "Core/DelegateList.h"
 
+#include "Core/DispatchScope.h"
+
 namespace SkinUI {
 
 CDelegateList::~CDelegateList()
@@ -58,6 +60,8 @@ bool CDelegateList::InvokeWith(bool (IDelegate::*form)(void*, UINT_PTR, UINT_PTR
     // Over a copy: a handler may add or remove delegates. Delegates added
     // meanwhile wait for the next invocation; removed ones are skipped.
     const CUIPtrArray walk(m_aDelegates);
+    // The handlers are other code: what they destroy is freed after them.
+    CDispatchScope scope;
     bool alive = true;
     bool* outer = m_pAlive;
     m_pAlive = &alive;

@@ -11,7 +11,8 @@ thread_local CDispatchGuard* t_guards = nullptr;
 } // namespace
 
 CDispatchGuard::CDispatchGuard(CPaintManagerUI* manager, CControlUI* control)
-    : m_pManager(manager), m_pControl(control), m_bManagerGone(false), m_bControlGone(false), m_pNext(t_guards)
+    : m_pManager(manager), m_pControl(control), m_bManagerGone(false), m_bManagerDeleted(false),
+      m_bControlGone(false), m_pNext(t_guards)
 {
     t_guards = this;
 }
@@ -28,6 +29,20 @@ CDispatchGuard::~CDispatchGuard()
     }
 }
 
+bool CDispatchGuard::Watches(const CPaintManagerUI* manager)
+{
+    for (const CDispatchGuard* g = t_guards; g; g = g->m_pNext)
+        if (manager && g->m_pManager == manager) return true;
+    return false;
+}
+
+void CDispatchGuard::RetireManager(CPaintManagerUI* manager)
+{
+    if (!manager) return;
+    for (CDispatchGuard* g = t_guards; g; g = g->m_pNext)
+        if (g->m_pManager == manager) g->m_bManagerGone = true;
+}
+
 void CDispatchGuard::ForgetManager(CPaintManagerUI* manager)
 {
     if (!manager) return;
@@ -35,6 +50,7 @@ void CDispatchGuard::ForgetManager(CPaintManagerUI* manager)
         if (g->m_pManager != manager) continue;
         g->m_pManager = nullptr;
         g->m_bManagerGone = true;
+        g->m_bManagerDeleted = true;
     }
 }
 

@@ -1,8 +1,12 @@
 // CPaintManagerUI: lifecycle, the control tree and the manager's lists.
 #include "Core/PaintManagerUI.h"
 
+#include <atomic>
+
+#include "Core/ChildWalk.h"
 #include "Core/ControlUI.h"
 #include "Core/DispatchGuard.h"
+#include "Core/DispatchScope.h"
 #include "Core/IContainerUI.h"
 #include "Core/PaintManagerUIState.h"
 #include "Core/UIThreadSink.h"
@@ -15,6 +19,8 @@ HINSTANCE g_instance = nullptr;
 const WORD kKeyStateAlt = 0x20;
 
 CControlUI* CALLBACK HitTestProc(CControlUI* control, void*) { return control; }
+
+std::atomic<unsigned long long> g_lastManagerId{0};
 
 } // namespace
 
@@ -31,14 +37,14 @@ HPEN UpdateRectPen()
 }
 
 CPaintManagerUI::CPaintManagerUI()
-    : m_hWndPaint(nullptr), m_dwPaintThread(0), m_hThreadSink(nullptr), m_nOpacity(255), m_hDcPaint(nullptr),
+    : m_nId(++g_lastManagerId), m_bRetired(false), m_hWndPaint(nullptr), m_dwPaintThread(0), m_hThreadSink(nullptr), m_nOpacity(255), m_hDcPaint(nullptr),
       m_hDcOffscreen(nullptr), m_hDcBackground(nullptr), m_hbmpOffscreen(nullptr), m_hbmpBackground(nullptr),
       m_hbmpOffscreenOld(nullptr), m_hbmpBackgroundOld(nullptr), m_hwndTooltip(nullptr), m_ToolTip(),
       m_bShowUpdateRect(false), m_pRoot(nullptr), m_pFocus(nullptr), m_pEventHover(nullptr),
       m_pEventClick(nullptr), m_pEventKey(nullptr), m_ptLastMousePos{-1, -1}, m_szMinWindow{0, 0},
       m_szMaxWindow{0, 0}, m_uTimerID(0x1000), m_bFirstLayout(true), m_bUpdateNeeded(false),
       m_bFocusNeeded(false), m_bOffscreenPaint(true), m_bBackgroundCopy(false), m_bMouseTracking(false),
-      m_bMouseCapture(false), m_bUsedVirtualWnd(false), m_mNameHash(CUIStringMap::kDefaultBuckets),
+      m_bMouseCapture(false), m_bPressEnded(false), m_bUsedVirtualWnd(false), m_mNameHash(CUIStringMap::kDefaultBuckets),
       m_szRoundCorner{0, 0}, m_szInitWindowSize{0, 0}, m_bBackgroundTransparent(false),
       m_mEffectsStyles(CUIStringMap::kDefaultBuckets), m_mActionGroups(CUIStringMap::kDefaultBuckets)
 {
@@ -58,7 +64,13 @@ CPaintManagerUI::CPaintManagerUI()
 
 CPaintManagerUI::~CPaintManagerUI()
 {
-    // A dispatch that is still running below on the stack must not touch us.
+    // The tree ends with the manager. Its controls are freed when this
+    // returns, or, when the owner deletes the manager from inside a dispatch
+    // of its own, when that dispatch returns; they no longer point here.
+    CDispatchScope scope(CDispatchScope::kDelete);
+    Retire();
+    // An owner that deletes the manager while a dispatch of it is in
+    // progress: that dispatch touches it no more.
     CDispatchGuard::ForgetManager(this);
     DestroyDelayedCleanup();
     EnterCriticalSection(&m_lockAsyncNotify);
@@ -69,20 +81,53 @@ CPaintManagerUI::~CPaintManagerUI()
     m_mNameHash.RemoveAll(0);
     CControlUI* root = m_pRoot;
     m_pRoot = nullptr;
-    delete root;
-    // A control's destructor may still hand children over for delayed
-    // clean-up while the tree goes; there is no later for them.
+    CControlUI::Destroy(root);
+    // A control's end may still hand children over for delayed clean-up
+    // while the tree goes; there is no later for them.
     while (m_aDelayedCleanup.GetSize() > 0) DestroyDelayedCleanup();
     RemoveAllEffectStyle();
     RemoveAllActionGroups();
     RemoveAllTimers();
     ReleaseSharedResources();
 
-    if (m_hwndTooltip) DestroyWindow(m_hwndTooltip);
+    if (m_hwndTooltip && IsWindow(m_hwndTooltip)) DestroyWindow(m_hwndTooltip);
     DeleteOffscreen();
-    if (m_hDcPaint) ReleaseDC(m_hWndPaint, m_hDcPaint);
-    PaintManagers().Remove(PaintManagers().Find(this));
     DeleteCriticalSection(&m_lockAsyncNotify);
+}
+
+void CPaintManagerUI::Retire()
+{
+    PaintManagers().Remove(PaintManagers().Find(this));
+    if (m_bRetired) return;
+    m_bRetired = true;
+    // Dispatches of this manager still on the stack stop calling handlers.
+    CDispatchGuard::RetireManager(this);
+    // Its timers and its tooltip went with the window; the handle is not
+    // kept, so that nothing reaches a window that is given the same handle.
+    RemoveAllTimers();
+    if (m_hDcPaint) ReleaseDC(m_hWndPaint, m_hDcPaint);
+    m_hDcPaint = nullptr;
+    if (m_hwndTooltip && !IsWindow(m_hwndTooltip)) m_hwndTooltip = nullptr;
+    m_hWndPaint = nullptr;
+    m_hThreadSink = nullptr;
+    m_pEventClick = nullptr;
+    m_bMouseCapture = false;
+    m_bMouseTracking = false;
+}
+
+int CPaintManagerUI::RetireManagersOf(HWND hWnd, CPaintManagerUI** retired, int room)
+{
+    if (!hWnd) return 0;
+    int count = 0;
+    CUIPtrArray& managers = PaintManagers();
+    for (int i = managers.GetSize() - 1; i >= 0; --i) {
+        CPaintManagerUI* manager = static_cast<CPaintManagerUI*>(managers.GetAt(i));
+        if (!manager || manager->m_hWndPaint != hWnd) continue;
+        manager->Retire();
+        if (retired && count < room) retired[count] = manager;
+        ++count;
+    }
+    return count;
 }
 
 void CPaintManagerUI::SetInstance(HINSTANCE instance) { g_instance = instance; }
@@ -103,6 +148,8 @@ CUIString CPaintManagerUI::GetInstancePath()
 void CPaintManagerUI::Init(HWND hWnd)
 {
     if (!hWnd) return;
+    // A manager whose window was destroyed may serve a new one.
+    m_bRetired = false;
     m_hWndPaint = hWnd;
     m_dwPaintThread = GetWindowThreadProcessId(hWnd, nullptr);
     // The window's thread is where notifications sent from other threads run.
@@ -215,18 +262,16 @@ CControlUI* CPaintManagerUI::FindControlAt(POINT pt) const
 
 void CPaintManagerUI::BroadcastEvent(TControlEvent& event, CControlUI* control)
 {
-    if (!control) return;
+    if (!control || m_bRetired) return;
     IContainerUI* container = static_cast<IContainerUI*>(control->GetInterface(L"IContainer"));
     if (!container) return;
-    // An event handler may destroy its control, the container or the window.
-    CDispatchGuard guard(this, control);
-    for (int i = 0; i < container->GetCount(); ++i) {
-        CControlUI* child = container->GetItemAt(i);
-        CDispatchGuard childGuard(this, child);
+    // An event handler may remove children (the walk goes on with those
+    // left), its own control (whose children then get nothing), the
+    // container or the window (the broadcast ends).
+    CChildWalk walk(control, container);
+    while (CControlUI* child = walk.Next()) {
         child->Event(event);
-        if (guard.AnyGone()) return;
-        if (!childGuard.ControlGone()) BroadcastEvent(event, child);
-        if (guard.AnyGone()) return;
+        if (!child->IsDestroyed()) BroadcastEvent(event, child);
     }
 }
 

@@ -43,6 +43,11 @@ const UINT WM_SKINUI_CLEANUP = WM_APP + 1;  // destroy the controls queued for d
 const UINT WM_SKINUI_EFFECT = 0xA90;        // drives the effect player frame by frame
 const UINT WM_SKINUI_STYLESHEET = 0xA91;    // broadcasts a style-sheet switch
 
+// Lifetimes: a manager whose window is destroyed retires at once (it leaves
+// the process-wide list and dispatches nothing more) and is deleted by its
+// owner, held back until no dispatch is in progress when the owner deletes
+// it from the window's final message (DispatchScope.h). The controls of its
+// tree end with it.
 class CPaintManagerUI {
 public:
     CPaintManagerUI();
@@ -92,17 +97,27 @@ public:
     // Binds the manager to its window and joins the process-wide list that
     // the message loop consults.
     void Init(HWND hWnd);
+    // The managers of a window that is being destroyed retire: called with
+    // its last message (CWindowWnd does; a manager also retires when it sees
+    // WM_NCDESTROY itself). Up to `room` of them are listed in `retired`;
+    // the answer is how many there were.
+    static int RetireManagersOf(HWND hWnd, CPaintManagerUI** retired = nullptr, int room = 0);
+    // A number that no other manager of the process ever has: a
+    // notification sent from another thread names its window by it.
+    unsigned long long GetId() const { return m_nId; }
     HWND GetPaintWindow() const { return m_hWndPaint; }
     HDC GetPaintDC() const { return m_hDcPaint; }
     HDC GetOffscreenDC() const { return m_hDcOffscreen; }
     POINT GetMousePos() const { return m_ptLastMousePos; }
     bool IsCaptured() const { return m_bMouseCapture; }
     // Ends the capture taken when a mouse button went down: a control that
-    // hands the mouse on to a window of its own (the edit) calls it.
+    // hands the mouse on to a window of its own (the edit) calls it. The
+    // press ends with it, quietly: the control asked for it.
     void ReleaseMouseCapture()
     {
-        ::ReleaseCapture();
+        m_pEventClick = nullptr;
         m_bMouseCapture = false;
+        ::ReleaseCapture();
     }
 
     // Set by a windowless control that captures the mouse for itself (the
@@ -334,6 +349,9 @@ private:
     void HandleContextMenu(WPARAM wParam, LPARAM lParam);
     // The pressed control gets its closing event; the capture ends.
     void EndClick(int type, WPARAM wParam, LPARAM eventLParam);
+    // The capture went elsewhere (a modal loop, a message box): the press
+    // ends without a release, and the pressed control hears of it.
+    void HandleCaptureLost(HWND newCapture);
     void HandleWheel(WPARAM wParam, LPARAM lParam);
     bool HandleSetCursor(WPARAM wParam, LPARAM lParam);
     void ShowToolTip(CControlUI* control);
@@ -354,8 +372,14 @@ private:
     void PrintClient(HDC hDC, LPARAM flags);
     void DeleteOffscreen();
 
+    // The window went: out of the process-wide list, guards told, window
+    // resources let go.
+    void Retire();
+
     // PaintManagerUINotify.cpp
     void DeliverNotify(TNotifyMsg& msg);
+    // The control of this manager's tree with that id, or null.
+    CControlUI* FindControlById(unsigned long long id) const;
     void DrainNotifyQueue();
     CControlUI* FindTabStop(CControlUI* focus, bool forward);
     // The focus control loses the focus to `next` (events and "killfocus").
@@ -365,6 +389,8 @@ private:
     static void DeliverNotifyOnUIThread(void* call);
     UINT NextWin32TimerId();
 
+    const unsigned long long m_nId;
+    bool m_bRetired;
     HWND m_hWndPaint;
     DWORD m_dwPaintThread;
     HWND m_hThreadSink;
@@ -399,6 +425,9 @@ private:
     bool m_bBackgroundCopy;
     bool m_bMouseTracking;
     bool m_bMouseCapture;
+    // The press ended (released, or the capture went elsewhere) while the
+    // pressed control's button-down event ran.
+    bool m_bPressEnded;
     bool m_bUsedVirtualWnd;
 
     CUIPtrArray m_aNotifiers;

@@ -7,6 +7,7 @@
 
 #include "Core/ControlUI.h"
 #include "Core/DispatchGuard.h"
+#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUIState.h"
 
 namespace SkinUI {
@@ -42,14 +43,15 @@ CControlUI* CALLBACK ShortcutProc(CControlUI* control, void* data)
 
 // Each filter in order; the first that sets its handled flag ends the walk.
 // A filter may remove filters, destroy the control that is one, or destroy
-// the window with `manager` (and the array) in it: the walk goes over a copy,
-// skips filters no longer registered, and stops at once when the manager has
-// gone, saying the message was handled. Nothing of the manager is read then.
+// the window: the walk goes over a copy, skips filters no longer
+// registered, and stops at once when the window has gone, saying the
+// message was handled.
 bool OfferToFilters(CPaintManagerUI* manager, CUIPtrArray& filters, UINT uMsg, WPARAM wParam, LPARAM lParam,
                     LRESULT& lRes)
 {
     if (filters.IsEmpty()) return false;
     const CUIPtrArray walk(filters);
+    CDispatchScope scope;
     CDispatchGuard guard(manager);
     for (int i = 0; i < walk.GetSize(); ++i) {
         IMessageFilterUI* filter = static_cast<IMessageFilterUI*>(walk.GetAt(i));
@@ -86,6 +88,8 @@ bool CPaintManagerUI::TranslateAcceleratorFirst(MSG* pMsg)
 bool CPaintManagerUI::TranslateMessage(const MSG* pMsg)
 {
     if (!pMsg) return false;
+    // Where the message loop enters the toolkit (DispatchScope.h).
+    CDispatchScope scope(CDispatchScope::kEntry);
     MSG msg = *pMsg;
     const LONG_PTR style = msg.hwnd ? GetWindowLongPtrW(msg.hwnd, GWL_STYLE) : 0;
     LRESULT lRes = 0;
@@ -97,7 +101,7 @@ bool CPaintManagerUI::TranslateMessage(const MSG* pMsg)
             if (!manager) continue;
             for (HWND w = msg.hwnd; w; w = GetParent(w)) {
                 if (w != manager->m_hWndPaint) continue;
-                // Handlers may destroy the manager; it is not asked again then.
+                // A manager whose window a handler destroyed is not asked again.
                 CDispatchGuard guard(manager);
                 if (manager->TranslateAcceleratorFirst(&msg)) return true;
                 if (guard.ManagerGone()) break;
@@ -121,6 +125,7 @@ bool CPaintManagerUI::TranslateMessage(const MSG* pMsg)
 
 bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     if (OfferToFilters(this, m_aPreMessageFilters, uMsg, wParam, lParam, lRes)) return true;
     switch (uMsg) {
     case WM_KEYDOWN:
@@ -184,9 +189,17 @@ TControlEvent CPaintManagerUI::NewKeyEvent(int type, WPARAM key) const
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes)
 {
     if (!m_hWndPaint) return false;
-    // Every handler below may destroy the window and this manager with it;
-    // then nothing more is touched and the message counts as handled.
+    // Where the window enters the toolkit: what the handlers below destroy,
+    // the window and this manager among it, is freed once this returns
+    // (DispatchScope.h). A handler that destroyed the window ends the
+    // message, which counts as handled.
+    CDispatchScope scope(CDispatchScope::kEntry);
     CDispatchGuard guard(this);
+    if (uMsg == WM_NCDESTROY) {
+        // A window that is not a CWindowWnd: the manager retires here.
+        Retire();
+        return false;
+    }
     DrainNotifyQueue();
     if (guard.ManagerGone()) return true;
 
@@ -287,6 +300,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_LBUTTONUP:
         HandleButtonUp(wParam, lParam);
         break;
+    case WM_CAPTURECHANGED:
+        HandleCaptureLost(reinterpret_cast<HWND>(lParam));
+        break;
     case WM_CONTEXTMENU:
         HandleContextMenu(wParam, lParam);
         break;
@@ -347,14 +363,14 @@ void CPaintManagerUI::HandleTimer(WPARAM wParam, LPARAM lParam)
 
 void CPaintManagerUI::DestroyDelayedCleanup()
 {
-    // One at a time out of the list: a destructor may queue further
-    // controls, and its OnDestroy handlers may destroy the window; this
-    // manager's own destructor then destroys the rest.
+    // One at a time out of the list: an end may queue further controls, and
+    // its OnDestroy handlers may destroy the window; this manager's own
+    // destructor then ends the rest.
     CDispatchGuard guard(this);
     while (!guard.ManagerGone() && !m_aDelayedCleanup.IsEmpty()) {
         CControlUI* control = static_cast<CControlUI*>(m_aDelayedCleanup.GetAt(0));
         m_aDelayedCleanup.Remove(0);
-        delete control;
+        CControlUI::Destroy(control);
     }
 }
 

@@ -52,7 +52,8 @@ void CPaintManagerUI::HandleMouseMove(POINT pt)
     CControlUI* control = FindControlAt(pt);
     if (control && control->GetManager() != this) return;
 
-    // Each event's handlers may destroy the controls or the window.
+    // A handler that destroyed the control under the pointer leaves it
+    // without its enter event; one that destroyed the window ends the move.
     CDispatchGuard guard(this, control);
     if (control != m_pEventHover && m_pEventHover) {
         CControlUI* leaving = m_pEventHover;
@@ -133,14 +134,15 @@ void CPaintManagerUI::HandleButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam)
     if (!control || control->GetManager() != this) return;
     m_pEventClick = control;
     if (uMsg != WM_LBUTTONDBLCLK) {
-        // "killfocus" and "setfocus" handlers may destroy the control or the
-        // window; neither is touched then.
+        // A "killfocus" or "setfocus" handler that destroyed the control or
+        // the window ends the press before it began.
         CDispatchGuard guard(this, control);
         control->SetFocus();
         if (guard.AnyGone()) return;
     }
     SetCapture(m_hWndPaint);
     m_bMouseCapture = true;
+    m_bPressEnded = false;
     const int type = uMsg == WM_LBUTTONDOWN ? UIEVT_BUTTONDOWN
                                             : (uMsg == WM_RBUTTONDOWN ? UIEVT_RBUTTONDOWN : UIEVT_DBLCLICK);
     TControlEvent event = NewEvent(type, control);
@@ -149,6 +151,28 @@ void CPaintManagerUI::HandleButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam)
         event.wParam = wParam;
         event.lParam = lParam;
     }
+    CDispatchGuard guard(this, control);
+    control->Event(event);
+    if (guard.AnyGone() || !m_bPressEnded) return;
+    // A handler of the event ran a modal loop (a message box) that took the
+    // capture away or saw the button go up, before the control itself took
+    // the press on (its DoEvent runs after its OnEvent handlers): the press
+    // it has just begun is over already.
+    m_bPressEnded = false;
+    TControlEvent lost = NewEvent(UIEVT_CAPTURELOST, control);
+    control->Event(lost);
+}
+
+void CPaintManagerUI::HandleCaptureLost(HWND newCapture)
+{
+    // The toolkit's own capture moves nothing; ReleaseCapture at the end of
+    // a click has forgotten the press before it.
+    if (newCapture == m_hWndPaint || !m_pEventClick) return;
+    CControlUI* control = m_pEventClick;
+    m_pEventClick = nullptr;
+    m_bMouseCapture = false;
+    m_bPressEnded = true;
+    TControlEvent event = NewEvent(UIEVT_CAPTURELOST, control);
     control->Event(event);
 }
 
@@ -160,6 +184,7 @@ void CPaintManagerUI::EndClick(int type, WPARAM wParam, LPARAM eventLParam)
     CControlUI* control = m_pEventClick;
     m_pEventClick = nullptr;
     m_bMouseCapture = false;
+    m_bPressEnded = true;
     CDispatchGuard guard(this, control);
     ReleaseCapture();
     if (guard.AnyGone()) return;

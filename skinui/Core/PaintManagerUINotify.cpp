@@ -5,6 +5,7 @@
 
 #include "Core/ControlUI.h"
 #include "Core/DispatchGuard.h"
+#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUIState.h"
 #include "Core/UIThreadSink.h"
 
@@ -15,10 +16,20 @@ namespace {
 // Number of distinct Win32 timer ids a window's control timers cycle through.
 const UINT kTimerIdRange = 255;
 
+// A synchronous notification carried over from another thread. The window
+// and the sender are named by ids, looked up on the window's thread when the
+// call runs there: by then either may have gone, and another object may
+// have been made at its address.
 struct TCrossThreadNotify {
-    CPaintManagerUI* manager;
+    unsigned long long manager;
+    unsigned long long sender;
     TNotifyMsg* msg;
 };
+
+CControlUI* CALLBACK ControlWithIdProc(CControlUI* control, void* id)
+{
+    return control->GetId() == *static_cast<const unsigned long long*>(id) ? control : nullptr;
+}
 
 // The state of one walk for the next or previous tab stop.
 struct TTabWalk {
@@ -60,7 +71,8 @@ void CPaintManagerUI::SendNotify(TNotifyMsg& msg, bool async)
     // A synchronous notification from a worker thread would run the window's
     // handlers beside the UI thread; carry it over and wait for it instead.
     if (!async && m_hThreadSink && GetCurrentThreadId() != m_dwPaintThread) {
-        TCrossThreadNotify call = {this, &msg};
+        // The caller's sender stands until this call; its id is read now.
+        TCrossThreadNotify call = {m_nId, msg.pSender ? msg.pSender->GetId() : 0, &msg};
         CUIThreadSink::SendCall(m_hThreadSink, DeliverNotifyOnUIThread, &call);
         return;
     }
@@ -94,14 +106,32 @@ void CPaintManagerUI::SendNotify(TNotifyMsg& msg, bool async)
 void CPaintManagerUI::DeliverNotifyOnUIThread(void* context)
 {
     TCrossThreadNotify* call = static_cast<TCrossThreadNotify*>(context);
-    // The manager may have gone while the sender waited.
-    if (PaintManagers().Find(call->manager) < 0) return;
-    call->manager->SendNotify(*call->msg, false);
+    // The window may have gone while the sender waited; a sender that went
+    // is delivered as none, like a queued notification's.
+    CPaintManagerUI* manager = nullptr;
+    for (int i = 0; i < PaintManagers().GetSize() && !manager; ++i) {
+        CPaintManagerUI* m = static_cast<CPaintManagerUI*>(PaintManagers().GetAt(i));
+        if (m && m->m_nId == call->manager) manager = m;
+    }
+    if (!manager) return;
+    call->msg->pSender = call->sender ? manager->FindControlById(call->sender) : nullptr;
+    manager->SendNotify(*call->msg, false);
+}
+
+CControlUI* CPaintManagerUI::FindControlById(unsigned long long id) const
+{
+    return m_pRoot ? m_pRoot->FindControl(ControlWithIdProc, &id, UIFIND_ALL) : nullptr;
 }
 
 void CPaintManagerUI::DeliverNotify(TNotifyMsg& msg)
 {
-    // Every handler may destroy the sender, the window and this manager.
+    // A window that has gone hears nothing more.
+    if (m_bRetired) return;
+    // The handlers are other code: what they destroy is freed after them. A
+    // handler that destroyed the sender ends the notification at its own
+    // delegates, and the notifiers after it see none; one that destroyed the
+    // window ends it.
+    CDispatchScope scope;
     CDispatchGuard guard(this, msg.pSender);
     // The sender's own delegates come first; all of them agreeing means the
     // notification is consumed there, unless only observers (the delegates
@@ -215,7 +245,7 @@ void CPaintManagerUI::RemoveAllTimers()
 
 bool CPaintManagerUI::ClearFocus(CControlUI* next)
 {
-    if (!m_pFocus) return true;
+    if (!m_pFocus || m_bRetired) return true;
     CControlUI* losing = m_pFocus;
     m_pFocus = nullptr;
     CDispatchGuard guard(this, losing);
@@ -228,6 +258,9 @@ bool CPaintManagerUI::ClearFocus(CControlUI* next)
 
 void CPaintManagerUI::SetFocus(CControlUI* control)
 {
+    // A window that has gone moves no focus.
+    if (m_bRetired) return;
+    CDispatchScope scope;
     CDispatchGuard guard(this, control);
     if (::GetFocus() != m_hWndPaint && control != m_pFocus && m_hWndPaint) ::SetFocus(m_hWndPaint);
     if (guard.AnyGone() || control == m_pFocus) return;
@@ -246,6 +279,8 @@ void CPaintManagerUI::SetFocus(CControlUI* control)
 
 void CPaintManagerUI::SetFocusNeeded(CControlUI* control)
 {
+    if (m_bRetired) return;
+    CDispatchScope scope;
     CDispatchGuard guard(this, control);
     if (m_hWndPaint) ::SetFocus(m_hWndPaint);
     if (!control || guard.AnyGone()) return;

@@ -77,6 +77,8 @@ void CSeparatorLayoutUI::DoEvent(TControlEvent& event)
             if (!m_bImmMode && m_pManager) m_pManager->AddPostPaint(this);
             return;
         case UIEVT_BUTTONUP:
+        case UIEVT_CAPTURELOST:
+            // A drag that lost the capture ends where it got to.
             if (!IsDragging()) break;
             m_uButtonState &= ~UISTATE_CAPTURED;
             m_rcItem = m_rcNewPos;

@@ -4,6 +4,7 @@
 
 #include "Core/ChildWalk.h"
 #include "Core/DispatchGuard.h"
+#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -20,6 +21,7 @@ void* CTabLayoutUI::GetInterface(const wchar_t* name)
 
 bool CTabLayoutUI::Add(CControlUI* control)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     if (!CContainerUI::Add(control)) return false;
     if (m_iCurSel == -1 && control->IsVisible())
         m_iCurSel = GetItemIndex(control);
@@ -30,6 +32,7 @@ bool CTabLayoutUI::Add(CControlUI* control)
 
 bool CTabLayoutUI::AddAt(CControlUI* control, int index)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     if (!CContainerUI::AddAt(control, index)) return false;
     if (m_iCurSel == -1 && control->IsVisible())
         m_iCurSel = GetItemIndex(control);
@@ -42,6 +45,7 @@ bool CTabLayoutUI::AddAt(CControlUI* control, int index)
 
 bool CTabLayoutUI::Remove(CControlUI* control)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     if (!control) return false;
     const int index = GetItemIndex(control);
     if (!CContainerUI::Remove(control)) return false;
@@ -62,6 +66,7 @@ bool CTabLayoutUI::Remove(CControlUI* control)
 
 void CTabLayoutUI::RemoveAll()
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     m_iCurSel = -1;
     CContainerUI::RemoveAll();
     NeedParentUpdate();
@@ -73,24 +78,26 @@ bool CTabLayoutUI::SelectItem(int index)
     if (index == m_iCurSel) return true;
     const int old = m_iCurSel;
     m_iCurSel = index;
-    // Showing, hiding and focusing notify; the handlers may destroy the tab
-    // layout or the window.
-    CDispatchGuard guard(m_pManager, this);
-    for (int i = 0; i < GetCount(); ++i) {
-        CControlUI* page = GetItemAt(i);
-        if (i == index) {
-            page->SetVisible(true);
-            if (guard.AnyGone()) return true;
-            page->SetFocus();
-            if (guard.AnyGone()) return true;
-            SetPos(m_rcItem);
-        } else {
+    CControlUI* selected = ChildAt(index);
+    // Showing, hiding, focusing and placing call out: a handler may remove
+    // pages (the walk goes on with the others) or end the tab layout or the
+    // window (the selection ends there).
+    CChildWalk walk(this);
+    while (CControlUI* page = walk.Next()) {
+        if (page != selected) {
             page->SetVisible(false);
-            if (guard.AnyGone()) return true;
+            continue;
         }
+        page->SetVisible(true);
+        if (walk.Stopped()) break;
+        page->SetFocus();
+        if (walk.Stopped()) break;
+        SetPos(m_rcItem);
     }
+    if (walk.Stopped()) return true;
     NeedParentUpdate();
     if (m_pManager) {
+        CDispatchGuard guard(m_pManager, this);
         m_pManager->SetNextTabControl(true);
         if (guard.AnyGone()) return true;
         m_pManager->SendNotify(this, L"tabselect", index, old);
@@ -105,7 +112,7 @@ void CTabLayoutUI::SetPos(RECT rc)
     CChildWalk walk(this);
     while (CControlUI* child = walk.Next()) {
         if (!child->IsVisible()) continue;
-        const int i = m_items.Find(child);
+        const int i = walk.Index();
         if (child->IsFloat()) {
             SetFloatPos(i);
             continue;

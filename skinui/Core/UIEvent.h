@@ -28,6 +28,9 @@ enum UIEventType {
     UIEVT_SETCURSOR = 23,
     UIEVT_TIMER = 24,
     UIEVT_STYLESHEET = 27,
+    // The mouse capture went elsewhere during a press (a modal loop, a
+    // message box): the press ends where it is, without a release.
+    UIEVT_CAPTURELOST = 28,
 };
 
 // The mouse events, which a control with mouse input switched off passes on.

@@ -1,5 +1,7 @@
 #include "Core/UIThreadSink.h"
 
+#include "Core/DispatchScope.h"
+
 #include <map>
 #include <mutex>
 #include <utility>
@@ -46,6 +48,9 @@ LRESULT CALLBACK CUIThreadSink::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, 
         Call call;
         void* context;
         if (!Take(wParam, call, context)) return 0;
+        // Where the toolkit is entered: what the call destroys is freed
+        // once it has returned (DispatchScope.h).
+        CDispatchScope scope(CDispatchScope::kEntry);
         call(context);
         return 1;
     }

@@ -20,9 +20,9 @@ CDelegateList& WindowImplBase::MessageEvents()
 
 LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    // Any handler may destroy the window, and a window that owns itself is
-    // deleted with its last message (its paint manager with it): from then
-    // on nothing of this object is touched.
+    // A handler that destroyed the window ends the message here: the window
+    // has gone, whatever its object (kept until its final message, see
+    // DispatchScope.h) still holds.
     CDispatchGuard guard(&m_pm);
     LRESULT lRes = 0;
     bool handled = true;

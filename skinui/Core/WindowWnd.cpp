@@ -1,5 +1,7 @@
 #include "Core/WindowWnd.h"
 
+#include "Core/DispatchGuard.h"
+#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -11,6 +13,12 @@ const wchar_t kObjectProperty[] = L"WndX";
 } // namespace
 
 CWindowWnd::CWindowWnd() : m_hWnd(nullptr), m_OldWndProc(::DefWindowProcW), m_bSubclassed(false) {}
+
+CWindowWnd::~CWindowWnd()
+{
+    // Deleted by its owner while its final message waited: it never comes.
+    if (m_bFinalMessageWaits) CDispatchScope::Withdraw(this);
+}
 
 LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
@@ -56,12 +64,38 @@ LRESULT CWindowWnd::FinalMessage(CWindowWnd* wnd, HWND hWnd, UINT uMsg, WPARAM w
     const LRESULT result = ::CallWindowProcW(wnd->m_OldWndProc, hWnd, uMsg, wParam, lParam);
     if (wnd->m_bSubclassed) wnd->Unsubclass();
     wnd->m_hWnd = nullptr;
-    wnd->OnFinalMessage(hWnd);
+    // The window's paint managers dispatch nothing more. The final message,
+    // where a window that owns itself deletes itself (its paint manager and
+    // tree with it), waits while code further down the stack may still hold
+    // them (DispatchScope.h).
+    wnd->m_nRetired = CPaintManagerUI::RetireManagersOf(hWnd, wnd->m_aRetired, kMaxRetired);
+    wnd->m_bFinalMessageWaits = true;
+    CDispatchScope::DeferUntil(&CWindowWnd::FinalMessageMayCome, &CWindowWnd::RunFinalMessage, wnd, hWnd);
     return result;
+}
+
+bool CWindowWnd::FinalMessageMayCome(void* wnd, void* hWnd)
+{
+    const CWindowWnd* window = static_cast<const CWindowWnd*>(wnd);
+    if (CDispatchScope::IsDispatching(static_cast<HWND>(hWnd)) || window->m_nRetired > kMaxRetired) return false;
+    for (int i = 0; i < window->m_nRetired; ++i)
+        if (CDispatchGuard::Watches(window->m_aRetired[i])) return false;
+    return true;
+}
+
+void CWindowWnd::RunFinalMessage(void* wnd, void* hWnd)
+{
+    CWindowWnd* window = static_cast<CWindowWnd*>(wnd);
+    window->m_bFinalMessageWaits = false;
+    window->m_nRetired = 0;
+    window->OnFinalMessage(static_cast<HWND>(hWnd));
 }
 
 LRESULT CWindowWnd::RouteMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, bool inProperty)
 {
+    // Where the window enters the toolkit: what its handlers destroy is freed
+    // once the outermost of these returns.
+    CDispatchScope scope(CDispatchScope::kEntry, hWnd);
     CWindowWnd* wnd = nullptr;
     if (uMsg == WM_NCCREATE) {
         const CREATESTRUCTW* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);

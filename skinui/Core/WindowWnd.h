@@ -2,15 +2,19 @@
 // Binds an object to a Win32 window: registers the window class (or a
 // superclass of a system class), creates the window with the object as its
 // creation parameter and routes every message to HandleMessage. The object
-// outlives its window; OnFinalMessage tells it that the window is gone.
+// outlives its window; OnFinalMessage tells it that the window is gone, once
+// no dispatch of the thread is in progress any more (DispatchScope.h), so a
+// window that owns itself may delete itself there.
 #include <windows.h>
 
 namespace SkinUI {
 
+class CPaintManagerUI;
+
 class CWindowWnd {
 public:
     CWindowWnd();
-    virtual ~CWindowWnd() = default;
+    virtual ~CWindowWnd();
     CWindowWnd(const CWindowWnd&) = delete;
     CWindowWnd& operator=(const CWindowWnd&) = delete;
 
@@ -53,6 +57,15 @@ private:
     // property (superclassed and subclassed windows).
     static LRESULT RouteMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, bool inProperty);
     static LRESULT FinalMessage(CWindowWnd* wnd, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    static bool FinalMessageMayCome(void* wnd, void* hWnd);
+    static void RunFinalMessage(void* wnd, void* hWnd);
+
+    // The window is gone and its final message waits (DispatchScope.h) for
+    // the dispatches that may hold its paint managers.
+    static const int kMaxRetired = 4;
+    bool m_bFinalMessageWaits = false;
+    CPaintManagerUI* m_aRetired[kMaxRetired] = {};
+    int m_nRetired = 0;
 };
 
 } // namespace SkinUI

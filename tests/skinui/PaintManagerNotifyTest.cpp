@@ -1,6 +1,8 @@
 // Notifications, control timers and finding controls by name.
 #include "PaintManagerTestFixture.h"
+#include "TestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <thread>
@@ -174,6 +176,68 @@ TEST_F(PaintManagerTest, StyleSheetSwitchReachesEveryControlBelowTheRoot)
     EXPECT_EQ(tree.root, inner->events.back().pSender);
     EXPECT_EQ(5u, inner->events.back().wParam);
     EXPECT_EQ(6, inner->events.back().lParam);
+}
+
+// Walks over a container's children that call out on the way: a handler of
+// the first child removes that child, and each of the others is reached
+// once all the same. The style-sheet switch reaches the children through
+// their events; hiding the root passes the hiding on, and the focused
+// child's "killfocus" handler runs from there.
+struct TRemover {
+    bool OnEvent(TControlEvent*, int)
+    {
+        Remove();
+        return true;
+    }
+    bool OnNotify(TNotifyMsg*, int)
+    {
+        Remove();
+        return true;
+    }
+    void Remove()
+    {
+        if (removed) return;
+        removed = true;
+        root->Remove(child);
+    }
+    CContainerUI* root = nullptr;
+    CControlUI* child = nullptr;
+    bool removed = false;
+};
+
+TEST_F(PaintManagerTest, AHandlerRemovingAChildLeavesNoSiblingOutOfAWalk)
+{
+    for (const bool styleSheet : {true, false}) {
+        SCOPED_TRACE(styleSheet ? "style-sheet switch" : "hiding");
+        tree = BuildStandardTree(&log);
+        ASSERT_TRUE(wnd.pm.AttachDialog(tree.root));
+        PumpFor(30);
+        TRemover remover;
+        remover.root = tree.root;
+        remover.child = tree.a;
+        if (styleSheet) {
+            tree.a->OnEvent.Add(CDelegate<TRemover, TRemover, int>(&remover, &TRemover::OnEvent, UIEVT_STYLESHEET, 0));
+        } else {
+            tree.a->OnNotify.Add(CDelegate<TRemover, TRemover, int>(&remover, &TRemover::OnNotify, L"killfocus", 0));
+            wnd.pm.SetFocus(tree.a);
+        }
+        TakeLog();
+        if (styleSheet)
+            Send(WM_SKINUI_STYLESHEET, 0, 0);
+        else
+            tree.root->SetVisible(false);
+        EXPECT_TRUE(remover.removed);
+        EXPECT_EQ(-1, tree.root->GetItemIndex(tree.a));
+        const Log seen = TakeLog();
+        for (CProbeUI* sibling : {tree.b, tree.c, tree.d}) {
+            if (styleSheet) {
+                const std::wstring entry = L"stylesheet:" + std::wstring(sibling->GetName().GetData());
+                EXPECT_EQ(1, std::count(seen.begin(), seen.end(), entry)) << "for " << Narrow(sibling->GetName().GetData());
+            } else {
+                EXPECT_FALSE(sibling->IsVisible()) << "for " << Narrow(sibling->GetName().GetData());
+            }
+        }
+    }
 }
 
 TEST_F(PaintManagerTest, QueuedNotifyFromWorkersAllArrive)

@@ -80,11 +80,9 @@ CCalendarUI::CCalendarUI()
 
 CCalendarUI::~CCalendarUI()
 {
-    // The cells still point at their records until the layout frees them.
-    // They go at once: queued for the manager's later clean-up they would
-    // outlive a manager that is itself going away, and never be freed.
-    m_bDelayedDestroy = false;
-    RemoveAll();
+    // The cells still point at their records: they end first (and, ended
+    // through Destroy, were deleted before the calendar).
+    TeardownBeforeDelete();
     for (int i = 0; i < m_aDayRecords.GetSize(); ++i) delete static_cast<TCalendarDay*>(m_aDayRecords.GetAt(i));
     m_aDayRecords.Empty();
 }

@@ -6,6 +6,7 @@
 #include "Controls/Combo/ComboWnd.h"
 #include "Core/ChildWalk.h"
 #include "Core/DispatchGuard.h"
+#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -21,11 +22,14 @@ IListItemUI* ItemOf(CControlUI* row)
 
 CComboUI::CComboUI() : m_pWindow(nullptr), m_iCurSel(-1), m_szDropBox{0, 150}, m_uButtonState(0) {}
 
-CComboUI::~CComboUI()
+CComboUI::~CComboUI() { TeardownBeforeDelete(); }
+
+void CComboUI::Teardown()
 {
     // An open drop-down borrows the rows: they come back before they go.
     if (m_pWindow) m_pWindow->OwnerGone();
     m_pWindow = nullptr;
+    CContainerUI::Teardown();
 }
 
 CControlUI* CComboUI::CreateControl() { return new CComboUI; }
@@ -139,6 +143,7 @@ SIZE CComboUI::EstimateSize(SIZE available)
 
 bool CComboUI::SetItemIndex(CControlUI* control, int index)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     const int oldIndex = GetItemIndex(control);
     if (oldIndex < 0) return false;
     if (!CContainerUI::SetItemIndex(control, index)) return false;
@@ -154,6 +159,7 @@ bool CComboUI::SetItemIndex(CControlUI* control, int index)
 
 bool CComboUI::Add(CControlUI* control)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     if (!control) return false;
     AdoptRow(control, GetCount());
     return CContainerUI::Add(control);
@@ -161,6 +167,7 @@ bool CComboUI::Add(CControlUI* control)
 
 bool CComboUI::AddAt(CControlUI* control, int index)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     if (!CContainerUI::AddAt(control, index)) return false;
     AdoptRow(control, index);
     Renumber(index + 1, GetCount() - 1);
@@ -170,6 +177,7 @@ bool CComboUI::AddAt(CControlUI* control, int index)
 
 bool CComboUI::Remove(CControlUI* control)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     const int index = GetItemIndex(control);
     if (index < 0) return false;
     if (m_pWindow) m_pWindow->ForgetRow(control);
@@ -188,12 +196,14 @@ bool CComboUI::Remove(CControlUI* control)
 
 bool CComboUI::RemoveAt(int index)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     CControlUI* row = GetItemAt(index);
     return row && Remove(row);
 }
 
 void CComboUI::RemoveAll()
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     m_iCurSel = -1;
     if (m_pWindow)
         for (int i = 0; i < GetCount(); ++i) m_pWindow->ForgetRow(ChildAt(i));

@@ -57,6 +57,9 @@ public:
     CComboWnd* GetDropDown() const { return m_pWindow; }
 
 protected:
+    // Takes the rows back from an open drop-down, then ends them.
+    void Teardown() override;
+
     // Keeps the focused and disabled bits in step with the control.
     void UpdateFocusAndDisabledState();
     // Draws a face image; one that cannot be drawn is forgotten.

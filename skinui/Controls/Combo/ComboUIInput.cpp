@@ -50,6 +50,7 @@ void CComboUI::DoEvent(TControlEvent& event)
         }
         return;
     case UIEVT_BUTTONUP:
+    case UIEVT_CAPTURELOST:
         if (m_uButtonState & UISTATE_CAPTURED) {
             m_uButtonState &= ~UISTATE_CAPTURED;
             Invalidate();

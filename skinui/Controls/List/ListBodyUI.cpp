@@ -4,6 +4,7 @@
 #include "Controls/List/ListHeaderUI.h"
 #include "Controls/List/ListUI.h"
 #include "Controls/ScrollBarUI.h"
+#include "Core/DispatchGuard.h"
 
 namespace SkinUI {
 
@@ -97,30 +98,26 @@ int CListBodyUI::StackedWidth(CControlUI* row, int available) const
 
 void CListBodyUI::SetScrollPos(SIZE pos)
 {
-    // The container scrolls the rows; the header's items follow sideways.
+    // The container scrolls the rows; the header's items follow sideways. A
+    // row placed meanwhile may notify: a handler that ended this body or the
+    // window leaves the header where it is.
+    CDispatchGuard guard(m_pManager, this);
     const int oldX = GetScrollPos().cx;
     CVerticalLayoutUI::SetScrollPos(pos);
+    if (guard.AnyGone()) return;
     const int dx = GetScrollPos().cx - oldX;
     if (dx != 0) ShiftColumns(dx);
 }
 
 void CListBodyUI::ShiftColumns(int dx)
 {
-    CListHeaderUI* header = m_pOwner ? m_pOwner->GetHeader() : nullptr;
-    if (!header) return;
-    m_pOwner->RefreshColumnCount();
-    TListItemStyle* style = m_pOwner->GetListInfo();
-    const bool hidden = !header->IsVisible();
-    if (hidden) m_pOwner->ShowHiddenHeaderItems(true);
-    for (int i = 0; i < header->GetCount(); ++i) {
-        CControlUI* item = header->GetItemAt(i);
-        if (!item->IsVisible() || item->IsFloat()) continue;
-        CUIRect rc = item->GetPos();
-        rc.Offset(-dx, 0);
-        item->SetPos(rc);
-        if (i < style->columnCount) style->columnRects[i] = rc;
-    }
-    if (hidden) m_pOwner->ShowHiddenHeaderItems(false);
+    CListUI* owner = m_pOwner;
+    if (!owner || !owner->GetHeader()) return;
+    CDispatchGuard guard(m_pManager, owner);
+    const bool hidden = !owner->GetHeader()->IsVisible();
+    if (hidden) owner->ShowHiddenHeaderItems(true);
+    if (guard.AnyGone() || !owner->MoveColumns(dx)) return;
+    if (hidden) owner->ShowHiddenHeaderItems(false);
 }
 
 } // namespace SkinUI

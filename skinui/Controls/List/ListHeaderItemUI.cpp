@@ -147,6 +147,7 @@ void CListHeaderItemUI::DoEvent(TControlEvent& event)
         if (IsEnabled()) Press(event);
         return;
     case UIEVT_BUTTONUP:
+    case UIEVT_CAPTURELOST:
         Release();
         return;
     case UIEVT_MOUSEMOVE:

@@ -29,7 +29,8 @@ void* CListHeaderUI::GetInterface(const wchar_t* name)
 
 void CListHeaderUI::SetPos(RECT rc)
 {
-    // A header item that notifies may have the header or the window destroyed.
+    // A handler of a header item that destroyed the header or the window
+    // leaves the list's columns as they are.
     CDispatchGuard guard(m_pManager, this);
     CHorizontalLayoutUI::SetPos(rc);
     if (guard.AnyGone()) return;

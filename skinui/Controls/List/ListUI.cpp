@@ -7,6 +7,7 @@
 
 #include "Controls/List/ListBodyUI.h"
 #include "Controls/List/ListHeaderUI.h"
+#include "Core/DispatchScope.h"
 
 namespace SkinUI {
 
@@ -92,6 +93,7 @@ bool CListUI::AddHeader(CControlUI* control)
 
 bool CListUI::Add(CControlUI* control)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     if (!control) return false;
     switch (RouteOf(control)) {
     case ROUTE_HEADER:
@@ -111,6 +113,7 @@ bool CListUI::Add(CControlUI* control)
 
 bool CListUI::AddAt(CControlUI* control, int index)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     if (!control) return false;
     switch (RouteOf(control)) {
     case ROUTE_HEADER:
@@ -136,6 +139,7 @@ bool CListUI::AddAt(CControlUI* control, int index)
 
 bool CListUI::SetItemIndex(CControlUI* control, int index)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     if (!control) return false;
     switch (RouteOf(control)) {
     case ROUTE_HEADER:
@@ -157,6 +161,7 @@ bool CListUI::SetItemIndex(CControlUI* control, int index)
 
 bool CListUI::Remove(CControlUI* control)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     if (!control) return false;
     switch (RouteOf(control)) {
     case ROUTE_HEADER:
@@ -179,6 +184,7 @@ bool CListUI::Remove(CControlUI* control)
 
 bool CListUI::RemoveAt(int index)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     if (index < 0 || !m_pList->RemoveAt(index)) return false;
     Renumber(index, m_pList->GetCount() - 1);
     ForgetRemovedRow(index);
@@ -187,6 +193,7 @@ bool CListUI::RemoveAt(int index)
 
 void CListUI::RemoveAll()
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     m_iExpandedItem = -1;
     m_pList->RemoveAll();
     // The selected rows are gone with the others.

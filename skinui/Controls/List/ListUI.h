@@ -139,6 +139,10 @@ private:
     // The header's items' rectangles into the row style (shifted by the
     // body's horizontal scroll position).
     void CopyColumnRects();
+    // Moves every visible header item left by dx (none for 0) and takes its
+    // rectangle into the row style. False when a handler of an item's
+    // placing ended the list or the window.
+    bool MoveColumns(int dx);
 
     // The row whose Select (true) the list is running, -1 for none.
     int m_iSelecting;

@@ -4,20 +4,23 @@
 
 #include "Controls/List/ListBodyUI.h"
 #include "Controls/List/ListHeaderUI.h"
+#include "Core/ChildWalk.h"
 #include "Core/DispatchGuard.h"
 
 namespace SkinUI {
 
 void CListUI::ShowHiddenHeaderItems(bool show)
 {
-    for (int i = 0; i < m_pHeader->GetCount(); ++i) m_pHeader->GetItemAt(i)->SetInternVisible(show);
+    if (!m_pHeader) return;
+    CChildWalk walk(m_pHeader);
+    while (CControlUI* item = walk.Next()) item->SetInternVisible(show);
 }
 
 void CListUI::SetPos(RECT rc)
 {
     // The header's own layout inside this one leaves the columns to us.
-    // A row or a header item that notifies from its placing may have the
-    // list or the window destroyed.
+    // A handler of a row or a header item that notifies from its placing
+    // and destroys the list or the window ends the layout there.
     CDispatchGuard guard(m_pManager, this);
     m_bLayingOut = true;
     CVerticalLayoutUI::SetPos(rc);
@@ -30,30 +33,47 @@ void CListUI::SetPos(RECT rc)
     const bool hidden = !m_pHeader->IsVisible();
     if (hidden) {
         ShowHiddenHeaderItems(true);
+        if (guard.AnyGone()) return;
         const RECT line = {rc.left, 0, rc.right, 0};
         m_bLayingOut = true;
-        m_pHeader->SetPos(line);
+        if (m_pHeader) m_pHeader->SetPos(line);
         if (guard.AnyGone()) return;
         m_bLayingOut = false;
     }
     CopyColumnRects();
+    if (guard.AnyGone()) return;
     if (hidden) ShowHiddenHeaderItems(false);
 }
 
 void CListUI::CopyColumnRects()
 {
-    RefreshColumnCount();
     const int sx = m_pList->GetScrollPos().cx;
-    for (int i = 0; i < m_ListInfo.columnCount; ++i) {
-        CControlUI* item = m_pHeader->GetItemAt(i);
+    MoveColumns(sx > 0 ? sx : 0);
+}
+
+bool CListUI::MoveColumns(int dx)
+{
+    RefreshColumnCount();
+    if (!m_pHeader) return true;
+    // Placing an item may make it notify: a handler may remove items (the
+    // walk goes on with the others and the columns are counted again) or
+    // end the header, the list or the window (the walk stops).
+    CDispatchGuard guard(m_pManager, this);
+    CChildWalk walk(m_pHeader);
+    while (CControlUI* item = walk.Next()) {
         if (!item->IsVisible() || item->IsFloat()) continue;
         CUIRect column = item->GetPos();
-        if (sx > 0) {
-            column.Offset(-sx, 0);
+        if (dx != 0) {
+            column.Offset(-dx, 0);
             item->SetPos(column);
+            if (walk.Stopped()) break;
         }
-        m_ListInfo.columnRects[i] = column;
+        const int at = m_pHeader->GetItemIndex(item);
+        if (at >= 0 && at < kListMaxColumns) m_ListInfo.columnRects[at] = column;
     }
+    if (guard.AnyGone()) return false;
+    RefreshColumnCount();
+    return true;
 }
 
 void CListUI::HeaderLaidOut(CListHeaderUI* header)

@@ -42,11 +42,13 @@ bool CListUI::SelectRow(IListItemUI* row, int index)
 bool CListUI::FinishSelect(int index, bool takeFocus)
 {
     m_aSelItems.Add(EntryOf(index));
-    EnsureVisible(index);
+    // Scrolling places rows and focusing notifies: a handler that ended the
+    // list or the window ends the selection there.
     CDispatchGuard guard(m_pManager, this);
+    EnsureVisible(index);
+    if (guard.AnyGone()) return true;
     if (takeFocus) {
         if (CControlUI* row = m_pList->GetItemAt(index)) row->SetFocus();
-        // The focus handlers may have destroyed the list or its window.
         if (guard.AnyGone()) return true;
     }
     if (m_pManager) m_pManager->SendNotify(this, L"itemselect", index, 0);

@@ -8,6 +8,7 @@
 #include "Controls/OptionUI.h"
 #include "Controls/Tree/TreeViewUI.h"
 #include "Core/DispatchGuard.h"
+#include "Core/DispatchScope.h"
 #include "Core/HorizontalLayoutUI.h"
 #include "Core/PaintManagerUI.h"
 
@@ -46,17 +47,22 @@ CTreeNodeUI::CTreeNodeUI(CTreeNodeUI*)
     CListContainerElementUI::Add(m_pHoriz);
 }
 
-CTreeNodeUI::~CTreeNodeUI()
+CTreeNodeUI::~CTreeNodeUI() { TeardownBeforeDelete(); }
+
+void CTreeNodeUI::Teardown()
 {
-    // No node keeps a pointer to this one once it is gone.
+    // No node keeps a pointer to this one once it has ended.
     if (m_pParentTreeNode) m_pParentTreeNode->ForgetChild(this);
-    for (int i = 0; i < m_aTreeNodes.GetSize(); ++i) {
-        CTreeNodeUI* child = GetChildNode(i);
+    m_pParentTreeNode = nullptr;
+    const CUIPtrArray children(m_aTreeNodes);
+    m_aTreeNodes.Empty();
+    for (int i = 0; i < children.GetSize(); ++i) {
+        CTreeNodeUI* child = static_cast<CTreeNodeUI*>(children.GetAt(i));
         child->m_pParentTreeNode = nullptr;
         // Children that never reached a view belong to nobody else.
-        if (!m_pTreeView) delete child;
+        if (!m_pTreeView) Destroy(child);
     }
-    m_aTreeNodes.Empty();
+    CListContainerElementUI::Teardown();
 }
 
 CControlUI* CTreeNodeUI::CreateControl() { return new CTreeNodeUI; }
@@ -157,12 +163,14 @@ void CTreeNodeUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 
 bool CTreeNodeUI::Add(CControlUI* control)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     if (IsNode(control)) return AddChildNode(control);
     return CListContainerElementUI::Add(control);
 }
 
 bool CTreeNodeUI::AddAt(CControlUI* control, int index)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     CTreeNodeUI* child = control ? static_cast<CTreeNodeUI*>(control->GetInterface(L"TreeNode")) : nullptr;
     if (!child) return false;
     if (index < 0 || index >= m_aTreeNodes.GetSize()) return AddChildNode(child);
@@ -178,6 +186,7 @@ bool CTreeNodeUI::AddAt(CControlUI* control, int index)
 
 bool CTreeNodeUI::Remove(CControlUI* control)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     CTreeNodeUI* child = control ? static_cast<CTreeNodeUI*>(control->GetInterface(L"TreeNode")) : nullptr;
     if (!child || m_aTreeNodes.Find(child) < 0) return false;
     while (child->GetCountChild() > 0) child->Remove(child->GetChildNode(0));
@@ -186,7 +195,7 @@ bool CTreeNodeUI::Remove(CControlUI* control)
     if (m_pTreeView)
         m_pTreeView->Remove(child);
     else
-        delete child;
+        Destroy(child);
     return true;
 }
 

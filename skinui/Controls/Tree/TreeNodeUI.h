@@ -70,6 +70,11 @@ public:
     void SetSelItemHotTextColor(DWORD color);
     DWORD GetSelItemHotTextColor() const { return m_dwSelItemHotTextColor; }
 
+protected:
+    // Leaves the parent node and the child nodes (ending the ones that never
+    // reached a view), then the row.
+    void Teardown() override;
+
 private:
     // Indents the child one level below this node and gives it this node's
     // parent link, option group and view.

@@ -8,7 +8,10 @@
 #include "Controls/List/ListSupport.h"
 #include "Controls/OptionUI.h"
 #include "Controls/Tree/TreeNodeUI.h"
+#include "Core/ChildWalk.h"
 #include "Core/Delegate.h"
+#include "Core/DispatchGuard.h"
+#include "Core/DispatchScope.h"
 
 namespace SkinUI {
 
@@ -53,6 +56,7 @@ void CTreeViewUI::PrepareNode(CTreeNodeUI* node)
 
 bool CTreeViewUI::Add(CTreeNodeUI* node)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     if (!NodeOf(node)) return false;
     PrepareNode(node);
     if (!CListUI::Add(node)) return false;
@@ -75,12 +79,14 @@ long CTreeViewUI::InsertBranch(CTreeNodeUI* node, int index)
 
 long CTreeViewUI::AddAt(CTreeNodeUI* node, int index)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     if (!NodeOf(node) || index < 0 || index >= GetCount()) return -1;
     return InsertBranch(node, index);
 }
 
 bool CTreeViewUI::AddAt(CTreeNodeUI* node, CTreeNodeUI* before)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     if (!node || !before) return false;
     const int index = GetItemIndex(before);
     if (index < 0) return false;
@@ -89,6 +95,7 @@ bool CTreeViewUI::AddAt(CTreeNodeUI* node, CTreeNodeUI* before)
 
 bool CTreeViewUI::Remove(CTreeNodeUI* node)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     if (!NodeOf(node)) return false;
     while (node->GetCountChild() > 0) node->Remove(node->GetChildNode(0));
     if (node->m_pParentTreeNode) {
@@ -100,6 +107,7 @@ bool CTreeViewUI::Remove(CTreeNodeUI* node)
 
 bool CTreeViewUI::RemoveAt(int index)
 {
+    CDispatchScope scope(CDispatchScope::kEntry);
     CControlUI* row = GetItemAt(index);
     if (!row) return false;
     if (CTreeNodeUI* node = NodeOf(row)) return Remove(node);
@@ -122,7 +130,7 @@ bool CTreeViewUI::OnFolderButtonNotify(TNotifyMsg* msg, long)
     CCheckBoxUI* folder = static_cast<CCheckBoxUI*>(msg->pSender);
     CControlUI* horiz = folder ? folder->GetParent() : nullptr;
     CTreeNodeUI* node = horiz ? NodeOf(horiz->GetParent()) : nullptr;
-    if (node) {
+    if (node && !node->IsDestroyed()) {
         node->SetNodeExpanded(!folder->IsSelected());
         ShowDescendants(node->IsNodeExpanded(), node);
     }
@@ -135,7 +143,11 @@ bool CTreeViewUI::OnNodeDoubleClick(TNotifyMsg* msg, long)
     CTreeNodeUI* node = NodeOf(msg->pSender);
     if (!node) return true;
     CCheckBoxUI* folder = node->GetFolderButton();
+    // The folder button notifies "selectchanged": a handler that ended the
+    // node, this view or the window leaves nothing to fold.
+    CDispatchGuard guard(m_pManager, this);
     folder->Selected(!folder->IsSelected());
+    if (guard.AnyGone() || node->IsDestroyed()) return true;
     node->SetNodeExpanded(!folder->IsSelected());
     ShowDescendants(node->IsNodeExpanded(), node);
     return true;
@@ -143,30 +155,47 @@ bool CTreeViewUI::OnNodeDoubleClick(TNotifyMsg* msg, long)
 
 bool CTreeViewUI::CheckDescendants(bool checked, CTreeNodeUI* node)
 {
+    // Each check box notifies "selectchanged", and hiding takes the focus
+    // away: a handler may remove nodes (the walk goes over the nodes there
+    // were and passes over the ones that have ended) or end the node, this
+    // view or the window (the walk stops; the answer is false).
+    CDispatchGuard guard(m_pManager, this);
     if (!node) {
-        for (int i = 0; i < GetCount(); ++i)
-            if (CTreeNodeUI* row = NodeOf(GetItemAt(i))) row->GetCheckBox()->Selected(checked);
-        return true;
+        CChildWalk walk(this, static_cast<IContainerUI*>(this));
+        while (CControlUI* row = walk.Next())
+            if (CTreeNodeUI* rowNode = NodeOf(row)) rowNode->GetCheckBox()->Selected(checked);
+        return !guard.AnyGone();
     }
-    for (int i = 0; i < node->GetCountChild(); ++i) {
-        CTreeNodeUI* child = node->GetChildNode(i);
+    const CUIPtrArray children = node->GetChildNodes();
+    for (int i = 0; i < children.GetSize(); ++i) {
+        CTreeNodeUI* child = static_cast<CTreeNodeUI*>(children.GetAt(i));
+        if (child->IsDestroyed()) continue;
         child->GetCheckBox()->Selected(checked);
-        if (child->GetCountChild() > 0) CheckDescendants(checked, child);
+        if (guard.AnyGone() || node->IsDestroyed()) return false;
+        if (!child->IsDestroyed() && child->GetCountChild() > 0 && !CheckDescendants(checked, child)) return false;
     }
     return true;
 }
 
 void CTreeViewUI::ShowDescendants(bool show, CTreeNodeUI* node)
 {
+    // As in CheckDescendants.
+    CDispatchGuard guard(m_pManager, this);
     if (!node) {
-        for (int i = 0; i < GetCount(); ++i)
-            if (CTreeNodeUI* row = NodeOf(GetItemAt(i))) row->SetVisible(show);
+        CChildWalk walk(this, static_cast<IContainerUI*>(this));
+        while (CControlUI* row = walk.Next())
+            if (CTreeNodeUI* rowNode = NodeOf(row)) rowNode->SetVisible(show);
         return;
     }
-    for (int i = 0; i < node->GetCountChild(); ++i) {
-        CTreeNodeUI* child = node->GetChildNode(i);
+    const CUIPtrArray children = node->GetChildNodes();
+    for (int i = 0; i < children.GetSize(); ++i) {
+        CTreeNodeUI* child = static_cast<CTreeNodeUI*>(children.GetAt(i));
+        if (child->IsDestroyed()) continue;
         child->SetVisible(show);
-        if (child->GetCountChild() > 0 && !child->GetFolderButton()->IsSelected()) ShowDescendants(show, child);
+        if (guard.AnyGone() || node->IsDestroyed()) return;
+        if (!child->IsDestroyed() && child->GetCountChild() > 0 && !child->GetFolderButton()->IsSelected())
+            ShowDescendants(show, child);
+        if (guard.AnyGone() || node->IsDestroyed()) return;
     }
 }
 
