@@ -2,6 +2,8 @@
 // and releasing the object.
 #include "Controls/ActiveXUI.h"
 
+#include "Utils/UINameCompare.h"
+
 #include <string.h>
 #include <wchar.h>
 
@@ -16,8 +18,6 @@ namespace {
 
 const int kMaxClassText = 99;
 const LONG kHimetricPerInch = 2540;
-
-bool Is(const wchar_t* name, const wchar_t* candidate) { return wcscmp(name, candidate) == 0; }
 
 } // namespace
 

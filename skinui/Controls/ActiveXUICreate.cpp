@@ -3,6 +3,7 @@
 #include "Controls/ActiveXUI.h"
 
 #include "Controls/ActiveXCtrl.h"
+#include "Controls/InputMessages.h"
 #include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUI.h"
 
@@ -29,9 +30,6 @@ IUnknown* CreateFromModule(const wchar_t* module, const CLSID& clsid)
     factory->Release();
     return object;
 }
-
-bool IsMouseMessage(UINT msg) { return msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST; }
-bool IsKeyMessage(UINT msg) { return msg >= WM_KEYDOWN && msg <= 0x108; }
 
 } // namespace
 

@@ -5,13 +5,14 @@
 #include <wchar.h>
 #include <windows.h>
 
+#include "Utils/UINameCompare.h"
 #include "Utils/UINumberList.h"
 
 namespace SkinUI {
 namespace Attr {
 
 // Attribute names are compared case-sensitively.
-inline bool Is(const wchar_t* name, const wchar_t* candidate) { return wcscmp(name, candidate) == 0; }
+using SkinUI::Is;
 
 // True only for the exact text "true".
 inline bool Bool(const wchar_t* value) { return wcscmp(value, L"true") == 0; }

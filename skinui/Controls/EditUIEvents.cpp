@@ -13,8 +13,6 @@ namespace SkinUI {
 
 namespace {
 
-// The button-state bit of the focus (the others are in UIEvent.h).
-const UINT kStateFocused = 0x00000001;
 // MapKeyState's bit for the Alt key.
 const WORD kKeyStateAlt = 32;
 

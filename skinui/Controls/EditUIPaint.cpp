@@ -11,8 +11,6 @@ namespace SkinUI {
 
 namespace {
 
-const UINT kStateFocused = 0x00000001;
-
 } // namespace
 
 void CEditUI::PaintBkColor(HDC hDC)
@@ -27,9 +25,9 @@ void CEditUI::PaintBkColor(HDC hDC)
 void CEditUI::PaintStatusImage(HDC hDC)
 {
     if (IsFocused())
-        m_uButtonState |= kStateFocused;
+        m_uButtonState |= UISTATE_FOCUSED;
     else
-        m_uButtonState &= ~kStateFocused;
+        m_uButtonState &= ~UISTATE_FOCUSED;
     if (IsEnabled())
         m_uButtonState &= ~UISTATE_DISABLED;
     else
@@ -40,7 +38,7 @@ void CEditUI::PaintStatusImage(HDC hDC)
     CUIString* state = nullptr;
     if (m_uButtonState & UISTATE_DISABLED)
         state = &m_sDisabledImage;
-    else if (m_uButtonState & kStateFocused)
+    else if (m_uButtonState & UISTATE_FOCUSED)
         state = &m_sFocusedImage;
     else if (m_uButtonState & UISTATE_HOT)
         state = &m_sHotImage;

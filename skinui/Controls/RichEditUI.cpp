@@ -2,6 +2,8 @@
 // go to the text services.
 #include "Controls/RichEditUI.h"
 
+#include "Utils/UINameCompare.h"
+
 #include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
@@ -19,7 +21,6 @@ namespace {
 const int kDefaultLimitText = 32767;
 const UINT kTabStopWhileEnabled = UIFLAG_TABSTOP | UIFLAG_SETCURSOR;
 
-bool Is(const wchar_t* name, const wchar_t* candidate) { return wcscmp(name, candidate) == 0; }
 bool IsTrue(const wchar_t* value) { return value && wcscmp(value, L"true") == 0; }
 
 COLORREF ArgbToColorRef(DWORD argb)

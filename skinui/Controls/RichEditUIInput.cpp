@@ -2,6 +2,7 @@
 // (a message filter of its paint manager) and the control events it answers.
 #include "Controls/RichEditUI.h"
 
+#include "Controls/InputMessages.h"
 #include "Controls/TxtWinHost.h"
 #include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUI.h"
@@ -9,10 +10,6 @@
 namespace SkinUI {
 
 namespace {
-
-bool IsMouseMessage(UINT msg) { return msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST; }
-// WM_KEYDOWN to WM_KEYLAST of older headers (0x108); input-method messages lie beyond.
-bool IsKeyMessage(UINT msg) { return msg >= WM_KEYDOWN && msg <= 0x108; }
 
 POINT ClientPointOf(HWND window, UINT msg, LPARAM lParam)
 {

@@ -1,5 +1,7 @@
 #include "Controls/ScrollBarUI.h"
 
+#include "Utils/UINameCompare.h"
+
 #include <stdlib.h>
 
 #include "Core/ContainerUI.h"
@@ -11,7 +13,6 @@ namespace {
 
 const int kDefaultThickness = 16;
 
-bool Is(const wchar_t* name, const wchar_t* candidate) { return wcscmp(name, candidate) == 0; }
 
 // A rectangle from coordinates along the bar (a0..a1) and across it (c0..c1).
 RECT Along(bool horizontal, LONG a0, LONG a1, LONG c0, LONG c1)

@@ -10,8 +10,6 @@ namespace SkinUI {
 
 namespace {
 
-const IID kDownloadManagerIid = {0x988934A4, 0x064B, 0x11D3, {0xBB, 0x80, 0x00, 0x10, 0x4B, 0x35, 0xE7, 0xF9}};
-
 // The event's arguments arrive last first: argument i of the event is
 // rgvarg[count - 1 - i]; the dispatch code below names them as they lie.
 VARIANT* Arg(DISPPARAMS* params, UINT index)

@@ -21,6 +21,9 @@
 
 namespace SkinUI {
 
+// IDownloadManager's interface id, asked for as a service and as an interface.
+inline const IID kDownloadManagerIid = {0x988934A4, 0x064B, 0x11D3, {0xBB, 0x80, 0x00, 0x10, 0x4B, 0x35, 0xE7, 0xF9}};
+
 class CWebBrowserUI;
 class CWebBrowserEventHandler;
 

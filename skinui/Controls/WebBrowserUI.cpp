@@ -2,6 +2,8 @@
 // sink and the document's UI handler, and the keyboard accelerators.
 #include "Controls/WebBrowserUI.h"
 
+#include "Utils/UINameCompare.h"
+
 #include <string.h>
 
 #include "Core/PaintManagerUI.h"
@@ -13,8 +15,6 @@ namespace {
 // The standard WebBrowser class.
 const CLSID kWebBrowserClsid = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
 const IID kCustomDocIid = {0x3050F3F0, 0x98B5, 0x11CF, {0xBB, 0x82, 0x00, 0xAA, 0x00, 0xBD, 0xCE, 0x0B}};
-
-bool Is(const wchar_t* name, const wchar_t* candidate) { return wcscmp(name, candidate) == 0; }
 
 } // namespace
 

@@ -2,6 +2,8 @@
 // scroll bars and the children, and the container's skin attributes.
 #include "Core/ContainerUI.h"
 
+#include "Utils/UINameCompare.h"
+
 #include <stdlib.h>
 
 #include "Controls/ScrollBarUI.h"
@@ -12,8 +14,6 @@
 namespace SkinUI {
 
 namespace {
-
-bool Is(const wchar_t* name, const wchar_t* candidate) { return wcscmp(name, candidate) == 0; }
 
 // Four decimal numbers, each starting one character after the end of the
 // previous one; the shared reader stops at the end of the text (missing

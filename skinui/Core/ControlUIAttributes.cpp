@@ -5,6 +5,8 @@
 // never reads past its terminator.
 #include "Core/ControlUI.h"
 
+#include "Utils/UINameCompare.h"
+
 #include <stdlib.h>
 
 #include "Core/DispatchGuard.h"
@@ -15,8 +17,6 @@
 namespace SkinUI {
 
 namespace {
-
-bool Is(const wchar_t* name, const wchar_t* candidate) { return wcscmp(name, candidate) == 0; }
 
 bool ParseBool(const wchar_t* value) { return wcscmp(value, L"true") == 0; }
 

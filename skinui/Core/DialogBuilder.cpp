@@ -1,6 +1,8 @@
 // CDialogBuilder: loading a skin document, the control pass and Include.
 #include "Core/DialogBuilder.h"
 
+#include "Utils/UINameCompare.h"
+
 #include <stdlib.h>
 
 #include "Core/ControlRegistry.h"
@@ -15,8 +17,6 @@
 namespace SkinUI {
 
 namespace {
-
-bool Is(const wchar_t* name, const wchar_t* candidate) { return wcscmp(name, candidate) == 0; }
 
 // Why a walk stopped at a limit, for a skin document cut short there.
 CUIString CutShortBecause(TSkinWalkResult why)

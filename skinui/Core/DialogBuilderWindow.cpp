@@ -9,6 +9,7 @@
 #include "Core/ActionGroup.h"
 #include "Core/PaintManagerUI.h"
 #include "Log.h"
+#include "Utils/UINameCompare.h"
 #include "Utils/UIValueReader.h"
 
 #define BUILDER_LOG(level, ...) LogW((level), L"Pondra", __FILE__, __LINE__, 0, __VA_ARGS__)
@@ -16,8 +17,6 @@
 namespace SkinUI {
 
 namespace {
-
-bool Is(const wchar_t* name, const wchar_t* candidate) { return wcscmp(name, candidate) == 0; }
 
 
 // The "name" and "value" attributes of a definition, in document order (a

@@ -19,13 +19,6 @@ const DWORD kCopyToVidMem = 0x100;
 
 typedef IDirect3D9*(WINAPI* Direct3DCreate9Fn)(UINT);
 
-template <typename T>
-void SafeRelease(T*& p)
-{
-    if (p) p->Release();
-    p = nullptr;
-}
-
 int TileSizeFor(int width) { return width < 32 ? 32 : (width < 64 ? 64 : 128); }
 
 int TilesAcross(int length, int size) { return length <= 0 ? 0 : (length + size - 1) / size; }

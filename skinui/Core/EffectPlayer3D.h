@@ -22,6 +22,14 @@
 
 namespace SkinUI {
 
+// Releases a COM object the player holds and forgets it.
+template <typename T>
+void SafeRelease(T*& p)
+{
+    if (p) p->Release();
+    p = nullptr;
+}
+
 // What the player takes from the system, in one table so that tests can make
 // device creation fail and hold the clock still. Every entry starts as the
 // real thing.

@@ -10,13 +10,6 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-template <typename T>
-void SafeRelease(T*& p)
-{
-    if (p) p->Release();
-    p = nullptr;
-}
-
 // Whether a tick lies at or after another, across the wrap of the 32-bit
 // millisecond clock.
 bool NotBefore(DWORD tick, DWORD other) { return static_cast<LONG>(tick - other) >= 0; }

@@ -1,6 +1,8 @@
 // CCalendarUI: the colour style and the skin attributes.
 #include "Controls/Calendar/CalendarUI.h"
 
+#include "Utils/UINameCompare.h"
+
 #include <stdlib.h>
 #include <wchar.h>
 
@@ -10,8 +12,6 @@
 namespace SkinUI {
 
 namespace {
-
-bool Is(const wchar_t* a, const wchar_t* b) { return a && wcscmp(a, b) == 0; }
 
 } // namespace
 

@@ -1,6 +1,8 @@
 // CComboUI: input events and skin attributes.
 #include "Controls/Combo/ComboUI.h"
 
+#include "Utils/UINameCompare.h"
+
 #include <stdlib.h>
 #include <wchar.h>
 
@@ -11,8 +13,6 @@
 namespace SkinUI {
 
 namespace {
-
-bool Is(const wchar_t* a, const wchar_t* b) { return a && wcscmp(a, b) == 0; }
 
 // Two decimal numbers, one separator character after the first.
 SIZE ParseSize(const wchar_t* value)

@@ -2,6 +2,8 @@
 // and attributes.
 #include "Controls/List/ListHeaderItemUI.h"
 
+#include "Utils/UINameCompare.h"
+
 #include <stdlib.h>
 #include <wchar.h>
 
@@ -19,8 +21,6 @@ const int kMinColumnWidth = 16;
 const int kSeparatorGrip = 4;
 // What an item is taller than the default font's text.
 const int kItemTextMargin = 14;
-
-bool Is(const wchar_t* name, const wchar_t* candidate) { return wcscmp(name, candidate) == 0; }
 
 } // namespace
 

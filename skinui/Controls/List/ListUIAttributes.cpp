@@ -2,6 +2,8 @@
 // style. The scroll-bar attributes are the body's, since the body scrolls.
 #include "Controls/List/ListUI.h"
 
+#include "Utils/UINameCompare.h"
+
 #include <stdlib.h>
 #include <wchar.h>
 
@@ -13,8 +15,6 @@
 namespace SkinUI {
 
 namespace {
-
-bool Is(const wchar_t* name, const wchar_t* candidate) { return wcscmp(name, candidate) == 0; }
 
 // The colour fields of the row style, by attribute name.
 DWORD* ColorField(TListItemStyle& style, const wchar_t* name)

@@ -1,5 +1,7 @@
 #include "Controls/Tree/TreeNodeUI.h"
 
+#include "Utils/UINameCompare.h"
+
 #include <wchar.h>
 
 #include "Controls/CheckBoxUI.h"
@@ -15,8 +17,6 @@
 namespace SkinUI {
 
 namespace {
-
-bool Is(const wchar_t* a, const wchar_t* b) { return a && wcscmp(a, b) == 0; }
 
 } // namespace
 

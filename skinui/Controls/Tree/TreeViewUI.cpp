@@ -1,5 +1,7 @@
 #include "Controls/Tree/TreeViewUI.h"
 
+#include "Utils/UINameCompare.h"
+
 #include <stdlib.h>
 #include <wchar.h>
 
@@ -16,8 +18,6 @@
 namespace SkinUI {
 
 namespace {
-
-bool Is(const wchar_t* a, const wchar_t* b) { return a && wcscmp(a, b) == 0; }
 
 typedef CDelegate<CTreeViewUI, CTreeViewUI, long> TreeDelegate;
 
