@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "EngineFixture.h"
 #include "TestSupport.h"
+#include "TrayIconEntry.h"
 
 #include <shellapi.h>
 
@@ -24,17 +25,6 @@ unsigned long SecondStart()
     unsigned long code = 99;
     EXPECT_TRUE(RunProgram(ProgramFolder() + L"SetSingletonEvent.exe", L"\"" + EventName() + L"\"", 20000, code));
     return code;
-}
-
-// True while the shell has an entry for the icon of `window`, id 0.
-bool IconPresent(HWND window)
-{
-    NOTIFYICONDATAW icon = {};
-    icon.cbSize = sizeof icon;
-    icon.hWnd = window;
-    icon.uID = 0;
-    icon.uFlags = NIF_TIP;
-    return Shell_NotifyIconW(NIM_MODIFY, &icon) != FALSE;
 }
 
 void DeleteIcon(HWND window)

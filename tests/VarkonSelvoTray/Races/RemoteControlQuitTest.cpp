@@ -8,6 +8,7 @@
 #include "RemoteStage.h"
 
 #include "TestSupport.h"
+#include "TrayIconEntry.h"
 
 #include <shellapi.h>
 
@@ -27,17 +28,6 @@ int LastIndexOf(const std::vector<std::string>& lines, const std::string& text)
 }
 
 class RemoteControlQuitTest : public RemoteControlStageTest {};
-
-// True while the shell has the icon of the program's hidden tray window.
-bool IconPresent(HWND window)
-{
-    NOTIFYICONDATAW icon = {};
-    icon.cbSize = sizeof icon;
-    icon.hWnd = window;
-    icon.uID = 0;
-    icon.uFlags = NIF_TIP;
-    return window && Shell_NotifyIconW(NIM_MODIFY, &icon) != FALSE;
-}
 
 // The hidden window of the program's tray icon (its class is "ATL:...").
 HWND TrayIconWindow(DWORD pid)
