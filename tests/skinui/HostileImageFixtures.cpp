@@ -292,12 +292,7 @@ std::vector<THostileImage> HostileImages()
     cmyk.progressive = true;
     // Progressive DC scans whose values a point transform of 13 shifts past
     // the decoder's int.
-    TJpegSpec shifted;
-    shifted.width = 72;
-    shifted.progressive = true;
-    shifted.pointTransform = 13;
-    shifted.data.clear();
-    for (int i = 0; i < 9; ++i) shifted.data += std::string("\xFF\x00\xFF\x00", 4);
+    const TJpegSpec shifted = DcOverflowScans(9, 13);
     TJpegSpec scans;
     scans.width = scans.height = 4096;
     scans.scans = 16;

@@ -243,6 +243,17 @@ std::string MakeZip(const std::vector<TZipEntry>& entries)
     return zip;
 }
 
+TJpegSpec DcOverflowScans(int blocks, int pointTransform)
+{
+    TJpegSpec spec;
+    spec.width = 8 * blocks;
+    spec.progressive = true;
+    spec.pointTransform = pointTransform;
+    spec.data.clear();
+    for (int i = 0; i < blocks; ++i) spec.data += std::string("\xFF\x00\xFF\x00", 4);
+    return spec;
+}
+
 std::string MakeJpeg(const TJpegSpec& spec)
 {
     auto segment = [](std::string& out, unsigned char marker, const std::string& body) {

@@ -78,6 +78,10 @@ struct TJpegSpec {
     std::string data = std::string(1, '\0');
 };
 std::string MakeJpeg(const TJpegSpec& spec);
+// A progressive JPEG `blocks` wide and one block high whose DC first scan
+// adds 32767 to the DC value in each block, shifted by `pointTransform`:
+// the decoder's int overflows once blocks * 32767 << transform passes it.
+TJpegSpec DcOverflowScans(int blocks, int pointTransform);
 
 // An 8-bit RGB PSD of `channels` planes stored as given (each width x
 // height bytes), uncompressed.

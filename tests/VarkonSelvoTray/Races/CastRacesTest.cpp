@@ -47,6 +47,17 @@ private:
     std::string m_name;
     HANDLE m_event;
 };
+
+// Starts the program and casts to the main box and room B; returns once
+// room B's row can be stopped.
+void CastToRoomB(StagedProgram& staged)
+{
+    std::string error;
+    ASSERT_TRUE(staged.Start(error)) << error;
+    ASSERT_TRUE(staged.Cast({1}, error)) << error;
+    TrayProgram& program = staged.Program();
+    ASSERT_TRUE(Eventually([&] { return program.Control("subscreenstop1btn").enabled; }, 5000));
+}
 } // namespace
 
 TEST(CastRacesTest, PauseDuringASlowRemovalLeavesTheWindowAnsweringAndPausesAfterIt)
@@ -58,12 +69,9 @@ TEST(CastRacesTest, PauseDuringASlowRemovalLeavesTheWindowAnsweringAndPausesAfte
     SdkGate gate;
     ASSERT_TRUE(gate.Valid());
     StagedProgram staged("hold UpdateReceivers " + gate.Name());
-    std::string error;
-    ASSERT_TRUE(staged.Start(error)) << error;
-    ASSERT_TRUE(staged.Cast({1}, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(CastToRoomB(staged));
     TrayProgram& program = staged.Program();
     RoomsStage& stage = RoomsStage::Get();
-    ASSERT_TRUE(Eventually([&] { return program.Control("subscreenstop1btn").enabled; }, 5000));
 
     gate.Close();
     const int before = int(staged.SdkCalls().size());
@@ -175,12 +183,9 @@ TEST(CastRacesTest, TheVolumeMovedDuringASlowRemovalLeavesTheWindowAnsweringAndR
 {
     // An SDK that serialises its calls, 5 s for each change of the receivers.
     StagedProgram staged("serialise;delay UpdateReceivers 5000");
-    std::string error;
-    ASSERT_TRUE(staged.Start(error)) << error;
-    ASSERT_TRUE(staged.Cast({1}, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(CastToRoomB(staged));
     TrayProgram& program = staged.Program();
     RoomsStage& stage = RoomsStage::Get();
-    ASSERT_TRUE(Eventually([&] { return program.Control("subscreenstop1btn").enabled; }, 5000));
     ASSERT_TRUE(program.Click("screenvolumebtn"));
     ASSERT_TRUE(program.WaitForVisible("screenvolumeslider", true));
 

@@ -226,17 +226,8 @@ TEST(StillImage, InputsTheDecoderWouldMishandleAreRefusedOrMadeSafe)
     // nine blocks shifted by a point transform of 13 overflow the
     // decoder's int; a transform past 10 bits is refused. Seventy blocks
     // shifted by 10 overflow too, and wrap: the image decodes.
-    TJpegSpec shifted;
-    shifted.width = 72;
-    shifted.progressive = true;
-    shifted.pointTransform = 13;
-    shifted.data.clear();
-    for (int i = 0; i < 9; ++i) shifted.data += std::string("\xFF\x00\xFF\x00", 4);
-    TJpegSpec wrapping = shifted;
-    wrapping.width = 560;
-    wrapping.pointTransform = 10;
-    wrapping.data.clear();
-    for (int i = 0; i < 70; ++i) wrapping.data += std::string("\xFF\x00\xFF\x00", 4);
+    const TJpegSpec shifted = DcOverflowScans(9, 13);
+    const TJpegSpec wrapping = DcOverflowScans(70, 10);
     const struct {
         const char* what;
         std::string bytes;
