@@ -132,6 +132,18 @@ void CDecodedImage::Clear()
     m_width = m_height = 0;
 }
 
+TDecodeResult CDecodedImage::FailedOrRefused(int width, int height, const char* who)
+{
+    Clear();
+    if (m_budget.Refused() == 0) return DECODE_FAILED;
+    m_width = width;
+    m_height = height;
+    m_refusal = RefusalText("%s asked for %s more while it held %s, more than the %s an image may hold", who,
+                            Mib(m_budget.Refused()).c_str(), Mib(m_budget.HeldWhenRefused()).c_str(),
+                            Mib(m_budget.Limit()).c_str());
+    return DECODE_TOO_LARGE;
+}
+
 bool CDecodedImage::ReserveBitmap()
 {
     const uint64_t bitmap = DecodedBytes(static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height));
@@ -182,19 +194,8 @@ TDecodeResult CDecodedImage::Decode(const unsigned char* data, size_t size)
                                          &channels, 4);
         // A decoder that disagrees with its own header is not trusted either.
         if (m_pixels && (m_width != screen.Width() || m_height != screen.Height())) Clear();
-        if (!m_pixels) {
-            const int width = screen.Width(), height = screen.Height();
-            Clear();
-            if (m_budget.Refused() == 0) return DECODE_FAILED;
-            // Whatever the screen's models said, the budget is what holds.
-            m_width = width;
-            m_height = height;
-            m_refusal = RefusalText("the decoder asked for %s more while it held %s, more than the %s an image may "
-                                    "hold",
-                                    Mib(m_budget.Refused()).c_str(), Mib(m_budget.HeldWhenRefused()).c_str(),
-                                    Mib(m_budget.Limit()).c_str());
-            return DECODE_TOO_LARGE;
-        }
+        // Whatever the screen's models said, the budget is what holds.
+        if (!m_pixels) return FailedOrRefused(screen.Width(), screen.Height(), "the decoder");
     }
     return ReserveBitmap() ? DECODE_OK : DECODE_TOO_LARGE;
 }
@@ -223,18 +224,7 @@ TDecodeResult CDecodedImage::DecodeGif(const unsigned char* data, size_t size)
             &drawn);
         if (drawn) m_canvas.reset(gif.TakeCanvas(m_canvasCharge).release());
     }
-    if (!m_canvas) {
-        const int width = m_width, height = m_height;
-        Clear();
-        if (m_budget.Refused() == 0) return DECODE_FAILED;
-        m_width = width;
-        m_height = height;
-        m_refusal = RefusalText("its first frame asked for %s more while it held %s, more than the %s an image may "
-                                "hold",
-                                Mib(m_budget.Refused()).c_str(), Mib(m_budget.HeldWhenRefused()).c_str(),
-                                Mib(m_budget.Limit()).c_str());
-        return DECODE_TOO_LARGE;
-    }
+    if (!m_canvas) return FailedOrRefused(m_width, m_height, "its first frame");
     return ReserveBitmap() ? DECODE_OK : DECODE_TOO_LARGE;
 }
 

@@ -91,6 +91,10 @@ private:
     // Reserves the bitmap beside the pixels; false (pixels dropped) when
     // the budget refuses it.
     bool ReserveBitmap();
+    // Nothing was decoded: DECODE_FAILED when the budget refused nothing,
+    // else DECODE_TOO_LARGE with the refusal that `who` met, the image's
+    // size kept for the log.
+    TDecodeResult FailedOrRefused(int width, int height, const char* who);
 
     CDecodeBudget m_budget;
     // stb_image's pixels, or a GIF's first frame as its canvas.
