@@ -56,27 +56,35 @@ function(pondra_library name)
   target_link_libraries(${name} PUBLIC pondra_options ${A_LIBS})
 endfunction()
 
-# pondra_checked_run(<out var> <command...>)
+# pondra_checked_run(<out var> <entry name> [MAY_SKIP_ALL] COMMAND <command...>)
 # The command line that runs a test program so that it passes only when
-# gtest ran every selected test and all passed, and its exit code is 0
-# (tests/support/run-checked.sh): a program that ends early with code 0,
-# or crashes after its summary, fails.
-function(pondra_checked_run out)
-  set(run sh ${PROJECT_SOURCE_DIR}/tests/support/run-checked.sh)
+# gtest selected at least one test, ran every selected test and all passed,
+# not every one of them skipped itself (unless MAY_SKIP_ALL), and its exit
+# code is 0 (tests/support/run-checked.sh): a program that ends early with
+# code 0, crashes after its summary, selects nothing or skips everything
+# fails.
+function(pondra_checked_run out entry)
+  cmake_parse_arguments(A "MAY_SKIP_ALL" "" "COMMAND" ${ARGN})
+  set(run sh ${PROJECT_SOURCE_DIR}/tests/support/run-checked.sh --name ${entry})
   if(WIN32)
     list(APPEND run --windows)
   endif()
-  set(${out} ${run} ${ARGN} PARENT_SCOPE)
+  if(A_MAY_SKIP_ALL)
+    list(APPEND run --may-skip-all)
+  endif()
+  set(${out} ${run} ${A_COMMAND} PARENT_SCOPE)
 endfunction()
 
-# pondra_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK name ...])
+# pondra_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK name ...] [MAY_SKIP_ALL])
 # One test program is one ctest entry; under cross-compilation ctest runs
 # it through Wine (CMAKE_CROSSCOMPILING_EMULATOR). Programs that share a
 # RESOURCE_LOCK never run at the same time. RESOURCE_LOCK display marks a
 # program that needs a screen and pointer of its own (it moves the mouse,
 # types, reads the screen): it gets one of the run's displays to itself.
+# MAY_SKIP_ALL: the program passes even when every test skipped itself (the
+# test command's summary then says so); without it that fails.
 function(pondra_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(A "MAY_SKIP_ALL" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE pondra_options pondra_testmain ${A_LIBS})
   if(WIN32)
@@ -85,7 +93,11 @@ function(pondra_test name)
     # compile time in the cross build.
     target_compile_options(${name} PRIVATE -O0)
   endif()
-  pondra_checked_run(run ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+  set(may_skip_all)
+  if(A_MAY_SKIP_ALL)
+    set(may_skip_all MAY_SKIP_ALL)
+  endif()
+  pondra_checked_run(run ${name} ${may_skip_all} COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
   add_test(NAME ${name} COMMAND ${run})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)

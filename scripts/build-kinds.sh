@@ -14,8 +14,10 @@ pondra_build_args() { # <kind>
   local repo
   repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   case "$1" in
-    native) build_args=(-DCMAKE_BUILD_TYPE=Debug -DPONDRA_SANITIZE=ON -DPONDRA_WERROR=ON) ;;
-    win64) build_args=(-DCMAKE_BUILD_TYPE=Release -DPONDRA_WERROR=ON
+    # The tests are pinned on: a folder whose cache once had them off would
+    # otherwise build no test and run none.
+    native) build_args=(-DCMAKE_BUILD_TYPE=Debug -DPONDRA_SANITIZE=ON -DPONDRA_WERROR=ON -DPONDRA_TESTS=ON) ;;
+    win64) build_args=(-DCMAKE_BUILD_TYPE=Release -DPONDRA_WERROR=ON -DPONDRA_TESTS=ON
                        -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake") ;;
     # The shipping programs only: the tests cannot run on these kernels.
     # Compiled file by file (no unity batches), so each file is seen to

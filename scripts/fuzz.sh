@@ -8,7 +8,8 @@
 #   scripts/fuzz.sh [seconds] [target...]     (no targets: all of them)
 #
 # A crash (sanitizer report, trap, out-of-memory, or a timeout where the
-# target does not allow slow inputs) fails the run: the inputs are kept in
+# target does not allow slow inputs) fails the run, and so does a target
+# that did not finish its run or ran no input (scripts/fuzz-target.sh): the inputs are kept in
 # build/fuzz/findings/<target>/ and printed, to be turned into regression
 # tests. Every input that once failed is kept in
 # tests/fuzz-regressions/<target>/ and joins that target's corpus, so each
@@ -23,6 +24,7 @@ set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
+. "$repo/scripts/fuzz-target.sh"
 seconds=${1:-90}
 shift || true
 build="$repo/build/fuzz"
@@ -178,13 +180,8 @@ for i in "${!names[@]}"; do
     running=$((running - 1))
   fi
   # The exit code goes to a file: wait -n above may collect any target's.
-  (
-    rc=0
-    # shellcheck disable=SC2086 # options are words
-    timeout -k 10 $((each + 60)) "$build/bin/${names[$i]}" ${options[$i]} -timeout_exitcode=70 \
-      -max_total_time="$each" -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/log" 2>&1 || rc=$?
-    echo "$rc" >"$dir/rc"
-  ) &
+  # shellcheck disable=SC2086 # options are words
+  fuzz_target_run "$build/bin/${names[$i]}" "$dir" "$each" ${options[$i]} &
   running=$((running + 1))
 done
 wait
@@ -193,40 +190,21 @@ status=0
 results=()
 for i in "${!names[@]}"; do
   name=${names[$i]} dir="$work/${names[$i]}"
-  rc=$(cat "$dir/rc" 2>/dev/null || echo "no exit code")
-  slow=$(find "$dir/artifacts" -name 'timeout-*' | wc -l)
-  found=$(find "$dir/artifacts" -type f ! -name 'timeout-*' ! -name 'slow-unit-*' | sort)
-  runs=$(grep -oE '^#[0-9]+' "$dir/log" | tail -n 1 | tr -d '#' || true)
-  # Fork mode ends with the timeout exit code when slow inputs were skipped.
-  if [ "$rc" = 70 ] && [ "$slow" -gt 0 ] && [[ " ${options[$i]} " == *" -ignore_timeouts=1 "* ]]; then
-    rc=0
-  elif [ "$slow" -gt 0 ] && [[ " ${options[$i]} " != *" -ignore_timeouts=1 "* ]]; then
-    found="$found $(find "$dir/artifacts" -name 'timeout-*' | sort)"
+  # shellcheck disable=SC2086 # options are words
+  if fuzz_target_verdict "$name" "$dir" ${options[$i]}; then
+    results+=("$fuzz_result")
+    continue
   fi
-  if [ "$rc" != 0 ] || [ -n "$(trim "$found")" ]; then
-    echo "== $name: exit $rc; the end of its log:"
-    tail -n 60 "$dir/log"
-    mkdir -p "$build/findings/$name"
-    for f in $found; do
-      cp "$f" "$build/findings/$name/"
-      echo "== $name: $(basename "$f") ($(stat -c %s "$f") bytes):"
-      od -An -c "$f" | head -n 20 || true
-    done
-    results+=("$name FAILED after ${runs:-0} inputs")
-    status=1
-  else
-    note=""
-    [ "$slow" -gt 0 ] && note=", $slow slow skipped"
-    # Fork mode (RegexFuzz) logs no input lengths: nothing to say there.
-    largest=$(grep -oE ' L: [0-9]+' "$dir/log" | tr -dc '0-9\n' | sort -n | tail -n 1 || true)
-    [ -z "$largest" ] || note="$note, largest new input $largest bytes"
-    slowest=$(sed -n 's/^stat::slowest_unit_time_sec: *//p' "$dir/log" | tail -n 1)
-    peak=$(sed -n 's/^stat::peak_rss_mb: *//p' "$dir/log" | tail -n 1)
-    # libFuzzer counts whole seconds.
-    [ "$slowest" != 0 ] || slowest="under 1"
-    [ -z "$slowest" ] || note="$note, slowest input $slowest s, peak $peak MiB"
-    results+=("$name ${runs:-0} inputs$note")
-  fi
+  echo "== $name: exit $(cat "$dir/rc" 2>/dev/null); the end of its log:"
+  tail -n 60 "$dir/log"
+  mkdir -p "$build/findings/$name"
+  for f in $fuzz_found; do
+    cp "$f" "$build/findings/$name/"
+    echo "== $name: $(basename "$f") ($(stat -c %s "$f") bytes):"
+    od -An -c "$f" | head -n 20 || true
+  done
+  results+=("$fuzz_result")
+  status=1
 done
 
 summary=$(printf '%s; ' "${results[@]}")

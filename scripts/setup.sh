@@ -49,10 +49,56 @@ add_deb_src() {
   fi
 }
 
+# Another package manager may hold apt's locks: unattended upgrades on a
+# machine just booted, or a second checkout setting up at the same time.
+# apt is then waited for, up to ten minutes, saying so, instead of failing
+# at once. apt-get install waits by itself (DPkg::Lock::Timeout); apt-get
+# update does not wait for the lock of the package lists, so a run that
+# failed while a lock is held is tried again until the time is up.
+apt_lock_seconds=600
+apt_lock_deadline=
+apt_locks=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock)
+apt_lock_holder() { # prints "<pid> (<name>) holds <lock>" for the first lock held, else nothing
+  local lock inode pid
+  for lock in "${apt_locks[@]}"; do
+    inode=$(stat -c %i "$lock" 2>/dev/null) || continue
+    # /proc/locks: "<n>: POSIX ADVISORY WRITE <pid> <maj>:<min>:<inode> <start> <end>"
+    pid=$(awk -v inode="$inode" '{ n = split($6, id, ":"); if (id[n] == inode) { print $5; exit } }' /proc/locks)
+    [ -n "$pid" ] || continue
+    echo "process $pid ($(cat /proc/"$pid"/comm 2>/dev/null || echo gone)) holds $lock"
+    return 0
+  done
+}
+apt_wait_for_locks() { # true once no lock is held; false when the time is up first
+  local holder said=
+  [ -n "$apt_lock_deadline" ] || apt_lock_deadline=$((SECONDS + apt_lock_seconds))
+  while holder=$(apt_lock_holder) && [ -n "$holder" ]; do
+    if [ $SECONDS -ge $apt_lock_deadline ]; then
+      echo "setup: $holder still; gave up waiting after $apt_lock_seconds s" >&2
+      return 1
+    fi
+    [ "$said" = "$holder" ] ||
+      echo "setup: another package manager is at work: $holder; waiting for it (up to $apt_lock_seconds s in all)" >&2
+    said=$holder
+    sleep 2
+  done
+}
+apt_get() { # apt-get as root, waiting for another package manager's locks
+  local rc
+  while :; do
+    apt_wait_for_locks || true
+    rc=0
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=$apt_lock_seconds "$@" || rc=$?
+    # Failed while a lock is held: the other package manager came in between.
+    if [ $rc != 0 ] && [ -n "$(apt_lock_holder)" ] && [ $SECONDS -lt "$apt_lock_deadline" ]; then continue; fi
+    return $rc
+  done
+}
+
 updated=0
 apt_update() {
   echo "setup: apt-get update" >&2
-  as_root apt-get update -q >/dev/null
+  apt_get update -q >/dev/null
   updated=1
 }
 
@@ -65,7 +111,7 @@ fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}" >&2
   # wine64 recommends the 32-bit wine, which cannot run on these kernels.
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+  apt_get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 # Source packages. `apt-get source` can exit non-zero when one of Debian's

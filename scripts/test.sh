@@ -19,6 +19,11 @@ cd "$repo"
 "$repo/scripts/setup.sh"
 . "$repo/scripts/build-kinds.sh"
 pondra_debian_python
+# The command's own test environment, whatever the caller's: no GTEST_
+# variable of the caller's picks the tests, and the sanitizer options are
+# the tests' own.
+. "$repo/scripts/test-environment.sh"
+pondra_test_environment
 
 jobs=${PONDRA_JOBS:-$(nproc)}
 # Displays for the Windows tests that need a screen of their own: one per
@@ -97,15 +102,28 @@ last_match() { # <regex> <file>
   printf '%s' "${line:-(no line matching \"$1\")}"
 }
 
+# Every skipped test of the run, with its reason (tests/support/run-checked.sh
+# appends them), for the summary.
+skip_report=$(mktemp)
+export PONDRA_SKIP_REPORT=$skip_report
+
 run_ctest() { # <folder> <label> [ctest args...]
-  local dir=$1 label=$2 log
+  local dir=$1 label=$2 log skips
   shift 2
   log=$(mktemp)
-  if (cd "$repo/build/$dir" && ctest --output-on-failure -j"$jobs" "$@" 2>&1 | tee "$log"); then
+  : >"$skip_report"
+  if (cd "$repo/build/$dir" && ctest "${pondra_ctest_args[@]}" -j"$jobs" "$@" 2>&1 | tee "$log"); then
     summary+=("$label: $(last_match 'tests passed' "$log")")
   else
-    summary+=("$label: FAILED: $(last_match 'tests passed' "$log")")
+    summary+=("$label: FAILED: $(last_match 'tests passed|No tests were found' "$log")")
     status=1
+  fi
+  skips=$(sort "$skip_report")
+  if [ -n "$skips" ]; then
+    summary+=("$label: skipped, with the reason each gave:")
+    while IFS= read -r line; do summary+=("  $line"); done <<<"$skips"
+  else
+    summary+=("$label: no test skipped")
   fi
   rm -f "$log"
 }
@@ -175,7 +193,7 @@ cleanup() {
   fi
   if [ $wine_started = 1 ]; then wine_env_stop; fi
   if [ $routes_taken = 1 ]; then drop_loopback_local; fi
-  rm -f "$i686_log" "$i686_took"
+  rm -f "$i686_log" "$i686_took" "$skip_report"
 }
 trap cleanup EXIT
 trap 'exit 130' INT

@@ -608,9 +608,9 @@ TEST_P(DestroyedInDispatch, NothingFreedIsRead)
 {
     const TCase& c = kCases[std::get<0>(GetParam())];
     ChildProcess child;
-    ASSERT_TRUE(child.StartSelf("DestroyedInDispatchChild.RunCase", kCaseVariable, CaseId(c, std::get<1>(GetParam()))));
-    EXPECT_EQ(0, child.Wait(120000))
-        << "3: a freed block was read; 4: a null pointer; 1: a check failed (see the child's output)";
+    ASSERT_TRUE(child.StartSelf("DestroyedInDispatchChild.DISABLED_RunCase", kCaseVariable, CaseId(c, std::get<1>(GetParam()))));
+    EXPECT_TRUE(child.WaitForTests(120000))
+        << "exit code 3: a freed block was read; 4: a null pointer; 1: a check failed (see the child's output)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DestroyedInDispatch,
@@ -637,7 +637,7 @@ LONG CALLBACK OnNullRead(EXCEPTION_POINTERS* info)
 }
 
 // The child's side: runs the case its parent named, and nothing otherwise.
-TEST(DestroyedInDispatchChild, RunCase)
+TEST(DestroyedInDispatchChild, DISABLED_RunCase)
 {
     const char* id = std::getenv(kCaseVariable);
     if (!id) GTEST_SKIP() << "runs in a child process of the test above";
@@ -653,12 +653,9 @@ TEST(DestroyedInDispatchChild, RunCase)
                 CCaseRun run(window);
                 c.run(run);
             }
-            // The child ends here, before the program's closing lines: the
-            // parent's output carries them, and a child's must not read as
-            // the parent's result. Its failures were printed as they came.
-            std::fflush(stdout);
-            std::fflush(stderr);
-            ExitProcess(testing::Test::HasFailure() ? 1 : 0);
+            // The child's run ends as any test program's does: its run
+            // record tells the parent that the case ran to its end.
+            return;
         }
     }
     FAIL() << "no case " << id;

@@ -4,10 +4,18 @@
 // (ProgramFolder and RunProgram, for helper programs, are the harness's.)
 #include "HarnessSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <vector>
 
 // This test program started again as a child process that runs only the
-// tests matching `gtestFilter`, with one extra environment variable.
+// tests matching `gtestFilter`, with one extra environment variable. The
+// child runs tests named DISABLED_ too, which is how a test that makes
+// sense only as a child (the other end of its parent's test) stays out of
+// the program's own run. It gets none of the parent's GTEST_ variables
+// (a shard or a filter of the parent's is not the child's), and a run
+// record of its own (RunRecord.h), which WaitForTests reads.
 class ChildProcess {
 public:
     ChildProcess() = default;
@@ -17,10 +25,23 @@ public:
 
     bool StartSelf(const std::string& gtestFilter, const std::string& envName, const std::string& envValue);
     // The child's exit code (again on later calls), or -1 when it did not
-    // end within the time.
+    // end within the time. For a child whose exit code is what the parent
+    // tests (it ends the process itself on purpose).
     int Wait(int timeoutMs);
+    // For a child that runs its tests to their end: a success only when it
+    // ended in time with exit code 0 and its run record says it selected at
+    // least one test, ran them all, all passed and not all skipped. An exit
+    // code of 0 alone would pass a child that ended itself before its check.
+    testing::AssertionResult WaitForTests(int timeoutMs);
 
 private:
+    // The platform's side: starts this program with these arguments and
+    // exactly this environment ("NAME=value" each); ends a running child.
+    static std::vector<std::string> CurrentEnvironment();
+    bool Launch(const std::vector<std::string>& arguments, const std::vector<std::string>& environment);
+    void EndChild();
+
     long long m_handle = -1;
     int m_exitCode = -1; // once the child has been reaped
+    std::string m_record; // the child's run record
 };

@@ -2,44 +2,47 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
 extern char** environ;
 
-ChildProcess::~ChildProcess()
+std::vector<std::string> ChildProcess::CurrentEnvironment()
 {
-    if (m_handle > 0) {
-        kill(static_cast<pid_t>(m_handle), SIGKILL);
-        waitpid(static_cast<pid_t>(m_handle), nullptr, 0);
-    }
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry) entries.push_back(*entry);
+    return entries;
 }
 
-bool ChildProcess::StartSelf(const std::string& gtestFilter, const std::string& envName, const std::string& envValue)
+bool ChildProcess::Launch(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
 {
-    const std::string filter = "--gtest_filter=" + gtestFilter;
     // Everything the child needs is made before fork: between fork and exec
     // only async-signal-safe calls are allowed.
-    const std::string assignment = envName + "=" + envValue;
-    std::vector<char*> environment;
-    for (char** entry = environ; *entry; ++entry)
-        if (std::strncmp(*entry, assignment.c_str(), envName.size() + 1) != 0) environment.push_back(*entry);
-    environment.push_back(const_cast<char*>(assignment.c_str()));
-    environment.push_back(nullptr);
-    char* const argv[] = {const_cast<char*>("child"), const_cast<char*>(filter.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>("child")};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
 
     const pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
-        execve("/proc/self/exe", argv, environment.data());
+        execve("/proc/self/exe", argv.data(), envp.data());
         _exit(127);
     }
     m_handle = pid;
     return true;
+}
+
+void ChildProcess::EndChild()
+{
+    if (m_handle > 0) {
+        kill(static_cast<pid_t>(m_handle), SIGKILL);
+        waitpid(static_cast<pid_t>(m_handle), nullptr, 0);
+        m_handle = -1;
+    }
 }
 
 int ChildProcess::Wait(int timeoutMs)

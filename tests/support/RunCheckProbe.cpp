@@ -1,8 +1,19 @@
-// Three tests that pass, for the runner's own test (run-checked-test.sh).
+// Four tests that pass, for the runner's own test (run-checked-test.sh).
 // PONDRA_PROBE_MODE makes the program misbehave the ways a test program can
-// without a failed test: "exit-early" ends the process with code 0 in the
-// second test, "crash-after-summary" crashes once gtest's summary is out.
+// while its exit code still says 0, or while a failure hides:
+//   exit-early           ends the process with code 0 in the second test
+//   crash-after-summary  crashes once gtest's summary is out
+//   fail                 the second test fails (a caller's filter or shard
+//                        that leaves it out must not hide that)
+//   leak                 the second test leaks a block (leak detection must
+//                        stay on, whatever the caller's sanitizer options)
+//   skip-one, skip-all   the second test, or every test, skips itself
+//   child-exit-early     the child of the fourth test ends with code 0
+//                        before its check
+//   child-filter-none    the fourth test starts its child with a filter that
+//                        names no test
 // Without it the program is an honest one and passes.
+#include "ChildProcess.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +28,10 @@
 #endif
 
 namespace {
+
+const char kChildVariable[] = "PONDRA_PROBE_CHILD";
+
+std::string Mode() { return EnvironmentValue("PONDRA_PROBE_MODE"); }
 
 void EndProcessWithSuccess()
 {
@@ -38,18 +53,53 @@ void Crash()
 #endif
 }
 
-TEST(RunCheckProbe, First) { EXPECT_EQ(2, 1 + 1); }
+class RunCheckProbe : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (Mode() == "skip-all") GTEST_SKIP() << "probe: every test skips on request";
+    }
+};
 
-TEST(RunCheckProbe, Second)
+TEST_F(RunCheckProbe, First) { EXPECT_EQ(2, 1 + 1); }
+
+TEST_F(RunCheckProbe, Second)
 {
-    const std::string mode = EnvironmentValue("PONDRA_PROBE_MODE");
+    const std::string mode = Mode();
     if (mode == "exit-early")
         EndProcessWithSuccess();
     if (mode == "crash-after-summary")
         std::atexit(Crash);  // after main returned, so after every listener
+    if (mode == "fail")
+        ADD_FAILURE() << "probe: fails on request";
+    if (mode == "leak") {
+        volatile char* lost = new char[64];
+        lost[0] = 1;
+        lost = nullptr;
+    }
+    if (mode == "skip-one")
+        GTEST_SKIP() << "probe: skips on request";
     EXPECT_EQ(4, 2 * 2);
 }
 
-TEST(RunCheckProbe, Third) { EXPECT_EQ(1, 3 - 2); }
+TEST_F(RunCheckProbe, Third) { EXPECT_EQ(1, 3 - 2); }
+
+// The other end of the test below, run only in its child process.
+TEST_F(RunCheckProbe, DISABLED_ChildSide)
+{
+    ASSERT_FALSE(EnvironmentValue(kChildVariable).empty()) << "runs only as a child process";
+    if (Mode() == "child-exit-early")
+        EndProcessWithSuccess();
+    EXPECT_EQ(6, 2 * 3);
+}
+
+TEST_F(RunCheckProbe, Child)
+{
+    ChildProcess child;
+    const char* filter =
+        Mode() == "child-filter-none" ? "RunCheckProbe.DISABLED_NoSuchTest" : "RunCheckProbe.DISABLED_ChildSide";
+    ASSERT_TRUE(child.StartSelf(filter, kChildVariable, "1"));
+    EXPECT_TRUE(child.WaitForTests(60000));
+}
 
 }  // namespace

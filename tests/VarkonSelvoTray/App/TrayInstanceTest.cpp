@@ -162,7 +162,7 @@ TEST(TrayInstance, MutexThatCannotBeMadeRunsAsTheFirst)
 }
 
 // Runs only as the child of the test below: a second program start.
-TEST(TrayInstanceChild, SecondStart)
+TEST(TrayInstanceChild, DISABLED_SecondStart)
 {
     if (EnvironmentValue(kMutexVariable).empty()) GTEST_SKIP() << "runs only as a child process";
     CTrayInstance start(Wide(EnvironmentValue(kMutexVariable)), Wide(EnvironmentValue(kEventVariable)));
@@ -182,7 +182,7 @@ TEST(TrayInstance, StartInAnotherProcessWakesTheFirst)
 
     SetEnvironmentVariableA(kEventVariable, Narrow(names.event).c_str());
     ChildProcess child;
-    ASSERT_TRUE(child.StartSelf("TrayInstanceChild.SecondStart", kMutexVariable, Narrow(names.mutex)));
+    ASSERT_TRUE(child.StartSelf("TrayInstanceChild.DISABLED_SecondStart", kMutexVariable, Narrow(names.mutex)));
     EXPECT_EQ(22, child.Wait(30000)) << "the second start was told to end";
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, 0));
     CloseHandle(event);

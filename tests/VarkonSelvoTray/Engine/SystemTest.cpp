@@ -1,10 +1,9 @@
 // Own file version, data folder, Windows version name, the virtual monitor
 // driver check and the master volume. This program carries the version
 // resource "1, 0, 0, 12" (SystemTest.rc).
+#include "AudioEndpointStandin.h"
 #include "EngineFixture.h"
 
-#include <endpointvolume.h>
-#include <mmdeviceapi.h>
 #include <shlobj.h>
 
 TEST_F(EngineTest, FileVersionWithBlanksAndCommasReadsDotted)
@@ -53,30 +52,38 @@ TEST_F(EngineTest, MissingVirtualMonitorDriverStartsItsInstaller)
     EXPECT_EQ("installed\r\n", ReadText(marker));
 }
 
+// The master volume, as Core Audio sees the calls (AudioEndpointStandin.h
+// says why the machine's own endpoint cannot tell): the default render
+// endpoint for multimedia is set to 0 with no event context, and every
+// interface the mute took is released.
 TEST_F(EngineTest, MuteSetsTheMasterVolumeToZero)
 {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    IMMDeviceEnumerator* enumerator = nullptr;
-    IMMDevice* device = nullptr;
-    IAudioEndpointVolume* volume = nullptr;
-    if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
-                                reinterpret_cast<void**>(&enumerator))) ||
-        FAILED(enumerator->GetDefaultAudioEndpoint(eRender, eMultimedia, &device)) ||
-        FAILED(device->Activate(__uuidof(IAudioEndpointVolume), CLSCTX_ALL, nullptr,
-                                reinterpret_cast<void**>(&volume)))) {
-        if (device) device->Release();
-        if (enumerator) enumerator->Release();
-        MuteSystemVolume(); // no output device: nothing to do, and nothing fails
-        CoUninitialize();
-        GTEST_SKIP() << "no audio output device here";
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    {
+        CAudioEndpointStandin audio(true);
+        ASSERT_TRUE(audio.Registered());
+        MuteSystemVolume();
+        EXPECT_EQ(0.0f, audio.MasterLevel());
+        EXPECT_EQ((std::vector<std::string>{"GetDefaultAudioEndpoint eRender eMultimedia",
+                                            "Activate IAudioEndpointVolume", "SetMasterVolumeLevelScalar 0.00 GUID_NULL"}),
+                  audio.Journal());
+        EXPECT_EQ(0, audio.OutstandingReferences());
     }
-    ASSERT_EQ(S_OK, volume->SetMasterVolumeLevelScalar(0.5f, nullptr));
-    MuteSystemVolume();
-    float level = 1.0f;
-    EXPECT_EQ(S_OK, volume->GetMasterVolumeLevelScalar(&level));
-    EXPECT_EQ(0.0f, level);
-    volume->Release();
-    device->Release();
-    enumerator->Release();
+    CoUninitialize();
+}
+
+// A machine without an output device: the mute asks for the endpoint,
+// finds none, and ends there without a fault.
+TEST_F(EngineTest, MuteWithoutAnOutputDeviceDoesNothing)
+{
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    {
+        CAudioEndpointStandin audio(false);
+        ASSERT_TRUE(audio.Registered());
+        MuteSystemVolume();
+        EXPECT_EQ(0.5f, audio.MasterLevel());
+        EXPECT_EQ((std::vector<std::string>{"GetDefaultAudioEndpoint eRender eMultimedia"}), audio.Journal());
+        EXPECT_EQ(0, audio.OutstandingReferences());
+    }
     CoUninitialize();
 }

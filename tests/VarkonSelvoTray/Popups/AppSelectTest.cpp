@@ -59,7 +59,7 @@ LRESULT CALLBACK ColourWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lP
 }
 
 // Runs in the child: shows the windows until one of them is closed.
-TEST(AppSelectChild, ShowWindows)
+TEST(AppSelectChild, DISABLED_ShowWindows)
 {
     if (!std::getenv(kChildVariable)) GTEST_SKIP() << "runs as the other program of the picker tests";
     WNDCLASSW wc = {};
@@ -140,7 +140,7 @@ protected:
     {
         UseProgramSkin(L"en");
         ASSERT_TRUE(owner.window.Show());
-        ASSERT_TRUE(child.StartSelf("AppSelectChild.ShowWindows", kChildVariable, "1"));
+        ASSERT_TRUE(child.StartSelf("AppSelectChild.DISABLED_ShowWindows", kChildVariable, "1"));
         ASSERT_TRUE(PumpUntil([] { return ChildWindowTitled(L"Pondra tool") != nullptr; }, 15000));
         // The picker copies the windows from the screen: they must be there
         // in their colours, edge and middle, before it opens.
@@ -149,7 +149,7 @@ protected:
     void TearDown() override
     {
         if (HWND red = ChildWindowTitled(L"Pondra red")) PostMessageW(red, WM_CLOSE, 0, 0);
-        EXPECT_EQ(child.Wait(10000), 0);
+        EXPECT_TRUE(child.WaitForTests(10000));
         if (HWND picker = FindWindowW(L"UIAppSelectWnd", nullptr)) DestroyWindow(picker);
     }
 

@@ -290,7 +290,7 @@ void WriteNumberedLines(const std::string& module, const char* who)
 } // namespace
 
 // Runs only as the child of the test below.
-TEST(LogChild, WriteLinesForParent)
+TEST(LogChild, DISABLED_WriteLinesForParent)
 {
     const std::string module = EnvironmentValue(kChildModuleVariable);
     if (module.empty()) GTEST_SKIP() << "runs only as a child process";
@@ -301,14 +301,14 @@ TEST_F(LogFileTest, TwoProcessesLoggingToOneFileKeepEveryLine)
 {
     LogA(1, module, "f.cpp", 1, 0, "opened first");
     ChildProcess child;
-    ASSERT_TRUE(child.StartSelf("LogChild.WriteLinesForParent", kChildModuleVariable, module));
+    ASSERT_TRUE(child.StartSelf("LogChild.DISABLED_WriteLinesForParent", kChildModuleVariable, module));
     // This process opened the file before the child grew it, and goes on
     // writing while the child writes: neither may land over the other's lines.
     const std::string filler(100, 'p');
     int parentLines = 0;
     while (child.Wait(0) == -1 && parentLines < 20000) // well below the size limit
         LogA(1, module, "f.cpp", 1, 0, "parent %d %s", parentLines++, filler.c_str());
-    ASSERT_EQ(0, child.Wait(60000));
+    ASSERT_TRUE(child.WaitForTests(60000));
 
     const auto lines = Lines(module);
     ASSERT_EQ(static_cast<size_t>(1 + kLinesPerProcess + parentLines), lines.size());
@@ -324,7 +324,7 @@ TEST_F(LogFileTest, TwoProcessesLoggingToOneFileKeepEveryLine)
 
 #ifndef _WIN32
 // Runs only as the child of the test below, with a data folder of its own.
-TEST(LogChild, WriteFirstLineWithoutALogFolder)
+TEST(LogChild, DISABLED_WriteFirstLineWithoutALogFolder)
 {
     const char* home = getenv("XDG_DATA_HOME");
     if (!home || !strstr(home, "fresh-data")) GTEST_SKIP() << "runs only as a child process";
@@ -337,8 +337,8 @@ TEST(LogFolderTest, FirstLineMakesTheMissingLogFolder)
     ScratchFolder scratch("LogFolder");
     const std::filesystem::path data = scratch.Path() / "fresh-data";
     ChildProcess child;
-    ASSERT_TRUE(child.StartSelf("LogChild.WriteFirstLineWithoutALogFolder", "XDG_DATA_HOME", data.string()));
-    ASSERT_EQ(0, child.Wait(60000));
+    ASSERT_TRUE(child.StartSelf("LogChild.DISABLED_WriteFirstLineWithoutALogFolder", "XDG_DATA_HOME", data.string()));
+    ASSERT_TRUE(child.WaitForTests(60000));
     const std::string bytes = ReadFileBytes((data / "pondra" / "log" / "FreshStart.log").string());
     EXPECT_NE(std::string::npos, bytes.find("LogInfo:the very first line\t")) << bytes;
 }
