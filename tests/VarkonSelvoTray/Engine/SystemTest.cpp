@@ -54,36 +54,29 @@ TEST_F(EngineTest, MissingVirtualMonitorDriverStartsItsInstaller)
 
 // The master volume, as Core Audio sees the calls (AudioEndpointStandin.h
 // says why the machine's own endpoint cannot tell): the default render
-// endpoint for multimedia is set to 0 with no event context, and every
-// interface the mute took is released.
+// endpoint for multimedia is set to 0 with no event context; on a machine
+// without an output device the mute ends where the endpoint is asked for,
+// without a fault. Either way every interface it took is released.
 TEST_F(EngineTest, MuteSetsTheMasterVolumeToZero)
 {
+    const struct {
+        bool hasEndpoint;
+        float level;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {true, 0.0f,
+         {"GetDefaultAudioEndpoint eRender eMultimedia", "Activate IAudioEndpointVolume",
+          "SetMasterVolumeLevelScalar 0.00 GUID_NULL"}},
+        {false, 0.5f, {"GetDefaultAudioEndpoint eRender eMultimedia"}},
+    };
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    {
-        CAudioEndpointStandin audio(true);
+    for (const auto& c : cases) {
+        CAudioEndpointStandin audio(c.hasEndpoint);
         ASSERT_TRUE(audio.Registered());
         MuteSystemVolume();
-        EXPECT_EQ(0.0f, audio.MasterLevel());
-        EXPECT_EQ((std::vector<std::string>{"GetDefaultAudioEndpoint eRender eMultimedia",
-                                            "Activate IAudioEndpointVolume", "SetMasterVolumeLevelScalar 0.00 GUID_NULL"}),
-                  audio.Journal());
-        EXPECT_EQ(0, audio.OutstandingReferences());
-    }
-    CoUninitialize();
-}
-
-// A machine without an output device: the mute asks for the endpoint,
-// finds none, and ends there without a fault.
-TEST_F(EngineTest, MuteWithoutAnOutputDeviceDoesNothing)
-{
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    {
-        CAudioEndpointStandin audio(false);
-        ASSERT_TRUE(audio.Registered());
-        MuteSystemVolume();
-        EXPECT_EQ(0.5f, audio.MasterLevel());
-        EXPECT_EQ((std::vector<std::string>{"GetDefaultAudioEndpoint eRender eMultimedia"}), audio.Journal());
-        EXPECT_EQ(0, audio.OutstandingReferences());
+        EXPECT_EQ(c.level, audio.MasterLevel()) << c.hasEndpoint;
+        EXPECT_EQ(c.calls, audio.Journal());
+        EXPECT_EQ(0, audio.OutstandingReferences()) << c.hasEndpoint;
     }
     CoUninitialize();
 }
