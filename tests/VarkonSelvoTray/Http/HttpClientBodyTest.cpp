@@ -248,3 +248,34 @@ TEST_F(HttpClientBodyTest, ACancelEndsTheReadWhereverTheBodyWaits)
         EXPECT_THAT(watch.Lines(), Not(Contains(HasSubstr("[Err:12002]"))));
     }
 }
+
+TEST_F(HttpClientBodyTest, ADownloadBeingWrittenCanBeDeletedAndIsGoneWhenItEnds)
+{
+    // A quit empties the temp folder whatever the download does meanwhile.
+    const std::string body = PatternBytes(50 * 1024);
+    ScriptedAnswer trickling = ScriptedAnswer::Body(body);
+    trickling.paceMs = 300;
+    trickling.paceBytes = 1024;
+    auto client = GetScripted("/Setup.msi", trickling, 60000);
+    ASSERT_TRUE(client);
+    const std::wstring path = FreshTempFolder() + L"Setup.msi";
+    const HANDLE cancel = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(nullptr, cancel);
+    int saved = -1;
+    std::thread download([&] {
+        CHttpCall::CancelScope scope(cancel);
+        saved = client->ResponseDownLoadFile(path);
+    });
+    bool written = false;
+    for (int i = 0; i < 100 && !written; ++i) {
+        written = ReadFileBytes(Narrow(path)).size() >= 2048;
+        if (!written) Sleep(100);
+    }
+    EXPECT_TRUE(written) << "nothing written";
+    EXPECT_TRUE(DeleteFileW(path.c_str())) << "the file being written cannot be deleted: " << GetLastError();
+    SetEvent(cancel);
+    download.join();
+    CloseHandle(cancel);
+    EXPECT_EQ(0, saved);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str()));
+}
