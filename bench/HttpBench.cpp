@@ -1,20 +1,30 @@
 // Prints the cost of one GET of a 1 KB answer through CHttpClient, a new
-// object a request as the program makes them, beside a plain Winsock client
-// that sends the very bytes CHttpClient sent, each on the same connection
-// terms:
+// object a request as the program makes them, beside two references on the
+// same connection terms:
+//   - bare WinHTTP: the same requests through the same API with nothing of
+//     the client around it, synchronous calls as WinHTTP's documentation
+//     shows them (session, connection and request opened and closed for each
+//     request as the client does, the same options and headers, the body
+//     read as far as WinHttpQueryDataAvailable says it is there), so the
+//     client's own cost (its asynchronous calls waited for on the thread,
+//     its reads made off the thread, its log line) is told apart from
+//     WinHTTP's;
+//   - a plain Winsock client that sends the very bytes CHttpClient sent.
+// The connection terms:
 //   - one kept connection: how the program runs. WinHTTP keeps a finished
 //     request's connection in one pool for the process and the next
 //     CHttpClient takes it from there, so the Winsock client keeps one
 //     connection open too;
 //   - a new connection a request: the server closes each connection after
-//     its answer ("Connection: close"), so both clients connect anew.
+//     its answer ("Connection: close"), so every client connects anew.
 // The server is in this process on 127.0.0.1 and answers in microseconds
 // from one select loop, so its time does not hide the clients'; it counts
 // the connections each side's requests came over, and those counts are
-// printed. Both clients check every answer's status and its body, byte for
-// byte. CHttpClient also writes a log line a request (the status it got):
-// that is part of the program's work and is in its figure. The two clients
-// take turns batch by batch (ABAB).
+// printed. Every client checks every answer's status and its body, byte for
+// byte; the bare WinHTTP client's request is checked equal to CHttpClient's
+// (but for the Date header's value). CHttpClient also writes a log line a
+// request (the status it got): that is part of the program's work and is
+// in its figure. The clients take turns batch by batch (ABCABC).
 //   HttpBench [requests per batch] [batches]   (defaults 100 and 9)
 #include <winsock2.h>
 
@@ -28,7 +38,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ctime>
 #include <string>
+
+#include <winhttp.h>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -43,6 +56,87 @@ bool ClientGet(const std::wstring& url, const std::string& expected)
     std::string body;
     return client.Connect() && client.Request() && client.QueryHttpResult() == 200 &&
            client.Response(body) == int(expected.size()) && body == expected;
+}
+
+// Owns a WinHTTP handle.
+class Handle {
+public:
+    explicit Handle(HINTERNET handle) : m_handle(handle) {}
+    ~Handle()
+    {
+        if (m_handle) WinHttpCloseHandle(m_handle);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HINTERNET Get() const { return m_handle; }
+
+private:
+    HINTERNET m_handle;
+};
+
+// The GET CHttpClient makes, in bare synchronous WinHTTP calls: true when
+// its status is 200 and its body is `expected`.
+bool BareWinHttpGet(int port, const std::string& expected)
+{
+    const Handle session(WinHttpOpen(L"Mozilla/4.0 (compatible; )", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                      WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!session.Get()) return false;
+    const struct {
+        DWORD option;
+        DWORD value;
+    } options[] = {
+        {WINHTTP_OPTION_REDIRECT_POLICY, WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS},
+        {WINHTTP_OPTION_CONNECT_TIMEOUT, CHttpClient::kConnectTimeoutMs},
+        {WINHTTP_OPTION_RECEIVE_TIMEOUT, CHttpClient::kDefaultReceiveTimeoutMs},
+        {WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, CHttpClient::kDefaultReceiveResponseTimeoutMs},
+    };
+    for (const auto& o : options) {
+        DWORD value = o.value;
+        if (!WinHttpSetOption(session.Get(), o.option, &value, sizeof value)) return false;
+    }
+    const Handle connection(WinHttpConnect(session.Get(), L"127.0.0.1", INTERNET_PORT(port), 0));
+    if (!connection.Get()) return false;
+    const Handle request(WinHttpOpenRequest(connection.Get(), L"GET", L"/bench", nullptr, WINHTTP_NO_REFERER,
+                                            WINHTTP_DEFAULT_ACCEPT_TYPES, 0));
+    if (!request.Get()) return false;
+    const std::wstring date = L"Date: " + std::to_wstring(unsigned(uint64_t(_time64(nullptr)) & 0xFFFFFFFFu)) + L"\r\n";
+    for (const std::wstring& header : {std::wstring(L"Accept: */*\r\n"), std::wstring(L"Content-Type: text/plain;charset=UTF-8\r\n"),
+                                       std::wstring(L"Appname: pondra\r\n"), date, std::wstring(L"Platform: Win\r\n")})
+        if (!WinHttpAddRequestHeaders(request.Get(), header.c_str(), DWORD(-1L),
+                                      WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE))
+            return false;
+    if (!WinHttpSendRequest(request.Get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+        !WinHttpReceiveResponse(request.Get(), nullptr))
+        return false;
+    wchar_t text[32] = L"";
+    DWORD size = sizeof text;
+    if (!WinHttpQueryHeaders(request.Get(), WINHTTP_QUERY_STATUS_CODE, WINHTTP_HEADER_NAME_BY_INDEX, text, &size,
+                             WINHTTP_NO_HEADER_INDEX) ||
+        wcstol(text, nullptr, 10) != 200)
+        return false;
+    size = sizeof text;
+    if (!WinHttpQueryHeaders(request.Get(), WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, text, &size,
+                             WINHTTP_NO_HEADER_INDEX))
+        return false;
+    const size_t length = size_t(wcstoll(text, nullptr, 10));
+    std::string body;
+    char buffer[4096];
+    while (body.size() < length) {
+        DWORD available = 0, got = 0;
+        if (!WinHttpQueryDataAvailable(request.Get(), &available) || available == 0) return false;
+        if (!WinHttpReadData(request.Get(), buffer, available < sizeof buffer ? available : DWORD(sizeof buffer), &got))
+            return false;
+        body.append(buffer, got);
+    }
+    return body == expected;
+}
+
+// A request head with the Date header's value taken out.
+std::string WithoutDate(std::string head)
+{
+    const size_t at = head.find("\r\nDate: ");
+    if (at != std::string::npos) head.erase(at + 8, head.find("\r\n", at + 2) - (at + 8));
+    return head;
 }
 
 SOCKET ConnectTo(int port)
@@ -84,12 +178,13 @@ bool SocketGet(SOCKET s, const std::string& request, const std::string& expected
     }
 }
 
-// One way of connecting, both clients on it; the server's side numbers of
-// its two clients are 2 * index and 2 * index + 1.
+// One way of connecting, the three clients on it; the server's side
+// numbers of its clients are 3 * index (CHttpClient), + 1 (bare WinHTTP)
+// and + 2 (Winsock).
 struct Terms {
     const char* title;
     bool newConnections;
-    BenchStats client, plain;
+    BenchStats client, bare, plain;
 };
 } // namespace
 
@@ -120,8 +215,8 @@ int main(int argc, char** argv)
     const std::string request = server.FirstRequestHead();
 
     Terms terms[] = {
-        {"one kept connection (as the program runs: WinHTTP pools it for the next request)", false, {}, {}},
-        {"a new connection a request (the server closes each after its answer)", true, {}, {}},
+        {"one kept connection (as the program runs: WinHTTP pools it for the next request)", false, {}, {}, {}},
+        {"a new connection a request (the server closes each after its answer)", true, {}, {}, {}},
     };
     for (int t = 0; t < 2; ++t) {
         Terms& term = terms[t];
@@ -130,13 +225,20 @@ int main(int argc, char** argv)
         SOCKET kept = term.newConnections ? INVALID_SOCKET : ConnectTo(server.Port());
         if (!term.newConnections && kept == INVALID_SOCKET) return fprintf(stderr, "Winsock: no connection\n"), 1;
         for (int batch = 0; batch < batches; ++batch) {
-            server.SetSide(2 * t);
+            server.SetSide(3 * t);
             auto start = Clock::now();
             for (int i = 0; i < count; ++i)
                 if (!ClientGet(url, body)) return fprintf(stderr, "CHttpClient request %d failed\n", i), 1;
             term.client.Add(Seconds(start) * 1000.0 / count);
 
-            server.SetSide(2 * t + 1);
+            server.SetSide(3 * t + 1);
+            start = Clock::now();
+            for (int i = 0; i < count; ++i)
+                if (!BareWinHttpGet(server.Port(), body))
+                    return fprintf(stderr, "bare WinHTTP request %d failed (%lu)\n", i, GetLastError()), 1;
+            term.bare.Add(Seconds(start) * 1000.0 / count);
+
+            server.SetSide(3 * t + 2);
             start = Clock::now();
             for (int i = 0; i < count; ++i) {
                 bool ok = false;
@@ -153,6 +255,12 @@ int main(int argc, char** argv)
         }
         server.SetSide(-1);
         if (kept != INVALID_SOCKET) closesocket(kept);
+        // The bare calls made the very request the client made.
+        if (WithoutDate(server.LastRequestHead(3 * t)) != WithoutDate(server.LastRequestHead(3 * t + 1))) {
+            fprintf(stderr, "bare WinHTTP's request differs from CHttpClient's:\n%s---\n%s", server.LastRequestHead(3 * t).c_str(),
+                    server.LastRequestHead(3 * t + 1).c_str());
+            return 1;
+        }
     }
     server.Stop();
     WSACleanup();
@@ -165,11 +273,15 @@ int main(int argc, char** argv)
         const Terms& term = terms[t];
         printf(" %s:\n", term.title);
         term.client.Print("CHttpClient, a new object a request", "ms");
+        term.bare.Print("bare WinHTTP, the same calls and handles (ref)", "ms");
+        BenchStats::PrintRatio("CHttpClient / bare WinHTTP", term.client, term.bare, tickMs);
         term.plain.Print("Winsock, the same bytes (ref)", "ms");
         BenchStats::PrintRatio("CHttpClient / Winsock", term.client, term.plain, tickMs);
-        printf("  the server: CHttpClient's %d requests came over %d connection(s), Winsock's %d over %d\n",
-               server.Requests(2 * t), server.Connections(2 * t), server.Requests(2 * t + 1),
-               server.Connections(2 * t + 1));
+        BenchStats::PrintRatio("bare WinHTTP / Winsock", term.bare, term.plain, tickMs);
+        printf("  the server: CHttpClient's %d requests came over %d connection(s), bare WinHTTP's %d over %d, "
+               "Winsock's %d over %d\n",
+               server.Requests(3 * t), server.Connections(3 * t), server.Requests(3 * t + 1),
+               server.Connections(3 * t + 1), server.Requests(3 * t + 2), server.Connections(3 * t + 2));
     }
     printf("  (CHttpClient's figures include its log line a request; the server answered %d requests in all)\n",
            server.Answered());

@@ -48,6 +48,12 @@ std::string LoopbackHttpServer::FirstRequestHead()
     return m_firstHead;
 }
 
+std::string LoopbackHttpServer::LastRequestHead(int side)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return side >= 0 && side < kSides ? m_lastHeads[side] : std::string();
+}
+
 int LoopbackHttpServer::Requests(int side)
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -108,6 +114,8 @@ void LoopbackHttpServer::Serve()
                     {
                         std::lock_guard<std::mutex> guard(m_lock);
                         if (m_firstHead.empty()) m_firstHead = c.in.substr(0, end + 4);
+                        const int side = m_side;
+                        if (side >= 0 && side < kSides) m_lastHeads[side] = c.in.substr(0, end + 4);
                     }
                     c.in.erase(0, end + 4);
                     open = Answer(c.socket, c.id);

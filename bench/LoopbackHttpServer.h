@@ -5,7 +5,7 @@
 // share of a request is microseconds and the same for every client. It
 // keeps a connection open while the client does, or closes it after each
 // answer when told to (saying so in the answer), and keeps the head of the
-// first request it saw.
+// first request it saw and of the last one of each side.
 //
 // The benchmark names the side whose requests come next (SetSide); the
 // server counts, per side, the requests it answered and the connections
@@ -21,7 +21,7 @@
 
 class LoopbackHttpServer {
 public:
-    static const int kSides = 4;
+    static const int kSides = 6;
 
     LoopbackHttpServer() = default;
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
@@ -35,6 +35,8 @@ public:
     int Port() const { return m_port; }
     int Answered() const { return m_answered.load(); }
     std::string FirstRequestHead();
+    // The head of the last request answered while `side` was named.
+    std::string LastRequestHead(int side);
 
     // The side (0 to kSides - 1) whose requests come from now on; -1: none
     // of them counted.
@@ -61,6 +63,7 @@ private:
     std::atomic<int> m_answered{0};
     std::mutex m_lock; // the first head and the counts
     std::string m_firstHead;
+    std::string m_lastHeads[kSides];
     int m_requests[kSides] = {};
     std::set<long> m_connections[kSides];
     std::thread m_thread;

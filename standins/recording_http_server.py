@@ -37,7 +37,9 @@ JSON object per line in, one per line out ({"ok": true, ...} or
               "silent": true (read the request, never answer),
               "delay_ms": wait before answering,
               "pace_ms", "pace_bytes" (1024): a plain body is sent
-                        pace_bytes at a time, pace_ms apart (a slow peer),
+                        pace_bytes at a time, pace_ms apart, the first
+                        piece with the head (a slow peer); a chunked one a
+                        chunk each pace_ms,
               "repeat": n (send the body n times; -1: without end, until
                         the client goes; needs "length": "none" or chunked)
       A request that no rule matches gets 404 "no rule".
@@ -259,16 +261,26 @@ def send_answer(conn, rule, method):
         return False
     if chunked:
         size = max(1, int(rule.get("chunk_size", 1024)))
+        paced = bool(rule.get("pace_ms"))
+        if paced:
+            conn.sendall(out)
+            out = b""
         for at in range(0, len(body), size):
             piece = body[at:at + size]
-            out += b"%x\r\n" % len(piece) + piece + b"\r\n"
+            if paced:
+                if at:
+                    time.sleep(rule["pace_ms"] / 1000.0)
+                conn.sendall(b"%x\r\n" % len(piece) + piece + b"\r\n")
+            else:
+                out += b"%x\r\n" % len(piece) + piece + b"\r\n"
         if rule.get("final_chunk", True):
             out += b"0\r\n\r\n"
     elif rule.get("pace_ms"):
         conn.sendall(out)
         step = max(1, int(rule.get("pace_bytes", 1024)))
         for at in range(0, len(body), step):
-            time.sleep(rule["pace_ms"] / 1000.0)
+            if at:
+                time.sleep(rule["pace_ms"] / 1000.0)
             conn.sendall(body[at:at + step])
         out = b""
     else:

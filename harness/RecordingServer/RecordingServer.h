@@ -49,8 +49,9 @@ struct ScriptedAnswer {
     After after = After::Default; // default: keep when the body is complete
     bool silent = false;          // read the request, never answer
     int delayMs = 0;
-    // A plain body trickles: paceBytes at a time, paceMs apart (a slow
-    // download).
+    // A plain body trickles: paceBytes at a time, paceMs apart, the first
+    // piece right after the head (a slow download); a chunked one a chunk
+    // every paceMs.
     int paceMs = 0;
     int paceBytes = 1024;
     // The body is sent this many times; -1 without end, until the client

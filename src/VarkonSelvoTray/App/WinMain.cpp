@@ -37,7 +37,10 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     std::unique_ptr<CMainWnd> window = std::make_unique<CMainWnd>();
     // Nothing would end the message loop without a window: the failure is
     // logged (and, for a skin that does not fit, shown) and the run ends.
+    // A quit that began during the start (the session ended while the window
+    // was being made) ran already: the run ends with it, and nothing is shown.
     if (!window->CreateMainWindow()) {
+        if (window->QuitBegun()) return 0; // the window object's end finishes the quit
         // The window that was begun posted its quit message while it went:
         // the message box's own loop would end at once on it.
         MSG quit;
@@ -46,8 +49,10 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
         MessageBoxW(nullptr, message.c_str(), L"Pondra", MB_OK | MB_ICONERROR | MB_TOPMOST);
         return 0;
     }
-    window->CenterWindow();
-    if (IsWindow(window->GetHWND())) ShowWindow(window->GetHWND(), SW_SHOWNORMAL);
+    if (!window->QuitBegun()) {
+        window->CenterWindow();
+        if (IsWindow(window->GetHWND())) ShowWindow(window->GetHWND(), SW_SHOWNORMAL);
+    }
 
     SkinUI::CPaintManagerUI::MessageLoop();
     window.reset();

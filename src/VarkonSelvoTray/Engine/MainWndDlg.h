@@ -152,10 +152,6 @@ public:
     static constexpr int kScreenCount = 6;   // main screen, four sub-screens, one never selected
     static constexpr int kReceiverCount = 4;
     static constexpr UINT kAppIconId = IDI_APP_ICON;
-    // How long the start waits for the mirroring SDK's initialisation; an
-    // SDK that takes longer goes on initialising on its task, and the start
-    // goes on as after a failed initialisation.
-    static constexpr DWORD kInitMirrorWaitMs = 3000;
     // Text colour of a code edit whose code repeats another one.
     static constexpr DWORD kErrorTextColor = 0xFFFF4962;
     // The key this program holds for the mirroring SDK.
@@ -248,11 +244,11 @@ public:
     // 1 when the SDK is initialised with the callback object. Calls the SDK
     // on the calling thread, under the cast tasks' lock.
     int InitMirror();
-    // InitMirror on a cast task (the first SDK call of all); waits for it
-    // at most `boundMs`, letting messages sent to this thread through. 1
-    // when it succeeded within the bound; when it did not return in time,
-    // the log says so, the task goes on, and so does the caller.
-    int InitMirrorWithin(DWORD boundMs);
+    // InitMirror on a cast task (the first SDK call of all), not waited
+    // for: the SDK's later calls wait for it in their turn, and the quit for
+    // what is left of its budget. The task logs a failed initialisation.
+    // FALSE when the task cannot be started (also once the quit began).
+    BOOL StartInitMirror();
     // Releases the handle on a thread of its own, after a running cast
     // task's SDK call; waits for that with what is left of the quit. When
     // that passes, the SDK is left and the process ends (EndProcessLeaving).
@@ -307,7 +303,8 @@ public:
     // --- worker tasks (MainWndDlgTasks.cpp) ---
     // Starts a task on a thread of its own. FALSE when the thread cannot be
     // made, when a task with a running byte still runs, when an endless task
-    // already runs, and once quitting began; the running byte is set before
+    // already runs, and once the quit began (BeginQuit; only the quit's own
+    // stop of the cast starts after that); the running byte is set before
     // the thread starts.
     BOOL StartTask(MainWndTask task);
     BOOL StartCheckSingletonTask() { return StartTask(TASK_CHECK_SINGLETON); }
@@ -625,8 +622,6 @@ private:
     // The volume the next volume task sets, and whether one waits for its turn.
     std::atomic<int> m_nVolumeRequest{0};
     std::atomic<bool> m_bVolumePending{false};
-    // The initialisation task's result (-1 while it runs).
-    std::atomic<int> m_nInitMirrorResult{-1};
     // Pending screen records (UI thread only).
     bool m_bRecordAll = false;
     std::vector<RecordRoom> m_recordRooms;

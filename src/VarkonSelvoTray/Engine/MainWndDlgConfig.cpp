@@ -127,7 +127,9 @@ void CMainWndDlg::ApplySettings()
         m_pView->SetControlVisible(L"beforeappscreentab", false);
         m_pView->SetControlVisible(L"underappscreentab", false);
     }
-    CheckVirtualMonitorDriver();
+    // A script the shell starts: not once the quit began (the shell may
+    // have handed this thread the session's end meanwhile).
+    if (!QuitBegun()) CheckVirtualMonitorDriver();
 
     m_bUserCheckUpdate = 0;
     StartCheckUpdate();

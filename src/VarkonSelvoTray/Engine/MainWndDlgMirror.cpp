@@ -53,27 +53,17 @@ void CMainWndDlg::InitMirrorTaskProc()
 {
     if (!WaitForCastTurn()) {
         ENGINE_LOG(LOG_WARN, 0, L"Init mirror not done: quitting.");
-        m_nInitMirrorResult = 0;
         return;
     }
-    m_nInitMirrorResult = InitMirror();
+    if (!InitMirror()) ENGINE_LOG(LOG_ERROR, 0, L"Init mirrorsdk SDK failed!");
 }
 
-int CMainWndDlg::InitMirrorWithin(DWORD boundMs)
+BOOL CMainWndDlg::StartInitMirror()
 {
-    if (m_pMirror) return 1;
-    m_nInitMirrorResult = -1;
-    if (!StartTask(TASK_INIT_MIRROR)) {
-        ENGINE_LOG(LOG_ERROR, 0, L"Create init mirror thread failed!");
-        return 0;
-    }
-    if (!WaitForTaskRuns(TASK_INIT_MIRROR, boundMs)) {
-        // Its handle comes when it returns; the cast tasks wait for it in turn.
-        ENGINE_LOG(LOG_ERROR, 0, L"Call IMirror::Init did not return within %u ms; the start goes on without it.",
-                   unsigned(boundMs));
-        return 0;
-    }
-    return m_nInitMirrorResult == 1 ? 1 : 0;
+    if (m_pMirror) return TRUE;
+    if (StartTask(TASK_INIT_MIRROR)) return TRUE;
+    ENGINE_LOG(LOG_ERROR, 0, L"Create init mirror thread failed!");
+    return FALSE;
 }
 
 void CMainWndDlg::ReleaseMirror()

@@ -27,6 +27,7 @@ struct CMainWndDlg::TaskInfo {
     bool closesOwnHandle;                    // else the handle is closed when quitting
     bool endless;                            // ends only when quitting
     bool logsEnd;
+    bool duringQuit; // may start once the quit began (the quit's own stop of the cast); no other task does
 };
 
 namespace {
@@ -51,37 +52,37 @@ const CMainWndDlg::TaskInfo& CMainWndDlg::Task(MainWndTask task)
 {
     static const TaskInfo kTasks[TASK_COUNT] = {
         {L"Check singleton", CheckSingletonTask, &CMainWndDlg::CheckSingletonTaskProc,
-         &CMainWndDlg::m_hCheckSingletonThread, nullptr, false, true, true},
+         &CMainWndDlg::m_hCheckSingletonThread, nullptr, false, true, true, false},
         {L"Retry set icon", RetrySetIconTask, &CMainWndDlg::RetrySetIconTaskProc, &CMainWndDlg::m_hRetrySetIconThread,
-         nullptr, false, true, false},
+         nullptr, false, true, false, false},
         {L"Check tpcode", CheckTpcodeTask, &CMainWndDlg::CheckTpcodeTaskProc, &CMainWndDlg::m_hCheckTpcodeThread,
-         &CMainWndDlg::m_bTpcodeRunning, true, false, true},
+         &CMainWndDlg::m_bTpcodeRunning, true, false, true, false},
         {L"Start cast", StartCastTask, &CMainWndDlg::StartCastTaskProc, &CMainWndDlg::m_hStartCastThread,
-         &CMainWndDlg::m_bStartCastRunning, true, false, true},
+         &CMainWndDlg::m_bStartCastRunning, true, false, true, false},
         {L"Stop cast", StopCastTask, &CMainWndDlg::StopCastTaskProc, &CMainWndDlg::m_hStopCastThread,
-         &CMainWndDlg::m_bStopCastRunning, true, false, true},
+         &CMainWndDlg::m_bStopCastRunning, true, false, true, true},
         {L"Get qrcode", GetQrcodeTask, &CMainWndDlg::GetQrcodeTaskProc, &CMainWndDlg::m_hGetQrcodeThread,
-         &CMainWndDlg::m_bQrcodeRunning, true, false, true},
+         &CMainWndDlg::m_bQrcodeRunning, true, false, true, false},
         {L"Upload screen record", UploadScreenRecordTask, &CMainWndDlg::UploadScreenRecordTaskProc,
-         &CMainWndDlg::m_hUploadScreenRecordThread, nullptr, true, false, true},
+         &CMainWndDlg::m_hUploadScreenRecordThread, nullptr, true, false, true, false},
         {L"Check update", CheckUpdateTask, &CMainWndDlg::CheckUpdateTaskProc, &CMainWndDlg::m_hCheckUpdateThread,
-         &CMainWndDlg::m_bUpdateRunning, true, false, true},
+         &CMainWndDlg::m_bUpdateRunning, true, false, true, false},
         // A failed download keeps the program running and may be tried
         // again: each run closes its own handle. It logs no end line.
         {L"Download update", DownloadUpdateTask, &CMainWndDlg::DownloadUpdateTaskProc,
-         &CMainWndDlg::m_hDownloadUpdateThread, &CMainWndDlg::m_bDownloadRunning, true, false, false},
+         &CMainWndDlg::m_hDownloadUpdateThread, &CMainWndDlg::m_bDownloadRunning, true, false, false, false},
         {L"Capture mouse", CaptureMouseTask, &CMainWndDlg::CaptureMouseTaskProc, &CMainWndDlg::m_hCaptureMouseThread,
-         nullptr, true, false, true},
+         nullptr, true, false, true, false},
         {L"Upload cast rect", UploadCastRectTask, &CMainWndDlg::UploadCastRectTaskProc,
-         &CMainWndDlg::m_hUploadCastRectThread, nullptr, true, false, true},
+         &CMainWndDlg::m_hUploadCastRectThread, nullptr, true, false, true, false},
         {L"Pause cast", PauseCastTask, &CMainWndDlg::PauseCastTaskProc, &CMainWndDlg::m_hPauseCastThread, nullptr,
-         true, false, true},
+         true, false, true, false},
         {L"Init mirror", InitMirrorTask, &CMainWndDlg::InitMirrorTaskProc, &CMainWndDlg::m_hInitMirrorThread,
-         &CMainWndDlg::m_bInitMirrorRunning, true, false, true},
+         &CMainWndDlg::m_bInitMirrorRunning, true, false, true, false},
         {L"Apply codec", ApplyCodecTask, &CMainWndDlg::ApplyCodecTaskProc, &CMainWndDlg::m_hApplyCodecThread, nullptr,
-         true, false, true},
+         true, false, true, false},
         {L"Set volume", SetVolumeTask, &CMainWndDlg::SetVolumeTaskProc, &CMainWndDlg::m_hSetVolumeThread, nullptr,
-         true, false, true},
+         true, false, true, false},
     };
     return kTasks[task];
 }
@@ -122,7 +123,10 @@ CMainWndDlg::StartResult CMainWndDlg::StartTaskThread(MainWndTask task)
     TaskInputs inputs = CaptureInputs(task);
     EnterCriticalSection(&m_csTasks);
     HANDLE& field = this->*info.handle;
-    const char* refusal = m_bTasksStopping ? "quitting" : info.endless && field ? "running" : nullptr;
+    // Once the quit began nothing starts but what the quit itself runs: not
+    // what a start-up, a timer or a click still on its way would start.
+    const bool quitting = m_bTasksStopping || (QuitBegun() && !info.duringQuit);
+    const char* refusal = quitting ? "quitting" : info.endless && field ? "running" : nullptr;
     HANDLE thread = nullptr;
     if (!refusal) {
         // Suspended until its handle is in the field, so that its end always
@@ -335,13 +339,11 @@ void CMainWndDlg::CheckSingletonTaskProc()
             return;
         }
         if (result != WAIT_OBJECT_0 + 1) continue;
-        if (!m_bInitDone) {
-            // A second start before the window is ready: nothing to show yet.
-            ENGINE_LOG(LOG_INFO, 0, L"Singleton event set before done init.");
-        } else {
-            ENGINE_LOG(LOG_INFO, 0, L"Singleton event set, show main windown.");
-            if (m_pView) m_pView->ShowTrayWindow();
-        }
+        // A second start while the window is still being made is not lost:
+        // the view shows the window once it is there.
+        if (!m_bInitDone) ENGINE_LOG(LOG_INFO, 0, L"Singleton event set before done init, show main window when ready.");
+        else ENGINE_LOG(LOG_INFO, 0, L"Singleton event set, show main windown.");
+        if (m_pView) m_pView->ShowTrayWindow();
         ResetEvent(event);
     }
 }

@@ -41,6 +41,8 @@ public:
     virtual CWHTrayIcon& GetTrayIcon() = 0;
 
     // Brings the window back from the hidden or minimised state, in front.
+    // Asked for while the window is still being made, it acts once the
+    // window is there; once the quit began, not at all.
     virtual void ShowTrayWindow() = 0;
     // Shows prefix + text in the error tip, which hides itself after 3 s.
     virtual void ShowTipText(const SkinUI::CUIString& text, const SkinUI::CUIString& prefix) = 0;

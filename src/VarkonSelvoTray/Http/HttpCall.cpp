@@ -4,6 +4,18 @@
 
 namespace {
 thread_local HANDLE t_cancelEvent = nullptr;
+
+// SRWLOCK held for a scope.
+class CExclusive {
+public:
+    explicit CExclusive(SRWLOCK& lock) : m_lock(lock) { AcquireSRWLockExclusive(&m_lock); }
+    ~CExclusive() { ReleaseSRWLockExclusive(&m_lock); }
+    CExclusive(const CExclusive&) = delete;
+    CExclusive& operator=(const CExclusive&) = delete;
+
+private:
+    SRWLOCK& m_lock;
+};
 } // namespace
 
 CHttpCall* CHttpCall::Create()
@@ -45,21 +57,88 @@ char* CHttpCall::Buffer(DWORD size)
 
 bool CHttpCall::Begin()
 {
+    CExclusive lock(m_lock);
     if (m_abandoned || CancelledOnThisThread()) {
         SetLastError(ERROR_WINHTTP_OPERATION_CANCELLED);
         return false;
     }
     m_error = 0;
     m_bytes = 0;
+    m_completed = m_pooled = m_returned = false;
     ResetEvent(m_done);
     return true;
 }
 
 void CHttpCall::Complete(DWORD error, DWORD bytes)
 {
-    m_error = error;
-    m_bytes = bytes;
-    SetEvent(m_done);
+    bool done = false;
+    {
+        CExclusive lock(m_lock);
+        // Wine reports a read that fails on its caller's thread twice: to
+        // the callback and by the call's result.
+        if (!m_completed) {
+            m_completed = true;
+            m_error = error;
+            m_bytes = bytes;
+        }
+        done = !m_pooled || m_returned;
+    }
+    if (done) SetEvent(m_done);
+}
+
+bool CHttpCall::ReadOffThread(HINTERNET request, char* buffer, DWORD want)
+{
+    {
+        CExclusive lock(m_lock);
+        m_pooled = true;
+        m_readRequest = request;
+        m_readBuffer = buffer;
+        m_readWant = want;
+    }
+    AddRef(); // the pool thread's
+    if (TrySubmitThreadpoolCallback(ReadWork, this, nullptr)) return true;
+    const DWORD error = GetLastError();
+    {
+        CExclusive lock(m_lock);
+        m_pooled = false;
+    }
+    Release();
+    SetLastError(error);
+    return false;
+}
+
+void CALLBACK CHttpCall::ReadWork(PTP_CALLBACK_INSTANCE, void* context)
+{
+    CHttpCall* call = static_cast<CHttpCall*>(context);
+    call->Read();
+    call->Release();
+}
+
+void CHttpCall::Read()
+{
+    HINTERNET request = nullptr;
+    bool skip = false;
+    {
+        CExclusive lock(m_lock);
+        // Cancelled before this thread came: the handle may be closed and
+        // its value reused by another request.
+        skip = m_abandoned;
+        request = m_readRequest;
+    }
+    if (skip) Complete(ERROR_WINHTTP_OPERATION_CANCELLED, 0);
+    else if (!WinHttpReadData(request, m_readBuffer, m_readWant, nullptr)) Complete(GetLastError(), 0);
+
+    HINTERNET close = nullptr;
+    bool done = false;
+    {
+        CExclusive lock(m_lock);
+        m_returned = true;
+        done = m_completed;
+        close = m_closeWhenReturned;
+        m_closeWhenReturned = nullptr;
+    }
+    if (done) SetEvent(m_done);
+    if (close) WinHttpCloseHandle(close);
 }
 
 bool CHttpCall::Wait(DWORD& bytes)
@@ -68,16 +147,33 @@ bool CHttpCall::Wait(DWORD& bytes)
     const HANDLE waits[2] = {m_done, t_cancelEvent};
     const DWORD result = WaitForMultipleObjects(t_cancelEvent ? 2 : 1, waits, FALSE, INFINITE);
     if (result != WAIT_OBJECT_0) {
-        m_abandoned = true;
-        SetLastError(result == WAIT_OBJECT_0 + 1 ? ERROR_WINHTTP_OPERATION_CANCELLED : GetLastError());
+        const DWORD error = result == WAIT_OBJECT_0 + 1 ? DWORD(ERROR_WINHTTP_OPERATION_CANCELLED) : GetLastError();
+        {
+            CExclusive lock(m_lock);
+            m_abandoned = true;
+        }
+        SetLastError(error);
         return false;
     }
+    CExclusive lock(m_lock);
     if (m_error) {
         SetLastError(m_error);
         return false;
     }
     bytes = m_bytes;
     return true;
+}
+
+void CHttpCall::CloseRequest(HINTERNET request)
+{
+    {
+        CExclusive lock(m_lock);
+        if (m_pooled && !m_returned) {
+            m_closeWhenReturned = request;
+            return;
+        }
+    }
+    WinHttpCloseHandle(request);
 }
 
 void CALLBACK CHttpCall::Callback(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length)

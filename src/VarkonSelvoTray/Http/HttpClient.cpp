@@ -11,9 +11,18 @@ CHttpClient::CHttpClient() : m_wsUserAgent(L"Mozilla/4.0 (compatible; )") {}
 
 CHttpClient::~CHttpClient() { CloseAll(); }
 
+void CHttpClient::CloseRequest()
+{
+    if (!m_hRequest) return;
+    // A read on the pool may still be in it after a cancel.
+    if (m_pCall) m_pCall->CloseRequest(m_hRequest);
+    else WinHttpCloseHandle(m_hRequest);
+    m_hRequest = nullptr;
+}
+
 void CHttpClient::CloseAll()
 {
-    if (m_hRequest) WinHttpCloseHandle(m_hRequest);
+    CloseRequest();
     if (m_hConnection) WinHttpCloseHandle(m_hConnection);
     if (m_hSession) WinHttpCloseHandle(m_hSession);
     m_hRequest = m_hConnection = m_hSession = nullptr;
@@ -62,7 +71,7 @@ bool CHttpClient::ReadAndWait(DWORD want, const char*& data, DWORD& got)
     if (!m_pCall->Begin()) return false;
     char* buffer = m_pCall->Buffer(want);
     data = buffer;
-    const bool ok = WinHttpReadData(m_hRequest, buffer, want, nullptr) && m_pCall->Wait(got);
+    const bool ok = m_pCall->ReadOffThread(m_hRequest, buffer, want) && m_pCall->Wait(got);
     if (!ok) DropCancelledRequest();
     return ok;
 }
@@ -83,8 +92,7 @@ void CHttpClient::DropCancelledRequest()
     const DWORD error = GetLastError();
     if (error != ERROR_WINHTTP_OPERATION_CANCELLED) return;
     HTTP_LOG(LOG_WARN, 0, L"CHttpClient request to [%s] cancelled.", m_wsHost.c_str());
-    if (m_hRequest) WinHttpCloseHandle(m_hRequest);
-    m_hRequest = nullptr;
+    CloseRequest();
     SetLastError(error);
 }
 

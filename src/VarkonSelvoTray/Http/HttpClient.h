@@ -5,7 +5,11 @@
 //
 // The calls run asynchronously underneath and are waited for on the calling
 // thread; a thread's cancel event (CHttpCall::CancelScope) ends the wait and
-// the request at once (ERROR_WINHTTP_OPERATION_CANCELLED).
+// the request at once (ERROR_WINHTTP_OPERATION_CANCELLED). A body is read as
+// WinHTTP documents it, no more than WinHttpQueryDataAvailable says is there
+// at a time, and each read is made off the calling thread (HttpCall.h): an
+// answer that trickles or stalls holds the caller only where a cancel ends
+// the wait.
 //
 // Calling order: SetURL; set m_eHttpMethod (and, as needed, the body, the
 // port, AddHttpArg); Connect; Request; QueryHttpResult; Response or
@@ -89,6 +93,8 @@ private:
     bool WriteAndWait(const char* data, DWORD length, DWORD& written);
     // After a failed call: a cancelled one closes the request at once.
     void DropCancelledRequest();
+    // Closes the request handle (after a read on the pool has returned).
+    void CloseRequest();
     BOOL QueryHeaderText(DWORD query, wchar_t* text, DWORD& bytes);
     HINTERNET OpenRequest(const wchar_t* verb, const wchar_t* caller);
     int AddHeader(const std::wstring& header, const wchar_t* caller);
@@ -112,8 +118,9 @@ private:
 
     // Where the body's bytes go: false stops the read as a failure.
     using BodySink = std::function<bool(const char* bytes, DWORD count)>;
-    int ReadKnownLength(const wchar_t* caller, DWORD chunkSize, int64_t contentLength, const BodySink& sink);
-    int ReadUntilEnd(const wchar_t* caller, DWORD chunkSize, const BodySink& sink);
+    // Reads the body in reads of at most `chunkSize`, each of no more than
+    // WinHTTP says is there; `contentLength` -1 when the answer gave none.
+    int ReadBody(const wchar_t* caller, DWORD chunkSize, int64_t contentLength, const BodySink& sink);
     int ResponseForHaveContentLen(std::string& out, int64_t contentLength);
     int ResponseForNoContentLen(std::string& out);
     int SaveFileContent(HANDLE file, int64_t contentLength, bool known);

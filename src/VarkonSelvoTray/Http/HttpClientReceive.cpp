@@ -9,7 +9,9 @@
 namespace {
 constexpr DWORD kResponseChunk = 4096;
 constexpr DWORD kDownloadChunk = 10240;
-constexpr int kMaxEmptyReads = 3;
+// Polls in a row that find nothing: the end of a body without a length,
+// the failure of one with a length.
+constexpr int kMaxEmptyPollsWithLength = 3;
 constexpr int kMaxEmptyPolls = 2;
 constexpr DWORD kEmptyWaitMs = 10;
 } // namespace
@@ -44,7 +46,7 @@ int CHttpClient::Response(std::string& out)
 int CHttpClient::ResponseForHaveContentLen(std::string& out, int64_t contentLength)
 {
     out.reserve(size_t(contentLength));
-    return ReadKnownLength(L"CHttpClient::Response", kResponseChunk, contentLength, [&out](const char* bytes, DWORD n) {
+    return ReadBody(L"CHttpClient::Response", kResponseChunk, contentLength, [&out](const char* bytes, DWORD n) {
         out.append(bytes, n);
         return true;
     });
@@ -52,7 +54,7 @@ int CHttpClient::ResponseForHaveContentLen(std::string& out, int64_t contentLeng
 
 int CHttpClient::ResponseForNoContentLen(std::string& out)
 {
-    return ReadUntilEnd(L"CHttpClient::ResponseForNoContentLen", kResponseChunk, [&out](const char* bytes, DWORD n) {
+    return ReadBody(L"CHttpClient::ResponseForNoContentLen", kResponseChunk, -1, [&out](const char* bytes, DWORD n) {
         if (int64_t(out.size()) + n > kMaxBodyBytes) {
             HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::ResponseForNoContentLen body is over the limit of %I64d bytes!",
                      (long long)kMaxBodyBytes);
@@ -63,44 +65,19 @@ int CHttpClient::ResponseForNoContentLen(std::string& out)
     });
 }
 
-// Reads exactly `contentLength` bytes. The body ending early is a failure
-// however the platform shows it: a failed read, or reads that keep
-// returning nothing (Wine ends a cut-off body with empty successful reads).
-int CHttpClient::ReadKnownLength(const wchar_t* caller, DWORD chunkSize, int64_t contentLength, const BodySink& sink)
+// One loop reads every body: it asks how much of the body is there and reads
+// no more than that, so that no read waits on the network (the asking does,
+// where a cancel ends it). With a known length exactly that many bytes are
+// read; the body ending early is a failure however the platform shows it
+// (Wine ends a cut-off body as if it were complete): nothing more available
+// on three polls in a row. Without a length the body ends when nothing more
+// is available on two polls in a row.
+int CHttpClient::ReadBody(const wchar_t* caller, DWORD chunkSize, int64_t contentLength, const BodySink& sink)
 {
-    int emptyReads = 0;
-    for (int64_t left = contentLength; left > 0;) {
-        DWORD got = 0;
-        const char* data = nullptr;
-        if (!ReadAndWait(chunkSize, data, got)) {
-            ReportTimeoutAsWinHttp();
-            HTTP_LOG(LOG_ERROR, 1, L"%s call WinHttpReadData failed!", caller);
-            return 0;
-        }
-        if (int64_t(got) > left) {
-            HTTP_LOG(LOG_ERROR, 0, L"%s readsize big than leftsize!", caller);
-            return 0;
-        }
-        if (got == 0) {
-            if (++emptyReads >= kMaxEmptyReads) {
-                HTTP_LOG(LOG_ERROR, 0, L"%s reademptytime is 3!", caller);
-                return 0;
-            }
-            Sleep(kEmptyWaitMs);
-            continue;
-        }
-        emptyReads = 0;
-        if (!sink(data, got)) return 0;
-        left -= got;
-    }
-    return 1;
-}
-
-// Without a length the body ends when no more bytes are available on two
-// polls in a row.
-int CHttpClient::ReadUntilEnd(const wchar_t* caller, DWORD chunkSize, const BodySink& sink)
-{
+    const bool known = contentLength >= 0;
+    int64_t left = contentLength;
     for (int emptyPolls = 0;;) {
+        if (known && left == 0) return 1;
         DWORD available = 0;
         if (!QueryAvailableAndWait(available)) {
             ReportTimeoutAsWinHttp();
@@ -108,7 +85,12 @@ int CHttpClient::ReadUntilEnd(const wchar_t* caller, DWORD chunkSize, const Body
             return 0;
         }
         if (available == 0) {
-            if (++emptyPolls >= kMaxEmptyPolls) {
+            ++emptyPolls;
+            if (known && emptyPolls >= kMaxEmptyPollsWithLength) {
+                HTTP_LOG(LOG_ERROR, 0, L"%s reademptytime is 3!", caller);
+                return 0;
+            }
+            if (!known && emptyPolls >= kMaxEmptyPolls) {
                 HTTP_LOG(LOG_ERROR, 0, L"%s found dwEmptyDataTimes is 2!", caller);
                 return 1;
             }
@@ -123,7 +105,12 @@ int CHttpClient::ReadUntilEnd(const wchar_t* caller, DWORD chunkSize, const Body
             HTTP_LOG(LOG_ERROR, 1, L"%s call WinHttpReadData failed!", caller);
             return 0;
         }
+        if (known && int64_t(got) > left) {
+            HTTP_LOG(LOG_ERROR, 0, L"%s readsize big than leftsize!", caller);
+            return 0;
+        }
         if (got && !sink(data, got)) return 0;
+        if (known) left -= got;
     }
 }
 
@@ -133,8 +120,10 @@ int CHttpClient::ResponseDownLoadFile(const std::wstring& path, int64_t maxBytes
         HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::ResponseDownLoadFile found [m_hRequest] is NULL!");
         return 0;
     }
-    CScopedFile file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Others may delete it while it is written: a quit empties the temp
+    // folder whatever the download does meanwhile.
+    CScopedFile file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) {
         HTTP_LOG(LOG_ERROR, 1, L"CHttpClient::ResponseDownLoadFile call CreateFileW for file[%s] failed!", path.c_str());
         return 0;
@@ -173,10 +162,10 @@ bool WriteAll(HANDLE file, const char* bytes, DWORD count)
 int CHttpClient::SaveFileContent(HANDLE file, int64_t limit, bool known)
 {
     if (known)
-        return ReadKnownLength(L"CHttpClient::SaveFileContent", kDownloadChunk, limit,
-                               [file](const char* bytes, DWORD n) { return WriteAll(file, bytes, n); });
+        return ReadBody(L"CHttpClient::SaveFileContent", kDownloadChunk, limit,
+                        [file](const char* bytes, DWORD n) { return WriteAll(file, bytes, n); });
     int64_t total = 0;
-    return ReadUntilEnd(L"CHttpClient::SaveFileContent", kDownloadChunk, [file, limit, &total](const char* bytes, DWORD n) {
+    return ReadBody(L"CHttpClient::SaveFileContent", kDownloadChunk, -1, [file, limit, &total](const char* bytes, DWORD n) {
         total += n;
         if (total > limit) {
             HTTP_LOG(LOG_ERROR, 0, L"CHttpClient::SaveFileContent body is over the limit of %I64d bytes!",

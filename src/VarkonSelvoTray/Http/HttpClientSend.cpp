@@ -24,7 +24,7 @@ std::wstring DateHeader()
 
 HINTERNET CHttpClient::OpenRequest(const wchar_t* verb, const wchar_t* caller)
 {
-    if (m_hRequest) WinHttpCloseHandle(m_hRequest);
+    CloseRequest();
     const bool secure = m_nScheme == INTERNET_SCHEME_HTTPS;
     m_hRequest = WinHttpOpenRequest(m_hConnection, verb, m_wsPathAndQuery.empty() ? nullptr : m_wsPathAndQuery.c_str(),
                                     nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,

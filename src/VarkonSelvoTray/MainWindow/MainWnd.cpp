@@ -63,7 +63,8 @@ HWND CMainWnd::CreateMainWindow()
     m_startupProblem.clear();
     const DWORD style = WS_VISIBLE | WS_OVERLAPPEDWINDOW;
     HWND hWnd = Create(nullptr, kWindowTitle, style, WS_EX_WINDOWEDGE);
-    if (!hWnd && m_startupProblem.empty()) {
+    // A quit during the start is no failure: it ended the start on purpose.
+    if (!hWnd && m_startupProblem.empty() && !QuitBegun()) {
         m_startupProblem = L"The main window could not be created.";
         ENGINE_LOG(LOG_ERROR, 1, L"Create main window failed!");
     }
@@ -179,7 +180,7 @@ void CMainWnd::SetControlTimer(const wchar_t* name, UINT timerId, UINT elapseMs)
 {
     SkinUI::CControlUI* control = Control(name);
     // Once the quit began nothing is polled or delayed any more.
-    if (!control || m_bQuitting) return;
+    if (!control || QuitBegun()) return;
     // A timer that runs keeps its period unless it is armed anew.
     m_PaintManager.KillTimer(control, timerId);
     m_PaintManager.SetTimer(control, timerId, elapseMs);

@@ -106,7 +106,8 @@ public:
     // Creates the window as the program's entry point does: overlapped,
     // visible, at the default position; the skin decides its size. Null,
     // logged, when the window could not be made (for instance a skin that
-    // lacks a control the program uses).
+    // lacks a control the program uses); null too, with no problem named,
+    // when a quit began while it was being made (QuitBegun tells).
     HWND CreateMainWindow();
     // Why the last CreateMainWindow failed; empty after a success.
     const std::wstring& GetStartupProblem() const { return m_startupProblem; }
@@ -155,6 +156,9 @@ public:
     // ---- start-up (MainWndCreate.cpp)
     void InitMainWindow();
     void InitControlLook();
+    // The settings' effects at start (ApplySettings), with the version
+    // service a test names.
+    void ApplyStartSettings();
 
     // ---- texts (MainWndTexts.cpp)
     void SetLanguageTexts();
@@ -332,6 +336,9 @@ private:
     // The controls the skin check found, by name.
     std::map<std::wstring, SkinUI::CControlUI*> m_controls;
     std::wstring m_startupProblem;
+    // While WM_CREATE runs: a session's end that comes in then runs the quit
+    // and leaves the window's end to the failed creation.
+    bool m_bCreating = false;
     std::unique_ptr<CSkinProbeSource> m_pProbeSource;
     std::unique_ptr<CTestProbe> m_pProbe;
 };

@@ -1,7 +1,8 @@
 // CMainWnd: creation. The skin is built into the window's own paint
 // manager and checked against the controls the program uses before anything
 // else starts; then the settings, the tasks that run for the whole life of
-// the program, the tray icon, the mirroring SDK and the controls' look.
+// the program, the tray icon, the mirroring SDK's initialisation (on its
+// task) and the controls' look. A quit that begins meanwhile ends the start.
 // Winsock (the probe's) before <windows.h>.
 #include <winsock2.h>
 
@@ -54,23 +55,45 @@ LRESULT CMainWnd::OnCreate(UINT, WPARAM, LPARAM, bool&)
         return -1; // CreateWindowExW fails; the entry point tells the user
     }
 
-    CopyDefaultConfig();
-    LoadConfig();
-    InitMainWindow();
-    CenterInWorkArea();
+    // The start-up is a state of the quit like any other. Nothing here
+    // waits, but the shell may hand this thread a message sent to it while
+    // it is asked for something (the icon, the driver's script): the end of
+    // the session then runs the whole quit in there. Once the quit began,
+    // nothing of the start goes on: the next step does not run, no task
+    // starts (StartTask refuses them), and the window is not created.
+    using StartStep = void (CMainWnd::*)();
+    static const StartStep kSteps[] = {
+        &CMainWnd::CopyDefaultConfig, &CMainWnd::LoadConfig,     &CMainWnd::InitMainWindow,
+        &CMainWnd::CenterInWorkArea,  &CMainWnd::ApplyStartSettings, &CMainWnd::StartProbe,
+    };
+    m_bCreating = true;
+    for (StartStep step : kSteps) {
+        if (QuitBegun()) break;
+        (this->*step)();
+    }
+    m_bCreating = false;
+    if (QuitBegun()) {
+        ENGINE_LOG(LOG_INFO, 0, L"The quit began during the start: the start ends, the window is not created.");
+        return -1;
+    }
+    return 0;
+}
+
+void CMainWnd::ApplyStartSettings()
+{
     // Under test the update check at start already goes to the test's own
     // stand-in.
     std::wstring versionService;
     if (CTestProbe::VersionServiceFromEnvironment(versionService)) m_strVersionServiceUrl = versionService;
     ApplySettings();
-    StartProbe();
-    return 0;
 }
 
 void CMainWnd::InitMainWindow()
 {
     if (!StartCheckSingletonTask()) ENGINE_LOG(LOG_ERROR, 0, L"Create check singleton thread failed!");
     if (!m_TrayIcon.AddIcon(m_hWnd, 0, kAppIconId)) ENGINE_LOG(LOG_ERROR, 1, L"Create tray icon failed.");
+    // The session may have ended while the shell added it (see OnCreate).
+    if (QuitBegun()) return;
     if (!StartRetrySetIconTask()) ENGINE_LOG(LOG_ERROR, 0, L"Create retry set icon thread failed!");
 
     if (HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAppIconId))) {
@@ -80,8 +103,9 @@ void CMainWnd::InitMainWindow()
     }
 
     if (!GetFileVersion()) LogA(LOG_ERROR, g_strModuleNameA, __FILE__, __LINE__, 0, "Get Version information failed.");
-    // On a cast task: an SDK that does not return holds the start only for a while.
-    if (!InitMirrorWithin(kInitMirrorWaitMs)) ENGINE_LOG(LOG_ERROR, 0, L"Init mirrorsdk SDK failed!");
+    // On a cast task, the first of them: the start does not wait for it, the
+    // SDK's other calls do, each in its turn.
+    if (!StartInitMirror()) ENGINE_LOG(LOG_ERROR, 0, L"Init mirrorsdk SDK failed!");
 
     std::string tempDir;
     Unicode2AnsiS(m_strTempDir, tempDir);

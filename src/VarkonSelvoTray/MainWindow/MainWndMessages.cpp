@@ -78,9 +78,11 @@ LRESULT CMainWnd::OnClose(UINT, WPARAM, LPARAM, bool& handled)
         return 0;
     }
     // Anyone else's: the same quit as the menu's Exit, which closes the
-    // window in its turn. A close that comes while the quit runs waits for it.
-    if (!m_bQuitting) {
+    // window in its turn. Its budget starts now; the quit's steps run from
+    // the message loop. A close that comes while the quit runs waits for it.
+    if (!m_bQuitting && !QuitBegun()) {
         ENGINE_LOG(LOG_INFO, 0, L"Close asked for from outside: quit.");
+        BeginQuit();
         PostMessageW(m_hWnd, kMsgQuitAsked, 0, 0);
     }
     return 0;
@@ -93,7 +95,8 @@ void CMainWnd::OnEndSession()
     // end takes the process with it.
     if (m_bQuitting) return;
     QuitTray();
-    if (IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
+    // Inside WM_CREATE the window goes with its failed creation (OnCreate).
+    if (!m_bCreating && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
 }
 
 LRESULT CMainWnd::OnDestroy(UINT, WPARAM, LPARAM, bool& handled)
@@ -194,6 +197,9 @@ void CMainWnd::ShowTrayWindow()
 
 void CMainWnd::ShowTrayWindowOnUIThread()
 {
+    // A window that is going is not brought up: a start that woke it waits
+    // for this process's end instead (CTrayInstance).
+    if (QuitBegun()) return;
     ENGINE_LOG(LOG_DEBUG, 0, L"Request show tray window.");
     if (m_bWindowShown && !IsIconic(m_hWnd)) {
         SetForegroundWindow(m_hWnd);

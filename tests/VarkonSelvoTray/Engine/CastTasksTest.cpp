@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -352,17 +354,25 @@ TEST_F(CastTest, TheVolumeWaitsForTheSdkInTurnAndTheLastOneAskedCounts)
     EXPECT_THAT(StandinJournal(), ElementsAre("UpdateReceivers 0 1 0 " + Box(1) + ":50078:3", "SetVolume 30"));
 }
 
-TEST_F(CastTest, AnInitialisationThatDoesNotReturnInTimeLeavesTheStartGoingOn)
+TEST_F(CastTest, TheStartDoesNotWaitForTheInitialisationAndTheSdkCallsWaitTheirTurn)
 {
     dlg->ReleaseMirror();
     StandinCommand("clear");
     StandinCommand("delay Init 1500");
-    EXPECT_EQ(0, dlg->InitMirrorWithin(100));
-    EXPECT_EQ(1u, log->With("ERROR Call IMirror::Init did not return within 100 ms; the start goes on without it.")
-                      .size());
-    // The SDK goes on initialising on its task; the handle comes with it.
+    EXPECT_TRUE(dlg->StartInitMirror());
+    // Back while the SDK still initialises on its task.
+    EXPECT_EQ(nullptr, dlg->m_pMirror);
+    EXPECT_EQ(1, dlg->m_bInitMirrorRunning);
+    // An SDK call asked for meanwhile comes after it.
+    EXPECT_TRUE(dlg->RequestVolume(10));
+    ASSERT_TRUE(WaitForStandinLine("SetVolume 10", 10000)) << StandinCalls();
     EXPECT_TRUE(WaitForLog(*log, "INFO Call IMirror::Init succeed!", 10000));
     EXPECT_TRUE(WaitForZero(dlg->m_bInitMirrorRunning, 5000));
     EXPECT_NE(nullptr, dlg->m_pMirror);
-    EXPECT_EQ(1, dlg->InitMirrorWithin(100));
+    const std::vector<std::string> calls = StandinJournal();
+    const auto init = std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("Init", 0) == 0; });
+    const auto volume = std::find(calls.begin(), calls.end(), "SetVolume 10");
+    EXPECT_TRUE(init < volume) << StandinCalls();
+    EXPECT_TRUE(log->With("Init mirrorsdk SDK failed!").empty());
+    EXPECT_TRUE(dlg->StartInitMirror()); // there is a handle: nothing to do
 }

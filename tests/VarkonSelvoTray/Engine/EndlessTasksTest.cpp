@@ -37,7 +37,7 @@ void DeleteIcon(HWND window)
 }
 } // namespace
 
-TEST_F(EngineTest, SingletonTaskShowsTheWindowOnlyAfterInitialisation)
+TEST_F(EngineTest, SingletonTaskShowsTheWindowForEveryStartAlsoDuringInitialisation)
 {
     dlg->m_strSingletonEventName = EventName();
     ASSERT_TRUE(dlg->StartCheckSingletonTask());
@@ -45,20 +45,18 @@ TEST_F(EngineTest, SingletonTaskShowsTheWindowOnlyAfterInitialisation)
     EXPECT_FALSE(dlg->StartCheckSingletonTask()); // runs already
     EXPECT_FALSE(log->With("WARN Check singleton task not started: running.").empty());
 
-    // A second start before the window is ready is swallowed.
+    // A second start before the window is ready is not lost: the view is
+    // asked, and shows the window once it is there.
     EXPECT_EQ(0ul, SecondStart());
-    ASSERT_TRUE(WaitForLog(*log, "INFO Singleton event set before done init.", 10000));
-    Sleep(200);
+    ASSERT_TRUE(WaitForLog(*log, "INFO Singleton event set before done init, show main window when ready.", 10000));
+    ASSERT_TRUE(view->WaitFor("ShowTrayWindow", 10000));
     dlg->m_bInitDone = 1;
-    Sleep(300);
-    EXPECT_EQ(0, view->Count("ShowTrayWindow"));
 
     EXPECT_EQ(0ul, SecondStart());
-    ASSERT_TRUE(view->WaitFor("ShowTrayWindow", 10000));
-    EXPECT_FALSE(log->With("INFO Singleton event set, show main windown.").empty());
+    ASSERT_TRUE(WaitForLog(*log, "INFO Singleton event set, show main windown.", 10000));
     EXPECT_EQ(0ul, SecondStart());
-    for (int i = 0; i < 500 && view->Count("ShowTrayWindow") < 2; ++i) Sleep(10);
-    EXPECT_EQ(2, view->Count("ShowTrayWindow"));
+    for (int i = 0; i < 500 && view->Count("ShowTrayWindow") < 3; ++i) Sleep(10);
+    EXPECT_EQ(3, view->Count("ShowTrayWindow"));
     for (const auto& call : view->Calls()) EXPECT_NE(GetCurrentThreadId(), call.thread) << "runs on the task's thread";
 
     // Quitting ends the task at once and closes the event.

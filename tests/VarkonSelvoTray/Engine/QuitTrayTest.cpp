@@ -124,3 +124,27 @@ TEST_F(QuitTrayTest, QuitWithTheWindowGoneStillCleansUp)
     EXPECT_FALSE(TempHas(L"Setup.msi"));
     EXPECT_EQ(1u, log->With("INFO Quit tray and good bye!").size());
 }
+
+TEST_F(QuitTrayTest, OnceTheQuitBeganOnlyItsOwnStopOfTheCastStarts)
+{
+    dlg->BeginQuit();
+    // What a start, a timer or a click still on its way would start.
+    const struct {
+        MainWndTask task;
+        const char* name;
+    } refused[] = {{TASK_CHECK_SINGLETON, "Check singleton"},
+                   {TASK_INIT_MIRROR, "Init mirror"},
+                   {TASK_APPLY_CODEC, "Apply codec"},
+                   {TASK_CHECK_UPDATE, "Check update"},
+                   {TASK_CHECK_TPCODE, "Check tpcode"}};
+    for (const auto& r : refused) {
+        EXPECT_FALSE(dlg->StartTask(r.task)) << r.name;
+        EXPECT_EQ(1u, log->With(std::string("WARN ") + r.name + " task not started: quitting.").size()) << r.name;
+    }
+    EXPECT_EQ(0, dlg->m_bUpdateRunning);
+    EXPECT_EQ(0, dlg->m_bInitMirrorRunning);
+    // The quit stops a cast that runs.
+    dlg->m_nRemoveIndex = 0;
+    EXPECT_TRUE(dlg->StartTask(TASK_STOP_CAST));
+    EXPECT_TRUE(WaitForLog(*log, "INFO Stop cast task end.", 10000));
+}

@@ -1,10 +1,13 @@
 // Reading answers: with and without Content-Length, chunked, cut short,
-// stalled; into memory and into a file.
+// stalled, cancelled while they wait; into memory and into a file.
 #include "HttpServerFixture.h"
 
+#include "HttpCall.h"
 #include "TestSupport.h"
 
 #include <gmock/gmock.h>
+
+#include <thread>
 
 using testing::Contains;
 using testing::HasSubstr;
@@ -65,7 +68,7 @@ TEST_F(HttpClientBodyTest, BodyIsReadByItsLengthOrToItsEndAndACutOffBodyFails)
         {"length 1000, 10 bytes, closed", WithLength(small.substr(0, 10), 1000), false,
          {"ERROR CHttpClient::Response reademptytime is 3!"}, {}},
         {"length 1000, 10 bytes, then silence", Stalling(WithLength(small.substr(0, 10), 1000)), false,
-         {"ERROR CHttpClient::Response call WinHttpReadData failed!%09[Err:12002]"}, {}},
+         {"ERROR CHttpClient::Response call WinHttpQueryDataAvailable failed!%09[Err:12002]"}, {}},
         {"no length, silence after 1 KB", Stalling(WithLength(small, kNoLength)), false,
          {kNoLengthLine, "ERROR CHttpClient::ResponseForNoContentLen call WinHttpQueryDataAvailable failed!%09[Err:12002]"},
          {}},
@@ -103,7 +106,7 @@ TEST_F(HttpClientBodyTest, DownloadReplacesTheFileWithTheBodyAndACutOffBodyFails
           "ERROR CHttpClient::ResponseDownLoadFile call SaveFileContent failed!"},
          {"success"}},
         {"length, then silence", Stalling(WithLength(body.substr(0, 20000), 50 * 1024 + 7)), false,
-         {"ERROR CHttpClient::SaveFileContent call WinHttpReadData failed!%09[Err:12002]",
+         {"ERROR CHttpClient::SaveFileContent call WinHttpQueryDataAvailable failed!%09[Err:12002]",
           "ERROR CHttpClient::ResponseDownLoadFile call SaveFileContent failed!"},
          {"success"}},
         {"no length, then silence", Stalling(WithLength(body, kNoLength)), false,
@@ -192,4 +195,87 @@ TEST_F(HttpClientBodyTest, BodiesOverFourMegabytesAreRefusedHoweverTheyArrive)
             EXPECT_THAT(watch.Lines(), Contains(c.logged));
         }
     }
+}
+
+TEST_F(HttpClientBodyTest, ACancelEndsTheReadWhereverTheBodyWaits)
+{
+    const std::string body = PatternBytes(50 * 1024);
+    auto trickling = [](ScriptedAnswer a) {
+        a.paceMs = 500;
+        a.paceBytes = 1024;
+        return a;
+    };
+    auto chunkThenSilence = [](const std::string& bytes) {
+        ScriptedAnswer a = Chunked(bytes, 1024);
+        a.finalChunk = false;
+        return Stalling(a);
+    };
+    const struct {
+        const char* name;
+        ScriptedAnswer answer;
+        bool toFile;
+    } cases[] = {
+        {"length, 12 bytes, then silence", Stalling(WithLength(body.substr(0, 12), 1000)), false},
+        {"no length, 1 KB, then silence", Stalling(WithLength(body.substr(0, 1024), kNoLength)), false},
+        {"chunked, a chunk, then silence", chunkThenSilence(body.substr(0, 12)), false},
+        {"download, 4 KB of its length, then silence", Stalling(WithLength(body.substr(0, 4096), 50 * 1024)), true},
+        {"download trickling", trickling(ScriptedAnswer::Body(body)), true},
+        {"download, a chunk, then silence", chunkThenSilence(body.substr(0, 3000)), true},
+    };
+    const std::wstring path = FreshTempFolder() + L"Setup.msi";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogWatch watch;
+        // The answer waits far longer than the test: only the cancel can end it.
+        auto client = GetScripted("/slow", c.answer, 60000);
+        ASSERT_TRUE(client);
+        const HANDLE cancel = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        ASSERT_NE(nullptr, cancel);
+        {
+            CHttpCall::CancelScope scope(cancel);
+            // The quit comes while the body is being read.
+            std::thread quit([cancel] {
+                Sleep(1500);
+                SetEvent(cancel);
+            });
+            std::string out;
+            if (c.toFile) EXPECT_EQ(0, client->ResponseDownLoadFile(path));
+            else EXPECT_EQ(-1, client->Response(out));
+            quit.join();
+        }
+        CloseHandle(cancel);
+        EXPECT_THAT(watch.Lines(), Contains("WARN CHttpClient request to [127.0.0.1] cancelled."));
+        EXPECT_THAT(watch.Lines(), Not(Contains(HasSubstr("[Err:12002]"))));
+    }
+}
+
+TEST_F(HttpClientBodyTest, ADownloadBeingWrittenCanBeDeletedAndIsGoneWhenItEnds)
+{
+    // A quit empties the temp folder whatever the download does meanwhile.
+    const std::string body = PatternBytes(50 * 1024);
+    ScriptedAnswer trickling = ScriptedAnswer::Body(body);
+    trickling.paceMs = 300;
+    trickling.paceBytes = 1024;
+    auto client = GetScripted("/Setup.msi", trickling, 60000);
+    ASSERT_TRUE(client);
+    const std::wstring path = FreshTempFolder() + L"Setup.msi";
+    const HANDLE cancel = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(nullptr, cancel);
+    int saved = -1;
+    std::thread download([&] {
+        CHttpCall::CancelScope scope(cancel);
+        saved = client->ResponseDownLoadFile(path);
+    });
+    bool written = false;
+    for (int i = 0; i < 100 && !written; ++i) {
+        written = ReadFileBytes(Narrow(path)).size() >= 2048;
+        if (!written) Sleep(100);
+    }
+    EXPECT_TRUE(written) << "nothing written";
+    EXPECT_TRUE(DeleteFileW(path.c_str())) << "the file being written cannot be deleted: " << GetLastError();
+    SetEvent(cancel);
+    download.join();
+    CloseHandle(cancel);
+    EXPECT_EQ(0, saved);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str()));
 }

@@ -3,7 +3,7 @@
 // names what was left and the process ends itself with the forced end's exit
 // code. A start made during such a quit waits for it and runs. The stand-in
 // SDK hangs for 60 s, much longer than the quit's budget; so does its
-// initialisation in the last case, which the start waits for only a while.
+// initialisation in the last case, which the start does not wait for.
 #include "RoomsStage.h"
 
 #include "Engine/QuitBudget.h"
@@ -44,11 +44,11 @@ TEST_P(QuitBoundTest, TheProcessEndsWhileTheSdkHangsAndTheNextStartRuns)
     }
     TrayProgram& program = staged.Program();
     const DWORD pid = program.Pid();
-    // An SDK that does not come back from its initialisation holds the start
-    // only for a while: the window is there (Start waited for its page).
+    // An SDK that does not come back from its initialisation does not hold
+    // the start: the window is there (Start waited for its page).
     if (!c.cast) {
-        EXPECT_TRUE(program.LogHas(pid, "ERROR\tCall IMirror::Init did not return within 3000 ms; the start goes on "
-                                        "without it."));
+        EXPECT_TRUE(program.LogHas(pid, "INFO\tCall IMirror::Init"));
+        EXPECT_FALSE(program.LogHas(pid, "Call IMirror::Init succeed!"));
     }
     if (c.removeRoom) {
         ASSERT_TRUE(Eventually([&] { return program.Control("subscreenstop1btn").enabled; }, 5000));
