@@ -39,12 +39,18 @@ CTrayInstance::Result CTrayInstance::Claim()
             if (waited) APP_LOG(LOG_INFO, 0, L"The earlier instance ended, this one starts.");
             return INSTANCE_FIRST;
         }
-        if (WakeRunningInstance(!waited)) break;
-        // No singleton event: the running instance is quitting (it closes the
-        // event first) or has not made it yet. A start is not lost to a quit
-        // that is about to end: wait for the mutex to go, for a while.
+        const Wake wake = WakeRunningInstance(!waited);
+        if (wake == WAKE_TAKEN) break;
+        // No singleton event, or a wake-up the instance did not take: the
+        // running instance is quitting (it closes the event first, and its
+        // singleton task no longer waits) or has not made it yet. A start is
+        // not lost to a quit that is about to end: wait for the mutex to go,
+        // for a while.
         if (GetTickCount64() >= deadline) break;
-        if (!waited) APP_LOG(LOG_INFO, 0, L"Tray alive mutex exists without its singleton event, wait for its end.");
+        if (!waited)
+            APP_LOG(LOG_INFO, 0,
+                    wake == WAKE_NO_EVENT ? L"Tray alive mutex exists without its singleton event, wait for its end."
+                                          : L"The running instance did not take the wake-up, wait for its end.");
         CloseHandle(m_mutex);
         m_mutex = nullptr;
         Sleep(kQuittingPollMs);
@@ -53,15 +59,22 @@ CTrayInstance::Result CTrayInstance::Claim()
     return INSTANCE_SECOND;
 }
 
-bool CTrayInstance::WakeRunningInstance(bool logFailure)
+CTrayInstance::Wake CTrayInstance::WakeRunningInstance(bool logFailure)
 {
-    const HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, m_eventName.c_str());
+    const HANDLE event = OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, m_eventName.c_str());
     if (!event) {
         if (logFailure) APP_LOG(LOG_ERROR, 0, L"Open tray singleton event failed.");
-        return false;
+        return WAKE_NO_EVENT;
     }
     SetEvent(event);
     APP_LOG(LOG_DEBUG, 0, L"Set tray singleton event success.");
+    // The running instance's singleton task takes the wake-up at once, and
+    // the event resets as it does; an instance whose quit began in between
+    // never takes it. Looking takes a wake-up still there back: it is set
+    // again, for an instance slower to take it than this look.
+    Sleep(kWakeTakenMs);
+    const bool taken = WaitForSingleObject(event, 0) == WAIT_TIMEOUT;
+    if (!taken) SetEvent(event);
     CloseHandle(event);
-    return true;
+    return taken ? WAKE_TAKEN : WAKE_NOT_TAKEN;
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -39,6 +40,35 @@ struct Names {
     std::wstring event = L"Local\\" + Wide(UniqueName("PondraTraySingleton"));
 };
 
+// The running instance's check-singleton task: makes the singleton event
+// (at once, or once asked to) and takes the wake-ups set on it.
+class CSingletonTask {
+public:
+    explicit CSingletonTask(const std::wstring& name) : m_stop(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        m_event = CreateEventW(nullptr, FALSE, FALSE, name.c_str());
+        m_thread = std::thread([this] {
+            const HANDLE waits[2] = {m_stop, m_event};
+            while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) ++m_wakes;
+        });
+    }
+    ~CSingletonTask()
+    {
+        SetEvent(m_stop);
+        m_thread.join();
+        CloseHandle(m_event);
+        CloseHandle(m_stop);
+    }
+    bool Made() const { return m_event != nullptr; }
+    int Wakes() const { return m_wakes; }
+
+private:
+    HANDLE m_stop;
+    HANDLE m_event = nullptr;
+    std::atomic<int> m_wakes{0};
+    std::thread m_thread;
+};
+
 TEST(TrayInstance, FirstStartKeepsTheMutexUntilItEnds)
 {
     const Names names;
@@ -62,18 +92,42 @@ TEST(TrayInstance, SecondStartWakesTheFirstAndEnds)
     const Names names;
     CTrayInstance first(names.mutex, names.event);
     ASSERT_EQ(CTrayInstance::INSTANCE_FIRST, first.Claim());
-    // The running instance's wait (its check-singleton task).
-    const HANDLE event = CreateEventW(nullptr, FALSE, FALSE, names.event.c_str());
-    ASSERT_NE(nullptr, event);
+    CSingletonTask task(names.event);
+    ASSERT_TRUE(task.Made());
 
     LogWatch log;
     CTrayInstance second(names.mutex, names.event);
     EXPECT_EQ(CTrayInstance::INSTANCE_SECOND, second.Claim());
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, 0)) << "the running instance was woken";
+    EXPECT_EQ(1, task.Wakes()) << "the running instance was woken";
     EXPECT_EQ((std::vector<std::string>{"INFO Create tray alive mutex event.", "DEBUG Set tray singleton event success.",
                                         "ERROR Tray alive mutex already exists, program abort."}),
               log.Lines());
-    CloseHandle(event);
+}
+
+// The wake-up came as the running instance began its quit: its singleton
+// task no longer waits, and it closes the event and ends. The start sees
+// that the wake-up was not taken, waits for the instance's end and runs.
+TEST(TrayInstance, WakeUpThatAQuittingInstanceNeverTakesStartsOnceItHasEnded)
+{
+    const Names names;
+    auto first = std::make_unique<CTrayInstance>(names.mutex, names.event);
+    ASSERT_EQ(CTrayInstance::INSTANCE_FIRST, first->Claim());
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, names.event.c_str());
+    ASSERT_NE(nullptr, event);
+    LogWatch log;
+    bool woken = false;
+    std::thread quitting([&] {
+        woken = WaitForLine(log, "DEBUG Set tray singleton event success.", 20000);
+        CloseHandle(event);
+        first.reset();
+    });
+
+    CTrayInstance second(names.mutex, names.event);
+    EXPECT_EQ(CTrayInstance::INSTANCE_FIRST, second.Claim());
+    quitting.join();
+    EXPECT_TRUE(woken);
+    EXPECT_FALSE(log.With("INFO The running instance did not take the wake-up, wait for its end.").empty());
+    EXPECT_EQ("INFO The earlier instance ended, this one starts.", log.Lines().back());
 }
 
 TEST(TrayInstance, SecondStartWithoutTheEventWaitsForTheFirstThenEnds)
@@ -126,23 +180,22 @@ TEST(TrayInstance, InstanceThatMakesItsEventDuringTheWaitIsWoken)
     ASSERT_EQ(CTrayInstance::INSTANCE_FIRST, first.Claim());
     // The first makes its event once the second start waits for it.
     LogWatch log;
-    HANDLE event = nullptr;
-    std::thread starting([&event, &names, &log] {
+    std::unique_ptr<CSingletonTask> task;
+    std::thread starting([&task, &names, &log] {
         WaitForLine(log, kWaitsLine, 20000);
-        event = CreateEventW(nullptr, FALSE, FALSE, names.event.c_str());
+        task = std::make_unique<CSingletonTask>(names.event);
     });
 
     CTrayInstance second(names.mutex, names.event);
     EXPECT_EQ(CTrayInstance::INSTANCE_SECOND, second.Claim());
     starting.join();
-    ASSERT_NE(nullptr, event);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, 0)) << "the running instance was woken";
+    ASSERT_TRUE(task && task->Made());
+    EXPECT_EQ(1, task->Wakes()) << "the running instance was woken";
     EXPECT_EQ((std::vector<std::string>{"INFO Create tray alive mutex event.", "ERROR Open tray singleton event failed.",
                                         kWaitsLine, "DEBUG Set tray singleton event success.",
                                         "ERROR Tray alive mutex already exists, program abort."}),
               log.Lines())
         << "the event was there before the second start looked: nothing tested";
-    CloseHandle(event);
 }
 
 TEST(TrayInstance, MutexThatCannotBeMadeRunsAsTheFirst)
@@ -177,15 +230,14 @@ TEST(TrayInstance, StartInAnotherProcessWakesTheFirst)
     names.event = L"Global\\" + Wide(UniqueName("PondraTraySingleton"));
     CTrayInstance first(names.mutex, names.event);
     ASSERT_EQ(CTrayInstance::INSTANCE_FIRST, first.Claim());
-    const HANDLE event = CreateEventW(nullptr, FALSE, FALSE, names.event.c_str());
-    ASSERT_NE(nullptr, event);
+    CSingletonTask task(names.event);
+    ASSERT_TRUE(task.Made());
 
     SetEnvironmentVariableA(kEventVariable, Narrow(names.event).c_str());
     ChildProcess child;
     ASSERT_TRUE(child.StartSelf("TrayInstanceChild.DISABLED_SecondStart", kMutexVariable, Narrow(names.mutex)));
     EXPECT_EQ(22, child.Wait(30000)) << "the second start was told to end";
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, 0));
-    CloseHandle(event);
+    EXPECT_EQ(1, task.Wakes());
 }
 
 } // namespace
