@@ -35,7 +35,8 @@ int ReadmeExitCode()
     text << readme.rdbuf();
     std::smatch found;
     const std::string all = text.str();
-    static const std::regex kSentence("ends itself with exit code ([0-9]+)");
+    // The sentence may break anywhere between its words.
+    static const std::regex kSentence("ends\\s+itself\\s+with\\s+exit\\s+code\\s+([0-9]+)");
     return std::regex_search(all, found, kSentence) ? std::atoi(found[1].str().c_str()) : -1;
 }
 
