@@ -12,6 +12,13 @@ With --hostile: the small files whose cost lay elsewhere than their
 headers said (frames larger than their screen, data inflating past the
 pixels, JPEG scans and coefficients, sums the decoder overflowed), as the
 fuzz target's regression inputs.
+
+    make_image_seeds.py --work <folder>
+
+With --work: the large ones (1 to 32 MiB, so made here rather than
+stored) whose cost is the decoder's work per byte, one structure after
+another that each makes it set up again: empty deflate blocks, Huffman
+table segments, GIF clear codes.
 """
 import struct
 import sys
@@ -312,6 +319,50 @@ def hostile_round_two():
     }
 
 
+def png_of_empty_blocks(size):
+    """A 1x1 PNG of `size` bytes whose zlib data is empty fixed-Huffman
+    blocks (ten bits each: not the last, fixed codes, the end of the
+    block), four in five bytes, then a stored block of its one row."""
+    head = png_of_stream(1, 1, b"")
+    stream_size = size - len(head)
+    row = b"\0\x10\x20\x30\xff"
+    tail = b"\x01" + struct.pack("<HH", len(row), len(row) ^ 0xFFFF) + row + struct.pack(">I", zlib.adler32(row))
+    blocks = (stream_size - 2 - len(tail)) // 5
+    stream = b"\x78\x01" + b"\x02\x08\x20\x80\x00" * blocks + tail
+    return png_of_stream(1, 1, stream)
+
+
+def jpeg_of_tables(size):
+    """An 8x8 grey JPEG of about `size` bytes whose frame comes after one
+    Huffman table segment after another, each an AC table of two one-bit
+    codes (19 bytes)."""
+    table = segment(0xC4, b"\x10\x02" + b"\x00" * 15 + b"\x01\x02")
+    image = jpeg_grey_8x8()
+    return image[:2] + table * ((size - len(image)) // len(table)) + image[2:]
+
+
+def gif_of_clear_codes(size):
+    """A 1x1 GIF of about `size` bytes whose one frame's data is clear
+    codes only (the smallest codes a GIF may have: a minimum code size of
+    1 makes them two bits, four to a byte), then the end code."""
+    head = gif_raw(1, 1, 0, 0, 1, 1, b"")[:-1]
+    data_size = size - len(head) - 2
+    blocks = data_size // 256
+    codes = (b"\xff" + b"\xaa" * 255) * blocks + b"\x01\x03"  # then the end code: 3
+    return head + b"\x01" + codes + b"\x00\x3b"
+
+
+def work():
+    mib = 1 << 20
+    return {
+        "png-1x1-of-1mib-of-empty-fixed-blocks.png": png_of_empty_blocks(mib),
+        "png-1x1-of-32mib-of-empty-fixed-blocks.png": png_of_empty_blocks(32 * mib),
+        "jpeg-8x8-after-4mib-of-huffman-tables.jpg": jpeg_of_tables(4 * mib),
+        "jpeg-8x8-after-32mib-of-huffman-tables.jpg": jpeg_of_tables(32 * mib),
+        "gif-1x1-of-32mib-of-clear-codes.gif": gif_of_clear_codes(32 * mib),
+    }
+
+
 def hostile():
     claim = (1, 0, 0, 4096, 4096, [1])
     blocks = b"\xff\x00\xff\x00"  # "1" and fifteen 1s: +32767 each
@@ -335,8 +386,8 @@ def hostile():
 def main():
     folder = Path(sys.argv[-1])
     folder.mkdir(parents=True, exist_ok=True)
-    if sys.argv[1] == "--hostile":
-        for name, data in hostile().items():
+    if sys.argv[1] in ("--hostile", "--work"):
+        for name, data in (hostile() if sys.argv[1] == "--hostile" else work()).items():
             (folder / name).write_bytes(data)
         return
     grey = bytes(range(0, 256, 4))
