@@ -12,7 +12,9 @@
 # build/fuzz/findings/<target>/ and printed, to be turned into regression
 # tests. Every input that once failed is kept in
 # tests/fuzz-regressions/<target>/ and joins that target's corpus, so each
-# run replays it first. Targets that allow slow inputs (-ignore_timeouts=1,
+# run replays it first; those too large to keep are made at each run by a
+# generator (the replays table below) and replayed within the target's
+# turn. Targets that allow slow inputs (-ignore_timeouts=1,
 # in fork mode) count and skip them. The last line is a summary, with the
 # largest input each target found new coverage with (and, for the targets
 # that print their final statistics, the slowest input and the peak
@@ -112,6 +114,16 @@ PY
 # reports.
 image_limits="-timeout=10 -rss_limit_mb=544 -malloc_limit_mb=200 -print_final_stats=1"
 
+# The regressions too large to keep or to fit a corpus's inputs (1 to 32
+# MiB): a generator makes them at every run, and each is replayed once
+# first, in the target's turn, its fuzzing getting what the replay left of
+# the turn. The images' are the decoder's set-up work, structure after
+# structure; they keep the goal an image has in the fuzz target, 3 s.
+# One line a target: name | generator (given a folder) | libFuzzer options.
+replays=(
+  "ImageFuzz | python3 tests/skinui/Image/make_image_seeds.py --work | -timeout=3 -rss_limit_mb=544 -malloc_limit_mb=200"
+)
+
 # One line a target: name | seeder (given the corpus folder) | libFuzzer options.
 targets=(
   "RegexFuzz | seed_regex | -fork=1 -ignore_timeouts=1 -timeout=10 -max_len=96 -rss_limit_mb=2048 -dict=tests/base/Regex/RegexFuzz.dict"
@@ -124,12 +136,19 @@ targets=(
 )
 
 trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; printf '%s' "${s%"${s##*[![:space:]]}"}"; }
-names=() seeders=() options=()
+names=() seeders=() options=() generators=() replay_options=()
 for line in "${targets[@]}"; do
   IFS='|' read -r name seeder opts <<<"$line"
   name=$(trim "$name")
   if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
   names+=("$name"); seeders+=("$(trim "$seeder")"); options+=("$(trim "$opts")")
+  generator="" replay_opts=""
+  for replay in "${replays[@]}"; do
+    IFS='|' read -r replay_name replay_generator replay_given <<<"$replay"
+    [ "$(trim "$replay_name")" = "$name" ] || continue
+    generator=$(trim "$replay_generator") replay_opts=$(trim "$replay_given")
+  done
+  generators+=("$generator"); replay_options+=("$replay_opts")
 done
 if [ ${#names[@]} = 0 ]; then
   echo "fuzz: no such target: $*"
@@ -179,10 +198,21 @@ for i in "${!names[@]}"; do
   fi
   # The exit code goes to a file: wait -n above may collect any target's.
   (
-    rc=0
-    # shellcheck disable=SC2086 # options are words
-    timeout -k 10 $((each + 60)) "$build/bin/${names[$i]}" ${options[$i]} -timeout_exitcode=70 \
-      -max_total_time="$each" -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/log" 2>&1 || rc=$?
+    rc=0 left=$each started=$SECONDS
+    if [ -n "${generators[$i]}" ]; then
+      mkdir -p "$dir/replay" "$dir/replay-artifacts"
+      ${generators[$i]} "$dir/replay"
+      # shellcheck disable=SC2086 # options are words
+      timeout -k 10 $((each + 60)) "$build/bin/${names[$i]}" ${replay_options[$i]} -timeout_exitcode=70 \
+        -artifact_prefix="$dir/replay-artifacts/" "$dir/replay"/* >"$dir/replay.log" 2>&1 || rc=$?
+      left=$((each - (SECONDS - started)))
+      [ "$left" -ge 1 ] || left=1
+    fi
+    if [ "$rc" = 0 ]; then
+      # shellcheck disable=SC2086 # options are words
+      timeout -k 10 $((left + 60)) "$build/bin/${names[$i]}" ${options[$i]} -timeout_exitcode=70 \
+        -max_total_time="$left" -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/log" 2>&1 || rc=$?
+    fi
     echo "$rc" >"$dir/rc"
   ) &
   running=$((running + 1))
@@ -202,6 +232,20 @@ for i in "${!names[@]}"; do
     rc=0
   elif [ "$slow" -gt 0 ] && [[ " ${options[$i]} " != *" -ignore_timeouts=1 "* ]]; then
     found="$found $(find "$dir/artifacts" -name 'timeout-*' | sort)"
+  fi
+  replayed=""
+  if [ -f "$dir/replay.log" ]; then
+    replayed=$(grep -c '^Executed ' "$dir/replay.log" || true)
+    if [ "$rc" != 0 ]; then
+      # The input the replay stopped on: the one it ran last.
+      stopped=$(sed -n 's/^Running: //p' "$dir/replay.log" | tail -n 1)
+      echo "== $name: a generated regression failed ($(basename "${stopped:-?}")); the end of the replay's log:"
+      tail -n 30 "$dir/replay.log"
+      echo "== $name: made again by: ${generators[$i]} <folder>"
+      results+=("$name FAILED on a generated regression, $(basename "${stopped:-?}")")
+      status=1
+      continue
+    fi
   fi
   if [ "$rc" != 0 ] || [ -n "$(trim "$found")" ]; then
     echo "== $name: exit $rc; the end of its log:"
@@ -225,6 +269,7 @@ for i in "${!names[@]}"; do
     # libFuzzer counts whole seconds.
     [ "$slowest" != 0 ] || slowest="under 1"
     [ -z "$slowest" ] || note="$note, slowest input $slowest s, peak $peak MiB"
+    [ -z "$replayed" ] || note="$note, $replayed generated regressions replayed first"
     results+=("$name ${runs:-0} inputs$note")
   fi
 done

@@ -20,7 +20,7 @@ CDecodeBudget::CDecodeBudget(uint64_t limit, uint64_t workLimit)
 std::string WorkText(uint64_t work)
 {
     char text[32];
-    snprintf(text, sizeof(text), "%.1f ms", static_cast<double>(work) / 1e6);
+    snprintf(text, sizeof(text), "%.1f ms", static_cast<double>(work) / 1e7);
     return text;
 }
 

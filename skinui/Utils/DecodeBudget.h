@@ -44,42 +44,43 @@ const uint64_t kImageBudgetBytes = 160ull * 1024 * 1024;
 // builds:
 //   structure                                   release  fuzz target  charged
 //   deflate block, fixed codes (stb builds
-//     both fixed tables again)                    2,140       18,500    2,100
-//   deflate block, dynamic codes                  1,880       14,300    2,100
-//   deflate block, stored                            53          480    2,100
-//   JPEG Huffman table, AC (its fast AC table)    2,040       17,500    2,000
-//   JPEG Huffman table, DC                          167        4,200      280
-//   JPEG quantisation table                         133        3,200      215
-//   JPEG scan (its header, the state reset)         119        2,400      160
-//   JPEG segment of any other kind                   19          330       22
-//   GIF frame (its table, the canvas handed on)   1,000       23,000    1,500
-//   GIF extension                                     2          160       11
-//   GIF LZW clear code (no index comes of it)       2.9           61        4
-//   PSD run-length byte (a no-op makes nothing)     1.0           22        2
+//     both fixed tables again)                    2,140       18,500    2,140
+//   deflate block, dynamic codes                  1,880       14,300    2,140
+//   deflate block, stored                            53          480    2,140
+//   JPEG Huffman table, AC (its fast AC table)    2,040       17,500    2,040
+//   JPEG Huffman table, DC                          167        4,200      420
+//   JPEG quantisation table                         133        3,200      320
+//   JPEG scan (its header, the state reset)         119        2,400      240
+//   JPEG segment of any other kind                   19          330       33
+//   GIF frame (its table, the canvas handed on)   1,000       23,000    2,300
+//   GIF extension                                     2          160       16
+//   GIF LZW clear code (no index comes of it)       2.9           61        6
+//   PSD run-length byte (a no-op makes nothing)     1.0           22      2.2
 // A deflate block is charged as the dearest kind: zlib's Z_BLOCK stops at
 // each, but says not which. A JPEG table or segment before the frame header
 // is charged twice: the header reader (stbi_info) builds it as well.
 // Restart markers come at most once a block, and TGA's and PIC's run-length
 // packets each make a pixel or more: the pixels bound them.
-// The charge is the larger of the release cost and a fifteenth of the fuzz
+// The charge is the larger of the release cost and a tenth of the fuzz
 // target's: this work runs 7 to 80 times slower there (pixel work 2 to 3
-// times), and the fuzz target's goal is 3 s where the release build's is
-// 1 s. So the set-up work of an image takes at most 100 ms in the release
-// build and 1.5 s in the fuzz target (a GIF, decoded there as a still image
-// and as an animation, twice that). A skin's own images take well under a
-// millisecond of it; a 32 MiB PSD of runs, the most a file may hold, 67 ms.
-const uint64_t kImageWorkBudget = 100ull * 1000 * 1000;
+// times). So the set-up work of an image takes at most 100 ms in the
+// release build and 1 s in the fuzz target, which decodes a GIF twice (as a
+// still image and as an animation) and keeps each input within 3 s. A
+// skin's own images take well under a millisecond of it; a 32 MiB PSD of
+// runs, the most a file may hold, 74 ms.
+// 100 ms, counted in tenths of a nanosecond as the charges below are.
+const uint64_t kImageWorkBudget = 100ull * 1000 * 1000 * 10;
 namespace WorkCost {
-const uint64_t kDeflateBlock = 2100;
-const uint64_t kJpegAcTable = 2000;
-const uint64_t kJpegDcTable = 280;
-const uint64_t kJpegQuantTable = 215;
-const uint64_t kJpegScan = 160;
-const uint64_t kJpegSegment = 22;
-const uint64_t kGifFrame = 1500;
-const uint64_t kGifExtension = 11;
-const uint64_t kLzwClearCode = 4;
-const uint64_t kPsdRunLengthByte = 2;
+const uint64_t kDeflateBlock = 21400;
+const uint64_t kJpegAcTable = 20400;
+const uint64_t kJpegDcTable = 4200;
+const uint64_t kJpegQuantTable = 3200;
+const uint64_t kJpegScan = 2400;
+const uint64_t kJpegSegment = 330;
+const uint64_t kGifFrame = 23000;
+const uint64_t kGifExtension = 160;
+const uint64_t kLzwClearCode = 60;
+const uint64_t kPsdRunLengthByte = 22;
 } // namespace WorkCost
 
 class CDecodeBudget {
