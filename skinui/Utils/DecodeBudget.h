@@ -37,20 +37,21 @@ const uint64_t kImageBudgetBytes = 160ull * 1024 * 1024;
 // as the screen (or our GIF decoder) meets it, at the cost below, against
 // kImageWorkBudget; past it the image is refused.
 //
-// Costs per structure, in nanoseconds, measured per decode with
-// scripts/image-times.sh (release: g++ -O2) and the fuzz target, on files
-// of nothing but that structure (make_image_seeds.py --work and the like,
-// 1 to 32 MiB), the median of five runs on 8 cores shared with other
-// builds:
+// Costs per structure, in nanoseconds, measured per decode with the budget
+// lifted, in the release build (g++ -O2: scripts/image-times.sh --units)
+// and in the fuzz target, on files of nothing but that structure (1 to 32
+// MiB, make_image_seeds.py --units), the median of five runs on 8 cores
+// shared with other builds (runs spread by up to 40 %):
 //   structure                                   release  fuzz target  charged
 //   deflate block, fixed codes (stb builds
 //     both fixed tables again)                    2,140       18,500    2,140
 //   deflate block, dynamic codes                  1,880       14,300    2,140
 //   deflate block, stored                            53          480    2,140
+//   PNG chunk (its header read, its data skipped)    17          470       47
 //   JPEG Huffman table, AC (its fast AC table)    2,040       17,500    2,040
 //   JPEG Huffman table, DC                          167        4,200      420
 //   JPEG quantisation table                         133        3,200      320
-//   JPEG scan (its header, the state reset)         119        2,400      240
+//   JPEG scan (its header, the state reset)          94        1,900      190
 //   JPEG segment of any other kind                   19          330       33
 //   GIF frame (its table, the canvas handed on)   1,000       23,000    2,300
 //   GIF extension                                     2          160       16
@@ -64,18 +65,24 @@ const uint64_t kImageBudgetBytes = 160ull * 1024 * 1024;
 // The charge is the larger of the release cost and a tenth of the fuzz
 // target's: this work runs 7 to 80 times slower there (pixel work 2 to 3
 // times). So the set-up work of an image takes at most 100 ms in the
-// release build and 1 s in the fuzz target, which decodes a GIF twice (as a
-// still image and as an animation) and keeps each input within 3 s. A
-// skin's own images take well under a millisecond of it; a 32 MiB PSD of
+// release build and 1 s in the fuzz target (which decodes a GIF twice, as
+// a still image and as an animation), beside its work per byte and pixel.
+// A skin's own images take well under a millisecond of it; a 32 MiB PSD of
 // runs, the most a file may hold, 74 ms.
+//
 // 100 ms, counted in tenths of a nanosecond as the charges below are.
-const uint64_t kImageWorkBudget = 100ull * 1000 * 1000 * 10;
+// (scripts/image-times.sh --units lifts it, to time the structures.)
+#ifndef PONDRA_IMAGE_WORK_BUDGET
+#define PONDRA_IMAGE_WORK_BUDGET (100ull * 1000 * 1000 * 10)
+#endif
+const uint64_t kImageWorkBudget = PONDRA_IMAGE_WORK_BUDGET;
 namespace WorkCost {
 const uint64_t kDeflateBlock = 21400;
+const uint64_t kPngChunk = 470;
 const uint64_t kJpegAcTable = 20400;
 const uint64_t kJpegDcTable = 4200;
 const uint64_t kJpegQuantTable = 3200;
-const uint64_t kJpegScan = 2400;
+const uint64_t kJpegScan = 1900;
 const uint64_t kJpegSegment = 330;
 const uint64_t kGifFrame = 23000;
 const uint64_t kGifExtension = 160;

@@ -110,6 +110,7 @@ struct TPngHeader {
     bool transparency = false; // a tRNS chunk
     bool apple = false;        // a CgBI chunk: raw deflate data
     uint64_t idataBuffer = 0;  // the decoder's buffer for the image data
+    uint64_t chunks = 0;       // before the end chunk
 };
 
 TPngHeader ReadPngHeader(const unsigned char* data, size_t size)
@@ -126,6 +127,7 @@ TPngHeader ReadPngHeader(const unsigned char* data, size_t size)
     uint64_t offset = 0;
     for (size_t at = 8; WholeChunkAt(data, size, at); at += 12 + Be32(data + at)) {
         const unsigned char* type = data + at + 4;
+        ++h.chunks;
         if (memcmp(type, "CgBI", 4) == 0) h.apple = true;
         if (memcmp(type, "tRNS", 4) == 0) h.transparency = true;
         if (memcmp(type, "IDAT", 4) != 0) continue;
@@ -543,6 +545,8 @@ TDecodeResult CImageScreen::ScreenPng()
     const uint64_t needed = PngRawBytes(header.width, header.height, channels, header.depth, header.interlaced);
     const TDecodeResult held = CheckHeld(PngHeld(header, needed));
     if (held != DECODE_OK) return held;
+    if (!m_budget.ChargeWork(header.chunks, WorkCost::kPngChunk))
+        return Refuse(DECODE_TOO_LARGE, WorkRefusal(std::to_string(header.chunks) + " chunks", m_budget));
     const TPngStream stream = InflatePng(m_bytes, m_size, header.apple, needed, m_budget);
     switch (stream.state) {
     case TPngStream::TOO_MUCH_WORK:

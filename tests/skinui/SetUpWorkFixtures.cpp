@@ -124,6 +124,16 @@ std::string PsdOfNoOps(size_t count)
 std::string ImageOfSetUps(TSetUp kind, size_t count)
 {
     switch (kind) {
+    case TSetUp::PngChunk: {
+        // After the header chunk.
+        const std::string png = MakePng(1, 1, {TRgba{1, 2, 3, 255}});
+        std::string chunk;
+        Chunk(chunk, "tEXt", std::string());
+        std::string out = png.substr(0, 33);
+        out.reserve(png.size() + chunk.size() * count);
+        for (size_t i = 0; i < count; ++i) out += chunk;
+        return out + png.substr(33);
+    }
     case TSetUp::FixedBlock:
     case TSetUp::DynamicBlock:
     case TSetUp::StoredBlock:

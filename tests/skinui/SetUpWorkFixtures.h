@@ -8,6 +8,7 @@
 #include <string>
 
 enum class TSetUp {
+    PngChunk,       // an empty ancillary PNG chunk (12 bytes)
     FixedBlock,     // an empty deflate block of fixed codes (10 bits)
     DynamicBlock,   // an empty deflate block of dynamic codes (11 bytes)
     StoredBlock,    // an empty stored deflate block (5 bytes)

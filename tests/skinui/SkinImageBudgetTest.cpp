@@ -43,6 +43,31 @@ SIZE_T PeakWorkingSet()
 
 } // namespace
 
+TEST_F(SkinImageBudgetTest, AFileLargerThanAnImageMayHoldIsRefusedUnread)
+{
+    // 150 MiB of a file that holds no data (Wine sets its end without
+    // writing), named as a still image, a GIF and through the manager.
+    const std::wstring path = folder.At(L"huge.png");
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    LARGE_INTEGER end = {};
+    end.QuadPart = 150ll * 1024 * 1024;
+    EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    CloseHandle(file);
+    LogWatch log;
+    const SIZE_T peakBefore = PeakWorkingSet();
+    EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(path.c_str(), nullptr, 0));
+    delete CGdiPainter::LoadGifRes(path.c_str());
+    EXPECT_EQ(nullptr, pm.GetImageEx(path.c_str()));
+    EXPECT_EQ(3u, log.With("huge.png refused: its file holds 150.0 MiB, more than the 32.0 MiB an image file may "
+                           "hold")
+                      .size())
+        << testing::PrintToString(log.Lines());
+    // Read, it would have been held whole before it was refused. (First in
+    // this file: the images below raise the peak past what it would.)
+    EXPECT_LT(PeakWorkingSet() - peakBefore, static_cast<SIZE_T>(32) << 20);
+}
+
 TEST_F(SkinImageBudgetTest, TheSkinsImagesTogetherStayWithinOneBudget)
 {
     // Six transparent 4096 x 4096 PNGs, each within an image's own limits
@@ -72,30 +97,6 @@ TEST_F(SkinImageBudgetTest, TheSkinsImagesTogetherStayWithinOneBudget)
     pm.RemoveAllImages();
     EXPECT_EQ(heldBefore, CSkinImageBudget::Process().Held());
     EXPECT_NE(nullptr, pm.AddImage(names.back().c_str()));
-}
-
-TEST_F(SkinImageBudgetTest, AFileLargerThanAnImageMayHoldIsRefusedUnread)
-{
-    // 150 MiB of a file that holds no data (Wine sets its end without
-    // writing), named as a still image, a GIF and through the manager.
-    const std::wstring path = folder.At(L"huge.png");
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file);
-    LARGE_INTEGER end = {};
-    end.QuadPart = 150ll * 1024 * 1024;
-    EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
-    CloseHandle(file);
-    LogWatch log;
-    const SIZE_T peakBefore = PeakWorkingSet();
-    EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(path.c_str(), nullptr, 0));
-    delete CGdiPainter::LoadGifRes(path.c_str());
-    EXPECT_EQ(nullptr, pm.GetImageEx(path.c_str()));
-    EXPECT_EQ(3u, log.With("huge.png refused: its file holds 150.0 MiB, more than the 32.0 MiB an image file may "
-                           "hold")
-                      .size())
-        << testing::PrintToString(log.Lines());
-    // Read, it would have been held whole before it was refused.
-    EXPECT_LT(PeakWorkingSet() - peakBefore, static_cast<SIZE_T>(32) << 20);
 }
 
 TEST_F(SkinImageBudgetTest, AnImageThatFailedIsTriedOnceHoweverOftenItIsNamed)

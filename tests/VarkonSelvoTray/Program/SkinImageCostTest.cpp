@@ -57,7 +57,8 @@ uint64_t CpuMs(HANDLE process)
 }
 
 // The share of the logo's pixels that the screen shows as the installed
-// main_logo.png has them (it is opaque), in the logo's control.
+// main_logo.png has them, in the logo's control: about 85 % of them are
+// opaque, the rest show the window beneath.
 double LogoShown(TrayProgram& program, const std::filesystem::path& res)
 {
     PngImage logo;
@@ -141,7 +142,7 @@ TEST(TraySkinImageCost, ASkinsCostlyImagesAreRefusedAndTheWindowKeepsItsOwn)
         }
         // Its own images: the logo shows as installed.
         double shown = 0;
-        EXPECT_TRUE(Eventually([&] { return (shown = LogoShown(*program, res)) > 0.9; }, 20000))
+        EXPECT_TRUE(Eventually([&] { return (shown = LogoShown(*program, res)) > 0.75; }, 20000))
             << shown * 100 << " % of the logo's pixels";
         // Quiet before 40 s have passed since the start: two seconds in
         // which it took less than a tenth of them.

@@ -5,6 +5,7 @@
 // that would be decoded anyway ends the run instead of passing.
 #include "HostileImageFixtures.h"
 #include "ImageFixtures.h"
+#include "ProcessMemory.h"
 #include "SetUpWorkFixtures.h"
 
 #include "Render/GifComposer.h"
@@ -36,34 +37,6 @@ extern "C" const char* __asan_default_options() { return "max_allocation_size_mb
 #endif
 
 namespace {
-
-// Peak resident memory in KiB since the last reset; 0 when not known.
-long PeakKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
-
-long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
-
-// Starts a new peak; false when the kernel does not allow it.
-bool ResetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return static_cast<bool>(clear);
-}
 
 class ImageLimit : public testing::Test {
 protected:
@@ -437,6 +410,7 @@ TEST_F(ImageLimit, EveryStructureOfSetUpWorkCountsAgainstTheBudget)
         uint64_t cost;
         uint64_t times;
     } cases[] = {
+        {"PNG chunks", TSetUp::PngChunk, WorkCost::kPngChunk, 1},
         {"fixed deflate blocks", TSetUp::FixedBlock, WorkCost::kDeflateBlock, 1},
         {"dynamic deflate blocks", TSetUp::DynamicBlock, WorkCost::kDeflateBlock, 1},
         {"stored deflate blocks", TSetUp::StoredBlock, WorkCost::kDeflateBlock, 1},

@@ -1,8 +1,9 @@
 // The image fuzz target's body (ImageFuzz.cpp, linked in) run once on each
 // file named, timed: built without sanitizers or coverage by
 // scripts/image-times.sh, it gives the release build's time for an input
-// the fuzz target takes seconds over. Prints each file's wall time and
-// the process's peak resident memory after it.
+// the fuzz target takes seconds over. Prints each file's wall and
+// processor time (the second is the steadier on a busy machine) and the
+// process's peak resident memory after it.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -14,18 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "ProcessMemory.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
-
-long PeakKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
 
 double CpuMs()
 {
