@@ -113,11 +113,18 @@ std::string DeflateZeros(size_t zeros, int distanceCodes, const std::string& sto
     }
     for (; left > 0; --left) bits.PutCode(2, 2);
     bits.PutCode(3, 2);
-    std::string all = stored + std::string(zeros, '\0');
+    // The checksum of the stored bytes and the zeros, a megabyte at a time.
+    uLong check = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(stored.data()),
+                          static_cast<uInt>(stored.size()));
+    const std::string megabyte(1 << 20, '\0');
+    for (size_t done = 0; done < zeros;) {
+        const size_t part = zeros - done < megabyte.size() ? zeros - done : megabyte.size();
+        check = adler32(check, reinterpret_cast<const Bytef*>(megabyte.data()), static_cast<uInt>(part));
+        done += part;
+    }
     std::string stream("\x78\xDA", 2);
     stream += bits.Done();
-    Put32(stream, static_cast<uint32_t>(
-                      adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(all.data()), static_cast<uInt>(all.size()))));
+    Put32(stream, static_cast<uint32_t>(check));
     return stream;
 }
 

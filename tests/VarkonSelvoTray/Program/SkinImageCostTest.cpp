@@ -103,7 +103,7 @@ TEST(TraySkinImageCost, ASkinsCostlyImagesAreRefusedAndTheWindowKeepsItsOwn)
          "failing.png could not be decoded",
          1},
         {"an animation of an 8192 x 8192 PNG",
-         {{"huge_anim.png", MakePngHeader(8192, 8192)}},
+         {{"huge_anim.png", PackPngStream(8192, 8192, DeflateZeros(PngRawSize(8192, 8192, 8, false)))}},
          "",
          "<GifAnim bkimage=\"res\\huge_anim.png\" width=\"16\" height=\"16\"/>",
          "huge_anim.png refused: its header announces 8192 x 8192 pixels",
@@ -145,14 +145,16 @@ TEST(TraySkinImageCost, ASkinsCostlyImagesAreRefusedAndTheWindowKeepsItsOwn)
         EXPECT_TRUE(Eventually([&] { return (shown = LogoShown(*program, res)) > 0.75; }, 20000))
             << shown * 100 << " % of the logo's pixels";
         // Quiet before 40 s have passed since the start: two seconds in
-        // which it took less than a tenth of them.
-        const ULONGLONG deadline = started + 40000;
+        // which it took less than a tenth of them (watched for two seconds
+        // at least, should the waits above have taken longer).
+        const ULONGLONG deadline = started + 40000, watched = GetTickCount64();
         std::vector<std::pair<ULONGLONG, uint64_t>> samples;
         bool quiet = false;
-        while (!quiet && GetTickCount64() < deadline) {
+        for (;;) {
             samples.push_back({GetTickCount64(), CpuMs(process)});
             for (const auto& s : samples)
                 if (samples.back().first - s.first >= 2000 && samples.back().second - s.second < 200) quiet = true;
+            if (quiet || (samples.back().first >= deadline && samples.back().first - watched >= 2000)) break;
             Sleep(250);
         }
         EXPECT_TRUE(quiet) << "busy 40 s after the start";
