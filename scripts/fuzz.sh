@@ -242,6 +242,8 @@ for i in "${!names[@]}"; do
       echo "== $name: a generated regression failed ($(basename "${stopped:-?}")); the end of the replay's log:"
       tail -n 30 "$dir/replay.log"
       echo "== $name: made again by: ${generators[$i]} <folder>"
+      mkdir -p "$build/findings/$name"
+      cp "$dir/replay-artifacts/"* "$build/findings/$name/" 2>/dev/null || true
       results+=("$name FAILED on a generated regression, $(basename "${stopped:-?}")")
       status=1
       continue
