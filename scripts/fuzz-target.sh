@@ -5,6 +5,14 @@
 #       fuzzes the corpus <dir>/corpus for about <seconds>, artifacts into
 #       <dir>/artifacts/; writes the output to <dir>/log and the exit code
 #       to <dir>/rc
+#   fuzz_target_replay <binary> <dir> <seconds> <option...>
+#       runs every input of <dir>/replay once (inputs too large to keep in
+#       the tree, made at each run), artifacts into <dir>/replay-artifacts/;
+#       output to <dir>/replay.log, exit code to <dir>/replay.rc
+#   fuzz_replay_verdict <name> <dir>
+#       returns 0 only when that replay ended with code 0 after running
+#       every one of its inputs (their count in fuzz_replayed); else sets
+#       fuzz_result to why
 #   fuzz_target_verdict <name> <dir> <option...>
 #       sets fuzz_result to one line on the run ("<name> N inputs, ..." or
 #       "<name> FAILED ...") and fuzz_found to the findings' paths, and
@@ -21,6 +29,30 @@ fuzz_target_run() { # <binary> <dir> <seconds> <option...>
   timeout -k 10 $((seconds + 60)) "$binary" "$@" -timeout_exitcode=70 \
     -max_total_time="$seconds" -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/log" 2>&1 || rc=$?
   echo "$rc" >"$dir/rc"
+}
+
+fuzz_target_replay() { # <binary> <dir> <seconds> <option...>
+  local binary=$1 dir=$2 seconds=$3 rc=0
+  shift 3
+  timeout -k 10 $((seconds + 60)) "$binary" "$@" -timeout_exitcode=70 \
+    -artifact_prefix="$dir/replay-artifacts/" "$dir/replay"/* >"$dir/replay.log" 2>&1 || rc=$?
+  echo "$rc" >"$dir/replay.rc"
+}
+
+fuzz_replay_verdict() { # <name> <dir>
+  local name=$1 dir=$2 rc inputs
+  rc=$(cat "$dir/replay.rc" 2>/dev/null || echo "no exit code")
+  inputs=$(find "$dir/replay" -type f | wc -l)
+  # libFuzzer says "Executed <file> in N ms" after each input it ran.
+  fuzz_replayed=$(grep -c '^Executed ' "$dir/replay.log" 2>/dev/null || true)
+  if [ "$rc" != 0 ]; then
+    fuzz_result="$name FAILED on a generated regression (exit $rc)"
+    return 1
+  fi
+  if [ "$inputs" = 0 ] || [ "${fuzz_replayed:-0}" != "$inputs" ]; then
+    fuzz_result="$name FAILED: exit code 0, but ${fuzz_replayed:-0} of $inputs generated regressions ran"
+    return 1
+  fi
 }
 
 fuzz_target_verdict() { # <name> <dir> <option...>

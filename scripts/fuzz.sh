@@ -13,7 +13,9 @@
 # build/fuzz/findings/<target>/ and printed, to be turned into regression
 # tests. Every input that once failed is kept in
 # tests/fuzz-regressions/<target>/ and joins that target's corpus, so each
-# run replays it first. Targets that allow slow inputs (-ignore_timeouts=1,
+# run replays it first; those too large to keep are made at each run by a
+# generator (the replays table below) and replayed within the target's
+# turn. Targets that allow slow inputs (-ignore_timeouts=1,
 # in fork mode) count and skip them. The last line is a summary, with the
 # largest input each target found new coverage with (and, for the targets
 # that print their final statistics, the slowest input and the peak
@@ -114,6 +116,16 @@ PY
 # reports.
 image_limits="-timeout=10 -rss_limit_mb=544 -malloc_limit_mb=200 -print_final_stats=1"
 
+# The regressions too large to keep or to fit a corpus's inputs (1 to 32
+# MiB): a generator makes them at every run, and each is replayed once
+# first, in the target's turn, its fuzzing getting what the replay left of
+# the turn. The images' are the decoder's set-up work, structure after
+# structure; they keep the goal an image has in the fuzz target, 3 s.
+# One line a target: name | generator (given a folder) | libFuzzer options.
+replays=(
+  "ImageFuzz | python3 tests/skinui/Image/make_image_seeds.py --work | -timeout=3 -rss_limit_mb=544 -malloc_limit_mb=200"
+)
+
 # One line a target: name | seeder (given the corpus folder) | libFuzzer options.
 targets=(
   "RegexFuzz | seed_regex | -fork=1 -ignore_timeouts=1 -timeout=10 -max_len=96 -rss_limit_mb=2048 -dict=tests/base/Regex/RegexFuzz.dict"
@@ -126,12 +138,19 @@ targets=(
 )
 
 trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; printf '%s' "${s%"${s##*[![:space:]]}"}"; }
-names=() seeders=() options=()
+names=() seeders=() options=() generators=() replay_options=()
 for line in "${targets[@]}"; do
   IFS='|' read -r name seeder opts <<<"$line"
   name=$(trim "$name")
   if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
   names+=("$name"); seeders+=("$(trim "$seeder")"); options+=("$(trim "$opts")")
+  generator="" replay_opts=""
+  for replay in "${replays[@]}"; do
+    IFS='|' read -r replay_name replay_generator replay_given <<<"$replay"
+    [ "$(trim "$replay_name")" = "$name" ] || continue
+    generator=$(trim "$replay_generator") replay_opts=$(trim "$replay_given")
+  done
+  generators+=("$generator"); replay_options+=("$replay_opts")
 done
 if [ ${#names[@]} = 0 ]; then
   echo "fuzz: no such target: $*"
@@ -180,8 +199,23 @@ for i in "${!names[@]}"; do
     running=$((running - 1))
   fi
   # The exit code goes to a file: wait -n above may collect any target's.
-  # shellcheck disable=SC2086 # options are words
-  fuzz_target_run "$build/bin/${names[$i]}" "$dir" "$each" ${options[$i]} &
+  (
+    left=$each
+    if [ -n "${generators[$i]}" ]; then
+      mkdir -p "$dir/replay" "$dir/replay-artifacts"
+      ${generators[$i]} "$dir/replay"
+      started=$SECONDS
+      # shellcheck disable=SC2086 # options are words
+      fuzz_target_replay "$build/bin/${names[$i]}" "$dir" "$each" ${replay_options[$i]}
+      left=$((each - (SECONDS - started)))
+      [ "$left" -ge 1 ] || left=1
+    fi
+    # A failed replay is the finding: the fuzzing would only bury it.
+    if [ "$(cat "$dir/replay.rc" 2>/dev/null || echo 0)" = 0 ]; then
+      # shellcheck disable=SC2086 # options are words
+      fuzz_target_run "$build/bin/${names[$i]}" "$dir" "$left" ${options[$i]}
+    fi
+  ) &
   running=$((running + 1))
 done
 wait
@@ -190,8 +224,21 @@ status=0
 results=()
 for i in "${!names[@]}"; do
   name=${names[$i]} dir="$work/${names[$i]}"
+  if [ -f "$dir/replay.rc" ] && ! fuzz_replay_verdict "$name" "$dir"; then
+    # The input the replay stopped on: the one it ran last.
+    stopped=$(sed -n 's/^Running: //p' "$dir/replay.log" | tail -n 1)
+    echo "== $name: a generated regression failed ($(basename "${stopped:-?}")); the end of the replay's log:"
+    tail -n 30 "$dir/replay.log"
+    echo "== $name: made again by: ${generators[$i]} <folder>"
+    mkdir -p "$build/findings/$name"
+    cp "$dir/replay-artifacts/"* "$build/findings/$name/" 2>/dev/null || true
+    results+=("$fuzz_result")
+    status=1
+    continue
+  fi
   # shellcheck disable=SC2086 # options are words
   if fuzz_target_verdict "$name" "$dir" ${options[$i]}; then
+    [ ! -f "$dir/replay.rc" ] || fuzz_result="$fuzz_result, $fuzz_replayed generated regressions replayed first"
     results+=("$fuzz_result")
     continue
   fi

@@ -6,13 +6,15 @@
 
 #include "Controls/GdiplusApi.h"
 #include "Core/PaintManagerUI.h"
+#include "Render/GdiPainter.h"
+#include "Utils/SkinImageBudget.h"
 #include "Utils/UIMemory.h"
 
 namespace SkinUI {
 
 CGifAnimUI::CGifAnimUI()
-    : m_pGifImage(nullptr), m_nFrameCount(0), m_nFramePosition(0), m_pPropertyItem(nullptr), m_nDelayCount(0),
-      m_bTriedLoad(false), m_gdiplusToken(0)
+    : m_pGifImage(nullptr), m_pStream(nullptr), m_nHeldBytes(0), m_nFrameCount(0), m_nFramePosition(0),
+      m_pPropertyItem(nullptr), m_nDelayCount(0), m_bTriedLoad(false), m_gdiplusToken(0)
 {
     Gdiplus::GdiplusStartupInput input;
     if (Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr) != Gdiplus::Ok) m_gdiplusToken = 0;
@@ -22,6 +24,10 @@ CGifAnimUI::~CGifAnimUI()
 {
     delete m_pGifImage;
     m_pGifImage = nullptr;
+    if (m_pStream) m_pStream->Release();
+    m_pStream = nullptr;
+    CSkinImageBudget::Process().Give(m_nHeldBytes);
+    m_nHeldBytes = 0;
     UIFree(m_pPropertyItem);
     m_pPropertyItem = nullptr;
     m_nFramePosition = 0;
@@ -65,16 +71,22 @@ void CGifAnimUI::InitGifImage()
     // paint.
     m_bTriedLoad = true;
     if (!m_gdiplusToken || m_sBkImage.IsEmpty()) return;
-    CUIString file = CPaintManagerUI::GetResourcePath();
-    file += m_sBkImage;
+    // GDI+ gets the bytes that were screened, never the file's name.
+    unsigned long long held = 0;
+    IStream* stream = CGdiPainter::OpenScreenedImage(m_sBkImage.GetData(), held);
+    if (!stream) return;
     // GDI+ objects come from its own allocator, which answers null on failure.
-    Gdiplus::Image* image = new Gdiplus::Image(file.GetData());
-    if (!image) return;
-    if (image->GetLastStatus() != Gdiplus::Ok) {
+    Gdiplus::Image* image = new Gdiplus::Image(stream);
+    if (!image || image->GetLastStatus() != Gdiplus::Ok) {
         delete image;
+        stream->Release();
+        CSkinImageBudget::Process().Give(held);
         return;
     }
+    // The stream lives as long as the image, which reads frames from it.
     m_pGifImage = image;
+    m_pStream = stream;
+    m_nHeldBytes = held;
 
     const UINT dimensions = image->GetFrameDimensionsCount();
     if (dimensions > 0) {

@@ -294,8 +294,12 @@ public:
     TImageInfo* GetImageEx(const wchar_t* name, const wchar_t* type = nullptr, DWORD mask = 0);
     // Loads and registers an image under `name`. With a resource type the
     // name is a decimal resource id. Null when it cannot be loaded or the
-    // name is taken.
+    // name is taken. A name whose file was there but failed (broken, or
+    // refused) is remembered, here or in a parent, and not tried again: a
+    // skin may name it any number of times, and every paint looks it up.
+    // A missing file is tried again.
     TImageInfo* AddImage(const wchar_t* name, const wchar_t* type = nullptr, DWORD mask = 0);
+    // Frees the images and forgets the names that failed.
     void RemoveAllImages();
 
     // PaintManagerUIStyles.cpp
@@ -468,6 +472,8 @@ private:
     CUIStringMap* StyleSheet(const wchar_t* sheetName, bool create);
     static void FreeStyle(CUIStringMap* style);
     static void FreeStyleSheet(CUIStringMap* sheet);
+    // A name whose image failed, here or in a parent.
+    bool ImageFailed(const wchar_t* name);
 
     CPaintManagerUI* m_pParentResourcePM;
     DWORD m_dwDefaultDisabledColor;
@@ -478,6 +484,8 @@ private:
     TUIFontInfo m_DefaultFontInfo;
     CUIPtrArray m_aCustomFonts;
     CUIStringMap m_mImageHash;
+    // Names whose images failed (the value is only a marker).
+    CUIStringMap m_mFailedImages;
     CUIStringMap m_DefaultAttrHash;
     CUIStringMap m_mOptionGroup;
     CUIStringMap m_mStyleSheets;

@@ -1,5 +1,6 @@
 // CPaintManagerUI: the images of the skin, loaded once per manager and name
-// by the render engine and kept until the manager goes.
+// by the render engine and kept until the manager goes; a name whose file
+// failed is tried once.
 #include "Core/PaintManagerUI.h"
 
 #include <stdlib.h>
@@ -7,6 +8,13 @@
 #include "Render/GdiPainter.h"
 
 namespace SkinUI {
+
+namespace {
+
+// The value stored for a name that failed: any pointer that is not null.
+char g_failedMarker;
+
+} // namespace
 
 TImageInfo* CPaintManagerUI::GetImage(const wchar_t* name)
 {
@@ -18,10 +26,17 @@ TImageInfo* CPaintManagerUI::GetImage(const wchar_t* name)
     return nullptr;
 }
 
+bool CPaintManagerUI::ImageFailed(const wchar_t* name)
+{
+    for (CPaintManagerUI* pm = this; pm; pm = pm->m_pParentResourcePM)
+        if (pm->m_mFailedImages.Find(name)) return true;
+    return false;
+}
+
 TImageInfo* CPaintManagerUI::GetImageEx(const wchar_t* name, const wchar_t* type, DWORD mask)
 {
     TImageInfo* image = GetImage(name);
-    if (!image) {
+    if (!image && name && !ImageFailed(name)) {
         AddImage(name, type, mask);
         image = GetImage(name);
     }
@@ -33,18 +48,22 @@ TImageInfo* CPaintManagerUI::AddImage(const wchar_t* name, const wchar_t* type, 
     if (!name || !*name) return nullptr;
     // A name registered already keeps its image: the new one would be
     // discarded, so it is not decoded at all (a skin may name one image
-    // any number of times).
-    if (m_mImageHash.Find(name)) return nullptr;
+    // any number of times). One that failed would fail again.
+    if (m_mImageHash.Find(name) || ImageFailed(name)) return nullptr;
     TImageInfo* image = nullptr;
+    bool tried = false;
     if (type && *type) {
         // A resource is named by a decimal id; its low 16 bits count.
         if (name[0] < L'0' || name[0] > L'9') return nullptr;
         const unsigned long id = wcstoul(name, nullptr, 10);
-        image = CGdiPainter::LoadImageRes(MAKEINTRESOURCEW(id & 0xFFFF), type, mask);
+        image = CGdiPainter::LoadImageRes(MAKEINTRESOURCEW(id & 0xFFFF), type, mask, &tried);
     } else {
-        image = CGdiPainter::LoadImageRes(name, nullptr, mask);
+        image = CGdiPainter::LoadImageRes(name, nullptr, mask, &tried);
     }
-    if (!image) return nullptr;
+    if (!image) {
+        if (tried) m_mFailedImages.Insert(name, &g_failedMarker);
+        return nullptr;
+    }
     image->sResType = type;
     image->dwMask = mask;
     if (!m_mImageHash.Insert(name, image)) {
@@ -59,6 +78,7 @@ void CPaintManagerUI::RemoveAllImages()
     for (int i = 0; i < m_mImageHash.GetSize(); ++i)
         CGdiPainter::FreeImage(static_cast<TImageInfo*>(m_mImageHash.Find(m_mImageHash.GetAt(i), false)));
     m_mImageHash.RemoveAll(m_mImageHash.GetBucketCount());
+    m_mFailedImages.RemoveAll(m_mFailedImages.GetBucketCount());
 }
 
 } // namespace SkinUI

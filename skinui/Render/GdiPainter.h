@@ -12,6 +12,8 @@
 //   GdiPainterMarkup.cpp     text with inline tags
 #include <windows.h>
 
+#include <objidl.h>
+
 #include "Utils/UIRect.h"
 #include "Utils/UIString.h"
 
@@ -30,6 +32,9 @@ struct TImageInfo {
     bool bAlpha;       // some pixel is not opaque or was masked out
     CUIString sResType; // filled by the paint manager
     DWORD dwMask;      // filled by the paint manager
+    // Its bitmap's part of the skin's image budget (CSkinImageBudget),
+    // given back by FreeImage.
+    unsigned long long nHeldBytes;
 };
 
 class CGdiPainter {
@@ -37,11 +42,23 @@ public:
     // Loading. `name` is a skin file name relative to the resource folder
     // (or zip), or, with a resource type, a resource name or
     // MAKEINTRESOURCE id in the resource module. `mask` is an ARGB value
-    // made fully transparent (0 for none). Null on any failure.
-    static TImageInfo* LoadImageRes(const wchar_t* name, const wchar_t* type, DWORD mask);
+    // made fully transparent (0 for none). Null on any failure; `tried`
+    // (when given) says whether there was a file to try, so that the
+    // failure is the file's own (broken, or refused: too large, too dear)
+    // rather than a file missing.
+    static TImageInfo* LoadImageRes(const wchar_t* name, const wchar_t* type, DWORD mask, bool* tried = nullptr);
     // The frames of a GIF file of the skin. Null when the bytes cannot be
-    // read; an empty frame list when they are not a GIF.
+    // read; an empty frame list when they are not a GIF or it is refused.
     static CGifHandler* LoadGifRes(const wchar_t* name);
+    // A skin image file for a decoder other than ours (GDI+), screened
+    // first as ours would read it (the file cap, its header's size, the
+    // decoder's work; a GIF's frames composed by our own code) and charged
+    // to the skin's image budget for what that decoder will hold (its copy
+    // of the file and two bitmaps of the image's size), which `held` takes
+    // (given back with CSkinImageBudget::Process().Give when the image
+    // goes). Null, with a log line naming the file and why, when it is
+    // refused, and for a file missing or not of a format the screen knows.
+    static IStream* OpenScreenedImage(const wchar_t* name, unsigned long long& held);
     // Deletes the record and its bitmap (null is fine).
     static void FreeImage(TImageInfo* image);
 

@@ -1,23 +1,31 @@
 // CGdiPainter: loading skin images and GIF frames into premultiplied 32-bit
 // DIB sections. The bytes come from the skin folder, the zipped skin or a
-// module resource; stb_image decodes them, and CGifComposer composes the
-// frames of an animated GIF. An image whose decoding would pass a limit
-// (its pixels, the memory it may hold or the decoder's work), or that
-// breaks a rule the decoder does not keep, is refused with a log line
-// naming the file and why, and counts as missing. The bitmaps made of an
-// image count in its memory budget.
+// module resource (CImageFile); stb_image decodes them, and CGifComposer
+// composes the frames of an animated GIF. Each decode takes its share of
+// the skin's image budget first (CSkinImageBudget), reads a file only
+// within it and the file cap, decodes within it, and its bitmaps keep
+// their part of it until they are freed. An image whose decoding would
+// pass a limit (its file, its pixels, the memory it may hold, what the
+// skin's images hold together or the decoder's work), or that breaks a
+// rule the decoder does not keep, is refused with a log line naming the
+// file and why, and counts as missing.
 #include "Render/GdiPainter.h"
 
 #include <stdlib.h>
 #include <string.h>
 
-#include <new>
+#include <objidl.h>
+#include <shlwapi.h>
 
-#include "Core/PaintManagerUI.h"
-#include "Doc/UnZip.h"
+#include <new>
+#include <string>
+
 #include "Log.h"
 #include "Render/GifComposer.h"
 #include "Render/GifHandler.h"
+#include "Render/ImageFile.h"
+#include "Utils/ImageScreen.h"
+#include "Utils/SkinImageBudget.h"
 #include "Utils/StbImageDecode.h"
 
 #define RENDER_LOG(level, ...) LogW((level), L"Pondra", __FILE__, __LINE__, 0, __VA_ARGS__)
@@ -26,153 +34,45 @@ namespace SkinUI {
 
 namespace {
 
-// Bytes read from a file, a zip entry or a resource; freed with the object.
-class CByteBuffer {
-public:
-    CByteBuffer() : m_data(nullptr), m_size(0) {}
-    ~CByteBuffer() { free(m_data); }
-    CByteBuffer(const CByteBuffer&) = delete;
-    CByteBuffer& operator=(const CByteBuffer&) = delete;
-
-    bool Allocate(size_t size)
-    {
-        free(m_data);
-        m_size = 0;
-        m_data = static_cast<unsigned char*>(malloc(size ? size : 1));
-        if (!m_data) return false;
-        m_size = size;
-        return true;
-    }
-    void Release()
-    {
-        free(m_data);
-        m_data = nullptr;
-        m_size = 0;
-    }
-    unsigned char* Data() const { return m_data; }
-    size_t Size() const { return m_size; }
-
-private:
-    unsigned char* m_data;
-    size_t m_size;
-};
-
-// A file larger than an image's whole memory budget is not read: the
-// budget would refuse it.
-const LONGLONG kMaxImageBytes = static_cast<LONGLONG>(kImageBudgetBytes);
-// The largest zip entry an image is read from: the size an entry declares
-// is not trusted with more.
-const uint32_t kMaxZipImageBytes = 64u * 1024u * 1024u;
-
-bool ReadWholeFile(const wchar_t* path, CByteBuffer& bytes)
+// The most of a file an image's decoding may read: the file cap, within
+// what its share of the skin's budget allows.
+uint64_t MostToRead(const CSkinImageBudget::CShare& share)
 {
-    if (!path || !*path) return false;
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    bool ok = false;
-    LARGE_INTEGER size = {};
-    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= kMaxImageBytes &&
-        bytes.Allocate(static_cast<size_t>(size.QuadPart))) {
-        DWORD read = 0;
-        ok = ReadFile(file, bytes.Data(), static_cast<DWORD>(size.QuadPart), &read, nullptr) &&
-             read == static_cast<DWORD>(size.QuadPart);
-    }
-    CloseHandle(file);
-    if (!ok) bytes.Release();
-    return ok;
+    return share.Bytes() < kMaxImageFileBytes ? share.Bytes() : kMaxImageFileBytes;
 }
 
-// The module resources are looked up in: the one given for resources, else
-// the program's.
-HINSTANCE ResourceModule()
+std::string FileTooLarge(const CImageFile& file, const CSkinImageBudget::CShare& share)
 {
-    HINSTANCE module = CPaintManagerUI::GetResourceInstance();
-    return module ? module : GetModuleHandleW(nullptr);
+    if (file.FoundSize() > kMaxImageFileBytes)
+        return RefusalText("its file holds %s, more than the %s an image file may hold", Mib(file.FoundSize()).c_str(),
+                           Mib(kMaxImageFileBytes).c_str());
+    return RefusalText("its file holds %s, more than the %s its decoding may hold", Mib(file.FoundSize()).c_str(),
+                       Mib(share.Bytes()).c_str());
 }
 
-bool ReadResource(const wchar_t* name, const wchar_t* type, CByteBuffer& bytes)
+// "<kind> <name> refused: <why>", and what the skin's other images hold
+// when that is what cut the image's share.
+void LogRefusal(const wchar_t* kind, const wchar_t* name, const std::string& why,
+                const CSkinImageBudget::CShare& share)
 {
-    HINSTANCE module = ResourceModule();
-    HRSRC info = FindResourceW(module, name, type);
-    if (!info) return false;
-    HGLOBAL handle = LoadResource(module, info);
-    if (!handle) return false;
-    const DWORD size = SizeofResource(module, info);
-    const void* data = LockResource(handle);
-    bool ok = false;
-    if (data && size > 0 && bytes.Allocate(size)) {
-        memcpy(bytes.Data(), data, size);
-        ok = true;
+    const CUIString shown = CImageFile::NameForLog(name);
+    std::string text = why;
+    if (share.Cut()) {
+        const CSkinImageBudget& skin = CSkinImageBudget::Process();
+        text += RefusalText("; the skin's images hold %s of the %s they may hold together",
+                            Mib(skin.Held() - share.Bytes()).c_str(), Mib(skin.Limit()).c_str());
     }
-    FreeResource(handle);
-    return ok;
+    RENDER_LOG(LOG_ERROR, L"%s %s refused: %S", kind, shown.GetData(), text.c_str());
 }
 
-// An entry of the resource zip: the whole entry, exactly its declared
-// size, with its CRC checked; anything less is not an image.
-bool ReadZipEntry(const wchar_t* name, CByteBuffer& bytes)
+// Reads an image's file within its share; a file too large is refused with
+// a log line, unread.
+CImageFile::TResult ReadWithin(CImageFile& file, const wchar_t* kind, const wchar_t* name, const wchar_t* type,
+                               const CSkinImageBudget::CShare& share)
 {
-    ZipHandle* zip = CPaintManagerUI::GetResourceZipHandle();
-    const bool cached = zip != nullptr;
-    if (!cached) {
-        const CUIString path = CPaintManagerUI::GetResourcePath() + CPaintManagerUI::GetResourceZip();
-        zip = ZipOpen(const_cast<wchar_t*>(path.GetData()), 0, ZIP_FILENAME);
-        if (!zip) return false;
-    }
-    bool ok = false;
-    int index = -1;
-    ZipEntry entry = {};
-    if (ZipFindItem(zip, name, true, &index, &entry) == ZR_OK && entry.unc_size > 0 &&
-        entry.unc_size <= kMaxZipImageBytes && bytes.Allocate(entry.unc_size)) {
-        ZRESULT r = ZipUnzipItem(zip, index, bytes.Data(), entry.unc_size);
-        // A full buffer is not the end: reading on reaches the end of the
-        // entry, where a short entry or a bad CRC shows.
-        unsigned char probe = 0;
-        if (r == ZR_MORE) r = ZipUnzipItem(zip, index, &probe, 1);
-        ok = r == ZR_OK;
-    }
-    if (!cached) ZipClose(zip);
-    if (!ok) bytes.Release();
-    return ok;
-}
-
-// A skin file: from the resource zip when one is set, else under the
-// resource folder; when that fails, the name as a path by itself.
-bool ReadSkinFile(const wchar_t* name, CByteBuffer& bytes)
-{
-    if (!name || !*name) return false;
-    if (CPaintManagerUI::IsResourceZip()) {
-        if (ReadZipEntry(name, bytes)) return true;
-    } else {
-        const CUIString folder = CPaintManagerUI::GetResourcePath();
-        if (!folder.IsEmpty() && ReadWholeFile(folder + name, bytes)) return true;
-    }
-    return ReadWholeFile(name, bytes);
-}
-
-// A name for the log: a resource id reads "#id".
-CUIString ImageNameForLog(const wchar_t* name)
-{
-    if (!name) return CUIString();
-    if (IS_INTRESOURCE(name)) {
-        CUIString id;
-        id.Format(L"#%u", static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(name)));
-        return id;
-    }
-    return CUIString(name);
-}
-
-bool ReadImageBytes(const wchar_t* name, const wchar_t* type, CByteBuffer& bytes)
-{
-    if (!name) return false;
-    if (type && *type) {
-        if (ReadResource(name, type, bytes)) return true;
-        // A numeric identifier has no file to fall back on.
-        if (IS_INTRESOURCE(name)) return false;
-    }
-    if (IS_INTRESOURCE(name)) return false;
-    return ReadSkinFile(name, bytes);
+    const CImageFile::TResult read = file.Read(name, type, MostToRead(share));
+    if (read == CImageFile::TOO_LARGE) LogRefusal(kind, name, FileTooLarge(file, share), share);
+    return read;
 }
 
 } // namespace
@@ -230,6 +130,7 @@ TImageInfo* CGdiPainter::MakeImage(const unsigned char* rgba, int width, int hei
     image->nDelay = 0;
     image->bAlpha = alpha;
     image->dwMask = 0;
+    image->nHeldBytes = 0;
     return image;
 }
 
@@ -237,60 +138,128 @@ void CGdiPainter::FreeImage(TImageInfo* image)
 {
     if (!image) return;
     if (image->hBitmap) DeleteObject(image->hBitmap);
+    CSkinImageBudget::Process().Give(image->nHeldBytes);
     delete image;
 }
 
-TImageInfo* CGdiPainter::LoadImageRes(const wchar_t* name, const wchar_t* type, DWORD mask)
+TImageInfo* CGdiPainter::LoadImageRes(const wchar_t* name, const wchar_t* type, DWORD mask, bool* tried)
 {
-    CByteBuffer bytes;
-    if (!ReadImageBytes(name, type, bytes)) return nullptr;
-    CDecodedImage decoded;
-    const TDecodeResult result = decoded.Decode(bytes.Data(), bytes.Size());
-    bytes.Release();
-    if (result == DECODE_TOO_LARGE || result == DECODE_REFUSED) {
-        const CUIString shown = ImageNameForLog(name);
-        RENDER_LOG(LOG_ERROR, L"Image %s refused: %S", shown.GetData(), decoded.Refusal().c_str());
+    if (tried) *tried = false;
+    CSkinImageBudget::CShare share(CSkinImageBudget::Process());
+    CImageFile file;
+    const CImageFile::TResult read = ReadWithin(file, L"Image", name, type, share);
+    if (tried) *tried = read != CImageFile::MISSING;
+    if (read != CImageFile::READ) return nullptr;
+    CDecodedImage decoded(share.Bytes());
+    const TDecodeResult result = decoded.Decode(file.Data(), file.Size());
+    file.Release();
+    if (result == DECODE_TOO_LARGE || result == DECODE_REFUSED) LogRefusal(L"Image", name, decoded.Refusal(), share);
+    if (result == DECODE_FAILED) {
+        const CUIString shown = CImageFile::NameForLog(name);
+        RENDER_LOG(LOG_WARN, L"Image %s could not be decoded", shown.GetData());
     }
     if (result != DECODE_OK) return nullptr;
-    return MakeImage(decoded.Pixels(), decoded.Width(), decoded.Height(), mask);
+    TImageInfo* image = MakeImage(decoded.Pixels(), decoded.Width(), decoded.Height(), mask);
+    // Within the share: the decoding held the bitmap's size beside the pixels.
+    const uint64_t bitmap = DecodedBytes(static_cast<uint32_t>(decoded.Width()), static_cast<uint32_t>(decoded.Height()));
+    if (image && share.Keep(bitmap)) image->nHeldBytes = bitmap;
+    return image;
 }
 
 CGifHandler* CGdiPainter::LoadGifRes(const wchar_t* name)
 {
-    CByteBuffer bytes;
-    if (!ReadImageBytes(name, nullptr, bytes)) return nullptr;
+    CSkinImageBudget::CShare share(CSkinImageBudget::Process());
+    CImageFile file;
+    const CImageFile::TResult read = ReadWithin(file, L"GIF", name, nullptr, share);
+    if (read == CImageFile::MISSING) return nullptr;
     CGifHandler* handler = new (std::nothrow) CGifHandler();
-    if (!handler) return nullptr;
-    CGifComposer gif;
-    const TDecodeResult result = gif.Open(bytes.Data(), bytes.Size());
-    if (result == DECODE_TOO_LARGE || result == DECODE_REFUSED) {
-        const CUIString shown = ImageNameForLog(name);
-        RENDER_LOG(LOG_ERROR, L"GIF %s refused: %S", shown.GetData(), gif.Refusal().c_str());
-    }
+    // Refused as too large: an empty frame list, as for a GIF refused below.
+    if (!handler || read != CImageFile::READ) return handler;
+    CDecodeBudget budget(share.Bytes());
+    CGifComposer gif(&budget);
+    const TDecodeResult result = gif.Open(file.Data(), file.Size());
+    if (result == DECODE_TOO_LARGE || result == DECODE_REFUSED) LogRefusal(L"GIF", name, gif.Refusal(), share);
     // Refused or broken: an empty frame list, as for bytes that are no GIF.
     if (result != DECODE_OK) return handler;
     struct TGifLoad {
         CGifHandler* handler;
         CDecodeBudget* budget;
+        CSkinImageBudget::CShare* share;
         int width;
         int height;
-    } load = {handler, &gif.Budget(), gif.Width(), gif.Height()};
+    } load = {handler, &budget, &share, gif.Width(), gif.Height()};
     // Each composed frame becomes a bitmap of its own, which counts in the
-    // GIF's budget (Open checked that they fit).
+    // GIF's budget (Open checked that they fit) and, once made, keeps its
+    // part of the share.
     gif.Compose(
         [](void* context, const unsigned char* rgba, int delayMs) {
             TGifLoad* to = static_cast<TGifLoad*>(context);
-            if (!to->budget->Charge(DecodedBytes(static_cast<uint32_t>(to->width), static_cast<uint32_t>(to->height))))
-                return false;
+            const uint64_t bytes = DecodedBytes(static_cast<uint32_t>(to->width), static_cast<uint32_t>(to->height));
+            if (!to->budget->Charge(bytes)) return false;
             TImageInfo* image = MakeImage(rgba, to->width, to->height, 0);
             if (!image) return false;
+            if (to->share->Keep(bytes)) image->nHeldBytes = bytes;
             image->nDelay = delayMs;
             if (to->handler->AddFrame(image)) return true;
             FreeImage(image);
             return false;
         },
         &load);
-    return handler;
+    if (!gif.Refused()) return handler;
+    // Its codes' set-up work passed the budget: none of it is kept.
+    LogRefusal(L"GIF", name, gif.Refusal(), share);
+    delete handler;
+    return new (std::nothrow) CGifHandler();
+}
+
+IStream* CGdiPainter::OpenScreenedImage(const wchar_t* name, unsigned long long& held)
+{
+    held = 0;
+    CSkinImageBudget::CShare share(CSkinImageBudget::Process());
+    CImageFile file;
+    if (ReadWithin(file, L"Image", name, nullptr, share) != CImageFile::READ) return nullptr;
+    // Read as our decoding would read it: the screen in front of stb_image,
+    // or a GIF's frames composed by our own code (its codes' work counted).
+    CDecodeBudget budget(share.Bytes());
+    TDecodeResult screened = DECODE_FAILED;
+    std::string why;
+    uint32_t width = 0, height = 0;
+    if (CGifComposer::IsGif(file.Data(), file.Size())) {
+        CGifComposer gif(&budget);
+        screened = gif.Open(file.Data(), file.Size());
+        if (screened == DECODE_OK) gif.Compose([](void*, const unsigned char*, int) { return true; }, nullptr);
+        if (gif.Refused()) screened = DECODE_TOO_LARGE;
+        why = gif.Refusal();
+        width = static_cast<uint32_t>(gif.Width());
+        height = static_cast<uint32_t>(gif.Height());
+    } else {
+        CDecodeBudget::CCharge bytes(budget, file.Size());
+        CImageScreen screen(budget);
+        screened = bytes.Held() ? screen.Screen(file.Data(), file.Size()) : DECODE_TOO_LARGE;
+        why = bytes.Held() ? screen.Refusal() : FileTooLarge(file, share);
+        width = static_cast<uint32_t>(screen.Width());
+        height = static_cast<uint32_t>(screen.Height());
+    }
+    if (screened == DECODE_FAILED) why = "it is no image the screen knows (PNG, JPEG, GIF, BMP, TGA, PSD, PIC)";
+    // What GDI+ holds: its copy of the file, the frame it decodes and the
+    // copy drawing makes of it.
+    const uint64_t gdiplus = file.Size() + 2 * DecodedBytes(width, height);
+    if (screened == DECODE_OK && !share.Keep(gdiplus)) {
+        screened = DECODE_TOO_LARGE;
+        why = RefusalText("GDI+ would hold %s of it, more than the %s its decoding may hold", Mib(gdiplus).c_str(),
+                          Mib(share.Bytes()).c_str());
+    }
+    if (screened != DECODE_OK) {
+        LogRefusal(L"Image", name, why, share);
+        return nullptr;
+    }
+    IStream* stream = SHCreateMemStream(file.Data(), static_cast<UINT>(file.Size()));
+    if (!stream) {
+        CSkinImageBudget::Process().Give(gdiplus);
+        return nullptr;
+    }
+    held = gdiplus;
+    return stream;
 }
 
 } // namespace SkinUI

@@ -48,7 +48,7 @@ uint32_t InterlacedRow(uint32_t i, uint32_t height)
 
 CGifComposer::CGifComposer(CDecodeBudget* budget)
     : m_budget(budget ? budget : &m_ownBudget), m_charged(0), m_data(nullptr), m_size(0), m_width(0), m_height(0),
-      m_restores(false), m_widest(0), m_indexesDecoded(0)
+      m_restores(false), m_composeRefused(false), m_widest(0), m_indexesDecoded(0)
 {
 }
 
@@ -104,9 +104,11 @@ TDecodeResult CGifComposer::Open(const unsigned char* data, size_t size, size_t 
     m_size = size;
     m_width = m_height = 0;
     m_restores = false;
+    m_composeRefused = false;
     m_widest = 0;
     m_indexesDecoded = 0;
     m_refusal.clear();
+    if (m_budget == &m_ownBudget) m_ownBudget.ForgetWork();
     if (!IsGif(data, size) || size < 13) return DECODE_FAILED;
     if (size > kMaxImageFileBytes)
         return Refuse(RefusalText("its %s of data are more than the %s an image file may hold", Mib(size).c_str(),
@@ -134,11 +136,18 @@ TDecodeResult CGifComposer::Open(const unsigned char* data, size_t size, size_t 
 
     // The graphic control extension applies to the next image only.
     int disposal = 0, delayMs = 0, transparent = -1;
-    uint64_t walkedPixels = 0;
+    uint64_t walkedPixels = 0, extensions = 0;
+    auto workRefusal = [&]() {
+        return Refuse(WorkRefusal("extensions and frames (" + std::to_string(extensions) + " and " +
+                                      std::to_string(m_frames.size()) + " counted)",
+                                  *m_budget));
+    };
     while (at < size && m_frames.size() < maxFrames) {
         const unsigned char kind = data[at++];
         if (kind == 0x3B) break;
         if (kind == 0x21) {
+            ++extensions;
+            if (!m_budget->ChargeWork(1, WorkCost::kGifExtension)) return workRefusal();
             if (at >= size) break;
             const unsigned char label = data[at++];
             if (label == 0xF9 && at < size && data[at] >= 4 && size - at > 4) {
@@ -151,6 +160,7 @@ TDecodeResult CGifComposer::Open(const unsigned char* data, size_t size, size_t 
             continue;
         }
         if (kind != 0x2C || size - at < 10) break;
+        if (!m_budget->ChargeWork(1, WorkCost::kGifFrame)) return workRefusal();
         TFrame frame = {};
         frame.left = Le16(data + at);
         frame.top = Le16(data + at + 2);
@@ -217,7 +227,7 @@ bool CGifComposer::DrawFrame(const TFrame& frame, unsigned char* row)
     // A frame without colours is broken.
     if (frame.table == 0 || frame.tableBytes == 0) return false;
     CGifLzw lzw;
-    if (!lzw.Begin(m_data, frame.data, frame.end)) return false;
+    if (!lzw.Begin(m_data, frame.data, frame.end, m_budget->WorkLeft(WorkCost::kLzwClearCode))) return false;
     const uint32_t width = static_cast<uint32_t>(m_width), height = static_cast<uint32_t>(m_height);
     const uint32_t columns = frame.width < width - frame.left ? frame.width : width - frame.left;
     const uint32_t visible = frame.height < height - frame.top ? frame.height : height - frame.top;
@@ -242,9 +252,17 @@ bool CGifComposer::DrawFrame(const TFrame& frame, unsigned char* row)
             }
             ++drawn;
         }
+        if (lzw.TooManyClearCodes()) {
+            m_composeRefused = true;
+            m_refusal = WorkRefusal("clear codes (" + std::to_string(lzw.ClearCodes()) + " counted in a frame)",
+                                    *m_budget);
+            return false;
+        }
         // The data ended: the rest of the frame keeps what was there.
         if (got < frame.width) break;
     }
+    // Within what was left (Begin was told).
+    m_budget->ChargeWork(lzw.ClearCodes(), WorkCost::kLzwClearCode);
     return true;
 }
 
@@ -272,6 +290,7 @@ CGifComposer::TBuffer CGifComposer::TakeCanvas(uint64_t& charged)
 
 int CGifComposer::Compose(FrameSink sink, void* context)
 {
+    m_composeRefused = false;
     if (m_frames.empty() || !sink) return 0;
     const size_t canvasBytes = static_cast<size_t>(DecodedBytes(static_cast<uint32_t>(m_width),
                                                                 static_cast<uint32_t>(m_height)));

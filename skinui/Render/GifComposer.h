@@ -15,7 +15,9 @@
 // what composing holds (the file, the canvas, the copy that "restore to
 // previous" needs and a bitmap of the screen's size for each frame handed
 // out) against the image's memory budget, which counts it all as it is
-// allocated. Portable (no Win32), so it is tested and fuzzed natively.
+// allocated. The budget counts the set-up work too: each extension and
+// frame as the blocks are walked, each clear code as the codes are read.
+// Portable (no Win32), so it is tested and fuzzed natively.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -67,8 +69,11 @@ public:
     // Decodes and composes the frames in order, handing each to `sink`.
     // A frame without a colour table, or whose codes a GIF cannot hold,
     // ends the animation there; the count of frames handed over is
-    // returned.
+    // returned. Codes that would pass the budget's set-up work end it too,
+    // refused (Refused(), and Refusal() says why): what was handed over
+    // is then to be dropped.
     int Compose(FrameSink sink, void* context);
+    bool Refused() const { return m_composeRefused; }
     // The palette indexes decoded so far, over all frames: the work the
     // frames' codes took.
     uint64_t IndexesDecoded() const { return m_indexesDecoded; }
@@ -118,6 +123,7 @@ private:
     int m_width;
     int m_height;
     bool m_restores; // a frame is restored to the canvas before it
+    bool m_composeRefused;
     uint32_t m_widest;
     uint64_t m_indexesDecoded;
     std::vector<TFrame> m_frames;

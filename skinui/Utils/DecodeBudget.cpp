@@ -1,6 +1,8 @@
 // CDecodeBudget: counting what one image holds.
 #include "Utils/DecodeBudget.h"
 
+#include <stdio.h>
+
 namespace SkinUI {
 
 namespace {
@@ -10,9 +12,16 @@ thread_local CDecodeBudget* t_current = nullptr;
 
 } // namespace
 
-CDecodeBudget::CDecodeBudget(uint64_t limit)
-    : m_limit(limit), m_held(0), m_peak(0), m_refused(0), m_heldWhenRefused(0)
+CDecodeBudget::CDecodeBudget(uint64_t limit, uint64_t workLimit)
+    : m_limit(limit), m_held(0), m_peak(0), m_refused(0), m_heldWhenRefused(0), m_workLimit(workLimit), m_work(0)
 {
+}
+
+std::string WorkText(uint64_t work)
+{
+    char text[32];
+    snprintf(text, sizeof(text), "%.1f ms", static_cast<double>(work) / 1e7);
+    return text;
 }
 
 bool CDecodeBudget::Charge(uint64_t bytes)

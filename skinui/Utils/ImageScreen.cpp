@@ -110,6 +110,7 @@ struct TPngHeader {
     bool transparency = false; // a tRNS chunk
     bool apple = false;        // a CgBI chunk: raw deflate data
     uint64_t idataBuffer = 0;  // the decoder's buffer for the image data
+    uint64_t chunks = 0;       // before the end chunk
 };
 
 TPngHeader ReadPngHeader(const unsigned char* data, size_t size)
@@ -126,6 +127,7 @@ TPngHeader ReadPngHeader(const unsigned char* data, size_t size)
     uint64_t offset = 0;
     for (size_t at = 8; WholeChunkAt(data, size, at); at += 12 + Be32(data + at)) {
         const unsigned char* type = data + at + 4;
+        ++h.chunks;
         if (memcmp(type, "CgBI", 4) == 0) h.apple = true;
         if (memcmp(type, "tRNS", 4) == 0) h.transparency = true;
         if (memcmp(type, "IDAT", 4) != 0) continue;
@@ -171,15 +173,19 @@ uint64_t PngHeld(const TPngHeader& h, uint64_t inflated)
 
 // How a PNG's image data inflates, read with zlib.
 struct TPngStream {
-    enum TState { ENDED, BROKEN, CUT, TOO_LONG } state = CUT;
+    enum TState { ENDED, BROKEN, CUT, TOO_LONG, TOO_MUCH_WORK } state = CUT;
     uint64_t inflated = 0;
+    // Deflate blocks met (the stream's header counts as one).
+    uint64_t blocks = 0;
     std::string error;
 };
 
 // Inflates a PNG's image data without keeping it, only to count it and to
 // find an error anywhere before its end: more than `allowed` bytes ends
-// the count. An Apple PNG holds raw deflate data.
-TPngStream InflatePng(const unsigned char* data, size_t size, bool raw, uint64_t allowed)
+// the count. Each deflate block is charged to `budget` as it begins (zlib
+// stops at each with Z_BLOCK): the decoder sets up its codes for every
+// block, however little it holds. An Apple PNG holds raw deflate data.
+TPngStream InflatePng(const unsigned char* data, size_t size, bool raw, uint64_t allowed, CDecodeBudget& budget)
 {
     TPngStream stream;
     z_stream z = {};
@@ -197,10 +203,15 @@ TPngStream InflatePng(const unsigned char* data, size_t size, bool raw, uint64_t
         while (z.avail_in > 0 && stream.state == TPngStream::CUT) {
             z.next_out = reinterpret_cast<unsigned char*>(&scratch[0]);
             z.avail_out = static_cast<uInt>(kScratch);
-            const int r = inflate(&z, Z_NO_FLUSH);
+            const int r = inflate(&z, Z_BLOCK);
             stream.inflated += kScratch - z.avail_out;
+            // Stopped where a block ends (or the header does).
+            const bool boundary = (z.data_type & 128) != 0 && r == Z_OK;
+            if (boundary) ++stream.blocks;
             if (stream.inflated > allowed) {
                 stream.state = TPngStream::TOO_LONG;
+            } else if (boundary && !budget.ChargeWork(1, WorkCost::kDeflateBlock)) {
+                stream.state = TPngStream::TOO_MUCH_WORK;
             } else if (r == Z_STREAM_END) {
                 stream.state = TPngStream::ENDED;
             } else if (r != Z_OK && r != Z_BUF_ERROR) {
@@ -271,20 +282,27 @@ struct TJpegSurvey {
     // The frame rounded up to whole units of the largest sampling: the
     // decoder walks each component of a scan at this size.
     uint64_t paddedPixels = 0;
-    uint32_t scans = 0;
+    uint64_t scans = 0;
     // Each scan's components times the padded pixels, summed: how often
     // the decoder walks the image.
     uint64_t scanWork = 0;
     // The largest successive-approximation bit position of any scan.
     uint32_t pointTransform = 0;
+    // The set-up work met, charged to the budget as the walk goes: the
+    // tables the decoder builds, its scans, and every other segment.
+    // `workRefused` when the budget refused a charge, and the walk stopped
+    // there.
+    uint64_t tables = 0, segments = 0;
+    bool workRefused = false;
 };
 
 // A JPEG's Huffman tables must each hold at most 256 codes: this stb_image
 // builds a table's code sizes into an array of 257 without checking the
 // counts' sum. As the decoder reads them: a table starts wherever the
 // segment has bytes left, its counts may run on past the segment, and past
-// the end of the data they read as 0.
-bool HuffmanTablesFit(const unsigned char* data, size_t size, size_t from, size_t end)
+// the end of the data they read as 0. Counts the tables of each class the
+// segment holds (the decoder builds an AC table's fast table besides).
+bool HuffmanTablesFit(const unsigned char* data, size_t size, size_t from, size_t end, uint64_t& dc, uint64_t& ac)
 {
     size_t p = from;
     while (p < end) {
@@ -292,17 +310,35 @@ bool HuffmanTablesFit(const unsigned char* data, size_t size, size_t from, size_
         for (size_t i = 1; i <= 16; ++i)
             if (i < size - p) codes += data[p + i];
         if (codes > 256) return false;
+        ++((data[p] >> 4) == 1 ? ac : dc);
         p += 17 + codes;
     }
     return true;
 }
 
+// The quantisation tables of a segment, as the decoder reads them: 64
+// values of one byte or two each after a byte of precision and number.
+uint64_t QuantTables(const unsigned char* data, size_t from, size_t end)
+{
+    uint64_t tables = 0;
+    for (size_t p = from; p < end; p += (data[p] >> 4) ? 129 : 65) ++tables;
+    return tables;
+}
+
 // The markers are walked by their lengths, so payload bytes are never read
 // as markers; entropy-coded data is skipped byte by byte, and a marker in
-// it ends it, as for the decoder.
-TJpegSurvey SurveyJpeg(const unsigned char* data, size_t size, size_t at)
+// it ends it, as for the decoder. Each structure's set-up work is charged
+// to `budget` as it is met, those before the frame header twice (the
+// decoder's header reader builds them as well).
+TJpegSurvey SurveyJpeg(const unsigned char* data, size_t size, size_t at, CDecodeBudget& budget)
 {
     TJpegSurvey survey;
+    auto charge = [&](uint64_t count, uint64_t cost, uint64_t& counted) {
+        counted += count;
+        if (!survey.frame) count *= 2;
+        if (!budget.ChargeWork(count, cost)) survey.workRefused = true;
+        return !survey.workRefused;
+    };
     while (size - at >= 2) {
         if (data[at] != 0xFF) {
             ++at;
@@ -324,8 +360,19 @@ TJpegSurvey SurveyJpeg(const unsigned char* data, size_t size, size_t at)
         const unsigned char* body = data + at + 4;
         // A length below 2 does not even cover itself: no body.
         const size_t bodySize = end > at + 4 ? end - (at + 4) : 0;
-        if (marker == 0xC4 && !HuffmanTablesFit(data, size, at + 4, end)) {
-            survey.tablesFit = false;
+        if (marker == 0xC4) {
+            uint64_t dc = 0, ac = 0;
+            if (!HuffmanTablesFit(data, size, at + 4, end, dc, ac)) {
+                survey.tablesFit = false;
+                break;
+            }
+            if (!charge(dc, WorkCost::kJpegDcTable, survey.tables) || !charge(ac, WorkCost::kJpegAcTable, survey.tables))
+                break;
+        } else if (marker == 0xDB) {
+            if (!charge(QuantTables(data, at + 4, end), WorkCost::kJpegQuantTable, survey.tables)) break;
+        } else if (marker == 0xDA) {
+            if (!charge(1, WorkCost::kJpegScan, survey.scans)) break;
+        } else if (!charge(1, WorkCost::kJpegSegment, survey.segments)) {
             break;
         }
         if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
@@ -353,7 +400,6 @@ TJpegSurvey SurveyJpeg(const unsigned char* data, size_t size, size_t at)
         }
         if (marker == 0xDA && bodySize >= 1) {
             const uint32_t count = body[0];
-            ++survey.scans;
             survey.scanWork += count * survey.paddedPixels;
             const size_t approximation = 1 + count * 2 + 2;
             if (approximation < bodySize) {
@@ -431,8 +477,14 @@ TDecodeResult CImageScreen::Screen(const unsigned char* data, size_t size)
     const size_t jpeg = JpegStart(data, size);
     TJpegSurvey survey;
     if (jpeg) {
-        survey = SurveyJpeg(data, size, jpeg);
+        survey = SurveyJpeg(data, size, jpeg, m_budget);
         if (!survey.tablesFit) return DECODE_FAILED;
+        if (survey.workRefused)
+            return Refuse(DECODE_TOO_LARGE,
+                          WorkRefusal("tables, scans and other segments (" + std::to_string(survey.tables) + ", " +
+                                          std::to_string(survey.scans) + " and " + std::to_string(survey.segments) +
+                                          " counted)",
+                                      m_budget));
         if (survey.secondFrame)
             return Refuse(DECODE_REFUSED, "it has a second frame header before its end, and the decoder sizes the "
                                           "image by the first");
@@ -459,8 +511,8 @@ TDecodeResult CImageScreen::Screen(const unsigned char* data, size_t size)
     if (jpeg) {
         if (survey.scanWork > kMaxJpegScanWork)
             return Refuse(DECODE_TOO_LARGE,
-                          RefusalText("its %u scans walk %s component pixels, more than the %s an image may take",
-                                      survey.scans, std::to_string(survey.scanWork).c_str(),
+                          RefusalText("its %s scans walk %s component pixels, more than the %s an image may take",
+                                      std::to_string(survey.scans).c_str(), std::to_string(survey.scanWork).c_str(),
                                       std::to_string(kMaxJpegScanWork).c_str()));
         // Past this a point transform shifts every bit of an 8-bit
         // sample's coefficients away; the decoder's arithmetic overflows.
@@ -493,8 +545,14 @@ TDecodeResult CImageScreen::ScreenPng()
     const uint64_t needed = PngRawBytes(header.width, header.height, channels, header.depth, header.interlaced);
     const TDecodeResult held = CheckHeld(PngHeld(header, needed));
     if (held != DECODE_OK) return held;
-    const TPngStream stream = InflatePng(m_bytes, m_size, header.apple, needed);
+    if (!m_budget.ChargeWork(header.chunks, WorkCost::kPngChunk))
+        return Refuse(DECODE_TOO_LARGE, WorkRefusal(std::to_string(header.chunks) + " chunks", m_budget));
+    const TPngStream stream = InflatePng(m_bytes, m_size, header.apple, needed, m_budget);
     switch (stream.state) {
+    case TPngStream::TOO_MUCH_WORK:
+        return Refuse(DECODE_TOO_LARGE,
+                      WorkRefusal("image data's deflate blocks (" + std::to_string(stream.blocks) + " counted)",
+                                  m_budget));
     case TPngStream::TOO_LONG:
         return Refuse(DECODE_TOO_LARGE, RefusalText("its data inflates past the %s its %d x %d pixels need",
                                                     Mib(needed).c_str(), m_width, m_height));
@@ -578,6 +636,11 @@ TDecodeResult CImageScreen::ScreenPsd()
     } else if (compression == 1) {
         const uint64_t counts = static_cast<uint64_t>(m_height) * channels * 2;
         if (counts > m_size - at || (pixels * planes + 127) / 128 > m_size - at - counts) return DECODE_FAILED;
+        // The decoder walks the runs byte by byte until each plane is
+        // full, and a no-op byte fills nothing: every byte of them counts.
+        const uint64_t runs = m_size - at - counts;
+        if (!m_budget.ChargeWork(runs, WorkCost::kPsdRunLengthByte))
+            return Refuse(DECODE_TOO_LARGE, WorkRefusal(std::to_string(runs) + " bytes of runs", m_budget));
     }
     const bool copy = channels >= 4 && compression <= 1 && (depth == 8 || depth == 16);
     // Its pixels at 4 channels, and a copy made safe (below).

@@ -112,6 +112,11 @@ std::string Mib(uint64_t bytes)
     return text;
 }
 
+std::string WorkRefusal(const std::string& what, const CDecodeBudget& budget)
+{
+    return "its " + what + " take more set-up work than the " + WorkText(budget.WorkLimit()) + " an image may take";
+}
+
 CDecodedImage::CDecodedImage(uint64_t budget)
     : m_budget(budget), m_pixels(nullptr), m_canvas(nullptr, [](unsigned char* p) { free(p); }), m_canvasCharge(0),
       m_width(0), m_height(0), m_bitmap(0)
@@ -165,6 +170,7 @@ TDecodeResult CDecodedImage::Decode(const unsigned char* data, size_t size)
     Clear();
     m_refusal.clear();
     m_budget.ForgetRefusal();
+    m_budget.ForgetWork();
     CDecodeBudget::CScope scope(m_budget);
     if (size > kMaxImageFileBytes) {
         m_refusal = RefusalText("its %s of data are more than the %s an image file may hold", Mib(size).c_str(),
@@ -222,6 +228,10 @@ TDecodeResult CDecodedImage::DecodeGif(const unsigned char* data, size_t size)
                 return false;
             },
             &drawn);
+        if (gif.Refused()) {
+            m_refusal = gif.Refusal();
+            return DECODE_TOO_LARGE;
+        }
         if (drawn) m_canvas.reset(gif.TakeCanvas(m_canvasCharge).release());
     }
     if (!m_canvas) return FailedOrRefused(m_width, m_height, "its first frame");

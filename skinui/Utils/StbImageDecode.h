@@ -61,6 +61,9 @@ inline uint64_t DecodedBytes(uint32_t width, uint32_t height, uint32_t count = 1
 // A refusal's text, printf-style; and bytes as "12.5 MiB" for such texts.
 std::string RefusalText(const char* format, ...);
 std::string Mib(uint64_t bytes);
+// The refusal of an image whose structures (`what`, the subject: "deflate
+// blocks") would take more set-up work than the budget allows.
+std::string WorkRefusal(const std::string& what, const CDecodeBudget& budget);
 
 // RGBA pixels, 4 bytes each, rows top-down without padding, decoded within
 // a budget of their own. The budget counts the file's bytes while they are

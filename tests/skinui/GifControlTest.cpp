@@ -6,6 +6,8 @@
 // and GIF controls together.
 #include "ControlTestSupport.h"
 #include "ImageFixtures.h"
+#include "LogLines.h"
+#include "SetUpWorkFixtures.h"
 #include "SkinUITestSupport.h"
 
 #include "Controls/GifAnimUI.h"
@@ -295,6 +297,35 @@ TEST_F(GifControlTest, TheAnimationDrawsOnlyItsFramesAtTheirNaturalSize)
     EXPECT_EQ(0u, missing->GetFrameCount());
     EXPECT_FALSE(HadTimer(missing, CGifAnimUI::kTimerId));
     EXPECT_TRUE(HadTimer(anim, CGifAnimUI::kTimerId));
+    CPaintManagerUI::SetResourcePath(savedPath);
+}
+
+TEST_F(GifControlTest, TheAnimationsFileIsScreenedBeforeGdiplusGetsIt)
+{
+    // A PNG header announcing 8192 x 8192 pixels (GDI+ would hold 256 MiB
+    // for them), and a GIF of 30 million clear codes (for GDI+'s decoder
+    // as much work as for ours).
+    Write(L"huge.png", MakePngHeader(8192, 8192));
+    Write(L"clear.gif", ImageOfSetUps(TSetUp::ClearCode, 30000000));
+    Write(L"anim.gif", MakeGif(4, 4, kPalette, {{Fill(1), 0, false}, {Fill(2), 10, false}}));
+    const CUIString savedPath = CPaintManagerUI::GetResourcePath();
+    CPaintManagerUI::SetResourcePath(folder.Path().wstring().c_str());
+    LogWatch log;
+    auto* huge = Add(new CGifAnimUI, L"huge", L"20,20,120,80", L"bkimage=\"huge.png\"");
+    auto* clear = Add(new CGifAnimUI, L"clear", L"200,20,300,80", L"bkimage=\"clear.gif\"");
+    auto* anim = Add(new CGifAnimUI, L"anim", L"20,100,120,160", L"bkimage=\"anim.gif\"");
+    Open();
+    EXPECT_TRUE(PumpUntil([&] { return anim->GetFrameCount() == 2; })) << "what passes the screen plays";
+    EXPECT_TRUE(PumpUntil([&] { return log.With("huge.png refused").size() + log.With("clear.gif refused").size() == 2; }))
+        << testing::PrintToString(log.Lines());
+    EXPECT_EQ(1u, log.With("Image huge.png refused: its header announces 8192 x 8192 pixels").size());
+    EXPECT_EQ(1u, log.With("Image clear.gif refused: its clear codes (").size());
+    for (CGifAnimUI* refused : {huge, clear}) {
+        EXPECT_EQ(0u, refused->GetFrameCount());
+        EXPECT_FALSE(HadTimer(refused, CGifAnimUI::kTimerId));
+    }
+    EXPECT_EQ(kWhite, At(21, 21));
+    EXPECT_EQ(kWhite, At(201, 21));
     CPaintManagerUI::SetResourcePath(savedPath);
 }
 

@@ -1,6 +1,8 @@
 #include "HostileImageFixtures.h"
 
+#include "BitWriter.h"
 #include "ImageFixtures.h"
+#include "SetUpWorkFixtures.h"
 
 #include <map>
 #include <utility>
@@ -8,38 +10,6 @@
 #include <zlib.h>
 
 namespace {
-
-// Bits as deflate and GIF's LZW pack them: the least significant first.
-class CBits {
-public:
-    void Put(uint32_t value, int width)
-    {
-        m_acc |= static_cast<uint64_t>(value) << m_count;
-        m_count += width;
-        while (m_count >= 8) {
-            m_out += static_cast<char>(m_acc & 0xFF);
-            m_acc >>= 8;
-            m_count -= 8;
-        }
-    }
-    // A Huffman code goes most significant bit first.
-    void PutCode(uint32_t code, int width)
-    {
-        for (int i = width - 1; i >= 0; --i) Put((code >> i) & 1, 1);
-    }
-    size_t Size() const { return m_out.size(); }
-    std::string Done()
-    {
-        std::string out = m_out;
-        if (m_count > 0) out += static_cast<char>(m_acc & 0xFF);
-        return out;
-    }
-
-private:
-    std::string m_out;
-    uint64_t m_acc = 0;
-    int m_count = 0;
-};
 
 // GIF image data: the minimum code size 2, the codes in sub-blocks of 255
 // bytes at most, and the terminator.
@@ -88,7 +58,7 @@ size_t PngRawSize(int width, int height, int depth, bool interlaced)
 
 std::string DeflateZeros(size_t zeros, int distanceCodes, const std::string& stored)
 {
-    CBits bits;
+    CBitWriter bits;
     if (!stored.empty()) {
         // A stored block: not the last, its length and its complement.
         bits.Put(0, 1);
@@ -143,11 +113,18 @@ std::string DeflateZeros(size_t zeros, int distanceCodes, const std::string& sto
     }
     for (; left > 0; --left) bits.PutCode(2, 2);
     bits.PutCode(3, 2);
-    std::string all = stored + std::string(zeros, '\0');
+    // The checksum of the stored bytes and the zeros, a megabyte at a time.
+    uLong check = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(stored.data()),
+                          static_cast<uInt>(stored.size()));
+    const std::string megabyte(1 << 20, '\0');
+    for (size_t done = 0; done < zeros;) {
+        const size_t part = zeros - done < megabyte.size() ? zeros - done : megabyte.size();
+        check = adler32(check, reinterpret_cast<const Bytef*>(megabyte.data()), static_cast<uInt>(part));
+        done += part;
+    }
     std::string stream("\x78\xDA", 2);
     stream += bits.Done();
-    Put32(stream, static_cast<uint32_t>(
-                      adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(all.data()), static_cast<uInt>(all.size()))));
+    Put32(stream, static_cast<uint32_t>(check));
     return stream;
 }
 
@@ -169,7 +146,7 @@ std::string ZlibWindow15(size_t zeros)
 std::string LzwEncode(const std::vector<uint8_t>& indexes, bool leadingClear)
 {
     const int clear = 4, end = 5;
-    CBits bits;
+    CBitWriter bits;
     // The decoder's side: the size it reads the next code at, and the
     // entry it adds on reading a code that follows another.
     int size = 3, decoderNext = clear + 2;
@@ -217,7 +194,7 @@ std::string LzwEncode(const std::vector<uint8_t>& indexes, bool leadingClear)
 
 std::string LzwLongStrings(size_t size)
 {
-    CBits bits;
+    CBitWriter bits;
     while (bits.Size() < size) {
         int width = 3, next = 6;
         bits.Put(4, width); // clear
@@ -332,5 +309,14 @@ std::vector<THostileImage> HostileImages()
         {"hostile_packets.pic", "pic of 10 packets", MakePicRuns(65535, 256, 10), O::TooLarge,
          "its 10 packets pass over its 65535 x 256 pixels 10 times"},
         {"hostile_channels.psd", "psd of no channels", MakePsd(4096, 4096, {}), O::Refused, "it has no channels"},
+        // Set-up work, structure after structure: a 1x1 PNG of 1 MiB of
+        // empty deflate blocks, an 8x8 JPEG after 4 MiB of Huffman tables,
+        // a 1x1 GIF of 32 MiB of clear codes.
+        {"hostile_empty_blocks.png", "1 MiB of empty deflate blocks",
+         ImageOfSetUps(TSetUp::FixedBlock, (1 << 20) * 8 / 10), O::TooLarge, "its image data's deflate blocks ("},
+        {"hostile_huffman_tables.jpg", "4 MiB of Huffman tables", ImageOfSetUps(TSetUp::HuffmanAcTable, (4 << 20) / 23),
+         O::TooLarge, "its tables, scans and other segments ("},
+        {"hostile_clear_codes.gif", "32 MiB of clear codes",
+         ImageOfSetUps(TSetUp::ClearCode, ((32 << 20) - 1024) / 256 * 255 * 4), O::TooLarge, "its clear codes ("},
     };
 }

@@ -139,6 +139,22 @@ if [ $windows = 0 ]; then
     }
     fuzz_row "a fuzz target that runs its time" pass ""
     fuzz_row "a fuzz target that ends with code 0 on its first input" fail exit-first
+    replay_row() { # <label> <pass|fail> <mode>: the replay of inputs made at the run
+      local label=$1 want=$2 dir=$scratch/replay-$3 got
+      mkdir -p "$dir/replay" "$dir/replay-artifacts"
+      printf 'one' >"$dir/replay/one"
+      printf 'two' >"$dir/replay/two"
+      PONDRA_PROBE_MODE=$3 fuzz_target_replay "$scratch/FuzzProbe" "$dir" 10 -timeout=3
+      if fuzz_replay_verdict FuzzProbe "$dir"; then got=pass; else got=fail; fi
+      if [ "$got" = "$want" ]; then
+        echo "ok: $label: the fuzz step reports $got"
+      else
+        failed "$label: the fuzz step reports $got ($fuzz_result), expected $want; the replay's log:"
+        tail -n 20 "$dir/replay.log"
+      fi
+    }
+    replay_row "a replay of generated inputs" pass ""
+    replay_row "a replay that ends with code 0 on its first input" fail exit-first
   fi
 fi
 exit $((failures > 0))

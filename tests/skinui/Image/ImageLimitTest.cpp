@@ -5,6 +5,8 @@
 // that would be decoded anyway ends the run instead of passing.
 #include "HostileImageFixtures.h"
 #include "ImageFixtures.h"
+#include "ProcessMemory.h"
+#include "SetUpWorkFixtures.h"
 
 #include "Render/GifComposer.h"
 #include "Utils/StbImageDecode.h"
@@ -35,34 +37,6 @@ extern "C" const char* __asan_default_options() { return "max_allocation_size_mb
 #endif
 
 namespace {
-
-// Peak resident memory in KiB since the last reset; 0 when not known.
-long PeakKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
-
-long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
-
-// Starts a new peak; false when the kernel does not allow it.
-bool ResetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return static_cast<bool>(clear);
-}
 
 class ImageLimit : public testing::Test {
 protected:
@@ -409,6 +383,8 @@ TEST_F(ImageLimit, ImagesWhoseDecodingCostsOutOfProportionAreRefusedOrDecodeInLi
         RefusedFastAndSmall(k.what.c_str(), [&] {
             result = gif.Open(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size());
             if (result == DECODE_OK) frames = gif.Compose([](void*, const unsigned char*, int) { return true; }, nullptr);
+            // Refused while composing (its codes' set-up work).
+            if (gif.Refused()) result = DECODE_TOO_LARGE;
         });
         EXPECT_EQ(k.expected, result) << k.what << ": " << gif.Refusal();
         EXPECT_NE(std::string::npos, gif.Refusal().find(k.refusal)) << k.what << ": " << gif.Refusal();
@@ -417,6 +393,50 @@ TEST_F(ImageLimit, ImagesWhoseDecodingCostsOutOfProportionAreRefusedOrDecodeInLi
         // drawn (both have one pixel there), and no further.
         if (result == DECODE_OK) {
             EXPECT_EQ(1u, gif.IndexesDecoded()) << k.what;
+        }
+    }
+}
+
+TEST_F(ImageLimit, EveryStructureOfSetUpWorkCountsAgainstTheBudget)
+{
+    // Each kind of structure that makes the decoder set up again, as many
+    // as the budget of set-up work pays for and then one more (refused),
+    // and half as many (decoded). Structures before a JPEG's frame header
+    // are set up twice (the header reader builds them as well). GIF frames
+    // (1,000 at most) and a PSD's runs (32 MiB at most) cannot pass it.
+    const struct {
+        const char* what;
+        TSetUp kind;
+        uint64_t cost;
+        uint64_t times;
+    } cases[] = {
+        {"PNG chunks", TSetUp::PngChunk, WorkCost::kPngChunk, 1},
+        {"fixed deflate blocks", TSetUp::FixedBlock, WorkCost::kDeflateBlock, 1},
+        {"dynamic deflate blocks", TSetUp::DynamicBlock, WorkCost::kDeflateBlock, 1},
+        {"stored deflate blocks", TSetUp::StoredBlock, WorkCost::kDeflateBlock, 1},
+        {"Huffman AC tables", TSetUp::HuffmanAcTable, WorkCost::kJpegAcTable, 2},
+        {"Huffman DC tables", TSetUp::HuffmanDcTable, WorkCost::kJpegDcTable, 2},
+        {"quantisation tables", TSetUp::QuantTable, WorkCost::kJpegQuantTable, 2},
+        {"comments", TSetUp::Comment, WorkCost::kJpegSegment, 2},
+        {"scans", TSetUp::Scan, WorkCost::kJpegScan, 1},
+        {"GIF clear codes", TSetUp::ClearCode, WorkCost::kLzwClearCode, 1},
+        {"GIF extensions", TSetUp::GifExtension, WorkCost::kGifExtension, 1},
+    };
+    for (const auto& k : cases) {
+        const uint64_t paid = kImageWorkBudget / (k.cost * k.times);
+        for (const uint64_t count : {paid + 1, paid / 2}) {
+            const std::string bytes = ImageOfSetUps(k.kind, static_cast<size_t>(count));
+            const bool over = count > paid;
+            const TDecodeResult expected = over ? DECODE_TOO_LARGE : DECODE_OK;
+            CDecodedImage image;
+            const TDecodeResult result =
+                image.Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+            EXPECT_EQ(expected, result) << k.what << " x " << count << ": " << image.Refusal();
+            if (over) {
+                EXPECT_NE(std::string::npos, image.Refusal().find("take more set-up work than the 100.0 ms an image "
+                                                                  "may take"))
+                    << k.what << ": " << image.Refusal();
+            }
         }
     }
 }

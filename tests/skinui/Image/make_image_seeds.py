@@ -12,6 +12,20 @@ With --hostile: the small files whose cost lay elsewhere than their
 headers said (frames larger than their screen, data inflating past the
 pixels, JPEG scans and coefficients, sums the decoder overflowed), as the
 fuzz target's regression inputs.
+
+    make_image_seeds.py --work <folder>
+
+With --work: the large ones (1 to 32 MiB, so made here rather than
+stored) whose cost is the decoder's work per byte, one structure after
+another that each makes it set up again: empty deflate blocks, Huffman
+table segments, GIF clear codes.
+
+    make_image_seeds.py --units <folder>
+
+With --units: a file for each structure of the cost model in
+skinui/Utils/DecodeBudget.h, nothing but that structure, and beside them
+units.tsv: each file's count of it (its cost is the time a file takes,
+through scripts/image-times.sh or the fuzz target, over that count).
 """
 import struct
 import sys
@@ -312,6 +326,120 @@ def hostile_round_two():
     }
 
 
+def png_of_empty_blocks(size):
+    """A 1x1 PNG of about `size` bytes whose zlib data is empty fixed-Huffman
+    blocks (ten bits each: not the last, fixed codes, the end of the
+    block), four in five bytes, then a stored block of its one row."""
+    return png_of_blocks(b"\x02\x08\x20\x80\x00" * ((size - 80) // 5))
+
+
+def jpeg_of_tables(size):
+    """An 8x8 grey JPEG of about `size` bytes whose frame comes after one
+    Huffman table segment after another, each an AC table of two one-bit
+    codes (19 bytes)."""
+    table = segment(0xC4, b"\x10\x02" + b"\x00" * 15 + b"\x01\x02")
+    image = jpeg_grey_8x8()
+    return image[:2] + table * ((size - len(image)) // len(table)) + image[2:]
+
+
+def gif_of_clear_codes(size):
+    """A 1x1 GIF of about `size` bytes whose one frame's data is clear
+    codes only (the smallest codes a GIF may have: a minimum code size of
+    1 makes them two bits, four to a byte), then the end code."""
+    head = gif_raw(1, 1, 0, 0, 1, 1, b"")[:-1]
+    data_size = size - len(head) - 2
+    blocks = data_size // 256
+    codes = (b"\xff" + b"\xaa" * 255) * blocks + b"\x01\x03"  # then the end code: 3
+    return head + b"\x01" + codes + b"\x00\x3b"
+
+
+def empty_dynamic_block(bits):
+    # 257 literal/length codes of which only the end of the block has a
+    # length (1), one distance code; the code-length code gives 18 (a run
+    # of zeros) one bit, 0 and 1 two bits each.
+    bits.put(0, 1)
+    bits.put(2, 2)
+    bits.put(0, 5)
+    bits.put(0, 5)
+    bits.put(18 - 4, 4)
+    order = (16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1)
+    for symbol in order:
+        bits.put({18: 1, 0: 2, 1: 2}.get(symbol, 0), 3)
+    bits.put_code(0, 1)
+    bits.put(138 - 11, 7)
+    bits.put_code(0, 1)
+    bits.put(118 - 11, 7)
+    bits.put_code(3, 2)
+    bits.put_code(2, 2)
+    bits.put_code(0, 1)
+
+
+def png_of_blocks(body):
+    # A 1x1 PNG whose zlib data is `body` (empty blocks, in whole bytes),
+    # then a stored block of its one row.
+    row = b"\0\x10\x20\x30\xff"
+    tail = b"\x01" + struct.pack("<HH", len(row), len(row) ^ 0xFFFF) + row + struct.pack(">I", zlib.adler32(row))
+    return png_of_stream(1, 1, b"\x78\x01" + body + tail)
+
+
+def units():
+    """Files of one structure each, and how many of it they hold."""
+    mib = 1 << 20
+    bits = Bits()
+    dynamic = 0
+    while len(bits.out) < mib - 100:
+        empty_dynamic_block(bits)
+        dynamic += 1
+    bits.put(0, 8 - bits.count if bits.count else 0)
+    grey = jpeg_grey_8x8()
+
+    def before_frame(segment_bytes, size):
+        count = (size - len(grey)) // len(segment_bytes)
+        return grey[:2] + segment_bytes * count + grey[2:], count
+
+    two_codes = b"\x02" + b"\x00" * 15 + b"\x01\x02"
+    ac, ac_count = before_frame(segment(0xC4, b"\x10" + two_codes), 4 * mib)
+    dc, dc_count = before_frame(segment(0xC4, b"\x00" + two_codes), 4 * mib)
+    quant, quant_count = before_frame(segment(0xDB, b"\x00" + b"\x01" * 64), 4 * mib)
+    comments, comment_count = before_frame(segment(0xFE, b""), 4 * mib)
+    scan = b"\xff\xda" + struct.pack(">HB", 8, 1) + b"\x01\x00\x00\x3f\x00" + b"\x3f"
+    scans = 4 * mib // len(scan)
+    clear = gif_of_clear_codes(4 * mib)
+    dot = gif_raw(1, 1, 0, 0, 1, 1, lzw([1]))
+    extensions = 4 * mib // 3
+    cut = dot.find(b"\x2c")
+    psd_head = b"8BPS" + struct.pack(">H6xHIIHH", 1, 3, 1, 1, 8, 3) + b"\0" * 12 + b"\0\1" + b"\0" * 6
+    noops = (32 * mib - len(psd_head)) // 3 - 2
+    one = png(1, 1, b"\x10\x20\x30\xff")
+    chunks = 4 * mib // 12
+    return {
+        "png-empty-chunks.png": (one[:33] + png_chunk(b"tEXt", b"") * chunks + one[33:], chunks + 3),
+        "png-fixed-blocks.png": (png_of_blocks(b"\x02\x08\x20\x80\x00" * (mib // 5)), mib // 5 * 4),
+        "png-dynamic-blocks.png": (png_of_blocks(bits.done()), dynamic),
+        "png-stored-blocks.png": (png_of_blocks(b"\x00\x00\x00\xff\xff" * (mib // 5)), mib // 5),
+        "jpeg-ac-tables-before-the-frame.jpg": (ac, ac_count),
+        "jpeg-dc-tables-before-the-frame.jpg": (dc, dc_count),
+        "jpeg-quantisation-tables-before-the-frame.jpg": (quant, quant_count),
+        "jpeg-comments-before-the-frame.jpg": (comments, comment_count),
+        "jpeg-8x8-scans.jpg": (grey[:grey.find(b"\xff\xda")] + scan * scans + b"\xff\xd9", scans),
+        "gif-clear-codes.gif": (clear, (len(clear) - 40) * 255 // 256 * 4),
+        "gif-extensions.gif": (dot[:cut] + b"\x21\xfe\x00" * extensions + dot[cut:], extensions),
+        "gif-1000-frames.gif": (gif(1, 1, [(1, 0, 0, 1, 1, [1])] * 1000), 1000),
+        "psd-no-op-run-bytes.psd": (psd_head + (b"\x80" * noops + b"\x00\x55") * 3, 3 * noops + 6),
+    }
+
+
+def work():
+    mib = 1 << 20
+    return {
+        "png-1x1-of-1mib-of-empty-fixed-blocks.png": png_of_empty_blocks(mib),
+        "png-1x1-of-32mib-of-empty-fixed-blocks.png": png_of_empty_blocks(32 * mib),
+        "jpeg-8x8-after-4mib-of-huffman-tables.jpg": jpeg_of_tables(4 * mib),
+        "jpeg-8x8-after-32mib-of-huffman-tables.jpg": jpeg_of_tables(32 * mib),
+        "gif-1x1-of-32mib-of-clear-codes.gif": gif_of_clear_codes(32 * mib),
+    }
+
+
 def hostile():
     claim = (1, 0, 0, 4096, 4096, [1])
     blocks = b"\xff\x00\xff\x00"  # "1" and fifteen 1s: +32767 each
@@ -335,9 +463,16 @@ def hostile():
 def main():
     folder = Path(sys.argv[-1])
     folder.mkdir(parents=True, exist_ok=True)
-    if sys.argv[1] == "--hostile":
-        for name, data in hostile().items():
+    if sys.argv[1] in ("--hostile", "--work"):
+        for name, data in (hostile() if sys.argv[1] == "--hostile" else work()).items():
             (folder / name).write_bytes(data)
+        return
+    if sys.argv[1] == "--units":
+        counts = []
+        for name, (data, count) in units().items():
+            (folder / name).write_bytes(data)
+            counts.append(f"{name}\t{count}\n")
+        (folder / "units.tsv").write_text("".join(counts))
         return
     grey = bytes(range(0, 256, 4))
     seeds = {

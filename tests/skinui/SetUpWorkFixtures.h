@@ -1,0 +1,26 @@
+#pragma once
+// Images whose decoding is mostly the decoder's set-up work: a 1x1 (or
+// 8x8) image after, or made of, `count` structures of one kind, each of
+// which makes the decoder set up again however little it holds. Made at
+// test time (they run to 32 MiB), as make_image_seeds.py --work makes the
+// fuzz target's.
+#include <cstddef>
+#include <string>
+
+enum class TSetUp {
+    PngChunk,       // an empty ancillary PNG chunk (12 bytes)
+    FixedBlock,     // an empty deflate block of fixed codes (10 bits)
+    DynamicBlock,   // an empty deflate block of dynamic codes (11 bytes)
+    StoredBlock,    // an empty stored deflate block (5 bytes)
+    HuffmanAcTable, // a JPEG segment of one AC table of two codes (23 bytes)
+    HuffmanDcTable, // the same, a DC table
+    QuantTable,     // a JPEG segment of one quantisation table (69 bytes)
+    Comment,        // an empty JPEG comment segment (4 bytes)
+    Scan,           // a JPEG scan of the 8x8 frame (14 bytes)
+    ClearCode,      // a GIF clear code of two bits (a minimum code size of 1)
+    GifExtension,   // an empty GIF comment extension (3 bytes)
+    GifFrame,       // a GIF frame of one pixel
+    PsdRunByte,     // a no-op byte of a PSD's runs
+};
+
+std::string ImageOfSetUps(TSetUp kind, size_t count);

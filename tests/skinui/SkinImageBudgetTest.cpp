@@ -1,0 +1,130 @@
+// What a skin's images may cost together, through the paint manager and the
+// render engine: one budget for all their bitmaps and the image being
+// decoded, files whose size is checked before a byte is read, and a name
+// whose image failed tried once however often the skin names it.
+#include "HostileImageFixtures.h"
+#include "ImageFixtures.h"
+#include "LogLines.h"
+#include "ScratchFolder.h"
+
+#include "Core/PaintManagerUI.h"
+#include "Render/GdiPainter.h"
+#include "Utils/SkinImageBudget.h"
+
+#include <gtest/gtest.h>
+#include <psapi.h>
+
+#include <string>
+#include <vector>
+
+using namespace SkinUI;
+
+namespace {
+
+class SkinImageBudgetTest : public testing::Test {
+protected:
+    std::wstring Write(const wchar_t* name, const std::string& bytes)
+    {
+        const std::wstring path = folder.At(name);
+        EXPECT_TRUE(WriteBytes(path, bytes));
+        return path;
+    }
+    static std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+    ScratchFolder folder{"skinimages"};
+    CPaintManagerUI pm;
+};
+
+SIZE_T PeakWorkingSet()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof(counters);
+    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)) ? counters.PeakWorkingSetSize : 0;
+}
+
+} // namespace
+
+TEST_F(SkinImageBudgetTest, AFileLargerThanAnImageMayHoldIsRefusedUnread)
+{
+    // 150 MiB of a file that holds no data (Wine sets its end without
+    // writing), named as a still image, a GIF and through the manager.
+    const std::wstring path = folder.At(L"huge.png");
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    LARGE_INTEGER end = {};
+    end.QuadPart = 150ll * 1024 * 1024;
+    EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    CloseHandle(file);
+    LogWatch log;
+    const SIZE_T peakBefore = PeakWorkingSet();
+    EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(path.c_str(), nullptr, 0));
+    delete CGdiPainter::LoadGifRes(path.c_str());
+    EXPECT_EQ(nullptr, pm.GetImageEx(path.c_str()));
+    EXPECT_EQ(3u, log.With("huge.png refused: its file holds 150.0 MiB, more than the 32.0 MiB an image file may "
+                           "hold")
+                      .size())
+        << testing::PrintToString(log.Lines());
+    // Read, it would have been held whole before it was refused. (First in
+    // this file: the images below raise the peak past what it would.)
+    EXPECT_LT(PeakWorkingSet() - peakBefore, static_cast<SIZE_T>(32) << 20);
+}
+
+TEST_F(SkinImageBudgetTest, TheSkinsImagesTogetherStayWithinOneBudget)
+{
+    // Six transparent 4096 x 4096 PNGs, each within an image's own limits
+    // (64 MiB as a bitmap), under six names.
+    const std::string big = PackPngStream(4096, 4096, DeflateZeros(PngRawSize(4096, 4096, 8, false)));
+    std::vector<std::wstring> names;
+    for (int i = 1; i <= 6; ++i) names.push_back(Write((L"big" + std::to_wstring(i) + L".png").c_str(), big));
+    const std::wstring small = Write(L"small.png", MakePng(2, 2, std::vector<TRgba>(4, TRgba{1, 2, 3, 255})));
+    const uint64_t heldBefore = CSkinImageBudget::Process().Held();
+    LogWatch log;
+    int loaded = 0;
+    for (const std::wstring& name : names)
+        if (pm.AddImage(name.c_str())) ++loaded;
+    // What is left still takes a small image.
+    EXPECT_NE(nullptr, pm.AddImage(small.c_str()));
+    EXPECT_GE(loaded, 1);
+    EXPECT_LE(static_cast<uint64_t>(loaded) * 64 * 1024 * 1024, kSkinImagesBudgetBytes);
+    EXPECT_LE(CSkinImageBudget::Process().Held(), kSkinImagesBudgetBytes);
+    // Those past it are refused, each with a line naming it and what the
+    // skin's images hold.
+    for (size_t i = static_cast<size_t>(loaded); i < names.size(); ++i)
+        EXPECT_EQ(1u, log.With(Narrow(names[i]) + " refused: ").size()) << Narrow(names[i]) << "\n"
+                                                                         << testing::PrintToString(log.Lines());
+    EXPECT_EQ(names.size() - loaded, log.With("of the 200.0 MiB they may hold together").size())
+        << testing::PrintToString(log.Lines());
+    // Freed, they give their part back, and the next skin has it all.
+    pm.RemoveAllImages();
+    EXPECT_EQ(heldBefore, CSkinImageBudget::Process().Held());
+    EXPECT_NE(nullptr, pm.AddImage(names.back().c_str()));
+}
+
+TEST_F(SkinImageBudgetTest, AnImageThatFailedIsTriedOnceHoweverOftenItIsNamed)
+{
+    // Refused by its header, and broken halfway.
+    const std::wstring refused = Write(L"refused.png", MakePngHeader(8192, 8192));
+    const std::string png = MakePng(64, 64, std::vector<TRgba>(64 * 64, TRgba{1, 2, 3, 255}));
+    const std::wstring broken = Write(L"broken.png", png.substr(0, png.size() / 2));
+    LogWatch log;
+    // Declared a hundred times each, and looked up at as many paints.
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(nullptr, pm.AddImage(refused.c_str()));
+        EXPECT_EQ(nullptr, pm.AddImage(broken.c_str()));
+        EXPECT_EQ(nullptr, pm.GetImageEx(refused.c_str()));
+        EXPECT_EQ(nullptr, pm.GetImageEx(broken.c_str()));
+    }
+    EXPECT_EQ(1u, log.With("refused.png refused: its header announces 8192 x 8192 pixels").size())
+        << testing::PrintToString(log.Lines());
+    EXPECT_EQ(1u, log.With("broken.png could not be decoded").size()) << testing::PrintToString(log.Lines());
+    // A manager sharing the first's resources does not try them either.
+    CPaintManagerUI popup;
+    ASSERT_TRUE(popup.SetParentResourceManager(&pm));
+    EXPECT_EQ(nullptr, popup.GetImageEx(refused.c_str()));
+    EXPECT_EQ(1u, log.With("refused.png refused").size());
+    // A new skin tries them again; a file that is fixed then loads.
+    pm.RemoveAllImages();
+    EXPECT_TRUE(WriteBytes(broken, png));
+    EXPECT_NE(nullptr, pm.GetImageEx(broken.c_str()));
+    EXPECT_EQ(nullptr, pm.GetImageEx(refused.c_str()));
+    EXPECT_EQ(2u, log.With("refused.png refused").size());
+}
