@@ -8,8 +8,8 @@
 #include <wchar.h>
 
 #include "Controls/ActiveXCtrl.h"
+#include "Controls/HostedObjectUnits.h"
 #include "Core/DispatchGuard.h"
-#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -17,7 +17,6 @@ namespace SkinUI {
 namespace {
 
 const int kMaxClassText = 99;
-const LONG kHimetricPerInch = 2540;
 
 } // namespace
 
@@ -74,9 +73,6 @@ bool CActiveXUI::CreateControl(const wchar_t* clsidOrProgId)
 bool CActiveXUI::CreateControl(const CLSID& clsid)
 {
     if (IsEqualCLSID(clsid, GUID_NULL)) return false;
-    // The creation calls the object and "showactivex" handlers: what they
-    // destroy is freed when this returns (DispatchScope.h).
-    CDispatchScope scope(CDispatchScope::kEntry);
     m_bCreated = false;
     m_clsid = clsid;
     if (!m_bDelayCreate) DoCreateControl();
@@ -86,7 +82,6 @@ bool CActiveXUI::CreateControl(const CLSID& clsid)
 void CActiveXUI::SetDelayCreate(bool delay)
 {
     if (m_bDelayCreate == delay) return;
-    CDispatchScope scope(CDispatchScope::kEntry);
     m_bDelayCreate = delay;
     if (!delay && !m_bCreated && !IsEqualCLSID(m_clsid, GUID_NULL)) DoCreateControl();
 }
