@@ -56,10 +56,6 @@ private:
     RECT m_rcWindow;
     SIZE m_szInner;
     bool m_bInit;
-    // Message handlers of this object running on the stack, and whether the
-    // window's last message came while they ran.
-    int m_nDispatchDepth;
-    bool m_bFinalPending;
 };
 
 } // namespace SkinUI

@@ -45,6 +45,8 @@ public:
     void CenterWindow();
 
 protected:
+    // The window is gone and its final message is still to come.
+    bool FinalMessageWaits() const { return m_bFinalMessageWaits; }
     bool RegisterWindowClass();
     bool RegisterSuperclass();
     static LRESULT CALLBACK StaticWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);

@@ -307,7 +307,7 @@ TEST_F(ActiveXHost, AShowActiveXHandlerMayDestroyTheControl)
             container->Add(ax);
             ax->SetDelayCreate(false);
         }
-        EXPECT_EQ(1, CQuarantineHeap::FreedCount());
+        EXPECT_TRUE(PumpUntil([] { return CQuarantineHeap::FreedCount() == 1; }, 3000));
         EXPECT_EQ(0, container->GetCount());
         // The window goes on: another layout and paint over the empty tree.
         container->NeedUpdate();

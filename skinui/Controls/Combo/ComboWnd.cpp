@@ -4,6 +4,7 @@
 
 #include "Controls/Combo/ComboUI.h"
 #include "Controls/ScrollBarUI.h"
+#include "Core/DispatchScope.h"
 #include "Core/VerticalLayoutUI.h"
 
 namespace SkinUI {
@@ -50,6 +51,8 @@ RECT CComboWnd::PopupRect() const
 bool CComboWnd::Init(CComboUI* owner)
 {
     if (!owner || !owner->GetManager()) return false;
+    // Showing the popup runs other windows' handlers, which may destroy it.
+    CDispatchScope holding(static_cast<CWindowWnd*>(this));
     m_pOwner = owner;
     m_iOldSel = owner->GetCurSel();
     const RECT rc = PopupRect();
@@ -63,7 +66,7 @@ bool CComboWnd::Init(CComboUI* owner)
     HWND top = m_hWnd;
     for (HWND parent = ::GetParent(top); parent; parent = ::GetParent(top)) top = parent;
     ::ShowWindow(m_hWnd, SW_SHOW);
-    ::SendMessageW(top, WM_NCACTIVATE, TRUE, 0);
+    if (m_hWnd) ::SendMessageW(top, WM_NCACTIVATE, TRUE, 0);
     return true;
 }
 
