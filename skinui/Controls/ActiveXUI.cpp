@@ -10,6 +10,7 @@
 #include "Controls/ActiveXCtrl.h"
 #include "Controls/HostedObjectUnits.h"
 #include "Core/DispatchGuard.h"
+#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -17,6 +18,9 @@ namespace SkinUI {
 namespace {
 
 const int kMaxClassText = 99;
+
+void ReleaseObject(void* object, void*) { static_cast<IOleObject*>(object)->Release(); }
+void ReleaseSite(void* site, void*) { static_cast<CActiveXCtrl*>(site)->Release(); }
 
 } // namespace
 
@@ -171,12 +175,15 @@ bool CActiveXUI::ReleaseControl()
         }
         m_pUnk->Close(OLECLOSE_NOSAVE);
         m_pUnk->SetClientSite(nullptr);
-        m_pUnk->Release();
+        // The object and the site may be at work further down the stack (a
+        // call of theirs may be what ended this control): the references
+        // this control holds go when nothing holds them (DispatchScope.h).
+        CDispatchScope::Defer(&ReleaseObject, m_pUnk);
         m_pUnk = nullptr;
     }
     if (m_pControl) {
         m_pControl->SetOwner(nullptr);
-        m_pControl->Release();
+        CDispatchScope::Defer(&ReleaseSite, m_pControl);
         m_pControl = nullptr;
     }
     m_rcObject = RECT{0, 0, 0, 0};

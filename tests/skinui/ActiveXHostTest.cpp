@@ -210,11 +210,12 @@ TEST_F(ActiveXHost, CreationPaths)
         if (object) object->Release();
         delete root;
         root = nullptr;
-        // Released: the object lost its site and was closed.
+        // Released: the object lost its site and was closed at once, and
+        // the last references go when the message loop gets to them.
         EXPECT_TRUE(Logged(L"SetSite null")) << Narrow(c.attributes);
         EXPECT_TRUE(Logged(L"Close")) << Narrow(c.attributes);
         EXPECT_TRUE(Logged(L"SetClientSite null")) << Narrow(c.attributes);
-        EXPECT_TRUE(Logged(L"destroy")) << Narrow(c.attributes);
+        EXPECT_TRUE(PumpUntil([&] { return Logged(L"destroy"); }, 3000)) << Narrow(c.attributes);
     }
 }
 

@@ -25,7 +25,7 @@
 #include "Core/TabLayoutUI.h"
 #include "Core/VerticalLayoutUI.h"
 #include "DispatchCaseRun.h"
-#include "DispatchChild.h"
+#include "DispatchCaseTests.h"
 #include "QuarantineHeap.h"
 #include "SkinUITestSupport.h"
 
@@ -33,7 +33,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <functional>
 #include <new>
 #include <string>
@@ -505,25 +504,7 @@ const std::vector<TDispatchCase> kDestroyedCases = {
     {"WorkerNotify", WorkerNotify, kWindowOrControl},
 };
 
-class DestroyedInDispatch : public testing::TestWithParam<TCaseRunId> {};
-
-// Runs the case in a child process; it passes there or the child's report
-// says where it read what was freed.
-TEST_P(DestroyedInDispatch, NothingFreedIsRead)
-{
-    EXPECT_EQ(0, RunCaseInChild("DestroyedInDispatchChild.RunCase", kCaseVariable, GetParam().Name())) << kChildExitCodes;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, DestroyedInDispatch, testing::ValuesIn(RunsOf(kDestroyedCases)),
-                         [](const testing::TestParamInfo<TCaseRunId>& info) { return info.param.Name(); });
-
-// The child's side: runs the case its parent named, and nothing otherwise.
-TEST(DestroyedInDispatchChild, RunCase)
-{
-    const char* id = std::getenv(kCaseVariable);
-    if (!id) GTEST_SKIP() << "runs in a child process of the test above";
-    if (!RunNamedCase(kDestroyedCases, id)) FAIL() << "no case " << id;
-}
+SKINUI_DISPATCH_CASE_TESTS(DestroyedInDispatch, kDestroyedCases)
 
 // A message box opened from a button-down handler takes the capture away
 // (its owner is disabled while it shows); the user lets the button go

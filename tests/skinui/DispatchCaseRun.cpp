@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <richedit.h>
+
 using namespace SkinUI;
 
 const char* SuffixOf(TDoes does)
@@ -87,17 +89,22 @@ bool CCaseRun::Saw(const std::wstring& entry) const
 
 POINT Centre(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
 
-CRichEditUI* AddRichEdit(CContainerUI* root)
+CRichEditUI* OpenRichEdit(CCaseRun& run, CContainerUI* root)
 {
     // The text services' own objects too: riched20 implements them (its
     // exports are msftedit's as well).
     static const bool quarantined = QuarantineModuleHeap(LoadLibraryW(L"riched20.dll"));
     EXPECT_TRUE(quarantined);
-    CRichEditUI* edit = new CRichEditUI;
-    edit->SetName(L"R");
-    edit->ApplyAttributeList(L"float=\"true\" pos=\"10,10,210,110\" text=\"first\"");
-    root->Add(edit);
+    CRichEditUI* edit = AddControl<CRichEditUI>(root, L"R", L"float=\"true\" pos=\"10,10,210,110\" text=\"first\"");
+    run.Open(root);
+    if (!edit->GetHost()) return nullptr;
+    edit->TxSendMessage(EM_SETEVENTMASK, 0, ENM_SELCHANGE, nullptr);
     return edit;
+}
+
+bool IsSelectionChange(UINT uMsg, LPARAM lParam)
+{
+    return uMsg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == EN_SELCHANGE;
 }
 
 CComboUI* AddCombo(CContainerUI* root)
@@ -105,6 +112,7 @@ CComboUI* AddCombo(CContainerUI* root)
     CComboUI* combo = new CComboUI;
     combo->SetName(L"combo");
     combo->ApplyAttributeList(L"float=\"true\" pos=\"20,20,180,48\" bkcolor=\"#FFE8E8E8\" dropboxsize=\"0,200\"");
+    // The rows before the combo joins the tree, as a skin gives them.
     for (const wchar_t* name : {L"Apple", L"Banana", L"Cherry", L"Damson", L"Elder"}) {
         CListLabelElementUI* row = new CListLabelElementUI;
         row->SetName(name);

@@ -94,8 +94,24 @@ class CComboUI;
 class CRichEditUI;
 } // namespace SkinUI
 
-// A rich edit "R" at 10,10,210,110 with the text "first", added to `root`.
-// The rich-text services' blocks are on the quarantine heap from then on.
-SkinUI::CRichEditUI* AddRichEdit(SkinUI::CContainerUI* root);
+// A control of class T named `name`, with the attribute list, added to `root`.
+template <typename T>
+T* AddControl(SkinUI::CContainerUI* root, const wchar_t* name, const wchar_t* attributes)
+{
+    T* control = new T;
+    control->SetName(name);
+    control->ApplyAttributeList(attributes);
+    root->Add(control);
+    return control;
+}
+
+// Opens the run's window with `root`, in which a rich edit "R" at
+// 10,10,210,110 with the text "first" reports its selection changes
+// (EN_SELCHANGE, as WM_NOTIFY to the window). The rich-text services' blocks
+// are on the quarantine heap from then on. Null when the rich edit got no
+// text services.
+SkinUI::CRichEditUI* OpenRichEdit(CCaseRun& run, SkinUI::CContainerUI* root);
+// Whether a window message is the rich edit's report of a selection change.
+bool IsSelectionChange(UINT uMsg, LPARAM lParam);
 // A combo "combo" at 20,20,180,48 with five rows of 24 pixels, added to `root`.
 SkinUI::CComboUI* AddCombo(SkinUI::CContainerUI* root);

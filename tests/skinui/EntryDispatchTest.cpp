@@ -18,15 +18,12 @@
 #include "Controls/Combo/ComboWnd.h"
 #include "Controls/RichEditUI.h"
 #include "DispatchCaseRun.h"
-#include "DispatchChild.h"
+#include "DispatchCaseTests.h"
 #include "QuarantineHeap.h"
 #include "SkinUITestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <richedit.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,12 +35,10 @@ namespace {
 void SetTextFromTheProgram(CCaseRun& run)
 {
     CContainerUI* root = new CContainerUI;
-    CRichEditUI* edit = AddRichEdit(root);
-    run.Open(root);
-    ASSERT_NE(nullptr, edit->GetHost());
-    edit->TxSendMessage(EM_SETEVENTMASK, 0, ENM_SELCHANGE, nullptr);
+    CRichEditUI* edit = OpenRichEdit(run, root);
+    ASSERT_NE(nullptr, edit) << "no text services";
     run.onMessage = [&](UINT uMsg, WPARAM, LPARAM lParam, LRESULT&) {
-        if (uMsg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == EN_SELCHANGE) run.Act(root, edit);
+        if (IsSelectionChange(uMsg, lParam)) run.Act(root, edit);
         return false;
     };
     edit->SetText(L"second");
@@ -102,10 +97,8 @@ void ComboActivateFromTheProgram(CCaseRun& run)
 void ButtonActivateFromTheProgram(CCaseRun& run)
 {
     CContainerUI* root = new CContainerUI;
-    CButtonUI* button = new CButtonUI;
-    button->SetName(L"pick");
-    button->ApplyAttributeList(L"float=\"true\" pos=\"20,20,150,46\" text=\"Pick\" calendarname=\"drop\"");
-    root->Add(button);
+    CButtonUI* button =
+        AddControl<CButtonUI>(root, L"pick", L"float=\"true\" pos=\"20,20,150,46\" text=\"Pick\" calendarname=\"drop\"");
     run.Open(root);
     SetActiveWindow(run.hwnd);
     PumpFor(20);
@@ -121,11 +114,11 @@ void ButtonActivateFromTheProgram(CCaseRun& run)
 
 // A window that deletes itself after its last message, and whose creation
 // may fail.
-class CFailingSelfDeletingWnd : public CWindowWnd {
+class CSelfDeletingPopup : public CWindowWnd {
 public:
     enum TCreation { kSucceeds, kAnswersMinusOne, kDestroysItself };
-    explicit CFailingSelfDeletingWnd(TCreation creation) : m_creation(creation) {}
-    ~CFailingSelfDeletingWnd() override { ++deleted; }
+    explicit CSelfDeletingPopup(TCreation creation) : m_creation(creation) {}
+    ~CSelfDeletingPopup() override { ++deleted; }
     const wchar_t* GetWindowClassName() const override { return L"SkinUISelfDeletingWnd"; }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override
     {
@@ -147,14 +140,15 @@ private:
 // message of the run's window; the window is meant to fail when the run
 // destroys a window. What Create answered, and that the object deleted
 // itself once (a window made is destroyed first).
-void CreateAndExpect(CCaseRun& run, CFailingSelfDeletingWnd::TCreation failure, bool insideAMessage)
+void CreateAndExpect(CCaseRun& run, CSelfDeletingPopup::TCreation failure, bool insideAMessage)
 {
-    CFailingSelfDeletingWnd::deleted = 0;
-    const CFailingSelfDeletingWnd::TCreation creation = run.DestroysWindow() ? failure : CFailingSelfDeletingWnd::kSucceeds;
+    CSelfDeletingPopup::deleted = 0;
+    const CSelfDeletingPopup::TCreation creation =
+        run.DestroysWindow() ? failure : CSelfDeletingPopup::kSucceeds;
     HWND made = nullptr;
     auto create = [&] {
         run.acted = true;
-        made = (new CFailingSelfDeletingWnd(creation))->Create(nullptr, L"self-deleting", WS_POPUP, 0, 0, 0, 50, 50);
+        made = (new CSelfDeletingPopup(creation))->Create(nullptr, L"self-deleting", WS_POPUP, 0, 0, 0, 50, 50);
     };
     CContainerUI* root = new CContainerUI;
     root->SetBkColor(0xFF336699);
@@ -177,22 +171,28 @@ void CreateAndExpect(CCaseRun& run, CFailingSelfDeletingWnd::TCreation failure, 
         EXPECT_TRUE(IsWindow(made));
         DestroyWindow(made);
     }
-    EXPECT_TRUE(PumpUntilThenFor([] { return CFailingSelfDeletingWnd::deleted > 0; }, 50, 3000));
-    EXPECT_EQ(1, CFailingSelfDeletingWnd::deleted);
+    EXPECT_TRUE(PumpUntilThenFor([] { return CSelfDeletingPopup::deleted > 0; }, 50, 3000));
+    EXPECT_EQ(1, CSelfDeletingPopup::deleted);
     EXPECT_TRUE(IsWindow(run.hwnd));
     EXPECT_TRUE(CQuarantineHeap::Untouched());
 }
 
 void CreateAnswersMinusOneFromTheProgram(CCaseRun& run)
 {
-    CreateAndExpect(run, CFailingSelfDeletingWnd::kAnswersMinusOne, false);
+    CreateAndExpect(run, CSelfDeletingPopup::kAnswersMinusOne, false);
 }
 void CreateDestroysItselfFromTheProgram(CCaseRun& run)
 {
-    CreateAndExpect(run, CFailingSelfDeletingWnd::kDestroysItself, false);
+    CreateAndExpect(run, CSelfDeletingPopup::kDestroysItself, false);
 }
-void CreateAnswersMinusOneInAMessage(CCaseRun& run) { CreateAndExpect(run, CFailingSelfDeletingWnd::kAnswersMinusOne, true); }
-void CreateDestroysItselfInAMessage(CCaseRun& run) { CreateAndExpect(run, CFailingSelfDeletingWnd::kDestroysItself, true); }
+void CreateAnswersMinusOneInAMessage(CCaseRun& run)
+{
+    CreateAndExpect(run, CSelfDeletingPopup::kAnswersMinusOne, true);
+}
+void CreateDestroysItselfInAMessage(CCaseRun& run)
+{
+    CreateAndExpect(run, CSelfDeletingPopup::kDestroysItself, true);
+}
 
 const std::vector<TDoes> kEveryDoing = {TDoes::kNothing, TDoes::kRemovesControl, TDoes::kDestroysWindow};
 // The window's own calls: nothing or the window (no control is involved);
@@ -209,22 +209,6 @@ const std::vector<TDispatchCase> kEntryCases = {
     {"CreateDestroysItselfInAMessage", CreateDestroysItselfInAMessage, kNothingOrWindow},
 };
 
-class EntryDispatch : public testing::TestWithParam<TCaseRunId> {};
-
-TEST_P(EntryDispatch, NothingFreedIsRead)
-{
-    EXPECT_EQ(0, RunCaseInChild("EntryDispatchChild.RunCase", kCaseVariable, GetParam().Name())) << kChildExitCodes;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, EntryDispatch, testing::ValuesIn(RunsOf(kEntryCases)),
-                         [](const testing::TestParamInfo<TCaseRunId>& info) { return info.param.Name(); });
-
-// The child's side: runs the case its parent named, and nothing otherwise.
-TEST(EntryDispatchChild, RunCase)
-{
-    const char* id = std::getenv(kCaseVariable);
-    if (!id) GTEST_SKIP() << "runs in a child process of the test above";
-    if (!RunNamedCase(kEntryCases, id)) FAIL() << "no case " << id;
-}
+SKINUI_DISPATCH_CASE_TESTS(EntryDispatch, kEntryCases)
 
 } // namespace

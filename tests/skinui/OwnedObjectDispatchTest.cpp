@@ -17,15 +17,12 @@
 #include "Controls/RichEditUI.h"
 #include "Core/EffectPlayer3D.h"
 #include "DispatchCaseRun.h"
-#include "DispatchChild.h"
+#include "DispatchCaseTests.h"
 #include "QuarantineHeap.h"
 #include "SkinUITestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <richedit.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,10 +38,8 @@ const UINT kInsertText = WM_APP + 1;
 void RichEditSelectionChange(CCaseRun& run)
 {
     CContainerUI* root = new CContainerUI;
-    CRichEditUI* edit = AddRichEdit(root);
-    run.Open(root);
-    ASSERT_NE(nullptr, edit->GetHost());
-    edit->TxSendMessage(EM_SETEVENTMASK, 0, ENM_SELCHANGE, nullptr);
+    CRichEditUI* edit = OpenRichEdit(run, root);
+    ASSERT_NE(nullptr, edit) << "no text services";
     bool inserted = false;
     run.onMessage = [&](UINT uMsg, WPARAM, LPARAM lParam, LRESULT&) {
         if (uMsg == kInsertText) {
@@ -52,7 +47,7 @@ void RichEditSelectionChange(CCaseRun& run)
             inserted = true;
             return true;
         }
-        if (uMsg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == EN_SELCHANGE) run.Act(root, edit);
+        if (IsSelectionChange(uMsg, lParam)) run.Act(root, edit);
         return false;
     };
     PostMessageW(run.hwnd, kInsertText, 0, 0);
@@ -63,23 +58,23 @@ void RichEditSelectionChange(CCaseRun& run)
     }
 }
 
-// Opens the combo's drop-down, and has the combo's size handler act from
-// then on.
-CComboUI* OpenDropDown(CCaseRun& run, CContainerUI* root, TDelegateHandler& onSize)
+// Opens the combo's drop-down, has the combo's size handler act from then
+// on, and ends the drop-down as `end` does; then checks what is left: the
+// drop-down's window gone, and the rows back in the combo, unless the combo
+// went too.
+void EndDropDown(CCaseRun& run, void (*end)(HWND dropDown))
 {
+    CContainerUI* root = new CContainerUI;
     CComboUI* combo = AddCombo(root);
     run.Open(root);
-    if (!combo->Activate() || !combo->GetDropDown()) return nullptr;
+    ASSERT_TRUE(combo->Activate());
+    ASSERT_NE(nullptr, combo->GetDropDown());
     PumpFor(30);
-    onSize.action = [&run, root, combo] { run.Act(root, combo); };
+    TDelegateHandler onSize;
+    onSize.action = [&] { run.Act(root, combo); };
     combo->OnSize.Add(THandlerDelegate(&onSize, &TDelegateHandler::Run, 0));
-    return combo;
-}
-
-// What is left once the drop-down has gone: its window, and the rows back
-// in the combo, unless the combo went too.
-void ExpectTheDropDownGone(CCaseRun& run, CComboUI* combo, HWND dropDown)
-{
+    const HWND dropDown = combo->GetDropDown()->GetHWND();
+    end(dropDown);
     run.ExpectTheEnd();
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dropDown); }, 3000));
     if (run.does == TDoes::kNothing) {
@@ -93,26 +88,14 @@ void ExpectTheDropDownGone(CCaseRun& run, CComboUI* combo, HWND dropDown)
 // combo again, whose size handler acts.
 void DropDownCloses(CCaseRun& run)
 {
-    CContainerUI* root = new CContainerUI;
-    TDelegateHandler onSize;
-    CComboUI* combo = OpenDropDown(run, root, onSize);
-    ASSERT_NE(nullptr, combo);
-    const HWND dropDown = combo->GetDropDown()->GetHWND();
-    PostMessageW(dropDown, WM_CLOSE, 0, 0);
-    ExpectTheDropDownGone(run, combo, dropDown);
+    EndDropDown(run, [](HWND dropDown) { PostMessageW(dropDown, WM_CLOSE, 0, 0); });
 }
 
 // The drop-down's window is destroyed by the program: its last message
 // hands the rows back and places the combo again.
 void DropDownDestroyed(CCaseRun& run)
 {
-    CContainerUI* root = new CContainerUI;
-    TDelegateHandler onSize;
-    CComboUI* combo = OpenDropDown(run, root, onSize);
-    ASSERT_NE(nullptr, combo);
-    const HWND dropDown = combo->GetDropDown()->GetHWND();
-    DestroyWindow(dropDown);
-    ExpectTheDropDownGone(run, combo, dropDown);
+    EndDropDown(run, [](HWND dropDown) { DestroyWindow(dropDown); });
 }
 
 // An effect job on the window: the player captures the window by
@@ -145,10 +128,8 @@ void EffectCapture(CCaseRun& run)
 void CalendarQueuedDay(CCaseRun& run)
 {
     CContainerUI* root = new CContainerUI;
-    CCalendarUI* calendar = new CCalendarUI;
-    calendar->SetName(L"cal");
-    calendar->ApplyAttributeList(L"float=\"true\" pos=\"10,10,232,200\" bkcolor=\"#FFFFFFFF\"");
-    root->Add(calendar);
+    CCalendarUI* calendar =
+        AddControl<CCalendarUI>(root, L"cal", L"float=\"true\" pos=\"10,10,232,200\" bkcolor=\"#FFFFFFFF\"");
     run.Open(root);
     calendar->InitCalendar(2026, 1);
     PumpFor(30);
@@ -162,7 +143,8 @@ void CalendarQueuedDay(CCaseRun& run)
     run.hook = [&](TNotifyMsg& msg) {
         if (msg.sType != L"OnSelcetDay") return;
         ++heard;
-        if (const CControlUI* option = reinterpret_cast<const CControlUI*>(msg.lParam)) named = option->GetText().GetData();
+        const CControlUI* option = reinterpret_cast<const CControlUI*>(msg.lParam);
+        if (option) named = option->GetText().GetData();
     };
     ASSERT_TRUE(day->Activate());
     ASSERT_EQ(0, heard) << "queued";
@@ -192,23 +174,6 @@ const std::vector<TDispatchCase> kOwnedCases = {
     {"CalendarQueuedDay", CalendarQueuedDay, kOwnedDoings},
 };
 
-class OwnedObjectDispatch : public testing::TestWithParam<TCaseRunId> {};
-
-TEST_P(OwnedObjectDispatch, NothingFreedIsRead)
-{
-    EXPECT_EQ(0, RunCaseInChild("OwnedObjectDispatchChild.RunCase", kCaseVariable, GetParam().Name()))
-        << kChildExitCodes;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, OwnedObjectDispatch, testing::ValuesIn(RunsOf(kOwnedCases)),
-                         [](const testing::TestParamInfo<TCaseRunId>& info) { return info.param.Name(); });
-
-// The child's side: runs the case its parent named, and nothing otherwise.
-TEST(OwnedObjectDispatchChild, RunCase)
-{
-    const char* id = std::getenv(kCaseVariable);
-    if (!id) GTEST_SKIP() << "runs in a child process of the test above";
-    if (!RunNamedCase(kOwnedCases, id)) FAIL() << "no case " << id;
-}
+SKINUI_DISPATCH_CASE_TESTS(OwnedObjectDispatch, kOwnedCases)
 
 } // namespace

@@ -63,20 +63,22 @@ bool QuarantineModuleHeap(HMODULE module)
     const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (!directory.VirtualAddress) return false;
     bool replaced = false;
-    for (const IMAGE_IMPORT_DESCRIPTOR* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
-         d->Name; ++d) {
+    const IMAGE_IMPORT_DESCRIPTOR* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+    for (; d->Name; ++d) {
         if (!d->OriginalFirstThunk) continue;
         const IMAGE_THUNK_DATA* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
         IMAGE_THUNK_DATA* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
         for (; names->u1.AddressOfData; ++names, ++slots) {
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            const IMAGE_IMPORT_BY_NAME* import = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            const IMAGE_IMPORT_BY_NAME* import =
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
             void* function = Replacement(reinterpret_cast<const char*>(import->Name));
             if (!function) continue;
             DWORD protection = 0;
-            if (!VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &protection)) continue;
-            slots->u1.Function = reinterpret_cast<ULONG_PTR>(function);
-            VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), protection, &protection);
+            ULONG_PTR* slot = &slots->u1.Function;
+            if (!VirtualProtect(slot, sizeof(*slot), PAGE_READWRITE, &protection)) continue;
+            *slot = reinterpret_cast<ULONG_PTR>(function);
+            VirtualProtect(slot, sizeof(*slot), protection, &protection);
             replaced = true;
         }
     }
