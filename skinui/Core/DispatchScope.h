@@ -23,9 +23,11 @@
 //   press, key, timers, names, post-paint); its delegate lists are empty,
 //   so no handler of it is called again; its manager and parent pointers
 //   are cleared. Its memory stays as it is.
-// - What a control owns that lives a life of its own (a rich edit's text
-//   host, a combo's drop-down, an ActiveX site, the effect player's
-//   Direct3D objects) is handed to Defer at the end, never released there.
+// - What a control owns that lives a life of its own goes the same way,
+//   never released or deleted in the control's end: a rich edit's text
+//   host, an ActiveX object and its site, the effect player's Direct3D
+//   objects are handed to Defer; a window (a combo's drop-down, an edit's
+//   native window) is destroyed and deletes itself at its final message.
 // - A window of the toolkit (CWindowWnd) that is destroyed has its paint
 //   managers retired at once: they leave the process-wide list, dispatch
 //   nothing more, and every guard watching them says that they have gone.
