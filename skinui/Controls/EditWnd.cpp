@@ -55,7 +55,7 @@ bool CEditWnd::Init(CEditUI* owner)
     // Everything below may run other windows' focus handlers; a handler that
     // destroys the owner destroys this window too, and the object then goes
     // at its final message, which waits while this call holds it.
-    CDispatchScope holding(this);
+    CDispatchScope holding(static_cast<CWindowWnd*>(this));
 
     m_rcWindow = CalcEditRect();
     const CUIRect& padding = owner->GetTextPadding();
