@@ -52,8 +52,13 @@ void CActiveXCtrl::DestroyChildWindow()
     if (!m_pWindow) return;
     CActiveXWnd* window = m_pWindow;
     m_pWindow = nullptr;
+    // It deletes itself at its final message.
     window->Detach();
-    delete window;
+}
+
+void CActiveXCtrl::ChildWindowGone(CActiveXWnd* window)
+{
+    if (m_pWindow == window) m_pWindow = nullptr;
 }
 
 HWND CActiveXCtrl::HostWindow() const
@@ -131,8 +136,11 @@ bool CActiveXCtrl::EnsureChildWindow()
     m_pWindow = new CActiveXWnd;
     HWND window = m_pWindow->Init(this, m_pOwner->GetManager()->GetPaintWindow());
     if (!window) {
-        delete m_pWindow;
+        // Never made, or gone during its creation: its final message, if
+        // one waits, goes with it.
+        CActiveXWnd* failed = m_pWindow;
         m_pWindow = nullptr;
+        delete failed;
         return false;
     }
     m_pOwner->SetHostWindow(window);

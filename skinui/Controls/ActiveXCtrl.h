@@ -52,6 +52,8 @@ public:
     CActiveXWnd* GetChildWindow() const { return m_pWindow; }
     // Creates the child window for a windowed object when it is missing.
     bool EnsureChildWindow();
+    // The child window went (it deletes itself): the site forgets it.
+    void ChildWindowGone(CActiveXWnd* window);
 
     // IUnknown
     STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;

@@ -8,6 +8,7 @@
 #include <wchar.h>
 
 #include "Controls/ActiveXCtrl.h"
+#include "Controls/HostedObjectUnits.h"
 #include "Core/DispatchGuard.h"
 #include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
@@ -17,7 +18,9 @@ namespace SkinUI {
 namespace {
 
 const int kMaxClassText = 99;
-const LONG kHimetricPerInch = 2540;
+
+void ReleaseObject(void* object, void*) { static_cast<IOleObject*>(object)->Release(); }
+void ReleaseSite(void* site, void*) { static_cast<CActiveXCtrl*>(site)->Release(); }
 
 } // namespace
 
@@ -74,9 +77,6 @@ bool CActiveXUI::CreateControl(const wchar_t* clsidOrProgId)
 bool CActiveXUI::CreateControl(const CLSID& clsid)
 {
     if (IsEqualCLSID(clsid, GUID_NULL)) return false;
-    // The creation calls the object and "showactivex" handlers: what they
-    // destroy is freed when this returns (DispatchScope.h).
-    CDispatchScope scope(CDispatchScope::kEntry);
     m_bCreated = false;
     m_clsid = clsid;
     if (!m_bDelayCreate) DoCreateControl();
@@ -86,7 +86,6 @@ bool CActiveXUI::CreateControl(const CLSID& clsid)
 void CActiveXUI::SetDelayCreate(bool delay)
 {
     if (m_bDelayCreate == delay) return;
-    CDispatchScope scope(CDispatchScope::kEntry);
     m_bDelayCreate = delay;
     if (!delay && !m_bCreated && !IsEqualCLSID(m_clsid, GUID_NULL)) DoCreateControl();
 }
@@ -176,12 +175,15 @@ bool CActiveXUI::ReleaseControl()
         }
         m_pUnk->Close(OLECLOSE_NOSAVE);
         m_pUnk->SetClientSite(nullptr);
-        m_pUnk->Release();
+        // The object and the site may be at work further down the stack (a
+        // call of theirs may be what ended this control): the references
+        // this control holds go when nothing holds them (DispatchScope.h).
+        CDispatchScope::Defer(&ReleaseObject, m_pUnk);
         m_pUnk = nullptr;
     }
     if (m_pControl) {
         m_pControl->SetOwner(nullptr);
-        m_pControl->Release();
+        CDispatchScope::Defer(&ReleaseSite, m_pControl);
         m_pControl = nullptr;
     }
     m_rcObject = RECT{0, 0, 0, 0};

@@ -15,7 +15,14 @@ HWND CActiveXWnd::Init(CActiveXCtrl* owner, HWND hWndParent)
 void CActiveXWnd::Detach()
 {
     m_pOwner = nullptr;
+    // Without a window here its final message is on its way already.
     if (m_hWnd) ::DestroyWindow(m_hWnd);
+}
+
+void CActiveXWnd::OnFinalMessage(HWND)
+{
+    if (m_pOwner) m_pOwner->ChildWindowGone(this);
+    delete this;
 }
 
 void CActiveXWnd::DoVerb(LONG verb)

@@ -4,6 +4,7 @@
 
 #include "Controls/EditUI.h"
 #include "Core/DispatchGuard.h"
+#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -34,8 +35,7 @@ TControlEvent OwnerEvent(int type, CEditUI* owner)
 } // namespace
 
 CEditWnd::CEditWnd()
-    : m_pOwner(nullptr), m_hBkBrush(nullptr), m_rcWindow{0, 0, 0, 0}, m_szInner{0, 0}, m_bInit(false),
-      m_nDispatchDepth(0), m_bFinalPending(false)
+    : m_pOwner(nullptr), m_hBkBrush(nullptr), m_rcWindow{0, 0, 0, 0}, m_szInner{0, 0}, m_bInit(false)
 {
 }
 
@@ -54,8 +54,8 @@ bool CEditWnd::Init(CEditUI* owner)
     }
     // Everything below may run other windows' focus handlers; a handler that
     // destroys the owner destroys this window too, and the object then goes
-    // when this function is done with it.
-    ++m_nDispatchDepth;
+    // at its final message, which waits while this call holds it.
+    CDispatchScope holding(static_cast<CWindowWnd*>(this));
 
     m_rcWindow = CalcEditRect();
     const CUIRect& padding = owner->GetTextPadding();
@@ -90,14 +90,12 @@ bool CEditWnd::Init(CEditUI* owner)
     }
     if (m_hWnd && m_pOwner) m_bInit = true;
 
-    const bool created = m_hWnd != nullptr || m_bFinalPending;
-    const bool alive = m_hWnd != nullptr && m_pOwner != nullptr;
-    if (--m_nDispatchDepth == 0 && (m_bFinalPending || !created)) {
-        // Destroyed while it was being set up, or never made.
+    if (!m_hWnd && !FinalMessageWaits()) {
+        // Never made: no final message will delete the object.
         delete this;
         return false;
     }
-    return alive;
+    return m_hWnd != nullptr && m_pOwner != nullptr;
 }
 
 RECT CEditWnd::CalcEditRect() const
@@ -137,7 +135,6 @@ void CEditWnd::CenterTextMargins(int charWidth)
 
 LRESULT CEditWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    ++m_nDispatchDepth;
     LRESULT result = 0;
     bool handled = true;
     switch (uMsg) {
@@ -174,7 +171,6 @@ LRESULT CEditWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         break;
     }
     if (!handled && m_hWnd) result = ::CallWindowProcW(m_OldWndProc, m_hWnd, uMsg, wParam, lParam);
-    if (--m_nDispatchDepth == 0 && m_bFinalPending) delete this;
     return result;
 }
 
@@ -256,10 +252,7 @@ void CEditWnd::OnFinalMessage(HWND)
         m_hBkBrush = nullptr;
     }
     m_bInit = false;
-    if (m_nDispatchDepth > 0)
-        m_bFinalPending = true;
-    else
-        delete this;
+    delete this;
 }
 
 } // namespace SkinUI

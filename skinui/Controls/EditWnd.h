@@ -11,8 +11,8 @@
 // while its window is open destroys the window first, and a closing window
 // lets go of its owner at once), so neither ever touches the other after it
 // is gone. A notification sent from here may destroy the owner, its window,
-// or this window; the object stays valid until the outermost of its message
-// handlers returns.
+// or this window; the object stays valid until the thread's message loop
+// gets to its final message (DispatchScope.h).
 #include "Core/WindowWnd.h"
 
 namespace SkinUI {
@@ -56,10 +56,6 @@ private:
     RECT m_rcWindow;
     SIZE m_szInner;
     bool m_bInit;
-    // Message handlers of this object running on the stack, and whether the
-    // window's last message came while they ran.
-    int m_nDispatchDepth;
-    bool m_bFinalPending;
 };
 
 } // namespace SkinUI

@@ -10,7 +10,9 @@
 
 #include <memory>
 
+#include "Controls/HostedObjectUnits.h"
 #include "Controls/TxtWinHost.h"
+#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
 #include "Utils/UIValueReader.h"
 
@@ -22,11 +24,6 @@ const int kDefaultLimitText = 32767;
 const UINT kTabStopWhileEnabled = UIFLAG_TABSTOP | UIFLAG_SETCURSOR;
 
 bool IsTrue(const wchar_t* value) { return value && wcscmp(value, L"true") == 0; }
-
-COLORREF ArgbToColorRef(DWORD argb)
-{
-    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-}
 
 // The text services' notifications that a window may want to see.
 bool IsForwardedNotification(DWORD code)
@@ -61,10 +58,15 @@ CRichEditUI::~CRichEditUI() { TeardownBeforeDelete(); }
 
 void CRichEditUI::Teardown()
 {
-    if (m_pTwh) {
-        m_pTwh->Release();
+    if (CTxtWinHost* host = m_pTwh) {
         m_pTwh = nullptr;
         if (m_pManager) m_pManager->RemoveMessageFilter(this);
+        // The text services may be at work further down the stack (one of
+        // their notifications is what ended this control): the host answers
+        // without this control from now on, and it and they are released
+        // when nothing holds them (DispatchScope.h).
+        host->OwnerGone();
+        CDispatchScope::Defer(&CTxtWinHost::ReleaseHost, host);
     }
     CContainerUI::Teardown();
 }

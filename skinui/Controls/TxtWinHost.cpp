@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "Controls/HostedObjectUnits.h"
 #include "Controls/RichEditUI.h"
 #include "Core/PaintManagerUI.h"
 
@@ -16,7 +17,6 @@ const DWORD kDefaultCharMask = CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_OFFSET | CF
 const LONG kDefaultMaxLength = 32767;
 const LONG kFirstTabStopTwips = 720;
 const LONG kTwipsPerInch = 1440;
-const LONG kHimetricPerInch = 2540;
 // Shown for each character of a password (the standard edit's choice).
 const WCHAR kPasswordChar = L'*';
 
@@ -39,10 +39,6 @@ const IID& LibraryIid(const char* name, const IID& fallback)
     return p ? *reinterpret_cast<const IID*>(p) : fallback;
 }
 
-COLORREF ArgbToColorRef(DWORD argb)
-{
-    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-}
 
 const IID& TextHostIid()
 {
@@ -65,6 +61,8 @@ CTxtWinHost::~CTxtWinHost()
         m_pServices->Release();
     }
 }
+
+void CTxtWinHost::ReleaseHost(void* host, void*) { static_cast<CTxtWinHost*>(host)->Release(); }
 
 BOOL CTxtWinHost::CreateHost(CRichEditUI* owner, const CREATESTRUCTW* cs, CTxtWinHost** out)
 {

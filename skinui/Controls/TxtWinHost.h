@@ -5,7 +5,8 @@
 // window, DC, caret, timers and capture come from the owner's paint manager,
 // the scroll bars are the owner's container scroll bars, and the formats and
 // property bits come from fields the owner sets. Only the owner creates,
-// uses and releases a host.
+// uses and releases a host; an owner that ends tells the host, which then
+// answers without it until its release.
 //   TxtWinHost.cpp          creation, formats, IUnknown
 //   TxtWinHostServices.cpp  the ITextHost answers
 #include <windows.h>
@@ -37,6 +38,11 @@ public:
     static BOOL CreateHost(CRichEditUI* owner, const CREATESTRUCTW* cs, CTxtWinHost** out);
     // The character format taken from the owner's font and text colour.
     static HRESULT InitDefaultCharFormat(CRichEditUI* owner, CHARFORMAT2W* cf);
+
+    // A CDispatchScope::TRelease: the owner's reference goes.
+    static void ReleaseHost(void* host, void*);
+    // The owner has ended: the host's answers no longer reach it.
+    void OwnerGone() { m_pOwner = nullptr; }
 
     ITextServices* GetTextServices() const { return m_pServices; }
     void SetFont(HFONT font);

@@ -1,6 +1,7 @@
 // CTxtWinHost: the answers to the text services. The window, DC, caret,
 // timers and capture are the owner's paint manager's; the scroll bars are the
-// owner's container scroll bars, which may be absent.
+// owner's container scroll bars, which may be absent. Once the owner has
+// ended there is none of them.
 #include "Controls/TxtWinHost.h"
 
 #include "Controls/RichEditUI.h"
@@ -27,6 +28,7 @@ INT CTxtWinHost::TxReleaseDC(HDC)
 
 WINBOOL CTxtWinHost::TxShowScrollBar(INT fnBar, WINBOOL fShow)
 {
+    if (!m_pOwner) return TRUE;
     CScrollBarUI* vertical = m_pOwner->GetVerticalScrollBar();
     CScrollBarUI* horizontal = m_pOwner->GetHorizontalScrollBar();
     if ((fnBar == SB_VERT || fnBar == SB_BOTH) && vertical) vertical->SetVisible(fShow == TRUE);
@@ -36,6 +38,7 @@ WINBOOL CTxtWinHost::TxShowScrollBar(INT fnBar, WINBOOL fShow)
 
 WINBOOL CTxtWinHost::TxEnableScrollBar(INT fuSBFlags, INT fuArrowflags)
 {
+    if (!m_pOwner) return TRUE;
     const bool show = fuArrowflags != ESB_DISABLE_BOTH;
     if (fuSBFlags == SB_VERT) {
         m_pOwner->EnableScrollBar(true, m_pOwner->GetHorizontalScrollBar() != nullptr);
@@ -55,6 +58,7 @@ WINBOOL CTxtWinHost::TxSetScrollRange(INT fnBar, LONG nMinPos, INT nMaxPos, WINB
 {
     // The bar's range is what lies beyond the visible part, so its position
     // is the number of pixels scrolled; the bar hides while the text fits.
+    if (!m_pOwner) return TRUE;
     CScrollBarUI* bar = nullptr;
     int visible = 0;
     if (fnBar == SB_VERT) {
@@ -77,6 +81,7 @@ WINBOOL CTxtWinHost::TxSetScrollRange(INT fnBar, LONG nMinPos, INT nMaxPos, WINB
 
 WINBOOL CTxtWinHost::TxSetScrollPos(INT fnBar, INT nPos, WINBOOL)
 {
+    if (!m_pOwner) return TRUE;
     CScrollBarUI* bar = fnBar == SB_VERT   ? m_pOwner->GetVerticalScrollBar()
                         : fnBar == SB_HORZ ? m_pOwner->GetHorizontalScrollBar()
                                            : nullptr;
@@ -92,7 +97,7 @@ void CTxtWinHost::TxInvalidateRect(LPCRECT prc, WINBOOL)
 
 void CTxtWinHost::TxViewChange(WINBOOL)
 {
-    if (m_pOwner->CanRepaint()) m_pOwner->Invalidate();
+    if (m_pOwner && m_pOwner->CanRepaint()) m_pOwner->Invalidate();
 }
 
 WINBOOL CTxtWinHost::TxCreateCaret(HBITMAP hbmp, INT xWidth, INT yHeight)
@@ -113,13 +118,13 @@ WINBOOL CTxtWinHost::TxSetCaretPos(INT x, INT y)
 WINBOOL CTxtWinHost::TxSetTimer(UINT idTimer, UINT uTimeout)
 {
     SetFlag(kTimer, true);
-    CPaintManagerUI* manager = m_pOwner->GetManager();
+    CPaintManagerUI* manager = m_pOwner ? m_pOwner->GetManager() : nullptr;
     return manager && manager->SetTimer(m_pOwner, idTimer, uTimeout);
 }
 
 void CTxtWinHost::TxKillTimer(UINT idTimer)
 {
-    if (CPaintManagerUI* manager = m_pOwner->GetManager()) manager->KillTimer(m_pOwner, idTimer);
+    if (CPaintManagerUI* manager = m_pOwner ? m_pOwner->GetManager() : nullptr) manager->KillTimer(m_pOwner, idTimer);
     SetFlag(kTimer, false);
 }
 
@@ -129,7 +134,7 @@ void CTxtWinHost::TxScrollWindowEx(INT, INT, LPCRECT, LPCRECT, HRGN, LPRECT, UIN
 
 void CTxtWinHost::TxSetCapture(WINBOOL fCapture)
 {
-    CPaintManagerUI* manager = m_pOwner->GetManager();
+    CPaintManagerUI* manager = m_pOwner ? m_pOwner->GetManager() : nullptr;
     if (fCapture) {
         SetCapture(Window());
         if (manager) manager->SetCaptured(true);
@@ -142,7 +147,7 @@ void CTxtWinHost::TxSetCapture(WINBOOL fCapture)
 
 void CTxtWinHost::TxSetFocus()
 {
-    m_pOwner->SetFocus();
+    if (m_pOwner) m_pOwner->SetFocus();
 }
 
 void CTxtWinHost::TxSetCursor(HCURSOR hcur, WINBOOL)
@@ -269,7 +274,7 @@ HRESULT CTxtWinHost::TxNotify(DWORD iNotify, void* pv)
                    m_rcClient.top + request->rc.bottom};
         SetClientRect(&rc);
     }
-    m_pOwner->OnTxNotify(iNotify, pv);
+    if (m_pOwner) m_pOwner->OnTxNotify(iNotify, pv);
     return S_OK;
 }
 

@@ -5,7 +5,6 @@
 #include "Controls/ScrollBarUI.h"
 #include "Core/ChildWalk.h"
 #include "Core/DispatchGuard.h"
-#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -85,7 +84,6 @@ int CContainerUI::GetItemIndex(CControlUI* control) const { return m_items.Find(
 
 bool CContainerUI::SetItemIndex(CControlUI* control, int index)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     const int current = m_items.Find(control);
     if (current < 0) return false;
     // Taken out, the list is one shorter: the child can go to 0..count-1.
@@ -113,14 +111,12 @@ bool CContainerUI::Attach(CControlUI* control)
 bool CContainerUI::Add(CControlUI* control)
 {
     // Attaching runs the child's OnInit handlers.
-    CDispatchScope scope(CDispatchScope::kEntry);
     return Attach(control) && m_items.Add(control);
 }
 
 bool CContainerUI::AddAt(CControlUI* control, int index)
 {
     if (index < 0 || index > m_items.GetSize()) return false;
-    CDispatchScope scope(CDispatchScope::kEntry);
     return Attach(control) && m_items.InsertAt(index, control);
 }
 
@@ -140,7 +136,6 @@ bool CContainerUI::Remove(CControlUI* control)
     if (index < 0) return false;
     // Out of the list before it ends: its OnDestroy handlers see the
     // container without it, and a second Remove of it finds nothing.
-    CDispatchScope scope(CDispatchScope::kEntry);
     m_items.Remove(index);
     if (m_bAutoDestroy) DestroyChild(control);
     NeedUpdate();
@@ -159,7 +154,6 @@ void CContainerUI::RemoveAll()
     // remove a sibling (which then ends once, by them), or destroy this
     // container or the window, which leaves the rest to the container's own
     // end.
-    CDispatchScope scope(CDispatchScope::kEntry);
     CDispatchGuard guard(m_pManager, this);
     while (!m_items.IsEmpty()) {
         CControlUI* child = ChildAt(0);

@@ -6,7 +6,6 @@
 
 #include "Controls/ScrollBarUI.h"
 #include "Core/ChildWalk.h"
-#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -184,8 +183,6 @@ CScrollBarUI* CContainerUI::NewScrollBar(bool horizontal)
 
 void CContainerUI::EnableScrollBar(bool vertical, bool horizontal)
 {
-    // A new bar takes its attribute lists, an old one ends: both may call out.
-    CDispatchScope scope(CDispatchScope::kEntry);
     if (vertical && !m_pVerticalScrollBar) {
         m_pVerticalScrollBar = NewScrollBar(false);
     } else if (!vertical && m_pVerticalScrollBar) {

@@ -7,6 +7,7 @@
 #include "Core/DispatchGuard.h"
 #include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
+#include "Core/QueuedControls.h"
 
 namespace SkinUI {
 
@@ -53,16 +54,18 @@ void CControlUI::TeardownOnce()
 {
     if (m_bDestroyed) return;
     m_bDestroyed = true;
-    // Dispatches that hold this control learn that it went.
+    // Dispatches that hold this control learn that it went, and so do the
+    // notifications queued with it.
     CDispatchGuard::ForgetControl(this);
+    CQueuedControls::Leave(this);
     Teardown();
 }
 
 void CControlUI::TeardownBeforeDelete()
 {
-    // Deleted by its owner: what the end destroys is freed once the
-    // outermost dispatch returns, this delete being one of its own.
-    CDispatchScope scope(CDispatchScope::kDelete);
+    // Deleted by its owner: the end calls out like any dispatch, and what it
+    // destroys waits like anything else (DispatchScope.h).
+    CDispatchScope scope;
     CDispatchGuard holdsManager(m_pManager);
     TeardownOnce();
 }

@@ -13,6 +13,8 @@
 // Destroy ends in its destructor.
 #include <windows.h>
 
+#include <atomic>
+
 #include "Core/ControlTypes.h"
 #include "Core/DelegateList.h"
 #include "Core/SkinTimerList.h"
@@ -41,11 +43,10 @@ public:
 
     virtual ~CControlUI();
 
-    // Ends the control and deletes it once no dispatch is in progress on
-    // this thread (at once when none is, at the end of the outermost entry,
-    // or with the thread's next message). The control should be out of its
-    // parent's list already. Nothing happens to a control that is ending or
-    // has ended.
+    // Ends the control at once and deletes it when the thread's message loop
+    // gets to it with no dispatch in progress (DispatchScope.h). The control
+    // should be out of its parent's list already. Nothing happens to a
+    // control that is ending or has ended.
     static void Destroy(CControlUI* control);
     // Destroy has begun on it: it dispatches nothing more and is freed soon.
     bool IsDestroyed() const { return m_bDestroyed; }
@@ -340,11 +341,15 @@ protected:
     }
 
 private:
+    friend class CQueuedControls;
+
     void TeardownOnce();
     static void DeleteDestroyed(void* control, void*);
 
     bool m_bDestroyed;
     const unsigned long long m_nId;
+    // A queued notification names it (QueuedControls.h).
+    std::atomic<bool> m_bQueued{false};
 
     // ControlUIActions.cpp
     void StartActionGroup(tagTActionGroup* group);

@@ -10,7 +10,6 @@
 #include <stdlib.h>
 
 #include "Core/DispatchGuard.h"
-#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
 #include "Utils/UINumberList.h"
 
@@ -227,10 +226,9 @@ CControlUI* CControlUI::ApplyAttributeList(const wchar_t* list)
     if (!list) return this;
     // An attribute may call out ("visible" takes the focus away, an ActiveX
     // host shows its control); a handler that destroyed this control or the
-    // window ends the list there. What it destroyed is freed when the list
-    // is done (DispatchScope.h), the caller's list text with it when the
-    // manager held it.
-    CDispatchScope scope(CDispatchScope::kEntry);
+    // window ends the list there. Nothing it destroyed is freed before the
+    // thread's message loop (DispatchScope.h), the caller's list text with
+    // it when the manager held it.
     CDispatchGuard guard(m_pManager, this);
     const wchar_t* p = list;
     while (*p != L'\0') {

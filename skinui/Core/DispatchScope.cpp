@@ -17,15 +17,16 @@ struct TDeferred {
 };
 
 // The dispatches in progress on this thread, the scopes among them that
-// dispatch a window's messages (innermost first), and what waits, oldest
-// first. Handlers run on the thread that dispatched them, so none of it
-// needs a lock.
+// hold something (innermost first), and what waits, oldest first, with the
+// number of records among it that have a ready test. Handlers run on the
+// thread that dispatched them, so none of it needs a lock.
 thread_local int t_depth = 0;
-thread_local CDispatchScope* t_windowScopes = nullptr;
+thread_local CDispatchScope* t_holders = nullptr;
 thread_local TDeferred* t_first = nullptr;
 thread_local TDeferred* t_last = nullptr;
-// A message that frees what waits is on its way to this thread's sink.
-thread_local bool t_freeingPosted = false;
+thread_local int t_readyWaiting = 0;
+// The message that releases what waits is on its way to this thread's sink.
+thread_local bool t_releasePosted = false;
 
 // Takes `d` out of the list; `previous` is the record before it, or null.
 void Unlink(TDeferred* d, TDeferred* previous)
@@ -35,37 +36,20 @@ void Unlink(TDeferred* d, TDeferred* previous)
     else
         t_first = d->next;
     if (t_last == d) t_last = previous;
+    if (d->ready) --t_readyWaiting;
 }
 
-// Which records a release walk takes.
-enum TWhich {
-    kAll,        // everything: no dispatch is in progress
-    kReady,      // what may go while dispatches are in progress (ready says so)
-    kPlainOnly,  // everything without a ready test (deletes, not final messages)
-};
-
-bool Takes(const TDeferred* d, TWhich which)
+// Runs what waits, in order: everything when `all`, else the records whose
+// ready test says they may go. The caller holds the depth above zero, so
+// that what a release destroys queues behind it instead of being released
+// from inside it. A release may defer more, or make other records ready:
+// the walk starts again from the front after each release.
+void ReleaseDeferred(bool all)
 {
-    switch (which) {
-    case kAll: return true;
-    case kReady: return d->ready && d->ready(d->object, d->context);
-    case kPlainOnly: return !d->ready;
-    }
-    return false;
-}
-
-// Runs what waits, in order, as `which` says. The caller holds the depth
-// above zero, so that what a release destroys queues behind it instead of
-// being released from inside it. A release may defer more, or run a
-// dispatch that releases records itself: the walk starts again from the
-// front after each release.
-void ReleaseDeferred(TWhich which)
-{
-    if (which == kAll) t_freeingPosted = false;
     for (;;) {
         TDeferred* previous = nullptr;
         TDeferred* d = t_first;
-        while (d && !Takes(d, which)) {
+        while (d && !all && !(d->ready && d->ready(d->object, d->context))) {
             previous = d;
             d = d->next;
         }
@@ -76,69 +60,61 @@ void ReleaseDeferred(TWhich which)
     }
 }
 
-// The posted message's call: an entry of its own, so what waits is freed
-// when it ends (unless a dispatch is in progress then: a modal loop inside
-// a handler; the outermost entry frees it later).
-void ReleasePosted(void*) { CDispatchScope scope(CDispatchScope::kEntry); }
+// The posted message's call, under the sink's own scope: everything goes
+// when that scope is the only dispatch (the thread's message loop
+// dispatched it), else (a modal loop inside a dispatch) only what is ready.
+// What is left then is posted for again by the scopes that end later.
+void ReleasePosted(void*)
+{
+    t_releasePosted = false;
+    ReleaseDeferred(t_depth == 1);
+}
+
+void PostRelease()
+{
+    // Set first: making the sink (a window) may dispatch messages sent
+    // from other threads, whose scopes end here too.
+    t_releasePosted = true;
+    t_releasePosted = CUIThreadSink::PostCall(CUIThreadSink::ForCurrentThread(), ReleasePosted, nullptr);
+}
 
 } // namespace
 
-CDispatchScope::CDispatchScope(TKind kind, HWND window) : m_kind(kind), m_hWnd(window), m_pNextWindow(nullptr)
+CDispatchScope::CDispatchScope(const void* holds) : m_pHolds(holds), m_pNextHolder(nullptr)
 {
     ++t_depth;
-    if (m_hWnd) {
-        m_pNextWindow = t_windowScopes;
-        t_windowScopes = this;
+    if (m_pHolds) {
+        m_pNextHolder = t_holders;
+        t_holders = this;
     }
 }
 
 CDispatchScope::~CDispatchScope()
 {
-    if (m_hWnd) {
+    if (m_pHolds) {
         // Scopes end in reverse order of their start.
-        for (CDispatchScope** link = &t_windowScopes; *link; link = &(*link)->m_pNextWindow) {
+        for (CDispatchScope** link = &t_holders; *link; link = &(*link)->m_pNextHolder) {
             if (*link == this) {
-                *link = m_pNextWindow;
+                *link = m_pNextHolder;
                 break;
             }
         }
     }
-    if (!t_first) {
-        --t_depth;
-        return;
-    }
-    if (t_depth > 1) {
-        // An entry nested in other dispatches: what may go before they end
-        // goes now (a window destroyed in a modal loop, say).
-        if (m_kind == kEntry) ReleaseDeferred(kReady);
-        --t_depth;
-        return;
-    }
-    // The outermost dispatch ends with objects held back.
-    if (m_kind == kEntry) {
-        ReleaseDeferred(kAll);
-    } else if (m_kind == kDelete) {
-        // A destructor: the object around it may be a window whose final
-        // message waits, half gone by now; only the controls go here.
-        ReleaseDeferred(kPlainOnly);
-    }
-    if (t_first && m_kind != kEntry && !t_freeingPosted) {
-        // What is left waits for the thread's next message: after a call-out
-        // reached from code outside every entry (that code may still hold
-        // what a handler destroyed), or a final message after a destructor.
-        // (Still counted while the sink is made: its window procedure must
-        // not free them from in here.)
-        t_freeingPosted = CUIThreadSink::PostCall(CUIThreadSink::ForCurrentThread(), ReleasePosted, nullptr);
-    }
-    t_depth = 0;
+    --t_depth;
+    // The loop is asked to release what waits once the outermost dispatch
+    // is over; and whenever a frame that held a window ends while a final
+    // message waits, which may have made it ready for a modal loop further
+    // up. Without a sink (no window can be made) what waits stays: a leak
+    // is the lesser harm than freeing what the stack may still hold.
+    if (t_first && !t_releasePosted && (t_depth == 0 || (m_pHolds && t_readyWaiting > 0))) PostRelease();
 }
 
 bool CDispatchScope::InProgress() { return t_depth > 0; }
 
-bool CDispatchScope::IsDispatching(HWND window)
+bool CDispatchScope::Holds(const void* object)
 {
-    for (const CDispatchScope* s = t_windowScopes; s; s = s->m_pNextWindow)
-        if (s->m_hWnd == window) return true;
+    for (const CDispatchScope* s = t_holders; s; s = s->m_pNextHolder)
+        if (s->m_pHolds == object) return true;
     return false;
 }
 
@@ -160,6 +136,7 @@ void CDispatchScope::DeferUntil(TReady ready, TRelease release, void* object, vo
     else
         t_first = d;
     t_last = d;
+    if (ready) ++t_readyWaiting;
 }
 
 void CDispatchScope::Withdraw(void* object)

@@ -5,6 +5,8 @@
 #include <mmsystem.h>
 #include <new>
 
+#include "Core/DispatchScope.h"
+
 namespace SkinUI {
 
 namespace {
@@ -24,6 +26,34 @@ int TileSizeFor(int width) { return width < 32 ? 32 : (width < 64 ? 64 : 128); }
 int TilesAcross(int length, int size) { return length <= 0 ? 0 : (length + size - 1) / size; }
 
 CEffectPlayer3D g_player;
+
+// What CancelAll lets go of, released together.
+struct TLetGo {
+    CUIPtrArray jobs;
+    IDirect3DVertexBuffer9* tileBuffers[CEffectPlayer3D::kMaxTiles];
+    IDirect3DTexture9* tileTextures[CEffectPlayer3D::kMaxTiles];
+    int tiles;
+    IDirect3DSurface9* captured;
+    IDirect3DDevice9* device;
+    IDirect3D9* d3d;
+    HMODULE library;
+};
+
+void ReleaseLetGo(void* object, void*)
+{
+    TLetGo* letGo = static_cast<TLetGo*>(object);
+    for (int i = 0; i < letGo->jobs.GetSize(); ++i) delete static_cast<TEffectParams*>(letGo->jobs.GetAt(i));
+    for (int i = 0; i < letGo->tiles; ++i) {
+        SafeRelease(letGo->tileBuffers[i]);
+        SafeRelease(letGo->tileTextures[i]);
+    }
+    SafeRelease(letGo->captured);
+    SafeRelease(letGo->device);
+    SafeRelease(letGo->d3d);
+    // Last: the objects above were made by the library.
+    if (letGo->library) FreeLibrary(letGo->library);
+    delete letGo;
+}
 
 } // namespace
 
@@ -48,7 +78,7 @@ CEffectPlayer3D& EffectPlayer3D() { return g_player; }
 CEffectPlayer3D::CEffectPlayer3D()
     : m_hWnd(nullptr), m_bAnimating(false), m_bInitialized(false), m_displayFormat(D3DFMT_UNKNOWN),
       m_hLibrary(nullptr), m_pD3D(nullptr), m_pDevice(nullptr), m_pCaptured(nullptr), m_pTileBuffers(),
-      m_pTileTextures(), m_tileVertices(), m_nTiles(0)
+      m_pTileTextures(), m_tileVertices(), m_nTiles(0), m_nCancels(0)
 {
 }
 
@@ -139,17 +169,32 @@ bool CEffectPlayer3D::Init(HWND hWnd)
 
 void CEffectPlayer3D::CancelAll()
 {
-    for (int i = 0; i < m_aJobs.GetSize(); ++i) delete JobAt(i);
+    ++m_nCancels;
+    TLetGo* letGo = new (std::nothrow) TLetGo{};
+    if (letGo) {
+        letGo->jobs = m_aJobs;
+        for (int i = 0; i < m_nTiles; ++i) {
+            letGo->tileBuffers[i] = m_pTileBuffers[i];
+            letGo->tileTextures[i] = m_pTileTextures[i];
+        }
+        letGo->tiles = m_nTiles;
+        letGo->captured = m_pCaptured;
+        letGo->device = m_pDevice;
+        letGo->d3d = m_pD3D;
+        letGo->library = m_hLibrary;
+        CDispatchScope::Defer(ReleaseLetGo, letGo);
+    }
+    // Without memory for the record the objects are never released: a leak
+    // is the lesser harm than releasing what the stack may still use.
     m_aJobs.Empty();
     for (int i = 0; i < m_nTiles; ++i) {
-        SafeRelease(m_pTileBuffers[i]);
-        SafeRelease(m_pTileTextures[i]);
+        m_pTileBuffers[i] = nullptr;
+        m_pTileTextures[i] = nullptr;
     }
     m_nTiles = 0;
-    SafeRelease(m_pCaptured);
-    SafeRelease(m_pDevice);
-    SafeRelease(m_pD3D);
-    if (m_hLibrary) FreeLibrary(m_hLibrary);
+    m_pCaptured = nullptr;
+    m_pDevice = nullptr;
+    m_pD3D = nullptr;
     m_hLibrary = nullptr;
     m_hWnd = nullptr;
     m_bAnimating = false;
@@ -159,18 +204,30 @@ void CEffectPlayer3D::CancelAll()
 bool CEffectPlayer3D::Prepare(HWND hWnd)
 {
     if (!m_bInitialized || !hWnd) return false;
-    SafeRelease(m_pCaptured);
     RECT client;
     if (!GetClientRect(hWnd, &client) || IsRectEmpty(&client)) return false;
+    // The capture is this call's own until the window has painted into it:
+    // the window's handlers may cancel the effects meanwhile (a size change
+    // does), or capture it again from a loop of their own.
+    IDirect3DSurface9* captured = nullptr;
     if (FAILED(m_pDevice->CreateOffscreenPlainSurface(client.right, client.bottom, m_displayFormat,
-                                                      D3DPOOL_SYSTEMMEM, &m_pCaptured, nullptr))) {
-        m_pCaptured = nullptr;
+                                                      D3DPOOL_SYSTEMMEM, &captured, nullptr)) ||
+        !captured)
+        return false;
+    HDC hDC = nullptr;
+    if (FAILED(captured->GetDC(&hDC))) {
+        captured->Release();
         return false;
     }
-    HDC hDC = nullptr;
-    if (FAILED(m_pCaptured->GetDC(&hDC))) return false;
+    const unsigned cancels = m_nCancels;
     ::SendMessageW(hWnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(hDC), kCaptureFlags);
-    m_pCaptured->ReleaseDC(hDC);
+    captured->ReleaseDC(hDC);
+    if (cancels != m_nCancels || !m_bInitialized) {
+        captured->Release();
+        return false;
+    }
+    SafeRelease(m_pCaptured);
+    m_pCaptured = captured;
 
     for (int i = 0; i < m_aJobs.GetSize(); ++i) {
         TEffectParams* job = JobAt(i);

@@ -76,7 +76,10 @@ public:
     // False when not playing or the frame could not be begun; a frame that
     // cannot begin will not begin later either, so every job is retired.
     bool RenderFrame();
-    // Drops every job and releases every Direct3D object.
+    // Drops every job and lets go of every Direct3D object: they are released
+    // when no dispatch holds them (DispatchScope.h), since the window's own
+    // handlers may cancel the effects while a frame of the player is on the
+    // stack (a capture's WM_PRINTCLIENT).
     void CancelAll();
 
     // Queues a job and takes ownership of it; false (caller keeps it) when
@@ -112,6 +115,9 @@ private:
     IDirect3DTexture9* m_pTileTextures[kMaxTiles];
     TTileVertex m_tileVertices[kMaxTiles][4];
     int m_nTiles;
+    // Counts the cancels: a call that calls out tells by it that the
+    // player's state went meanwhile.
+    unsigned m_nCancels;
 };
 
 // The one player of the process.

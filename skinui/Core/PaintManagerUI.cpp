@@ -7,6 +7,7 @@
 #include "Core/ControlUI.h"
 #include "Core/DispatchGuard.h"
 #include "Core/DispatchScope.h"
+#include "Core/EffectPlayer3D.h"
 #include "Core/IContainerUI.h"
 #include "Core/PaintManagerUIState.h"
 #include "Core/UIThreadSink.h"
@@ -64,17 +65,17 @@ CPaintManagerUI::CPaintManagerUI()
 
 CPaintManagerUI::~CPaintManagerUI()
 {
-    // The tree ends with the manager. Its controls are freed when this
-    // returns, or, when the owner deletes the manager from inside a dispatch
-    // of its own, when that dispatch returns; they no longer point here.
-    CDispatchScope scope(CDispatchScope::kDelete);
+    // The tree ends with the manager; its controls, which no longer point
+    // here, are freed when the thread's message loop gets to them
+    // (DispatchScope.h): code further down the stack may still hold them.
+    CDispatchScope scope;
     Retire();
     // An owner that deletes the manager while a dispatch of it is in
     // progress: that dispatch touches it no more.
     CDispatchGuard::ForgetManager(this);
     DestroyDelayedCleanup();
     EnterCriticalSection(&m_lockAsyncNotify);
-    for (int i = 0; i < m_aAsyncNotify.GetSize(); ++i) delete static_cast<TNotifyMsg*>(m_aAsyncNotify.GetAt(i));
+    for (int i = 0; i < m_aAsyncNotify.GetSize(); ++i) delete static_cast<TQueuedNotify*>(m_aAsyncNotify.GetAt(i));
     m_aAsyncNotify.Empty();
     LeaveCriticalSection(&m_lockAsyncNotify);
 
@@ -104,7 +105,9 @@ void CPaintManagerUI::Retire()
     CDispatchGuard::RetireManager(this);
     // Its timers and its tooltip went with the window; the handle is not
     // kept, so that nothing reaches a window that is given the same handle.
+    // Effects playing on it end: nothing would draw their frames.
     RemoveAllTimers();
+    if (m_hWndPaint && EffectPlayer3D().GetWindow() == m_hWndPaint) EffectPlayer3D().CancelAll();
     if (m_hDcPaint) ReleaseDC(m_hWndPaint, m_hDcPaint);
     m_hDcPaint = nullptr;
     if (m_hwndTooltip && !IsWindow(m_hwndTooltip)) m_hwndTooltip = nullptr;
@@ -189,7 +192,8 @@ void CPaintManagerUI::SetTransparent(int alpha)
     const LONG style = GetWindowLongW(m_hWndPaint, GWL_EXSTYLE);
     const LONG wanted = alpha >= 0 && alpha <= 255 ? (style | WS_EX_LAYERED) : (style & ~WS_EX_LAYERED);
     if (wanted != style) SetWindowLongW(m_hWndPaint, GWL_EXSTYLE, wanted);
-    setLayered(m_hWndPaint, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
+    // The style change's handlers may have destroyed the window.
+    if (m_hWndPaint) setLayered(m_hWndPaint, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
 }
 
 bool CPaintManagerUI::AttachDialog(CControlUI* root)
@@ -241,12 +245,6 @@ void CPaintManagerUI::ReleaseControl(CControlUI* control)
     if (!name.IsEmpty() && m_mNameHash.Find(name, false) == control) m_mNameHash.Remove(name);
     // A control that goes away must not be painted after its end.
     RemovePostPaint(control);
-    EnterCriticalSection(&m_lockAsyncNotify);
-    for (int i = 0; i < m_aAsyncNotify.GetSize(); ++i) {
-        TNotifyMsg* msg = static_cast<TNotifyMsg*>(m_aAsyncNotify.GetAt(i));
-        if (msg->pSender == control) msg->pSender = nullptr;
-    }
-    LeaveCriticalSection(&m_lockAsyncNotify);
 }
 
 CControlUI* CPaintManagerUI::FindControl(const wchar_t* name)

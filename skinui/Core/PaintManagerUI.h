@@ -222,6 +222,11 @@ public:
     void SendNotify(CControlUI* sender, const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0,
                     bool async = false);
     void SendNotify(TNotifyMsg& msg, bool async = false);
+    // Queues a notification whose lParam names the control `item` (a
+    // calendar's day): when it goes out, lParam is that control, or 0 when
+    // it has ended meanwhile, and the sender likewise. A queued notification
+    // names controls by id, never by a pointer that may be freed by then.
+    void QueueNotify(CControlUI* sender, const wchar_t* type, WPARAM wParam, CControlUI* item);
     bool IsUsedVirtualWnd() const { return m_bUsedVirtualWnd; }
     void UsedVirtualWnd(bool used) { m_bUsedVirtualWnd = used; }
 
@@ -385,6 +390,8 @@ private:
     // The control of this manager's tree with that id, or null.
     CControlUI* FindControlById(unsigned long long id) const;
     void DrainNotifyQueue();
+    // Queues a copy of `msg`, `item` named by its lParam (see QueueNotify).
+    void Enqueue(const TNotifyMsg& msg, CControlUI* item);
     CControlUI* FindTabStop(CControlUI* focus, bool forward);
     // The focus control loses the focus to `next` (events and "killfocus").
     // The field is cleared first, so a handler that moves the focus starts
@@ -440,7 +447,7 @@ private:
     CUIPtrArray m_aMessageFilters;
     CUIPtrArray m_aPostPaintControls;
     CUIPtrArray m_aDelayedCleanup;
-    CUIPtrArray m_aAsyncNotify;
+    CUIPtrArray m_aAsyncNotify;  // TQueuedNotify*
     CUIPtrArray m_aTranslateAccelerators;
     // The queue of notifications may be filled from any thread.
     CRITICAL_SECTION m_lockAsyncNotify;

@@ -89,7 +89,7 @@ bool CPaintManagerUI::TranslateMessage(const MSG* pMsg)
 {
     if (!pMsg) return false;
     // Where the message loop enters the toolkit (DispatchScope.h).
-    CDispatchScope scope(CDispatchScope::kEntry);
+    CDispatchScope scope;
     MSG msg = *pMsg;
     const LONG_PTR style = msg.hwnd ? GetWindowLongPtrW(msg.hwnd, GWL_STYLE) : 0;
     LRESULT lRes = 0;
@@ -125,7 +125,7 @@ bool CPaintManagerUI::TranslateMessage(const MSG* pMsg)
 
 bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
+    CDispatchScope scope;
     if (OfferToFilters(this, m_aPreMessageFilters, uMsg, wParam, lParam, lRes)) return true;
     switch (uMsg) {
     case WM_KEYDOWN:
@@ -189,11 +189,11 @@ TControlEvent CPaintManagerUI::NewKeyEvent(int type, WPARAM key) const
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes)
 {
     if (!m_hWndPaint) return false;
-    // Where the window enters the toolkit: what the handlers below destroy,
-    // the window and this manager among it, is freed once this returns
-    // (DispatchScope.h). A handler that destroyed the window ends the
-    // message, which counts as handled.
-    CDispatchScope scope(CDispatchScope::kEntry);
+    // Where the window enters the toolkit: nothing the handlers below
+    // destroy, the window and this manager among it, is freed before the
+    // thread's message loop gets to it (DispatchScope.h). A handler that
+    // destroyed the window ends the message, which counts as handled.
+    CDispatchScope scope;
     CDispatchGuard guard(this);
     if (uMsg == WM_NCDESTROY) {
         // A window that is not a CWindowWnd: the manager retires here.

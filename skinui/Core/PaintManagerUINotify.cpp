@@ -7,6 +7,7 @@
 #include "Core/DispatchGuard.h"
 #include "Core/DispatchScope.h"
 #include "Core/PaintManagerUIState.h"
+#include "Core/QueuedControls.h"
 #include "Core/UIThreadSink.h"
 
 namespace SkinUI {
@@ -81,22 +82,7 @@ void CPaintManagerUI::SendNotify(TNotifyMsg& msg, bool async)
     msg.dwTimestamp = GetTickCount();
 
     if (async) {
-        // A queued notification goes out without a virtual-window name; the
-        // sender's parents are not walked here, since a worker may queue it
-        // while the UI thread changes the tree.
-        TNotifyMsg* copy = new (std::nothrow) TNotifyMsg(msg);
-        if (!copy) return;
-        copy->sVirtualWnd.Empty();
-        EnterCriticalSection(&m_lockAsyncNotify);
-        const bool queued = m_aAsyncNotify.Add(copy);
-        LeaveCriticalSection(&m_lockAsyncNotify);
-        if (!queued) {
-            delete copy;
-            return;
-        }
-        // The window thread may sit idle in its message loop: wake it, so the
-        // queue goes out now and not with some later message.
-        if (m_hWndPaint && GetCurrentThreadId() != m_dwPaintThread) PostMessageW(m_hWndPaint, WM_NULL, 0, 0);
+        Enqueue(msg, nullptr);
         return;
     }
     if (m_bUsedVirtualWnd && msg.pSender) msg.sVirtualWnd = msg.pSender->GetVirtualWnd();
@@ -116,6 +102,42 @@ void CPaintManagerUI::DeliverNotifyOnUIThread(void* context)
     if (!manager) return;
     call->msg->pSender = call->sender ? manager->FindControlById(call->sender) : nullptr;
     manager->SendNotify(*call->msg, false);
+}
+
+void CPaintManagerUI::QueueNotify(CControlUI* sender, const wchar_t* type, WPARAM wParam, CControlUI* item)
+{
+    TNotifyMsg msg;
+    msg.sType = type;
+    msg.pSender = sender;
+    msg.wParam = wParam;
+    msg.ptMouse = m_ptLastMousePos;
+    msg.dwTimestamp = GetTickCount();
+    Enqueue(msg, item);
+}
+
+void CPaintManagerUI::Enqueue(const TNotifyMsg& msg, CControlUI* item)
+{
+    // A queued notification goes out without a virtual-window name; the
+    // sender's parents are not walked here, since a worker may queue it
+    // while the UI thread changes the tree.
+    TQueuedNotify* queued = new (std::nothrow) TQueuedNotify{msg, CQueuedControls::Enter(msg.pSender), 0};
+    if (!queued) return;
+    queued->msg.pSender = nullptr;
+    queued->msg.sVirtualWnd.Empty();
+    if (item) {
+        queued->item = CQueuedControls::Enter(item);
+        queued->msg.lParam = 0;
+    }
+    EnterCriticalSection(&m_lockAsyncNotify);
+    const bool added = m_aAsyncNotify.Add(queued);
+    LeaveCriticalSection(&m_lockAsyncNotify);
+    if (!added) {
+        delete queued;
+        return;
+    }
+    // The window thread may sit idle in its message loop: wake it, so the
+    // queue goes out now and not with some later message.
+    if (m_hWndPaint && GetCurrentThreadId() != m_dwPaintThread) PostMessageW(m_hWndPaint, WM_NULL, 0, 0);
 }
 
 CControlUI* CPaintManagerUI::FindControlById(unsigned long long id) const
@@ -159,12 +181,15 @@ void CPaintManagerUI::DrainNotifyQueue()
     CDispatchGuard guard(this);
     for (;;) {
         EnterCriticalSection(&m_lockAsyncNotify);
-        TNotifyMsg* msg = static_cast<TNotifyMsg*>(m_aAsyncNotify.GetAt(0));
-        if (msg) m_aAsyncNotify.Remove(0);
+        TQueuedNotify* queued = static_cast<TQueuedNotify*>(m_aAsyncNotify.GetAt(0));
+        if (queued) m_aAsyncNotify.Remove(0);
         LeaveCriticalSection(&m_lockAsyncNotify);
-        if (!msg) return;
-        DeliverNotify(*msg);
-        delete msg;
+        if (!queued) return;
+        // What it names is looked up now: a control that ended meanwhile is none.
+        queued->msg.pSender = CQueuedControls::Find(queued->sender);
+        if (queued->item) queued->msg.lParam = reinterpret_cast<LPARAM>(CQueuedControls::Find(queued->item));
+        DeliverNotify(queued->msg);
+        delete queued;
         if (guard.ManagerGone()) return;
     }
 }

@@ -2,6 +2,7 @@
 // Process-wide state shared by the source files of CPaintManagerUI.
 #include <windows.h>
 
+#include "Core/NotifyMsg.h"
 #include "Utils/UIPtrArray.h"
 
 namespace SkinUI {
@@ -10,6 +11,15 @@ namespace SkinUI {
 CUIPtrArray& PaintManagers();
 // The pen that outlines update rectangles when that is switched on.
 HPEN UpdateRectPen();
+
+// A notification in a manager's queue. The controls it names are held by
+// id (QueuedControls.h) and looked up as it goes out: its sender, and the
+// control its lParam names when `item` is not 0.
+struct TQueuedNotify {
+    TNotifyMsg msg;
+    unsigned long long sender;
+    unsigned long long item;
+};
 
 // The client point of a mouse message's lParam (signed, for multiple monitors).
 inline POINT PointOf(LPARAM lParam)

@@ -4,7 +4,6 @@
 
 #include "Core/ChildWalk.h"
 #include "Core/DispatchGuard.h"
-#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -21,7 +20,6 @@ void* CTabLayoutUI::GetInterface(const wchar_t* name)
 
 bool CTabLayoutUI::Add(CControlUI* control)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     if (!CContainerUI::Add(control)) return false;
     if (m_iCurSel == -1 && control->IsVisible())
         m_iCurSel = GetItemIndex(control);
@@ -32,7 +30,6 @@ bool CTabLayoutUI::Add(CControlUI* control)
 
 bool CTabLayoutUI::AddAt(CControlUI* control, int index)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     if (!CContainerUI::AddAt(control, index)) return false;
     if (m_iCurSel == -1 && control->IsVisible())
         m_iCurSel = GetItemIndex(control);
@@ -45,7 +42,6 @@ bool CTabLayoutUI::AddAt(CControlUI* control, int index)
 
 bool CTabLayoutUI::Remove(CControlUI* control)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     if (!control) return false;
     const int index = GetItemIndex(control);
     if (!CContainerUI::Remove(control)) return false;
@@ -66,7 +62,6 @@ bool CTabLayoutUI::Remove(CControlUI* control)
 
 void CTabLayoutUI::RemoveAll()
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     m_iCurSel = -1;
     CContainerUI::RemoveAll();
     NeedParentUpdate();

@@ -48,9 +48,8 @@ LRESULT CALLBACK CUIThreadSink::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, 
         Call call;
         void* context;
         if (!Take(wParam, call, context)) return 0;
-        // Where the toolkit is entered: what the call destroys is freed
-        // once it has returned (DispatchScope.h).
-        CDispatchScope scope(CDispatchScope::kEntry);
+        // Where the toolkit is entered (DispatchScope.h).
+        CDispatchScope scope;
         call(context);
         return 1;
     }

@@ -29,9 +29,13 @@ HWND CWindowWnd::Create(HWND hwndParent, const wchar_t* name, DWORD style, DWORD
                         int cy, HMENU)
 {
     if (GetSuperClassName() ? !RegisterSuperclass() : !RegisterWindowClass()) return nullptr;
-    m_hWnd = ::CreateWindowExW(exStyle, GetWindowClassName(), name, style, x, y, cx, cy, hwndParent, nullptr,
-                               CPaintManagerUI::GetInstance(), this);
-    return m_hWnd;
+    // The window's first message stores its handle here. A creation that
+    // fails may have given the window its last message already; the final
+    // one, where a window that owns itself deletes itself, waits while this
+    // call holds the object, and nothing of it is touched after.
+    CDispatchScope creating(this);
+    return ::CreateWindowExW(exStyle, GetWindowClassName(), name, style, x, y, cx, cy, hwndParent, nullptr,
+                             CPaintManagerUI::GetInstance(), this);
 }
 
 bool CWindowWnd::RegisterWindowClass()
@@ -77,7 +81,7 @@ LRESULT CWindowWnd::FinalMessage(CWindowWnd* wnd, HWND hWnd, UINT uMsg, WPARAM w
 bool CWindowWnd::FinalMessageMayCome(void* wnd, void* hWnd)
 {
     const CWindowWnd* window = static_cast<const CWindowWnd*>(wnd);
-    if (CDispatchScope::IsDispatching(static_cast<HWND>(hWnd)) || window->m_nRetired > kMaxRetired) return false;
+    if (CDispatchScope::Holds(hWnd) || CDispatchScope::Holds(wnd) || window->m_nRetired > kMaxRetired) return false;
     for (int i = 0; i < window->m_nRetired; ++i)
         if (CDispatchGuard::Watches(window->m_aRetired[i])) return false;
     return true;
@@ -93,9 +97,9 @@ void CWindowWnd::RunFinalMessage(void* wnd, void* hWnd)
 
 LRESULT CWindowWnd::RouteMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, bool inProperty)
 {
-    // Where the window enters the toolkit: what its handlers destroy is freed
-    // once the outermost of these returns.
-    CDispatchScope scope(CDispatchScope::kEntry, hWnd);
+    // Where the window enters the toolkit: its handlers may destroy what
+    // the stack holds, the window among it (DispatchScope.h).
+    CDispatchScope scope(hWnd);
     CWindowWnd* wnd = nullptr;
     if (uMsg == WM_NCCREATE) {
         const CREATESTRUCTW* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);

@@ -3,7 +3,7 @@
 // superclass of a system class), creates the window with the object as its
 // creation parameter and routes every message to HandleMessage. The object
 // outlives its window; OnFinalMessage tells it that the window is gone, once
-// no dispatch of the thread is in progress any more (DispatchScope.h), so a
+// nothing on the thread's stack holds it any more (DispatchScope.h), so a
 // window that owns itself may delete itself there.
 #include <windows.h>
 
@@ -33,6 +33,8 @@ public:
     operator HWND() const { return m_hWnd; }
 
     // The menu argument is not used: the window gets no menu or child id.
+    // Null when the window could not be made, or its creation failed (the
+    // object then gets its final message later, like any window's).
     HWND Create(HWND hwndParent, const wchar_t* name, DWORD style, DWORD exStyle, int x = CW_USEDEFAULT,
                 int y = CW_USEDEFAULT, int cx = CW_USEDEFAULT, int cy = CW_USEDEFAULT, HMENU menu = nullptr);
     // Routes an existing window's messages through this object.
@@ -43,6 +45,8 @@ public:
     void CenterWindow();
 
 protected:
+    // The window is gone and its final message is still to come.
+    bool FinalMessageWaits() const { return m_bFinalMessageWaits; }
     bool RegisterWindowClass();
     bool RegisterSuperclass();
     static LRESULT CALLBACK StaticWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);

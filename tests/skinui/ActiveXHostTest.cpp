@@ -210,11 +210,12 @@ TEST_F(ActiveXHost, CreationPaths)
         if (object) object->Release();
         delete root;
         root = nullptr;
-        // Released: the object lost its site and was closed.
+        // Released: the object lost its site and was closed at once, and
+        // the last references go when the message loop gets to them.
         EXPECT_TRUE(Logged(L"SetSite null")) << Narrow(c.attributes);
         EXPECT_TRUE(Logged(L"Close")) << Narrow(c.attributes);
         EXPECT_TRUE(Logged(L"SetClientSite null")) << Narrow(c.attributes);
-        EXPECT_TRUE(Logged(L"destroy")) << Narrow(c.attributes);
+        EXPECT_TRUE(PumpUntil([&] { return Logged(L"destroy"); }, 3000)) << Narrow(c.attributes);
     }
 }
 
@@ -307,7 +308,7 @@ TEST_F(ActiveXHost, AShowActiveXHandlerMayDestroyTheControl)
             container->Add(ax);
             ax->SetDelayCreate(false);
         }
-        EXPECT_EQ(1, CQuarantineHeap::FreedCount());
+        EXPECT_TRUE(PumpUntil([] { return CQuarantineHeap::FreedCount() == 1; }, 3000));
         EXPECT_EQ(0, container->GetCount());
         // The window goes on: another layout and paint over the empty tree.
         container->NeedUpdate();

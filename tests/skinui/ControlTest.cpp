@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,14 @@ using namespace SkinUI;
 namespace {
 
 CControlUI* CALLBACK Accept(CControlUI* control, void*) { return control; }
+
+// What is destroyed is freed by a message posted to the thread, which is in
+// the queue by now: the messages there are handled, as a message loop would.
+void DispatchQueuedMessages()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
 
 // Records the events that reach DoEvent and its own destruction.
 class Probe : public CControlUI {
@@ -166,7 +176,9 @@ TEST(Container, ChildList)
     EXPECT_EQ(3, box.GetCount());
     EXPECT_TRUE(log.empty());
 
-    EXPECT_TRUE(box.Remove(a));  // no window: destroyed at once
+    EXPECT_TRUE(box.Remove(a));  // ended at once, deleted by the message loop
+    EXPECT_TRUE(log.empty());
+    DispatchQueuedMessages();
     EXPECT_EQ(std::vector<std::wstring>{L"deleted:a"}, log);
     EXPECT_FALSE(box.Remove(a));
     EXPECT_FALSE(box.RemoveAt(4));

@@ -6,16 +6,12 @@
 // the window (its paint manager and tree with it) or the control it was
 // called for; what the user sees goes on as it should, and nothing freed is
 // read. The program's memory is on the quarantine heap, so such a read
-// faults where it happens and ends the process with the heap's report and
-// exit code 3 (a read through a null pointer, with a report and exit code
-// 4); each case therefore runs in a process of its own (this program
-// again, with a filter and the case in an environment variable), and the
-// report names the case.
+// faults where it happens and ends the process; each case therefore runs in
+// a process of its own (DispatchChild.h), and the report names the case.
 //
 // Also: a press whose button-down handler opens a modal loop (a message
 // box takes the capture away) ends there; a scroll bar's arrow does not go
 // on repeating.
-#include "ChildProcess.h"
 #include "Controls/CheckBoxUI.h"
 #include "Controls/EditUI.h"
 #include "Controls/List/ListHeaderItemUI.h"
@@ -28,7 +24,8 @@
 #include "Controls/Tree/TreeViewUI.h"
 #include "Core/TabLayoutUI.h"
 #include "Core/VerticalLayoutUI.h"
-#include "DoomedWindow.h"
+#include "DispatchCaseRun.h"
+#include "DispatchCaseTests.h"
 #include "QuarantineHeap.h"
 #include "SkinUITestSupport.h"
 
@@ -36,8 +33,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <new>
 #include <string>
@@ -47,8 +42,6 @@
 using namespace SkinUI;
 
 namespace {
-
-const char kCaseVariable[] = "SKINUI_DISPATCH_CASE";
 
 // Controls that notify "placed" from SetPos, after taking their place (an
 // ActiveX host shows its control from there): a plain one, a list row and
@@ -83,91 +76,6 @@ public:
     }
 };
 
-// One run of a case: the window, what the handler does, and what it saw.
-class CCaseRun {
-public:
-    explicit CCaseRun(bool destroysWindow) : destroysWindow(destroysWindow) {}
-    ~CCaseRun()
-    {
-        if (IsWindow(hwnd)) DestroyWindow(hwnd);
-        PumpFor(20);
-    }
-
-    // Shows a doomed window with `root` and lays it out.
-    void Open(CControlUI* root)
-    {
-        wnd = new CDoomedWindow;
-        wnd->log = &log;
-        wnd->hook = [this](TNotifyMsg& msg) {
-            if (hook) hook(msg);
-        };
-        ASSERT_TRUE(wnd->Show());
-        hwnd = wnd->GetHWND();
-        wnd->pm.AttachDialog(root);
-        UpdateWindow(hwnd);
-        PumpFor(30);
-    }
-    // The handler's work, once: the window, or `control` through its
-    // container (which ends it at once).
-    void Act(CContainerUI* holder, CControlUI* control)
-    {
-        if (acted) return;
-        acted = true;
-        if (destroysWindow) {
-            DestroyWindow(hwnd);
-        } else {
-            holder->SetDelayedDestroy(false);
-            holder->Remove(control);
-        }
-    }
-    // Waits, with a bound, until what the handler destroyed has gone.
-    void ExpectTheEnd()
-    {
-        EXPECT_TRUE(PumpUntil([&] { return acted; }, 3000)) << "the handler never ran";
-        if (destroysWindow) {
-            EXPECT_TRUE(PumpUntil([&] { return CDoomedWindow::deleted == 1; }, 5000));
-            EXPECT_FALSE(IsWindow(hwnd));
-        } else {
-            PumpFor(30);
-            EXPECT_TRUE(IsWindow(hwnd));
-            EXPECT_EQ(0, CDoomedWindow::deleted);
-        }
-        EXPECT_TRUE(CQuarantineHeap::Untouched());
-    }
-    bool Saw(const std::wstring& entry) const
-    {
-        for (const auto& l : log)
-            if (l == entry) return true;
-        return false;
-    }
-
-    const bool destroysWindow;
-    CDoomedWindow* wnd = nullptr;
-    HWND hwnd = nullptr;
-    std::vector<std::wstring> log;
-    std::function<void(TNotifyMsg&)> hook;
-    bool acted = false;
-};
-
-// The centre of a control, in client coordinates.
-POINT Centre(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
-
-// Handlers hung on a control's delegate lists.
-struct TDelegateHandler {
-    bool Run(void*, int)
-    {
-        if (action) action();
-        return true;
-    }
-    bool OnNotify(TNotifyMsg*, int)
-    {
-        if (action) action();
-        return true;
-    }
-    std::function<void()> action;
-};
-typedef CDelegate<TDelegateHandler, TDelegateHandler, int> THandlerDelegate;
-
 // Remove with delayed destroy off: the child's OnDestroy handler.
 void RemoveAtOnce(CCaseRun& run)
 {
@@ -183,8 +91,8 @@ void RemoveAtOnce(CCaseRun& run)
     run.Open(root);
     EXPECT_TRUE(root->Remove(a));
     run.ExpectTheEnd();
-    EXPECT_EQ(run.destroysWindow ? 2 : 1, CCountedUI::destroyed);
-    if (!run.destroysWindow) {
+    EXPECT_EQ(run.DestroysWindow() ? 2 : 1, CCountedUI::destroyed);
+    if (!run.DestroysWindow()) {
         EXPECT_EQ(1, root->GetCount());
     }
 }
@@ -226,8 +134,8 @@ void SizeHandler(CCaseRun& run)
     a->OnSize.Add(THandlerDelegate(&handler, &TDelegateHandler::Run, 0));
     run.Open(root);  // the first paint lays it out
     run.ExpectTheEnd();
-    EXPECT_EQ(run.destroysWindow ? 2 : 1, CCountedUI::destroyed);
-    if (!run.destroysWindow) {
+    EXPECT_EQ(run.DestroysWindow() ? 2 : 1, CCountedUI::destroyed);
+    if (!run.DestroysWindow()) {
         // The layout goes on with what is left.
         layout->NeedUpdate();
         PumpFor(50);
@@ -253,7 +161,7 @@ void TabSelect(CCaseRun& run)
     tab->SelectItem(1);
     run.ExpectTheEnd();
     EXPECT_EQ(1, CPlacedUI::destroyed);
-    if (!run.destroysWindow) {
+    if (!run.DestroysWindow()) {
         EXPECT_EQ(0, root->GetCount());
     }
 }
@@ -364,8 +272,8 @@ void ListColumns(CCaseRun& run)
     list->NeedUpdate();
     PumpUntil([&] { return run.acted; }, 3000);
     run.ExpectTheEnd();
-    EXPECT_EQ(run.destroysWindow ? 3 : 1, CPlacedColumn::destroyed);
-    if (!run.destroysWindow) {
+    EXPECT_EQ(run.DestroysWindow() ? 3 : 1, CPlacedColumn::destroyed);
+    if (!run.DestroysWindow()) {
         EXPECT_EQ(2, list->GetHeader()->GetCount());
     }
 }
@@ -420,7 +328,7 @@ void TreeCheck(CCaseRun& run)
     // delegate of the first child's box, after the view's own.
     TDelegateHandler handler;
     handler.action = [&] {
-        if (run.destroysWindow) {
+        if (run.DestroysWindow()) {
             run.Act(nullptr, nullptr);
         } else if (!run.acted) {
             run.acted = true;
@@ -434,7 +342,7 @@ void TreeCheck(CCaseRun& run)
     MouseClick(run.hwnd, box.x, box.y);
     PumpUntil([&] { return run.acted; }, 3000);
     run.ExpectTheEnd();
-    if (!run.destroysWindow) {
+    if (!run.DestroysWindow()) {
         EXPECT_EQ(3, tree->GetCount());
         EXPECT_TRUE(children[2]->GetCheckBox()->IsSelected());
     }
@@ -469,7 +377,7 @@ void EditHeldCheck(CCaseRun& run)
     root->Remove(edit);
     run.ExpectTheEnd();
     EXPECT_TRUE(run.Saw(L"OnEditRegex:E"));
-    if (!run.destroysWindow) {
+    if (!run.DestroysWindow()) {
         EXPECT_EQ(0, root->GetCount());
     }
 }
@@ -557,7 +465,7 @@ void WorkerNotify(CCaseRun& run)
         // here lets it through.
         WaitForSingleObject(started, 5000);
         for (int i = 0; i < 5000 && !(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE); ++i) Sleep(1);
-        if (run.destroysWindow) {
+        if (run.DestroysWindow()) {
             DestroyWindow(first.GetHWND());
         } else {
             root->SetDelayedDestroy(false);
@@ -569,7 +477,7 @@ void WorkerNotify(CCaseRun& run)
     if (worker.joinable()) worker.join();
     CloseHandle(started);
     EXPECT_TRUE(run.acted);
-    if (run.destroysWindow) {
+    if (run.DestroysWindow()) {
         EXPECT_TRUE(replaced);
         // The new manager never heard of a control of the old one.
         for (const auto& seen : recorder.seen) EXPECT_NE(L"fromworker:X", seen);
@@ -586,80 +494,17 @@ void WorkerNotify(CCaseRun& run)
     EXPECT_TRUE(CQuarantineHeap::Untouched());
 }
 
-struct TCase {
-    const char* name;
-    void (*run)(CCaseRun& run);
+const std::vector<TDoes> kWindowOrControl = {TDoes::kDestroysWindow, TDoes::kRemovesControl};
+const std::vector<TDispatchCase> kDestroyedCases = {
+    {"RemoveAtOnce", RemoveAtOnce, kWindowOrControl},   {"DelayedCleanup", DelayedCleanup, kWindowOrControl},
+    {"SizeHandler", SizeHandler, kWindowOrControl},     {"TabSelect", TabSelect, kWindowOrControl},
+    {"ListKeys", ListKeys, kWindowOrControl},           {"ScrollBarArrow", ScrollBarArrow, kWindowOrControl},
+    {"ListColumns", ListColumns, kWindowOrControl},     {"StyleSheet", StyleSheet, kWindowOrControl},
+    {"TreeCheck", TreeCheck, kWindowOrControl},         {"EditHeldCheck", EditHeldCheck, kWindowOrControl},
+    {"WorkerNotify", WorkerNotify, kWindowOrControl},
 };
 
-const TCase kCases[] = {
-    {"RemoveAtOnce", RemoveAtOnce},   {"DelayedCleanup", DelayedCleanup}, {"SizeHandler", SizeHandler},
-    {"TabSelect", TabSelect},         {"ListKeys", ListKeys},             {"ScrollBarArrow", ScrollBarArrow},
-    {"ListColumns", ListColumns},     {"StyleSheet", StyleSheet},         {"TreeCheck", TreeCheck},
-    {"EditHeldCheck", EditHeldCheck}, {"WorkerNotify", WorkerNotify},
-};
-
-std::string CaseId(const TCase& c, bool window) { return std::string(c.name) + (window ? "_Window" : "_Control"); }
-
-class DestroyedInDispatch : public testing::TestWithParam<std::tuple<int, bool>> {};
-
-// Runs the case in a child process; it passes there or the child's report
-// says where it read what was freed.
-TEST_P(DestroyedInDispatch, NothingFreedIsRead)
-{
-    const TCase& c = kCases[std::get<0>(GetParam())];
-    ChildProcess child;
-    ASSERT_TRUE(child.StartSelf("DestroyedInDispatchChild.DISABLED_RunCase", kCaseVariable, CaseId(c, std::get<1>(GetParam()))));
-    EXPECT_TRUE(child.WaitForTests(120000))
-        << "exit code 3: a freed block was read; 4: a null pointer; 1: a check failed (see the child's output)";
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, DestroyedInDispatch,
-                         testing::Combine(testing::Range(0, static_cast<int>(sizeof(kCases) / sizeof(kCases[0]))),
-                                          testing::Bool()),
-                         [](const testing::TestParamInfo<std::tuple<int, bool>>& info) {
-                             return CaseId(kCases[std::get<0>(info.param)], std::get<1>(info.param));
-                         });
-
-// A read through a null pointer (a control looked up at an index that a
-// handler emptied) ends the child as a read of freed memory does: Wine runs
-// window procedures inside exception handlers, which would swallow it.
-LONG CALLBACK OnNullRead(EXCEPTION_POINTERS* info)
-{
-    const EXCEPTION_RECORD* record = info->ExceptionRecord;
-    if (record->ExceptionCode != EXCEPTION_ACCESS_VIOLATION || record->NumberParameters < 2 ||
-        record->ExceptionInformation[1] >= 0x10000)
-        return EXCEPTION_CONTINUE_SEARCH;
-    std::fprintf(stderr, "null pointer: %s at %p (code at %p)\n", record->ExceptionInformation[0] == 1 ? "write" : "read",
-                 reinterpret_cast<void*>(record->ExceptionInformation[1]), record->ExceptionAddress);
-    std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), 4);
-    return EXCEPTION_CONTINUE_SEARCH;
-}
-
-// The child's side: runs the case its parent named, and nothing otherwise.
-TEST(DestroyedInDispatchChild, DISABLED_RunCase)
-{
-    const char* id = std::getenv(kCaseVariable);
-    if (!id) GTEST_SKIP() << "runs in a child process of the test above";
-    AddVectoredExceptionHandler(1, OnNullRead);
-    for (const TCase& c : kCases) {
-        for (const bool window : {true, false}) {
-            if (CaseId(c, window) != id) continue;
-            SetCursorPos(CTestWindow::kLeft + CTestWindow::kWidth + 50, CTestWindow::kTop + 50);
-            CQuarantineHeap::Empty();
-            CDoomedWindow::deleted = 0;
-            CCountedUI::destroyed = 0;
-            {
-                CCaseRun run(window);
-                c.run(run);
-            }
-            // The child's run ends as any test program's does: its run
-            // record tells the parent that the case ran to its end.
-            return;
-        }
-    }
-    FAIL() << "no case " << id;
-}
+SKINUI_DISPATCH_CASE_TESTS(DestroyedInDispatch, kDestroyedCases)
 
 // A message box opened from a button-down handler takes the capture away
 // (its owner is disabled while it shows); the user lets the button go

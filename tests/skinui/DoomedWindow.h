@@ -10,11 +10,18 @@
 #include <vector>
 
 // A test window that deletes itself after its last message, and whose
-// notifications go to a log and a hook that outlive it.
+// notifications go to a log and a hook that outlive it. A message hook sees
+// each message first and may answer it.
 class CDoomedWindow : public CTestWindow {
 public:
     ~CDoomedWindow() override { ++deleted; }
     void OnFinalMessage(HWND) override { delete this; }
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override
+    {
+        LRESULT result = 0;
+        if (onMessage && onMessage(uMsg, wParam, lParam, result)) return result;
+        return CTestWindow::HandleMessage(uMsg, wParam, lParam);
+    }
     void Notify(SkinUI::TNotifyMsg& msg) override
     {
         log->push_back(std::wstring(msg.sType.GetData()) + L":" + (msg.pSender ? msg.pSender->GetName().GetData() : L""));
@@ -22,6 +29,7 @@ public:
     }
     std::vector<std::wstring>* log = nullptr;
     std::function<void(SkinUI::TNotifyMsg&)> hook;
+    std::function<bool(UINT, WPARAM, LPARAM, LRESULT&)> onMessage;
     // Windows of this kind deleted so far.
     static inline int deleted = 0;
 };

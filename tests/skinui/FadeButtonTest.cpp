@@ -306,7 +306,7 @@ TEST_F(FadeWindowTest, ButtonDestroyedInTheMiddleOfAFade)
     ASSERT_TRUE(victim->IsAnimationRunning(CFadeButtonUI::kFadeInId));
     PumpFor(40);
     root->Remove(victim);
-    EXPECT_EQ(1, CQuarantineHeap::FreedCount());
+    EXPECT_TRUE(PumpUntil([] { return CQuarantineHeap::FreedCount() == 1; }, 3000));
     // Its timers are gone with it: nothing reaches the freed button.
     PumpFor(120);
     MoveAway();

@@ -93,15 +93,24 @@ public:
         case kRemoveContainer: outer->Remove(holder); break;
         }
     }
-    // What the quarantine heap saw, and the window gone when it should be.
+    // The window gone when it should be (its object is deleted when the
+    // message loop gets to it), and what the quarantine heap saw.
     void ExpectCleanEnd()
     {
         EXPECT_TRUE(acted);
-        EXPECT_TRUE(CQuarantineHeap::Untouched());
         if (action == kDestroyWindow) {
             EXPECT_FALSE(IsWindow(hwnd));
+            EXPECT_TRUE(PumpUntilThenFor([] { return CDoomedWindow::deleted > 0; }, 30, 3000));
             EXPECT_EQ(1, CDoomedWindow::deleted);
         }
+        EXPECT_TRUE(CQuarantineHeap::Untouched());
+    }
+    // Waits, with a bound, for `count` controls to have been deleted (the
+    // message loop frees what was destroyed), and a while longer for more.
+    static void ExpectDeleted(int count)
+    {
+        PumpUntilThenFor([count] { return CCountedUI::destroyed >= count; }, 30, 3000);
+        EXPECT_EQ(count, CCountedUI::destroyed);
     }
     // An OnDestroy handler: the action when `sender` goes.
     bool OnChildDestroyed(void* control, int)
@@ -183,10 +192,10 @@ TEST_P(LayoutDispatchTest, ALayoutSurvivesAChildsHandler)
     PumpFor(50);
     ExpectCleanEnd();
     if (action == kDestroyWindow) {
-        EXPECT_EQ(4, CCountedUI::destroyed);
+        ExpectDeleted(4);
         return;
     }
-    EXPECT_EQ(1, CCountedUI::destroyed);
+    ExpectDeleted(1);
     // The walk went on with the next child that is still there.
     EXPECT_EQ(action == kRemoveSiblingAfter ? L"placed:D" : L"placed:C", PlacedAfterFirst(log, L"placed:N"));
 }
@@ -226,7 +235,7 @@ TEST_P(AttributeDispatchTest, AnAttributeListStopsWhenItsControlHasGone)
         EXPECT_EQ(std::wstring(L"after"), control->GetText().GetData());
     } else {
         EXPECT_EQ(nullptr, applied);
-        EXPECT_EQ(action == kDestroyWindow ? 2 : 1, CCountedUI::destroyed);
+        ExpectDeleted(action == kDestroyWindow ? 2 : 1);
     }
 }
 
@@ -261,7 +270,7 @@ TEST_P(RemoveAllDispatchTest, RemoveAllSurvivesADestroyHandler)
     box->RemoveAll();
     ExpectCleanEnd();
     // Each child went once (twice would have read its freed memory).
-    EXPECT_EQ(3, CCountedUI::destroyed);
+    ExpectDeleted(3);
     if (action != kDestroyWindow && action != kRemoveContainer) {
         EXPECT_EQ(0, box->GetCount());
     }
@@ -290,7 +299,7 @@ TEST_F(LoopDispatchSafetyTest, DelayedCleanupSurvivesADestroyHandlerThatDestroys
     EXPECT_EQ(0, CCountedUI::destroyed);  // not yet
     PumpFor(50);
     ExpectCleanEnd();
-    EXPECT_EQ(3, CCountedUI::destroyed);
+    ExpectDeleted(3);
 }
 
 } // namespace

@@ -103,7 +103,8 @@ public:
 } // namespace
 
 // Controls handed to the clean-up list while the manager's own tree goes
-// are freed with the manager: there is no later for them.
+// end with the manager (there is no later clean-up for them) and are freed
+// with the rest of the tree when the message loop gets to them.
 TEST(PaintManagerInit, TheTreeGoesWholeWithItsManager)
 {
     int destroyed = 0;
@@ -118,6 +119,7 @@ TEST(PaintManagerInit, TheTreeGoesWholeWithItsManager)
         PumpFor(20);
         EXPECT_EQ(0, destroyed);
     }
+    EXPECT_TRUE(PumpUntilThenFor([&] { return destroyed >= 3; }, 30, 3000));
     EXPECT_EQ(3, destroyed);
 }
 

@@ -150,6 +150,20 @@ void CQuarantineHeap::Free(void* p)
     InterlockedIncrement(&g_freed);
 }
 
+bool CQuarantineHeap::Owns(const void* p)
+{
+    AcquireSRWLockShared(&g_lock);
+    const bool owns = InHandedOutPages(static_cast<const unsigned char*>(p));
+    ReleaseSRWLockShared(&g_lock);
+    return owns;
+}
+
+size_t CQuarantineHeap::Capacity(const void* p)
+{
+    const TBlockHeader* header = static_cast<const TBlockHeader*>(p) - 1;
+    return header->span - static_cast<size_t>(static_cast<const unsigned char*>(p) - header->pages);
+}
+
 int CQuarantineHeap::FreedCount() { return static_cast<int>(g_freed); }
 
 bool CQuarantineHeap::Untouched() { return g_touches == 0; }

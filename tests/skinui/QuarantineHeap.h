@@ -21,6 +21,10 @@ public:
     static void* Allocate(size_t size, size_t alignment = 16);
     static void Free(void* p);
     static void Free(void* p, size_t) { Free(p); }
+    // Whether `p` lies in pages this heap handed out.
+    static bool Owns(const void* p);
+    // The bytes a block of this heap can hold (its request rounded up).
+    static size_t Capacity(const void* p);
     // How many blocks were freed since the last Empty().
     static int FreedCount();
     // No code read or wrote a freed block since the last Empty() (such a

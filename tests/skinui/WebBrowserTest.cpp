@@ -312,7 +312,8 @@ TEST_F(WebBrowser, CallsAfterTheControlWentTouchNothingOfIt)
         } else {
             container->Remove(web);
         }
-        ASSERT_EQ(1, CQuarantineHeap::FreedCount());
+        // Freed when the message loop gets to it.
+        ASSERT_TRUE(PumpUntil([] { return CQuarantineHeap::FreedCount() == 1; }, 3000));
         EXPECT_EQ(0, container->GetCount());
 
         // Late calls reach no handler and answer as a host without one.

@@ -7,6 +7,7 @@
 #include "Core/Delegate.h"
 #include "Core/DialogBuilder.h"
 #include "Core/DispatchGuard.h"
+#include "Core/DispatchScope.h"
 #include "Core/NcHitTest.h"
 
 namespace SkinUI {
@@ -31,8 +32,10 @@ const wchar_t* const CCalendarDlg::kSkin =
     L"<Window size=\"222,170\" ><Calendar name=\"CalendarDlg\" bordersize=\"1\" bordercolor=\"#ffbac0c5\" "
     L"inset=\"2,2,2,2\" bkcolor=\"#FFFFFFFF\" /></Window>";
 
-CCalendarDlg::CCalendarDlg(CButtonUI* owner) : m_pCalendar(nullptr), m_pOwner(owner), m_pAlive(nullptr)
+CCalendarDlg::CCalendarDlg(CButtonUI* owner) : m_pCalendar(nullptr), m_pOwner(owner)
 {
+    // Showing the pop-up runs other windows' handlers, which may destroy it.
+    CDispatchScope holding(static_cast<CWindowWnd*>(this));
     HWND ownerWnd = (owner && owner->GetManager()) ? owner->GetManager()->GetPaintWindow() : nullptr;
     if (owner) owner->OnDestroy.Add(DlgDelegate(this, &CCalendarDlg::OnOwnerDestroy, 0));
     const RECT rc = PopupRect();
@@ -41,11 +44,6 @@ CCalendarDlg::CCalendarDlg(CButtonUI* owner) : m_pCalendar(nullptr), m_pOwner(ow
         return;
     ::SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ::ShowWindow(m_hWnd, SW_SHOW);
-}
-
-CCalendarDlg::~CCalendarDlg()
-{
-    if (m_pAlive) *m_pAlive = false;
 }
 
 RECT CCalendarDlg::PopupRect() const
@@ -152,20 +150,18 @@ void CCalendarDlg::Notify(TNotifyMsg& msg)
 {
     if (msg.sType != L"OnSelcetDay" && msg.sType != L"OnToday") return;
     if (!m_pCalendar) return;
-    bool alive = true;
-    m_pAlive = &alive;
+    // The button's window may destroy the button, or itself and this pop-up
+    // with it: this object lives on until its final message, which waits
+    // while this call holds it.
+    CDispatchScope holding(static_cast<CWindowWnd*>(this));
     if (m_pOwner && m_pOwner->GetManager()) {
         CPaintManagerUI* ownerManager = m_pOwner->GetManager();
         const CUIString date = m_pCalendar->GetSelectedDateText();
         CControlUI* target = ownerManager->FindControl(m_pOwner->GetCalendarDestName().GetData());
         if (target) target->SetText(date.GetData());
         m_pOwner->SetUserData(date.GetData());
-        // The button's window may destroy the button, or itself and this
-        // pop-up with it.
         ownerManager->SendNotify(m_pOwner, L"OnSelcetDay", 0, 0, false);
-        if (!alive) return;
     }
-    m_pAlive = nullptr;
     if (m_hWnd && ::IsWindow(m_hWnd)) ::PostMessageW(m_hWnd, WM_CLOSE, 1, 0);
 }
 

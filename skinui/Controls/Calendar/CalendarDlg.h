@@ -4,8 +4,8 @@
 // area). When a day or the today button is chosen, the date goes into the
 // control the button names ("calendardestname"), into the button's user
 // data and out as the button's own "OnSelcetDay"; then the pop-up closes.
-// Esc and losing the focus close it too. It deletes itself when its window
-// is gone.
+// Esc and losing the focus close it too. It deletes itself at its final
+// message, which waits while the stack holds it (DispatchScope.h).
 #include "Core/PaintManagerUI.h"
 #include "Core/UIInterfaces.h"
 #include "Core/WindowWnd.h"
@@ -19,7 +19,6 @@ class CCalendarDlg : public CWindowWnd, public INotifyUI, public IMessageFilterU
 public:
     // Creates and shows the pop-up for the button.
     explicit CCalendarDlg(CButtonUI* owner);
-    ~CCalendarDlg() override;
 
     const wchar_t* GetWindowClassName() const override { return L"CCalendarDlg"; }
     UINT GetClassStyle() const override { return 0; }
@@ -45,9 +44,6 @@ private:
     CCalendarUI* m_pCalendar;
     CButtonUI* m_pOwner;
     CPaintManagerUI m_pm;
-    // Cleared by the destructor, for a handler that closes the pop-up while
-    // it dispatches.
-    bool* m_pAlive;
 };
 
 } // namespace SkinUI

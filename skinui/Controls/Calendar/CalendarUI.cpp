@@ -324,7 +324,9 @@ bool CCalendarUI::OnSelectDay(TNotifyMsg* msg, long)
     m_iSelectedDay = day;
     static_cast<COptionUI*>(option)->Selected(true);
     CDispatchGuard guard(m_pManager, this);
-    if (m_pManager) m_pManager->SendNotify(this, L"OnSelcetDay", option->GetTag(), reinterpret_cast<LPARAM>(option), true);
+    // Queued: lParam names the day's option when it goes out, or is 0 when
+    // the option has ended by then.
+    if (m_pManager) m_pManager->QueueNotify(this, L"OnSelcetDay", option->GetTag(), option);
     if (guard.AnyGone()) return true;
     HideMonthPanel();
     return true;
@@ -338,9 +340,7 @@ bool CCalendarUI::OnToday(TNotifyMsg*, long)
     m_iSelectedDay = m_iDay;
     InitCalendar(m_iYear, m_iMonth);
     CDispatchGuard guard(m_pManager, this);
-    if (m_pManager)
-        m_pManager->SendNotify(this, L"OnToday", m_pTodayButton->GetTag(), reinterpret_cast<LPARAM>(m_pTodayButton),
-                               true);
+    if (m_pManager) m_pManager->QueueNotify(this, L"OnToday", m_pTodayButton->GetTag(), m_pTodayButton);
     if (guard.AnyGone()) return false;
     HideMonthPanel();
     return false;

@@ -3,7 +3,9 @@
 // the month shown, next year), the week-day headers, six weeks of day
 // options, a floating panel of the twelve months and an information bar
 // with the chosen date and a today button. Weeks start on Sunday. The
-// user's choices are sent as notifications from the calendar.
+// user's choices are sent as notifications from the calendar; "OnSelcetDay"
+// and "OnToday" are queued, their lParam naming the day's option (the today
+// button), or 0 when that has ended by the time they go out.
 //   CalendarUI.cpp         construction, the parts and the click handlers
 //   CalendarUIMonth.cpp    filling the grid for a month, date arithmetic
 //   CalendarUIStyle.cpp    the colour style and the skin attributes

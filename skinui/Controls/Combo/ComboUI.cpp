@@ -6,7 +6,6 @@
 #include "Controls/Combo/ComboWnd.h"
 #include "Core/ChildWalk.h"
 #include "Core/DispatchGuard.h"
-#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -99,13 +98,19 @@ bool CComboUI::Activate()
     if (!CControlUI::Activate()) return false;
     if (m_pWindow) return true;
     if (!m_pManager) return false;
-    m_pWindow = new CComboWnd;
-    if (!m_pWindow->Init(this)) {
-        delete m_pWindow;
-        m_pWindow = nullptr;
+    // Showing the drop-down sends messages to the window, whose handlers may
+    // destroy this combo or the window.
+    CDispatchGuard guard(m_pManager, this);
+    CComboWnd* window = new CComboWnd;
+    m_pWindow = window;
+    if (!window->Init(this)) {
+        if (m_pWindow == window) m_pWindow = nullptr;
+        // Its window never was, or went during its creation: its final
+        // message, if one waits, goes with it.
+        delete window;
         return false;
     }
-    CDispatchGuard guard(m_pManager, this);
+    if (guard.AnyGone()) return true;
     m_pManager->SendNotify(this, L"dropdown");
     if (guard.AnyGone()) return true;
     Invalidate();
@@ -143,7 +148,6 @@ SIZE CComboUI::EstimateSize(SIZE available)
 
 bool CComboUI::SetItemIndex(CControlUI* control, int index)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     const int oldIndex = GetItemIndex(control);
     if (oldIndex < 0) return false;
     if (!CContainerUI::SetItemIndex(control, index)) return false;
@@ -159,7 +163,6 @@ bool CComboUI::SetItemIndex(CControlUI* control, int index)
 
 bool CComboUI::Add(CControlUI* control)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     if (!control) return false;
     AdoptRow(control, GetCount());
     return CContainerUI::Add(control);
@@ -167,7 +170,6 @@ bool CComboUI::Add(CControlUI* control)
 
 bool CComboUI::AddAt(CControlUI* control, int index)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     if (!CContainerUI::AddAt(control, index)) return false;
     AdoptRow(control, index);
     Renumber(index + 1, GetCount() - 1);
@@ -177,7 +179,6 @@ bool CComboUI::AddAt(CControlUI* control, int index)
 
 bool CComboUI::Remove(CControlUI* control)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     const int index = GetItemIndex(control);
     if (index < 0) return false;
     if (m_pWindow) m_pWindow->ForgetRow(control);
@@ -196,14 +197,12 @@ bool CComboUI::Remove(CControlUI* control)
 
 bool CComboUI::RemoveAt(int index)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     CControlUI* row = GetItemAt(index);
     return row && Remove(row);
 }
 
 void CComboUI::RemoveAll()
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     m_iCurSel = -1;
     if (m_pWindow)
         for (int i = 0; i < GetCount(); ++i) m_pWindow->ForgetRow(ChildAt(i));

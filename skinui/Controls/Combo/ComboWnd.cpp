@@ -4,16 +4,12 @@
 
 #include "Controls/Combo/ComboUI.h"
 #include "Controls/ScrollBarUI.h"
+#include "Core/DispatchScope.h"
 #include "Core/VerticalLayoutUI.h"
 
 namespace SkinUI {
 
-CComboWnd::CComboWnd() : m_pOwner(nullptr), m_pLayout(nullptr), m_iOldSel(-1), m_pAlive(nullptr) {}
-
-CComboWnd::~CComboWnd()
-{
-    if (m_pAlive) *m_pAlive = false;
-}
+CComboWnd::CComboWnd() : m_pOwner(nullptr), m_bOwnerGone(false), m_pLayout(nullptr), m_iOldSel(-1) {}
 
 RECT CComboWnd::PopupRect() const
 {
@@ -55,17 +51,22 @@ RECT CComboWnd::PopupRect() const
 bool CComboWnd::Init(CComboUI* owner)
 {
     if (!owner || !owner->GetManager()) return false;
+    // Showing the popup runs other windows' handlers, which may destroy it.
+    CDispatchScope holding(static_cast<CWindowWnd*>(this));
     m_pOwner = owner;
     m_iOldSel = owner->GetCurSel();
     const RECT rc = PopupRect();
     if (!Create(owner->GetManager()->GetPaintWindow(), nullptr, WS_POPUP, WS_EX_TOOLWINDOW, rc.left, rc.top,
-                rc.right - rc.left, rc.bottom - rc.top))
+                rc.right - rc.left, rc.bottom - rc.top)) {
+        // A window that was begun may have borrowed the rows.
+        ReturnRows();
         return false;
+    }
     // The window the combo lives in keeps its caption active.
     HWND top = m_hWnd;
     for (HWND parent = ::GetParent(top); parent; parent = ::GetParent(top)) top = parent;
     ::ShowWindow(m_hWnd, SW_SHOW);
-    ::SendMessageW(top, WM_NCACTIVATE, TRUE, 0);
+    if (m_hWnd) ::SendMessageW(top, WM_NCACTIVATE, TRUE, 0);
     return true;
 }
 
@@ -93,7 +94,7 @@ void CComboWnd::OnCreate()
 void CComboWnd::ReturnRows()
 {
     // Nothing left to give back once the rows went home (by WM_CLOSE, say).
-    if (!m_pOwner || !m_pLayout || m_pLayout->GetCount() == 0) return;
+    if (!Owner() || !m_pLayout || m_pLayout->GetCount() == 0) return;
     for (int i = 0; i < m_pLayout->GetCount(); ++i) m_pm.ReleaseControl(m_pLayout->GetItemAt(i));
     m_pLayout->RemoveAll();
     m_pOwner->SetManager(m_pOwner->GetManager(), m_pOwner->GetParent(), false);
@@ -109,16 +110,15 @@ void CComboWnd::ForgetRow(CControlUI* row)
 void CComboWnd::OwnerGone()
 {
     ReturnRows();
-    m_pOwner = nullptr;
-    if (m_hWnd && ::IsWindow(m_hWnd))
-        ::DestroyWindow(m_hWnd);
-    else
-        delete this;
+    m_bOwnerGone = true;
+    // The final message deletes this object: it comes after the window's
+    // destruction, or is waiting, or is running and deletes it when done.
+    if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
 }
 
 void CComboWnd::EnsureVisible(int index)
 {
-    if (!m_pOwner || !m_pLayout || m_pOwner->GetCurSel() < 0) return;
+    if (!Owner() || !m_pLayout || m_pOwner->GetCurSel() < 0) return;
     m_pLayout->FindSelectable(m_pOwner->GetCurSel(), false);
     CControlUI* row = m_pLayout->GetItemAt(index);
     if (!row) return;
@@ -138,35 +138,24 @@ void CComboWnd::EnsureVisible(int index)
 
 LRESULT CComboWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    bool alive = true;
-    bool* outerAlive = m_pAlive;
-    m_pAlive = &alive;
-    struct Restore {
-        bool& alive;
-        bool*& slot;
-        bool* outer;
-        ~Restore()
-        {
-            if (alive) slot = outer;
-            else if (outer) *outer = false;
-        }
-    } restore{alive, m_pAlive, outerAlive};
-
+    // A handler called from here may destroy the combo, or the window the
+    // combo lives in and this popup with it: Owner() then says so, and this
+    // object lives on until its final message, which waits while this
+    // message is being handled.
     switch (uMsg) {
     case WM_CREATE:
-        if (m_pOwner) OnCreate();
+        if (Owner()) OnCreate();
         return 0;
     case WM_KEYDOWN:
-        if (!m_pOwner) break;
+        if (!Owner()) break;
         if (wParam == VK_RETURN) {
             ::PostMessageW(m_hWnd, WM_KILLFOCUS, 0, 0);
             return 0;
         }
         if (wParam == VK_ESCAPE) {
             m_pOwner->SelectItem(m_iOldSel, true);
-            if (!alive) return 0;
             EnsureVisible(m_iOldSel);
-            ::PostMessageW(m_hWnd, WM_KILLFOCUS, 0, 0);
+            if (m_hWnd) ::PostMessageW(m_hWnd, WM_KILLFOCUS, 0, 0);
             return 0;
         } else {
             TControlEvent event = {};
@@ -175,12 +164,11 @@ LRESULT CComboWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
             event.chKey = static_cast<wchar_t>(wParam);
             event.dwTimestamp = ::GetTickCount();
             m_pOwner->DoEvent(event);
-            if (!alive || !m_pOwner) return 0;
-            EnsureVisible(m_pOwner->GetCurSel());
+            if (Owner()) EnsureVisible(m_pOwner->GetCurSel());
             return 0;
         }
     case WM_MOUSEWHEEL: {
-        if (!m_pOwner) break;
+        if (!Owner()) break;
         TControlEvent event = {};
         event.Type = UIEVT_SCROLLWHEEL;
         event.pSender = m_pOwner;
@@ -188,8 +176,7 @@ LRESULT CComboWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         event.lParam = lParam;
         event.dwTimestamp = ::GetTickCount();
         m_pOwner->DoEvent(event);
-        if (!alive || !m_pOwner) return 0;
-        EnsureVisible(m_pOwner->GetCurSel());
+        if (Owner()) EnsureVisible(m_pOwner->GetCurSel());
         return 0;
     }
     case WM_LBUTTONUP: {
@@ -205,11 +192,10 @@ LRESULT CComboWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         if (reinterpret_cast<HWND>(wParam) != m_hWnd) ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
         break;
     case WM_CLOSE:
-        if (m_pOwner) {
+        if (Owner()) {
             ReturnRows();
             m_pOwner->SetPos(m_pOwner->GetPos());
-            m_pOwner->SetFocus();
-            if (!alive) return 0;
+            if (Owner()) m_pOwner->SetFocus();
         }
         break;
     default:
@@ -217,22 +203,24 @@ LRESULT CComboWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     }
     LRESULT result = 0;
     if (m_pm.MessageHandler(uMsg, wParam, lParam, result)) return result;
-    if (!alive) return 0;
+    // A handler that destroyed this window answered for it.
+    if (!m_hWnd) return 0;
     return ::DefWindowProcW(m_hWnd, uMsg, wParam, lParam);
 }
 
 void CComboWnd::OnFinalMessage(HWND)
 {
-    if (m_pOwner) {
+    if (Owner() && m_pLayout && m_pLayout->GetCount() > 0) {
         // However the window ended (the owner window closed while it was
         // open, a handler or a caller destroying it), the rows go back now:
         // none may keep this popup's manager, which goes with this object,
         // nor the place it had in the popup, where a click on the owner
         // window would find it.
-        if (m_pLayout && m_pLayout->GetCount() > 0) {
-            ReturnRows();
-            m_pOwner->SetPos(m_pOwner->GetPos());
-        }
+        ReturnRows();
+        m_pOwner->SetPos(m_pOwner->GetPos());
+    }
+    // The combo's size handler may have destroyed it meanwhile.
+    if (Owner()) {
         m_pOwner->m_pWindow = nullptr;
         m_pOwner->m_uButtonState &= ~UISTATE_PUSHED;
         m_pOwner->Invalidate();

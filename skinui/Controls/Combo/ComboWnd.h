@@ -3,7 +3,8 @@
 // combo that borrows the combo's rows into a scrolling vertical layout while
 // it is open and gives them back when it closes. Return, Escape, a click on
 // a row, a new selection or losing the focus close it. It deletes itself
-// after its window is gone.
+// at its final message, which waits while the stack holds it
+// (DispatchScope.h), however the window and the combo went.
 #include "Core/PaintManagerUI.h"
 #include "Core/WindowWnd.h"
 
@@ -16,7 +17,6 @@ class CVerticalLayoutUI;
 class CComboWnd : public CWindowWnd {
 public:
     CComboWnd();
-    ~CComboWnd() override;
 
     // Places, creates and shows the popup for the combo; false when the
     // window could not be made.
@@ -25,7 +25,8 @@ public:
     void EnsureVisible(int index);
 
     // The combo is being destroyed: its rows go back to it at once and the
-    // window closes without it.
+    // window closes without it. The combo stays what this object names (its
+    // memory waits like everything destroyed); nothing is asked of it again.
     void OwnerGone();
     // The combo removes a row while the popup shows it.
     void ForgetRow(CControlUI* row);
@@ -38,6 +39,8 @@ public:
     CVerticalLayoutUI* GetLayout() const { return m_pLayout; }
 
 private:
+    // The combo, or null once it is being destroyed.
+    CComboUI* Owner() const { return m_bOwnerGone ? nullptr : m_pOwner; }
     void OnCreate();
     // Hands the borrowed rows back to the combo's manager and parent.
     void ReturnRows();
@@ -46,11 +49,9 @@ private:
 
     CPaintManagerUI m_pm;
     CComboUI* m_pOwner;
+    bool m_bOwnerGone;
     CVerticalLayoutUI* m_pLayout;
     int m_iOldSel;
-    // Cleared by the destructor, for a handler that destroys the combo (and
-    // with it this popup) while a message of the popup is being handled.
-    bool* m_pAlive;
 };
 
 } // namespace SkinUI

@@ -7,7 +7,6 @@
 
 #include "Controls/List/ListBodyUI.h"
 #include "Controls/List/ListHeaderUI.h"
-#include "Core/DispatchScope.h"
 
 namespace SkinUI {
 
@@ -93,7 +92,6 @@ bool CListUI::AddHeader(CControlUI* control)
 
 bool CListUI::Add(CControlUI* control)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     if (!control) return false;
     switch (RouteOf(control)) {
     case ROUTE_HEADER:
@@ -113,7 +111,6 @@ bool CListUI::Add(CControlUI* control)
 
 bool CListUI::AddAt(CControlUI* control, int index)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     if (!control) return false;
     switch (RouteOf(control)) {
     case ROUTE_HEADER:
@@ -139,7 +136,6 @@ bool CListUI::AddAt(CControlUI* control, int index)
 
 bool CListUI::SetItemIndex(CControlUI* control, int index)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     if (!control) return false;
     switch (RouteOf(control)) {
     case ROUTE_HEADER:
@@ -161,7 +157,6 @@ bool CListUI::SetItemIndex(CControlUI* control, int index)
 
 bool CListUI::Remove(CControlUI* control)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     if (!control) return false;
     switch (RouteOf(control)) {
     case ROUTE_HEADER:
@@ -184,7 +179,6 @@ bool CListUI::Remove(CControlUI* control)
 
 bool CListUI::RemoveAt(int index)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     if (index < 0 || !m_pList->RemoveAt(index)) return false;
     Renumber(index, m_pList->GetCount() - 1);
     ForgetRemovedRow(index);
@@ -193,7 +187,6 @@ bool CListUI::RemoveAt(int index)
 
 void CListUI::RemoveAll()
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     m_iExpandedItem = -1;
     m_pList->RemoveAll();
     // The selected rows are gone with the others.

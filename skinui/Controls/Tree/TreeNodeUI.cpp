@@ -10,7 +10,6 @@
 #include "Controls/OptionUI.h"
 #include "Controls/Tree/TreeViewUI.h"
 #include "Core/DispatchGuard.h"
-#include "Core/DispatchScope.h"
 #include "Core/HorizontalLayoutUI.h"
 #include "Core/PaintManagerUI.h"
 
@@ -163,14 +162,12 @@ void CTreeNodeUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 
 bool CTreeNodeUI::Add(CControlUI* control)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     if (IsNode(control)) return AddChildNode(control);
     return CListContainerElementUI::Add(control);
 }
 
 bool CTreeNodeUI::AddAt(CControlUI* control, int index)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     CTreeNodeUI* child = control ? static_cast<CTreeNodeUI*>(control->GetInterface(L"TreeNode")) : nullptr;
     if (!child) return false;
     if (index < 0 || index >= m_aTreeNodes.GetSize()) return AddChildNode(child);
@@ -186,7 +183,6 @@ bool CTreeNodeUI::AddAt(CControlUI* control, int index)
 
 bool CTreeNodeUI::Remove(CControlUI* control)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     CTreeNodeUI* child = control ? static_cast<CTreeNodeUI*>(control->GetInterface(L"TreeNode")) : nullptr;
     if (!child || m_aTreeNodes.Find(child) < 0) return false;
     while (child->GetCountChild() > 0) child->Remove(child->GetChildNode(0));

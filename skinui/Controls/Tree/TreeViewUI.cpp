@@ -13,7 +13,6 @@
 #include "Core/ChildWalk.h"
 #include "Core/Delegate.h"
 #include "Core/DispatchGuard.h"
-#include "Core/DispatchScope.h"
 
 namespace SkinUI {
 
@@ -56,7 +55,6 @@ void CTreeViewUI::PrepareNode(CTreeNodeUI* node)
 
 bool CTreeViewUI::Add(CTreeNodeUI* node)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     if (!NodeOf(node)) return false;
     PrepareNode(node);
     if (!CListUI::Add(node)) return false;
@@ -79,14 +77,12 @@ long CTreeViewUI::InsertBranch(CTreeNodeUI* node, int index)
 
 long CTreeViewUI::AddAt(CTreeNodeUI* node, int index)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     if (!NodeOf(node) || index < 0 || index >= GetCount()) return -1;
     return InsertBranch(node, index);
 }
 
 bool CTreeViewUI::AddAt(CTreeNodeUI* node, CTreeNodeUI* before)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     if (!node || !before) return false;
     const int index = GetItemIndex(before);
     if (index < 0) return false;
@@ -95,7 +91,6 @@ bool CTreeViewUI::AddAt(CTreeNodeUI* node, CTreeNodeUI* before)
 
 bool CTreeViewUI::Remove(CTreeNodeUI* node)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     if (!NodeOf(node)) return false;
     while (node->GetCountChild() > 0) node->Remove(node->GetChildNode(0));
     if (node->m_pParentTreeNode) {
@@ -107,7 +102,6 @@ bool CTreeViewUI::Remove(CTreeNodeUI* node)
 
 bool CTreeViewUI::RemoveAt(int index)
 {
-    CDispatchScope scope(CDispatchScope::kEntry);
     CControlUI* row = GetItemAt(index);
     if (!row) return false;
     if (CTreeNodeUI* node = NodeOf(row)) return Remove(node);

@@ -1,0 +1,40 @@
+#include "DispatchChild.h"
+
+#include "ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+
+const char kCaseVariable[] = "SKINUI_DISPATCH_CASE";
+
+const char kChildExitCodes[] =
+    "exit code 3: a freed block was read; 4: a null pointer; 1: a check failed (see the child's output)";
+
+testing::AssertionResult RunCaseInChild(const char* childTest, const char* variable, const std::string& id)
+{
+    ChildProcess child;
+    if (!child.StartSelf(childTest, variable, id)) return testing::AssertionFailure() << "the child did not start";
+    return child.WaitForTests(120000);
+}
+
+namespace {
+
+LONG CALLBACK OnNullRead(EXCEPTION_POINTERS* info)
+{
+    const EXCEPTION_RECORD* record = info->ExceptionRecord;
+    if (record->ExceptionCode != EXCEPTION_ACCESS_VIOLATION || record->NumberParameters < 2 ||
+        record->ExceptionInformation[1] >= 0x10000)
+        return EXCEPTION_CONTINUE_SEARCH;
+    std::fprintf(stderr, "null pointer: %s at %p (code at %p)\n", record->ExceptionInformation[0] == 1 ? "write" : "read",
+                 reinterpret_cast<void*>(record->ExceptionInformation[1]), record->ExceptionAddress);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), 4);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+} // namespace
+
+void ReportNullReads() { AddVectoredExceptionHandler(1, OnNullRead); }
