@@ -156,6 +156,15 @@ if [ ${#names[@]} = 0 ]; then
   echo "fuzz: no such target: $*"
   exit 2
 fi
+# A replay for a target that is not there (a renamed target) would never run.
+for replay in "${replays[@]}"; do
+  IFS='|' read -r replay_name _ <<<"$replay"
+  replay_name=$(trim "$replay_name")
+  if [[ " $(printf '%s ' "${targets[@]%%|*}") " != *" $replay_name "* ]]; then
+    echo "fuzz: FAILED: replays are given for $replay_name, which is no target"
+    exit 1
+  fi
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -203,7 +212,12 @@ for i in "${!names[@]}"; do
     left=$each
     if [ -n "${generators[$i]}" ]; then
       mkdir -p "$dir/replay" "$dir/replay-artifacts"
-      ${generators[$i]} "$dir/replay"
+      if ! ${generators[$i]} "$dir/replay" >"$dir/replay.log" 2>&1; then
+        # The replay's verdict reads this log: nothing was run.
+        echo "fuzz: the generator of the replays failed: ${generators[$i]}" >>"$dir/replay.log"
+        echo 1 >"$dir/replay.rc"
+        exit 0
+      fi
       started=$SECONDS
       # shellcheck disable=SC2086 # options are words
       fuzz_target_replay "$build/bin/${names[$i]}" "$dir" "$each" ${replay_options[$i]}
@@ -243,7 +257,7 @@ for i in "${!names[@]}"; do
     continue
   fi
   echo "== $name: exit $(cat "$dir/rc" 2>/dev/null); the end of its log:"
-  tail -n 60 "$dir/log"
+  tail -n 60 "$dir/log" 2>/dev/null || echo "(no log)"
   mkdir -p "$build/findings/$name"
   for f in $fuzz_found; do
     cp "$f" "$build/findings/$name/"

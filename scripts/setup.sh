@@ -59,11 +59,14 @@ apt_lock_seconds=600
 apt_lock_deadline=
 apt_locks=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock)
 apt_lock_holder() { # prints "<pid> (<name>) holds <lock>" for the first lock held, else nothing
-  local lock inode pid
+  local lock id pid
   for lock in "${apt_locks[@]}"; do
-    inode=$(stat -c %i "$lock" 2>/dev/null) || continue
-    # /proc/locks: "<n>: POSIX ADVISORY WRITE <pid> <maj>:<min>:<inode> <start> <end>"
-    pid=$(awk -v inode="$inode" '{ n = split($6, id, ":"); if (id[n] == inode) { print $5; exit } }' /proc/locks)
+    # /proc/locks: "<n>: POSIX ADVISORY WRITE <pid> <maj>:<min>:<inode> <start> <end>",
+    # the device's numbers in hexadecimal: the same inode on another device
+    # is another file.
+    id=$(stat -c '%Hd %Ld %i' "$lock" 2>/dev/null) || continue
+    id=$(printf '%02x:%02x:%s' $id)
+    pid=$(awk -v id="$id" '$6 == id { print $5; exit }' /proc/locks)
     [ -n "$pid" ] || continue
     echo "process $pid ($(cat /proc/"$pid"/comm 2>/dev/null || echo gone)) holds $lock"
     return 0

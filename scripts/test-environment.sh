@@ -1,7 +1,9 @@
 # Sourced by scripts/test.sh, and by the tests of the runner itself: what
 # every test program of the test command runs in, and how ctest is called.
 #
-#   pondra_test_environment   clears every GTEST_ variable the caller set
+#   pondra_test_environment   clears every variable the caller set that
+#                             chooses GoogleTest's tests (GTEST_*,
+#                             TESTBRIDGE_*, in any case),
 #                             and pins the sanitizer options the tests rely
 #                             on, in this shell (and so in everything it
 #                             starts, Wine's programs included)
@@ -14,8 +16,11 @@
 # ctest's ENVIRONMENT property, which comes after this.
 pondra_test_environment() {
   local name
+  # GoogleTest also reads TESTBRIDGE_ variables (a test runner's filter and
+  # fail-fast), and under Wine a name in any case reaches the Windows
+  # programs as theirs (Windows reads names without regard to case).
   while read -r name; do
-    case "$name" in GTEST_*) unset "$name" ;; esac
+    case "${name^^}" in GTEST_* | TESTBRIDGE_*) unset "$name" ;; esac
   done < <(compgen -e)
   # Leaks found at exit fail the program; an error of either sanitizer
   # ends it at once, with the stack that led there.

@@ -19,9 +19,9 @@ cd "$repo"
 "$repo/scripts/setup.sh"
 . "$repo/scripts/build-kinds.sh"
 pondra_debian_python
-# The command's own test environment, whatever the caller's: no GTEST_
-# variable of the caller's picks the tests, and the sanitizer options are
-# the tests' own.
+# The command's own test environment, whatever the caller's: no GTEST_ or
+# TESTBRIDGE_ variable of the caller's picks the tests, and the sanitizer
+# options are the tests' own.
 . "$repo/scripts/test-environment.sh"
 pondra_test_environment
 

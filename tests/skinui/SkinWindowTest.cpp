@@ -507,5 +507,5 @@ TEST_F(SkinWindow, ASkinThatCannotBeBuiltEndsTheProgramWithAMessage)
     EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&texts));
     EXPECT_NE(texts.find(L"\u52a0\u8f7d\u8d44\u6e90\u6587\u4ef6\u5931\u8d25"), std::wstring::npos);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(child.Wait(10000), 1);
+    EXPECT_TRUE(child.WaitForOwnEnd(10000, 1));
 }

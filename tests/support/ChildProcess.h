@@ -13,8 +13,9 @@
 // tests matching `gtestFilter`, with one extra environment variable. The
 // child runs tests named DISABLED_ too, which is how a test that makes
 // sense only as a child (the other end of its parent's test) stays out of
-// the program's own run. It gets none of the parent's GTEST_ variables
-// (a shard or a filter of the parent's is not the child's), and a run
+// the program's own run. It gets none of the parent's GTEST_ or
+// TESTBRIDGE_ variables (a shard or a filter of the parent's is not the
+// child's), and a run
 // record of its own (RunRecord.h), which WaitForTests reads.
 class ChildProcess {
 public:
@@ -25,9 +26,13 @@ public:
 
     bool StartSelf(const std::string& gtestFilter, const std::string& envName, const std::string& envValue);
     // The child's exit code (again on later calls), or -1 when it did not
-    // end within the time. For a child whose exit code is what the parent
-    // tests (it ends the process itself on purpose).
+    // end within the time.
     int Wait(int timeoutMs);
+    // For a child that ends the process itself on purpose, with the exit
+    // code the parent tests: a success only when it ended in time with that
+    // code before gtest finished its run (gtest's own end, a failed test's
+    // code 1 among them, is not the child ending itself).
+    testing::AssertionResult WaitForOwnEnd(int timeoutMs, int expectedCode);
     // For a child that runs its tests to their end: a success only when it
     // ended in time with exit code 0 and its run record says it selected at
     // least one test, ran them all, all passed and not all skipped. An exit

@@ -5,6 +5,8 @@
 //   crash-after-summary  crashes once gtest's summary is out
 //   fail                 the second test fails (a caller's filter or shard
 //                        that leaves it out must not hide that)
+//   fail-then-exit-zero  the second test fails, and the process ends with
+//                        code 0 once gtest's summary is out
 //   leak                 the second test leaks a block (leak detection must
 //                        stay on, whatever the caller's sanitizer options)
 //   skip-one, skip-all   the second test, or every test, skips itself
@@ -12,6 +14,7 @@
 //                        before its check
 //   child-filter-none    the fourth test starts its child with a filter that
 //                        names no test
+//   child-skip           the child's test skips itself
 // Without it the program is an honest one and passes.
 #include "ChildProcess.h"
 #include "TestSupport.h"
@@ -70,8 +73,10 @@ TEST_F(RunCheckProbe, Second)
         EndProcessWithSuccess();
     if (mode == "crash-after-summary")
         std::atexit(Crash);  // after main returned, so after every listener
-    if (mode == "fail")
+    if (mode == "fail" || mode == "fail-then-exit-zero")
         ADD_FAILURE() << "probe: fails on request";
+    if (mode == "fail-then-exit-zero")
+        std::atexit(EndProcessWithSuccess);
     if (mode == "leak") {
         volatile char* lost = new char[64];
         lost[0] = 1;
@@ -90,6 +95,8 @@ TEST_F(RunCheckProbe, DISABLED_ChildSide)
     ASSERT_FALSE(EnvironmentValue(kChildVariable).empty()) << "runs only as a child process";
     if (Mode() == "child-exit-early")
         EndProcessWithSuccess();
+    if (Mode() == "child-skip")
+        GTEST_SKIP() << "probe: the child skips on request";
     EXPECT_EQ(6, 2 * 3);
 }
 

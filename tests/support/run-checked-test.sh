@@ -85,12 +85,23 @@ expect "a test ends the process with code 0" fail as-is "" exit-early
 says "the early end" 'before gtest finished its run'
 expect "a crash after gtest's summary" fail as-is "" crash-after-summary
 says "the crash" '\[  PASSED  \] 4 tests'
+expect "a failed test, then code 0 after gtest's summary" fail as-is "" fail-then-exit-zero
+says "the failure" 'exited with code 0 but gtest reports a failure'
 
 expect "a caller's filter, nothing failing" pass as-is "" "" GTEST_FILTER=-RunCheckProbe.Second
 expect "a caller's filter leaves the failing test out" fail as-is "" fail GTEST_FILTER=-RunCheckProbe.Second
 says "the failing test ran" 'probe: fails on request'
 expect "a caller's shard, nothing failing" pass as-is "" "" GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=0
 expect "a caller's shard leaves the failing test out" fail as-is "" fail GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=0
+expect "a caller's test-runner filter, nothing failing" pass as-is "" "" TESTBRIDGE_TEST_ONLY=-RunCheckProbe.Second
+expect "a caller's test-runner filter leaves the failing test out" fail as-is "" fail TESTBRIDGE_TEST_ONLY=-RunCheckProbe.Second
+says "the failing test ran" 'probe: fails on request'
+if [ $windows = 1 ]; then
+  # Windows reads variable names without regard to case.
+  expect "a caller's lower-case filter, nothing failing" pass as-is "" "" gtest_filter=-RunCheckProbe.Second
+  expect "a caller's lower-case filter leaves the failing test out" fail as-is "" fail gtest_filter=-RunCheckProbe.Second
+  says "the failing test ran" 'probe: fails on request'
+fi
 if [ $windows = 0 ]; then
   expect "a caller's leak detection off, nothing leaking" pass as-is "" "" ASAN_OPTIONS=detect_leaks=0
   expect "a caller's leak detection off, a leak" fail as-is "" leak ASAN_OPTIONS=detect_leaks=0
@@ -115,6 +126,8 @@ expect "a child ends with code 0 before its check" fail as-is "" child-exit-earl
 says "the child's early end" 'the child exited with code 0, but the test program ended before gtest finished'
 expect "a child's filter names no test" fail as-is "" child-filter-none
 says "the child selected nothing" 'the child exited with code 0, but the test program selected no test'
+expect "a child's test skips itself" fail as-is "" child-skip
+says "the child's skip" 'skipped RunCheckProbe.DISABLED_ChildSide: probe: the child skips on request'
 
 expect "a build folder without tests" fail none "" ""
 

@@ -46,7 +46,7 @@ if [ $status != 0 ]; then
   exit $status
 fi
 # The first line, whole, or nothing: a line cut short counts as no record.
-first=$(printf '%s\n' "$lines" | sed -n '1{/^selected=[0-9]* ran=[0-9]* skipped=[0-9]* passed=[01]$/p}')
+first=$(printf '%s\n' "$lines" | sed -n '1{/^selected=[0-9][0-9]* ran=[0-9][0-9]* skipped=[0-9][0-9]* passed=[01]$/p}')
 field() { printf '%s\n' "$first" | sed -n "s/.*$1=\([0-9]*\).*/\1/p"; }
 selected=$(field selected) ran=$(field ran) skipped=$(field skipped) passed=$(field passed)
 fail() { echo "run-checked: $name: $*" >&2; exit 1; }

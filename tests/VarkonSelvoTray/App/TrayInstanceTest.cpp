@@ -60,7 +60,13 @@ public:
         CloseHandle(m_stop);
     }
     bool Made() const { return m_event != nullptr; }
-    int Wakes() const { return m_wakes; }
+    // The wake-ups taken, once at least one was (its count is made on the
+    // task's thread, a moment after the start saw it taken), or after 10 s.
+    int WakesOnceWoken() const
+    {
+        for (int waited = 0; m_wakes == 0 && waited < 10000; waited += 10) Sleep(10);
+        return m_wakes;
+    }
 
 private:
     HANDLE m_stop;
@@ -98,7 +104,7 @@ TEST(TrayInstance, SecondStartWakesTheFirstAndEnds)
     LogWatch log;
     CTrayInstance second(names.mutex, names.event);
     EXPECT_EQ(CTrayInstance::INSTANCE_SECOND, second.Claim());
-    EXPECT_EQ(1, task.Wakes()) << "the running instance was woken";
+    EXPECT_EQ(1, task.WakesOnceWoken()) << "the running instance was woken";
     EXPECT_EQ((std::vector<std::string>{"INFO Create tray alive mutex event.", "DEBUG Set tray singleton event success.",
                                         "ERROR Tray alive mutex already exists, program abort."}),
               log.Lines());
@@ -190,7 +196,7 @@ TEST(TrayInstance, InstanceThatMakesItsEventDuringTheWaitIsWoken)
     EXPECT_EQ(CTrayInstance::INSTANCE_SECOND, second.Claim());
     starting.join();
     ASSERT_TRUE(task && task->Made());
-    EXPECT_EQ(1, task->Wakes()) << "the running instance was woken";
+    EXPECT_EQ(1, task->WakesOnceWoken()) << "the running instance was woken";
     EXPECT_EQ((std::vector<std::string>{"INFO Create tray alive mutex event.", "ERROR Open tray singleton event failed.",
                                         kWaitsLine, "DEBUG Set tray singleton event success.",
                                         "ERROR Tray alive mutex already exists, program abort."}),
@@ -236,8 +242,8 @@ TEST(TrayInstance, StartInAnotherProcessWakesTheFirst)
     SetEnvironmentVariableA(kEventVariable, Narrow(names.event).c_str());
     ChildProcess child;
     ASSERT_TRUE(child.StartSelf("TrayInstanceChild.DISABLED_SecondStart", kMutexVariable, Narrow(names.mutex)));
-    EXPECT_EQ(22, child.Wait(30000)) << "the second start was told to end";
-    EXPECT_EQ(1, task.Wakes());
+    EXPECT_TRUE(child.WaitForOwnEnd(30000, 22)) << "the second start was told to end";
+    EXPECT_EQ(1, task.WakesOnceWoken());
 }
 
 } // namespace
