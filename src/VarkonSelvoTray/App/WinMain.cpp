@@ -40,7 +40,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     // A quit that began during the start (the session ended while the window
     // was being made) ran already: the run ends with it, and nothing is shown.
     if (!window->CreateMainWindow()) {
-        if (window->QuitBegun()) return 0; // the window object's end finishes the quit
+        if (window->StartEndedByQuit()) return 0; // the window object's end finishes the quit
         // The window that was begun posted its quit message while it went:
         // the message box's own loop would end at once on it.
         MSG quit;

@@ -82,7 +82,7 @@ bool CMainWndDlg::StartInstaller(const std::wstring& target)
     // from starting; a quit that comes while it starts leaves its folder.
     if (m_hQuitGuard) WaitForSingleObject(m_hQuitGuard, INFINITE);
     bool started = false;
-    if (m_bQuitting || TasksStopping()) {
+    if (QuitBegun() || TasksStopping()) {
         // The user chose to quit meanwhile: no installer starts after that.
         ENGINE_LOG(LOG_WARN, 0, L"CMainWndDlg::DownloadUpdateTaskProc quitting, the installer is not started.");
         DeleteFileW(target.c_str());

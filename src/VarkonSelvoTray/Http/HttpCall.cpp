@@ -120,8 +120,8 @@ void CHttpCall::Read()
     bool skip = false;
     {
         CExclusive lock(m_lock);
-        // Cancelled before this thread came: the handle may be closed and
-        // its value reused by another request.
+        // Cancelled before this thread came: nobody waits for the read any
+        // more (the handle's close waits for this thread, CloseRequest).
         skip = m_abandoned;
         request = m_readRequest;
     }

@@ -84,7 +84,16 @@ int CHttpClient::ReadBody(const wchar_t* caller, DWORD chunkSize, int64_t conten
             HTTP_LOG(LOG_ERROR, 1, L"%s call WinHttpQueryDataAvailable failed!", caller);
             return 0;
         }
-        if (available == 0) {
+        DWORD got = 0;
+        const char* data = nullptr;
+        if (available > 0 && !ReadAndWait(available < chunkSize ? available : chunkSize, data, got)) {
+            ReportTimeoutAsWinHttp();
+            HTTP_LOG(LOG_ERROR, 1, L"%s call WinHttpReadData failed!", caller);
+            return 0;
+        }
+        // Nothing there, or a read that found nothing after all: both are
+        // a poll that came back empty.
+        if (got == 0) {
             ++emptyPolls;
             if (known && emptyPolls >= kMaxEmptyPollsWithLength) {
                 HTTP_LOG(LOG_ERROR, 0, L"%s reademptytime is 3!", caller);
@@ -98,18 +107,11 @@ int CHttpClient::ReadBody(const wchar_t* caller, DWORD chunkSize, int64_t conten
             continue;
         }
         emptyPolls = 0;
-        DWORD got = 0;
-        const char* data = nullptr;
-        if (!ReadAndWait(available < chunkSize ? available : chunkSize, data, got)) {
-            ReportTimeoutAsWinHttp();
-            HTTP_LOG(LOG_ERROR, 1, L"%s call WinHttpReadData failed!", caller);
-            return 0;
-        }
         if (known && int64_t(got) > left) {
             HTTP_LOG(LOG_ERROR, 0, L"%s readsize big than leftsize!", caller);
             return 0;
         }
-        if (got && !sink(data, got)) return 0;
+        if (!sink(data, got)) return 0;
         if (known) left -= got;
     }
 }

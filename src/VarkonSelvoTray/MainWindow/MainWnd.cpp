@@ -61,10 +61,13 @@ CMainWnd::~CMainWnd()
 HWND CMainWnd::CreateMainWindow()
 {
     m_startupProblem.clear();
+    m_bStartEndedByQuit = false;
     const DWORD style = WS_VISIBLE | WS_OVERLAPPEDWINDOW;
     HWND hWnd = Create(nullptr, kWindowTitle, style, WS_EX_WINDOWEDGE);
     // A quit during the start is no failure: it ended the start on purpose.
-    if (!hWnd && m_startupProblem.empty() && !QuitBegun()) {
+    // (Any failed creation may begin the quit: Windows destroys the window
+    // it began, and its WM_DESTROY does.)
+    if (!hWnd && m_startupProblem.empty() && !m_bStartEndedByQuit) {
         m_startupProblem = L"The main window could not be created.";
         ENGINE_LOG(LOG_ERROR, 1, L"Create main window failed!");
     }

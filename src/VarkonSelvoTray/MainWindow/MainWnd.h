@@ -107,8 +107,11 @@ public:
     // visible, at the default position; the skin decides its size. Null,
     // logged, when the window could not be made (for instance a skin that
     // lacks a control the program uses); null too, with no problem named,
-    // when a quit began while it was being made (QuitBegun tells).
+    // when a quit began while it was being made (StartEndedByQuit tells).
     HWND CreateMainWindow();
+    // The last CreateMainWindow failed because a quit began during the
+    // start: the quit ran, and there is nothing to tell the user.
+    bool StartEndedByQuit() const { return m_bStartEndedByQuit; }
     // Why the last CreateMainWindow failed; empty after a success.
     const std::wstring& GetStartupProblem() const { return m_startupProblem; }
 
@@ -339,6 +342,7 @@ private:
     // While WM_CREATE runs: a session's end that comes in then runs the quit
     // and leaves the window's end to the failed creation.
     bool m_bCreating = false;
+    bool m_bStartEndedByQuit = false;
     std::unique_ptr<CSkinProbeSource> m_pProbeSource;
     std::unique_ptr<CTestProbe> m_pProbe;
 };

@@ -311,7 +311,7 @@ void CMainWnd::OnCustomNotify(TNotifyMsg& msg)
 
 void CMainWnd::RequestUpdateCheck()
 {
-    if (m_bQuitting) return;
+    if (QuitBegun()) return;
     if (m_bDownloadRunning) {
         ENGINE_LOG(LOG_WARN, 0, L"Update check refused: the installer is downloading.");
         ShowTipText(g_strUpdateDownloading, L"");

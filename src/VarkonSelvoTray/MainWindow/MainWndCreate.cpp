@@ -74,6 +74,11 @@ LRESULT CMainWnd::OnCreate(UINT, WPARAM, LPARAM, bool&)
     m_bCreating = false;
     if (QuitBegun()) {
         ENGINE_LOG(LOG_INFO, 0, L"The quit began during the start: the start ends, the window is not created.");
+        // A close that came in here began the quit and posted its steps to a
+        // window that is not going to be: they run now (a session's end ran
+        // them already).
+        if (!m_bQuitting) QuitTray();
+        m_bStartEndedByQuit = true;
         return -1;
     }
     return 0;

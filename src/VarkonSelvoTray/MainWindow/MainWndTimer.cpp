@@ -172,7 +172,7 @@ void CMainWnd::OnTimer(TNotifyMsg& msg)
     } else if (name == L"configupdatebtn" && id == kTimerDownload) {
         if (m_bDownloadRunning) return;
         kill();
-        if (m_nDownloadResult != DOWNLOAD_RESULT_STARTED && !m_bQuitting) ShowTipText(g_strErrUpdateDownload, L"");
+        if (m_nDownloadResult != DOWNLOAD_RESULT_STARTED && !QuitBegun()) ShowTipText(g_strErrUpdateDownload, L"");
     } else if (name == L"beforescreenpagelayout" && id == kTimerRestartCast) {
         if (m_bStopCastRunning || !m_stopQueue.empty()) return;
         kill();

@@ -359,14 +359,20 @@ TEST_F(CastTest, TheStartDoesNotWaitForTheInitialisationAndTheSdkCallsWaitTheirT
     dlg->ReleaseMirror();
     StandinCommand("clear");
     StandinCommand("delay Init 1500");
+    // The fixture's own start initialised the SDK once already.
+    const std::string succeeded = "INFO Call IMirror::Init succeed!";
+    const size_t before = log->With(succeeded).size();
     EXPECT_TRUE(dlg->StartInitMirror());
-    // Back while the SDK still initialises on its task.
-    EXPECT_EQ(nullptr, dlg->m_pMirror);
+    // Back while the SDK still initialises on its task (it takes 1.5 s).
     EXPECT_EQ(1, dlg->m_bInitMirrorRunning);
+    EXPECT_EQ(before, log->With(succeeded).size());
     // An SDK call asked for meanwhile comes after it.
     EXPECT_TRUE(dlg->RequestVolume(10));
     ASSERT_TRUE(WaitForStandinLine("SetVolume 10", 10000)) << StandinCalls();
-    EXPECT_TRUE(WaitForLog(*log, "INFO Call IMirror::Init succeed!", 10000));
+    bool initialised = false;
+    for (int waited = 0; !(initialised = log->With(succeeded).size() > before) && waited < 10000; waited += 20)
+        Sleep(20);
+    EXPECT_TRUE(initialised);
     EXPECT_TRUE(WaitForZero(dlg->m_bInitMirrorRunning, 5000));
     EXPECT_NE(nullptr, dlg->m_pMirror);
     const std::vector<std::string> calls = StandinJournal();

@@ -47,7 +47,7 @@ TEST_P(QuitBoundTest, TheProcessEndsWhileTheSdkHangsAndTheNextStartRuns)
     // An SDK that does not come back from its initialisation does not hold
     // the start: the window is there (Start waited for its page).
     if (!c.cast) {
-        EXPECT_TRUE(program.LogHas(pid, "INFO\tCall IMirror::Init"));
+        EXPECT_TRUE(program.WaitForLog(pid, "INFO\tCall IMirror::Init", 10000));
         EXPECT_FALSE(program.LogHas(pid, "Call IMirror::Init succeed!"));
     }
     if (c.removeRoom) {
