@@ -51,7 +51,11 @@ bool CButtonUI::Activate()
     if (guard.AnyGone()) return true;
     TriggerEffects(&m_tMouseClickEffects);
     // The drop-down owns itself from here on.
-    if (!m_sCalendarName.IsEmpty()) new CCalendarDlg(this);
+    if (!m_sCalendarName.IsEmpty()) {
+        new CCalendarDlg(this);
+        // Its activation runs other windows' handlers.
+        if (guard.AnyGone()) return true;
+    }
     BindTriggerTabSel();
     return true;
 }

@@ -348,8 +348,8 @@ private:
 
     bool m_bDestroyed;
     const unsigned long long m_nId;
-    // A queued notification names it (QueuedControls.h).
-    std::atomic<bool> m_bQueued{false};
+    // A queued notification names it (QueuedControls.h; under its lock).
+    bool m_bQueued = false;
 
     // ControlUIActions.cpp
     void StartActionGroup(tagTActionGroup* group);

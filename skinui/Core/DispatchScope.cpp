@@ -109,7 +109,6 @@ CDispatchScope::~CDispatchScope()
     if (t_first && !t_releasePosted && (t_depth == 0 || (m_pHolds && t_readyWaiting > 0))) PostRelease();
 }
 
-bool CDispatchScope::InProgress() { return t_depth > 0; }
 
 bool CDispatchScope::Holds(const void* object)
 {

@@ -68,8 +68,6 @@ public:
     CDispatchScope(const CDispatchScope&) = delete;
     CDispatchScope& operator=(const CDispatchScope&) = delete;
 
-    // A dispatch is in progress on this thread.
-    static bool InProgress();
     // A scope on this thread's stack holds `object` (a window handle or an
     // object).
     static bool Holds(const void* object);

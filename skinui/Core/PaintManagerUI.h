@@ -387,8 +387,6 @@ private:
 
     // PaintManagerUINotify.cpp
     void DeliverNotify(TNotifyMsg& msg);
-    // The control of this manager's tree with that id, or null.
-    CControlUI* FindControlById(unsigned long long id) const;
     void DrainNotifyQueue();
     // Queues a copy of `msg`, `item` named by its lParam (see QueueNotify).
     void Enqueue(const TNotifyMsg& msg, CControlUI* item);

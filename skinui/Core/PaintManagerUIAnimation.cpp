@@ -46,7 +46,9 @@ void CPaintManagerUI::HandleEffectMessage()
         // Without a device (or when the capture fails) the jobs are dropped
         // and the window paints normally.
         if (!player.Init(m_hWndPaint) || !player.Prepare(m_hWndPaint)) player.CancelAll();
-        InvalidateRect(m_hWndPaint, nullptr, TRUE);
+        // The capture's WM_PRINTCLIENT may have destroyed the window (its
+        // handle is cleared then): a null handle would repaint the desktop.
+        if (m_hWndPaint) InvalidateRect(m_hWndPaint, nullptr, TRUE);
     }
 }
 

@@ -19,18 +19,14 @@ const UINT kTimerIdRange = 255;
 
 // A synchronous notification carried over from another thread. The window
 // and the sender are named by ids, looked up on the window's thread when the
-// call runs there: by then either may have gone, and another object may
+// call runs there (the sender as a queued notification's is,
+// QueuedControls.h): by then either may have gone, and another object may
 // have been made at its address.
 struct TCrossThreadNotify {
     unsigned long long manager;
     unsigned long long sender;
     TNotifyMsg* msg;
 };
-
-CControlUI* CALLBACK ControlWithIdProc(CControlUI* control, void* id)
-{
-    return control->GetId() == *static_cast<const unsigned long long*>(id) ? control : nullptr;
-}
 
 // The state of one walk for the next or previous tab stop.
 struct TTabWalk {
@@ -73,7 +69,7 @@ void CPaintManagerUI::SendNotify(TNotifyMsg& msg, bool async)
     // handlers beside the UI thread; carry it over and wait for it instead.
     if (!async && m_hThreadSink && GetCurrentThreadId() != m_dwPaintThread) {
         // The caller's sender stands until this call; its id is read now.
-        TCrossThreadNotify call = {m_nId, msg.pSender ? msg.pSender->GetId() : 0, &msg};
+        TCrossThreadNotify call = {m_nId, CQueuedControls::Enter(msg.pSender), &msg};
         CUIThreadSink::SendCall(m_hThreadSink, DeliverNotifyOnUIThread, &call);
         return;
     }
@@ -100,7 +96,7 @@ void CPaintManagerUI::DeliverNotifyOnUIThread(void* context)
         if (m && m->m_nId == call->manager) manager = m;
     }
     if (!manager) return;
-    call->msg->pSender = call->sender ? manager->FindControlById(call->sender) : nullptr;
+    call->msg->pSender = CQueuedControls::Find(call->sender);
     manager->SendNotify(*call->msg, false);
 }
 
@@ -138,11 +134,6 @@ void CPaintManagerUI::Enqueue(const TNotifyMsg& msg, CControlUI* item)
     // The window thread may sit idle in its message loop: wake it, so the
     // queue goes out now and not with some later message.
     if (m_hWndPaint && GetCurrentThreadId() != m_dwPaintThread) PostMessageW(m_hWndPaint, WM_NULL, 0, 0);
-}
-
-CControlUI* CPaintManagerUI::FindControlById(unsigned long long id) const
-{
-    return m_pRoot ? m_pRoot->FindControl(ControlWithIdProc, &id, UIFIND_ALL) : nullptr;
 }
 
 void CPaintManagerUI::DeliverNotify(TNotifyMsg& msg)

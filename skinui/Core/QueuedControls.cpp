@@ -38,8 +38,10 @@ CControlUI* CQueuedControls::Find(unsigned long long id)
 
 void CQueuedControls::Leave(CControlUI* control)
 {
-    if (!control->m_bQueued) return;
+    // Under the lock even to look: a worker may be entering the control
+    // right now, having seen it before it ended.
     std::lock_guard<std::mutex> lock(g_lock);
+    if (!control->m_bQueued) return;
     Entered().erase(control->GetId());
     control->m_bQueued = false;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The controls that notifications waiting in a paint manager's queue name,
-// by id. Such a notification may outlive what it names (its sender, the
-// control its lParam names): it holds ids, looked up here when it goes out,
-// and a control that has ended meanwhile is found as none. A control is
-// entered when a queue first names it and leaves as it ends
-// (CControlUI::TeardownOnce). Queues are filled from any thread.
+// by id, and the senders of notifications a worker thread hands to the
+// window's thread. Such a notification may outlive what it names (its
+// sender, the control its lParam names): it holds ids, looked up here when
+// it goes out, and a control that has ended meanwhile is found as none. A
+// control is entered when a notification first names it and leaves as it
+// ends (CControlUI::TeardownOnce). Notifications come from any thread.
 namespace SkinUI {
 
 class CControlUI;

@@ -1,7 +1,9 @@
 #pragma once
 // A hidden message-only window per UI thread that runs calls handed to it
 // from other threads, so that work meant for controls (animation ticks,
-// notifications from worker threads) happens on the thread that owns them.
+// notifications from worker threads) happens on the thread that owns them,
+// and calls the thread posts to itself to run from its message loop (the
+// release of what was destroyed, CDispatchScope).
 #include <windows.h>
 
 namespace SkinUI {

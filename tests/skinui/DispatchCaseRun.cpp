@@ -55,6 +55,7 @@ void CCaseRun::Act(CContainerUI* holder, CControlUI* control)
     switch (does) {
     case TDoes::kNothing: break;
     case TDoes::kRemovesControl:
+        freed.push_back(control);
         holder->SetDelayedDestroy(false);
         holder->Remove(control);
         break;
@@ -77,6 +78,8 @@ void CCaseRun::ExpectTheEnd()
         EXPECT_TRUE(IsWindow(hwnd));
         EXPECT_EQ(0, CDoomedWindow::deleted);
     }
+    for (const void* block : freed)
+        EXPECT_TRUE(PumpUntil([&] { return CQuarantineHeap::Freed(block); }, 5000)) << "never freed: " << block;
     EXPECT_TRUE(CQuarantineHeap::Untouched());
 }
 

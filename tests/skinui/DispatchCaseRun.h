@@ -33,8 +33,9 @@ public:
     // container (which ends it at once), the window destroyed, or the
     // window made wider.
     void Act(SkinUI::CContainerUI* holder, SkinUI::CControlUI* control);
-    // Waits, with a bound, until what the handler destroyed has gone, and
-    // checks that nothing freed was read.
+    // Waits, with a bound, until what the handler destroyed has gone (the
+    // window, and every block in `freed`), and checks that nothing freed
+    // was read.
     void ExpectTheEnd();
     bool Saw(const std::wstring& entry) const;
     bool DestroysWindow() const { return does == TDoes::kDestroysWindow; }
@@ -47,6 +48,10 @@ public:
     std::function<void(SkinUI::TNotifyMsg&)> hook;
     std::function<bool(UINT, WPARAM, LPARAM, LRESULT&)> onMessage;
     bool acted = false;
+    // Blocks the run's doing must have freed by its end: the control it
+    // removed, and what a case adds (an object the control owns). A free
+    // that waits for the message loop must still come.
+    std::vector<const void*> freed;
 };
 
 // A case of a dispatch test: its name, its body, and what its handler does

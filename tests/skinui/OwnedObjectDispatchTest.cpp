@@ -50,6 +50,9 @@ void RichEditSelectionChange(CCaseRun& run)
         if (IsSelectionChange(uMsg, lParam)) run.Act(root, edit);
         return false;
     };
+    // The text host goes with the control or its window, by the deferred
+    // release like the control itself.
+    if (run.does != TDoes::kNothing) run.freed.push_back(edit->GetHost());
     PostMessageW(run.hwnd, kInsertText, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return inserted; }, 3000));
     run.ExpectTheEnd();

@@ -158,6 +158,12 @@ bool CQuarantineHeap::Owns(const void* p)
     return owns;
 }
 
+bool CQuarantineHeap::Freed(const void* p)
+{
+    MEMORY_BASIC_INFORMATION page = {};
+    return Owns(p) && VirtualQuery(p, &page, sizeof page) == sizeof page && page.State != MEM_COMMIT;
+}
+
 size_t CQuarantineHeap::Capacity(const void* p)
 {
     const TBlockHeader* header = static_cast<const TBlockHeader*>(p) - 1;

@@ -23,6 +23,9 @@ public:
     static void Free(void* p, size_t) { Free(p); }
     // Whether `p` lies in pages this heap handed out.
     static bool Owns(const void* p);
+    // Whether `p` lies in a block of this heap that was freed (asked
+    // without touching it).
+    static bool Freed(const void* p);
     // The bytes a block of this heap can hold (its request rounded up).
     static size_t Capacity(const void* p);
     // How many blocks were freed since the last Empty().

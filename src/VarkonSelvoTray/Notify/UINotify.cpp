@@ -76,8 +76,9 @@ void CUINotify::Init(CPaintManagerUI* parentManager, int type, const CUIString& 
     const HWND hWnd = Create(parentManager->GetPaintWindow(), nullptr, WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
     if (!hWnd) {
-        if (closed) return;
-        // No window was made, so no final message will delete the object.
+        // Whether or not a window was begun, its final message has not run
+        // (it waits while Create is on the stack, and this object's end
+        // withdraws it): the object is deleted here.
         LogW(3, g_strModuleName, __FILE__, __LINE__, 1, L"CUINotify::Init create window failed.");
         delete this;
         return;

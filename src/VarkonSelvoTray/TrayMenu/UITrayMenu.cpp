@@ -69,7 +69,9 @@ void CUITrayMenu::ShowMenu(CPaintManagerUI* parentManager, int casting, int paus
     const HWND hWnd = Create(parentManager->GetPaintWindow(), nullptr, WS_POPUP, WS_EX_TOOLWINDOW, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
     if (!hWnd) {
-        // No window was made, so no final message will delete the object.
+        // Whether or not a window was begun, its final message has not run
+        // (it waits while Create is on the stack, and this object's end
+        // withdraws it): the object is deleted here.
         LogW(3, g_strModuleName, __FILE__, __LINE__, 1, L"CUITrayMenu::ShowMenu create window failed.");
         delete this;
         return;
