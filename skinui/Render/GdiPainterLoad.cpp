@@ -240,7 +240,7 @@ IStream* CGdiPainter::OpenScreenedImage(const wchar_t* name, unsigned long long&
         width = static_cast<uint32_t>(screen.Width());
         height = static_cast<uint32_t>(screen.Height());
     }
-    if (screened == DECODE_FAILED) why = "it is no image the screen knows (PNG, JPEG, GIF, BMP, TGA, PSD, PIC)";
+    if (screened == DECODE_FAILED) why = "it is broken, or no image the screen knows (PNG, JPEG, GIF, BMP, TGA, PSD, PIC)";
     // What GDI+ holds: its copy of the file, the frame it decodes and the
     // copy drawing makes of it.
     const uint64_t gdiplus = file.Size() + 2 * DecodedBytes(width, height);

@@ -59,7 +59,9 @@ const uint64_t kImageBudgetBytes = 160ull * 1024 * 1024;
 //   PSD run-length byte (a no-op makes nothing)     1.0           22      2.2
 // A deflate block is charged as the dearest kind: zlib's Z_BLOCK stops at
 // each, but says not which. A JPEG table or segment before the frame header
-// is charged twice: the header reader (stbi_info) builds it as well.
+// is charged twice: the header reader (stbi_info) builds it as well; so is
+// a PNG chunk before a palette image's data, which that reader walks to
+// learn whether an alpha comes.
 // Restart markers come at most once a block, and TGA's and PIC's run-length
 // packets each make a pixel or more: the pixels bound them.
 // The charge is the larger of the release cost and a tenth of the fuzz

@@ -111,6 +111,11 @@ struct TPngHeader {
     bool apple = false;        // a CgBI chunk: raw deflate data
     uint64_t idataBuffer = 0;  // the decoder's buffer for the image data
     uint64_t chunks = 0;       // before the end chunk
+    // The chunks the decoder's header reader walks as well: for a palette
+    // image it reads on to the transparency chunk or the image data (it
+    // needs to know whether an alpha comes), otherwise it stops at the
+    // header chunk, which costs nothing worth counting.
+    uint64_t walkedTwice = 0;
 };
 
 TPngHeader ReadPngHeader(const unsigned char* data, size_t size)
@@ -125,9 +130,14 @@ TPngHeader ReadPngHeader(const unsigned char* data, size_t size)
     // The decoder gathers the image data in one buffer: the first chunk's
     // length (at least 4096), doubled whenever the next does not fit.
     uint64_t offset = 0;
+    bool headerRead = h.colour != 3;
     for (size_t at = 8; WholeChunkAt(data, size, at); at += 12 + Be32(data + at)) {
         const unsigned char* type = data + at + 4;
         ++h.chunks;
+        if (!headerRead) {
+            ++h.walkedTwice;
+            headerRead = memcmp(type, "tRNS", 4) == 0 || memcmp(type, "IDAT", 4) == 0;
+        }
         if (memcmp(type, "CgBI", 4) == 0) h.apple = true;
         if (memcmp(type, "tRNS", 4) == 0) h.transparency = true;
         if (memcmp(type, "IDAT", 4) != 0) continue;
@@ -545,7 +555,7 @@ TDecodeResult CImageScreen::ScreenPng()
     const uint64_t needed = PngRawBytes(header.width, header.height, channels, header.depth, header.interlaced);
     const TDecodeResult held = CheckHeld(PngHeld(header, needed));
     if (held != DECODE_OK) return held;
-    if (!m_budget.ChargeWork(header.chunks, WorkCost::kPngChunk))
+    if (!m_budget.ChargeWork(header.chunks + header.walkedTwice, WorkCost::kPngChunk))
         return Refuse(DECODE_TOO_LARGE, WorkRefusal(std::to_string(header.chunks) + " chunks", m_budget));
     const TPngStream stream = InflatePng(m_bytes, m_size, header.apple, needed, m_budget);
     switch (stream.state) {

@@ -52,18 +52,12 @@ protected:
         root = new CContainerUI;
         root->SetAttribute(L"bkcolor", L"#FFFFFFFF");
         // Red for 100 ms, then blue for 200 ms.
-        redBlue = Write(L"redblue.gif", MakeGif(4, 4, kPalette, {{Fill(1), 10, false}, {Fill(2), 20, false}}));
+        redBlue = WriteIn(folder, L"redblue.gif", MakeGif(4, 4, kPalette, {{Fill(1), 10, false}, {Fill(2), 20, false}}));
         // One green frame without a delay.
-        green = Write(L"green.gif", MakeGif(4, 4, kPalette, {{Fill(3), 0, false}}));
+        green = WriteIn(folder, L"green.gif", MakeGif(4, 4, kPalette, {{Fill(3), 0, false}}));
         yellow = L"file='" + WriteSolidPng(folder, L"yellow.png", kYellow) + L"'";
     }
     static std::vector<uint8_t> Fill(uint8_t index) { return std::vector<uint8_t>(16, index); }
-    std::wstring Write(const wchar_t* name, const std::string& bytes)
-    {
-        const std::wstring path = folder.At(name);
-        WriteBytes(path, bytes);
-        return path;
-    }
     template <class T>
     T* Add(T* control, const wchar_t* name, const wchar_t* pos, const std::wstring& attributes = L"")
     {
@@ -158,8 +152,8 @@ TEST_F(GifControlTest, ANewGifReplacesTheFirstAndAZeroDelayPlaysAt100Ms)
 
 TEST_F(GifControlTest, GifsThatCannotPlayShowTheFallbackAndArmNoTimer)
 {
-    const std::wstring notGif = Write(L"notgif.gif", "GIF89a but not really");
-    const std::wstring pngBytes = Write(L"png.gif", MakePng(1, 1, {TRgba{0, 0, 0, 255}}));
+    const std::wstring notGif = WriteIn(folder, L"notgif.gif", "GIF89a but not really");
+    const std::wstring pngBytes = WriteIn(folder, L"png.gif", MakePng(1, 1, {TRgba{0, 0, 0, 255}}));
     const std::wstring cases[] = {folder.At(L"missing.gif"), notGif, pngBytes};
     CGifLabelUI* labels[3];
     CGifButtonUI* buttons[3];
@@ -190,7 +184,7 @@ TEST_F(GifControlTest, GifsThatCannotPlayShowTheFallbackAndArmNoTimer)
 TEST_F(GifControlTest, HidingStopsTheTimerAndShowingRearmsIt)
 {
     const std::wstring sameDelay =
-        Write(L"sameDelay.gif", MakeGif(4, 4, kPalette, {{Fill(1), 10, false}, {Fill(2), 10, false}}));
+        WriteIn(folder, L"sameDelay.gif", MakeGif(4, 4, kPalette, {{Fill(1), 10, false}, {Fill(2), 10, false}}));
     auto* label = Add(new CTicking<CGifLabelUI>, L"label", L"20,20,120,80", L"normalgif=\"" + redBlue + L"\"");
     auto* sameLabel =
         Add(new CTicking<CGifLabelUI>, L"sameLabel", L"140,20,240,80", L"normalgif=\"" + sameDelay + L"\"");
@@ -279,7 +273,7 @@ TEST_F(GifControlTest, MouseNotificationsAndClicks)
 TEST_F(GifControlTest, TheAnimationDrawsOnlyItsFramesAtTheirNaturalSize)
 {
     // Frame 1 without a delay (100 ms), frame 2 for 100 ms.
-    Write(L"anim.gif", MakeGif(4, 4, kPalette, {{Fill(1), 0, false}, {Fill(2), 10, false}}));
+    WriteIn(folder, L"anim.gif", MakeGif(4, 4, kPalette, {{Fill(1), 0, false}, {Fill(2), 10, false}}));
     const CUIString savedPath = CPaintManagerUI::GetResourcePath();
     CPaintManagerUI::SetResourcePath(folder.Path().wstring().c_str());
     auto* anim = Add(new CGifAnimUI, L"anim", L"20,20,120,80",
@@ -305,9 +299,9 @@ TEST_F(GifControlTest, TheAnimationsFileIsScreenedBeforeGdiplusGetsIt)
     // A PNG header announcing 8192 x 8192 pixels (GDI+ would hold 256 MiB
     // for them), and a GIF of 30 million clear codes (for GDI+'s decoder
     // as much work as for ours).
-    Write(L"huge.png", MakePngHeader(8192, 8192));
-    Write(L"clear.gif", ImageOfSetUps(TSetUp::ClearCode, 30000000));
-    Write(L"anim.gif", MakeGif(4, 4, kPalette, {{Fill(1), 0, false}, {Fill(2), 10, false}}));
+    WriteIn(folder, L"huge.png", MakePngHeader(8192, 8192));
+    WriteIn(folder, L"clear.gif", ImageOfSetUps(TSetUp::ClearCode, 30000000));
+    WriteIn(folder, L"anim.gif", MakeGif(4, 4, kPalette, {{Fill(1), 0, false}, {Fill(2), 10, false}}));
     const CUIString savedPath = CPaintManagerUI::GetResourcePath();
     CPaintManagerUI::SetResourcePath(folder.Path().wstring().c_str());
     LogWatch log;

@@ -38,12 +38,6 @@ std::vector<DWORD> PixelsOf(const TImageInfo* image)
 
 class ImageLoadTest : public testing::Test {
 protected:
-    std::wstring Write(const wchar_t* name, const std::string& bytes)
-    {
-        const std::wstring path = folder.At(name);
-        EXPECT_TRUE(WriteBytes(path, bytes));
-        return path;
-    }
     ScratchFolder folder{"imageload"};
     // Loads msimg32 and the rest of what the first manager sets up.
     CPaintManagerUI pm;
@@ -57,7 +51,7 @@ TEST_F(ImageLoadTest, PngPixelsArePremultipliedBgra)
         {255, 0, 0, 255}, {255, 255, 255, 128}, {0, 0, 0, 0}, {200, 100, 50, 51},
         {10, 20, 30, 255}, {255, 0, 255, 0},
     };
-    ImagePtr image(CGdiPainter::LoadImageRes(Write(L"alpha.png", MakePng(3, 2, pixels)).c_str(), nullptr, 0));
+    ImagePtr image(CGdiPainter::LoadImageRes(WriteIn(folder, L"alpha.png", MakePng(3, 2, pixels)).c_str(), nullptr, 0));
     ASSERT_TRUE(image);
     EXPECT_EQ(3, image->nWidth);
     EXPECT_EQ(2, image->nHeight);
@@ -70,7 +64,7 @@ TEST_F(ImageLoadTest, PngPixelsArePremultipliedBgra)
 TEST_F(ImageLoadTest, MaskColourBecomesTransparent)
 {
     const std::vector<TRgba> pixels = {{255, 0, 255, 255}, {0, 128, 0, 255}};
-    const std::wstring path = Write(L"mask.png", MakePng(2, 1, pixels));
+    const std::wstring path = WriteIn(folder, L"mask.png", MakePng(2, 1, pixels));
 
     ImagePtr plain(CGdiPainter::LoadImageRes(path.c_str(), nullptr, 0));
     ASSERT_TRUE(plain);
@@ -88,10 +82,10 @@ TEST_F(ImageLoadTest, MissingAndBrokenImagesFailCleanly)
     const std::string png = MakePng(2, 2, std::vector<TRgba>(4, TRgba{1, 2, 3, 255}));
     const std::wstring cases[] = {
         folder.At(L"missing.png"),
-        Write(L"empty.png", ""),
-        Write(L"garbage.png", std::string("\x89PNG\r\n\x1a\nnot really a picture", 28)),
-        Write(L"truncated.png", png.substr(0, png.size() / 2)),
-        Write(L"text.png", "just some text"),
+        WriteIn(folder, L"empty.png", ""),
+        WriteIn(folder, L"garbage.png", std::string("\x89PNG\r\n\x1a\nnot really a picture", 28)),
+        WriteIn(folder, L"truncated.png", png.substr(0, png.size() / 2)),
+        WriteIn(folder, L"text.png", "just some text"),
         L"",
     };
     for (const std::wstring& path : cases) EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(path.c_str(), nullptr, 0)) << path;
@@ -116,7 +110,7 @@ TEST_F(ImageLoadTest, ResourcesLoadFromTheProgram)
     EXPECT_EQ(nullptr, pm.AddImage(L"302", L"PNG", 0)) << "no such resource";
 
     // A resource that is not there: the name is tried as a file path.
-    const std::wstring path = Write(L"fallback.png", MakePng(1, 1, {TRgba{0, 0, 255, 255}}));
+    const std::wstring path = WriteIn(folder, L"fallback.png", MakePng(1, 1, {TRgba{0, 0, 255, 255}}));
     ImagePtr fallback(CGdiPainter::LoadImageRes(path.c_str(), L"PNG", 0));
     ASSERT_TRUE(fallback);
     EXPECT_EQ(std::vector<DWORD>{0xFF0000FF}, PixelsOf(fallback.get()));
@@ -132,7 +126,7 @@ TEST_F(ImageLoadTest, GifFramesComposeAndKeepTheirDelays)
         {{0, 0, 2, 2, 0, 0, 2, 2}, 20, true},
         {{3, 0, 0, 0, 0, 0, 0, 0}, 5, true},
     };
-    std::unique_ptr<CGifHandler> gif(CGdiPainter::LoadGifRes(Write(L"anim.gif", MakeGif(4, 2, palette, frames)).c_str()));
+    std::unique_ptr<CGifHandler> gif(CGdiPainter::LoadGifRes(WriteIn(folder, L"anim.gif", MakeGif(4, 2, palette, frames)).c_str()));
     ASSERT_TRUE(gif);
     ASSERT_EQ(3, gif->GetFrameCount());
     EXPECT_EQ(100, gif->GetFrameAt(0)->nDelay);
@@ -146,7 +140,7 @@ TEST_F(ImageLoadTest, GifFramesComposeAndKeepTheirDelays)
 
     // Bytes that are not a GIF give an empty frame list.
     std::unique_ptr<CGifHandler> notGif(
-        CGdiPainter::LoadGifRes(Write(L"still.png", MakePng(1, 1, {TRgba{1, 2, 3, 255}})).c_str()));
+        CGdiPainter::LoadGifRes(WriteIn(folder, L"still.png", MakePng(1, 1, {TRgba{1, 2, 3, 255}})).c_str()));
     ASSERT_TRUE(notGif);
     EXPECT_EQ(0, notGif->GetFrameCount());
     EXPECT_EQ(nullptr, notGif->NextFrame());
@@ -182,7 +176,7 @@ TEST_F(ImageLoadTest, GifFramesRestoreAndClearWhatTheyDisposeOf)
         const std::string bytes = MakeGif(4, 2, palette,
                                           {frame({1, 1, 1, 1, 1, 1, 1, 1}, 1, 0, 0, 4, 2),
                                            frame({2, 2, 2, 2}, c.disposal, 1, 0, 2, 2), frame({3}, 1, 3, 0, 1, 1)});
-        std::unique_ptr<CGifHandler> gif(CGdiPainter::LoadGifRes(Write(L"dispose.gif", bytes).c_str()));
+        std::unique_ptr<CGifHandler> gif(CGdiPainter::LoadGifRes(WriteIn(folder, L"dispose.gif", bytes).c_str()));
         ASSERT_TRUE(gif);
         ASSERT_EQ(3, gif->GetFrameCount()) << c.disposal;
         EXPECT_EQ((std::vector<DWORD>{R, B, B, R, R, B, B, R}), PixelsOf(gif->GetFrameAt(1))) << c.disposal;
@@ -199,8 +193,8 @@ TEST_F(ImageLoadTest, ImagesAnnouncingMoreThanTheLimitAreRefusedWithALogLine)
     dot.transparentZero = false;
     dot.width = dot.height = 1;
     LogWatch log;
-    const std::wstring png = Write(L"huge.png", MakePngHeader(8192, 8192));
-    const std::wstring gif = Write(L"huge.gif", MakeGif(32767, 16383, palette, {dot}));
+    const std::wstring png = WriteIn(folder, L"huge.png", MakePngHeader(8192, 8192));
+    const std::wstring gif = WriteIn(folder, L"huge.gif", MakeGif(32767, 16383, palette, {dot}));
     EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(png.c_str(), nullptr, 0));
     std::unique_ptr<CGifHandler> frames(CGdiPainter::LoadGifRes(gif.c_str()));
     ASSERT_TRUE(frames);
@@ -221,9 +215,9 @@ TEST_F(ImageLoadTest, ImagesWhoseDecodingWouldPassTheLimitsAreRefusedWithALogLin
     scans.width = scans.height = 4096;
     scans.scans = 200;
     LogWatch log;
-    const std::wstring png = Write(L"inflating.png", PackPng(1, 1, std::string(1 << 20, '\0')));
-    const std::wstring jpeg = Write(L"scans.jpg", MakeJpeg(scans));
-    const std::wstring gif = Write(L"woven.gif", MakeGif(1, 1, palette, std::vector<TGifFrame>(20, woven)));
+    const std::wstring png = WriteIn(folder, L"inflating.png", PackPng(1, 1, std::string(1 << 20, '\0')));
+    const std::wstring jpeg = WriteIn(folder, L"scans.jpg", MakeJpeg(scans));
+    const std::wstring gif = WriteIn(folder, L"woven.gif", MakeGif(1, 1, palette, std::vector<TGifFrame>(20, woven)));
     EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(png.c_str(), nullptr, 0));
     EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(jpeg.c_str(), nullptr, 0));
     std::unique_ptr<CGifHandler> frames(CGdiPainter::LoadGifRes(gif.c_str()));
@@ -240,8 +234,8 @@ TEST_F(ImageLoadTest, SkinFolderZipAndZipInMemory)
     const std::vector<TRgba> pixels = {{0, 0, 255, 255}, {255, 255, 255, 128}};
     const std::string png = MakePng(2, 1, pixels);
     const std::vector<DWORD> expected = {0xFF0000FF, 0x80808080};
-    Write(L"folder.png", png);
-    const std::wstring outside = Write(L"outside.png", MakePng(1, 1, {TRgba{0, 255, 0, 255}}));
+    WriteIn(folder, L"folder.png", png);
+    const std::wstring outside = WriteIn(folder, L"outside.png", MakePng(1, 1, {TRgba{0, 255, 0, 255}}));
     const TRgba palette[4] = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}};
     const std::string gif = MakeGif(2, 1, palette, {{{1, 2}, 3, false}, {{0, 3}, 4, true}});
     std::vector<TZipEntry> entries = {
@@ -254,7 +248,7 @@ TEST_F(ImageLoadTest, SkinFolderZipAndZipInMemory)
         {"huge.png", png, 0xFFFFFFF0LL},
     };
     const std::string zip = MakeZip(entries);
-    Write(L"skin.zip", zip);
+    WriteIn(folder, L"skin.zip", zip);
 
     // The skin folder; a name not found there is tried as a path by itself.
     CPaintManagerUI::SetResourcePath(folder.Path().wstring().c_str());

@@ -28,17 +28,11 @@ public:
 
 class LayoutPaintTest : public testing::Test {
 protected:
-    std::wstring Write(const wchar_t* name, const std::string& bytes)
-    {
-        const std::wstring path = folder.At(name);
-        WriteBytes(path, bytes);
-        return path;
-    }
     // Two 2 x 2 frames: red, then blue.
     std::wstring TwoFrameGif()
     {
         const TRgba palette[4] = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}};
-        return Write(L"back.gif", MakeGif(2, 2, palette, {{{1, 1, 1, 1}, 10, false}, {{2, 2, 2, 2}, 10, false}}));
+        return WriteIn(folder, L"back.gif", MakeGif(2, 2, palette, {{{1, 1, 1, 1}, 10, false}, {{2, 2, 2, 2}, 10, false}}));
     }
     template <class Layout>
     void Paint(Layout& layout, const RECT& rc)
@@ -58,7 +52,7 @@ protected:
 TEST_F(LayoutPaintTest, ABackgroundGifFrameReplacesTheBackgroundImage)
 {
     const std::wstring gif = TwoFrameGif();
-    const std::wstring green = Write(L"green.png", MakePng(1, 1, {TRgba{0, 255, 0, 255}}));
+    const std::wstring green = WriteIn(folder, L"green.png", MakePng(1, 1, {TRgba{0, 255, 0, 255}}));
 
     CGifLayout<CVerticalLayoutUI> vertical;
     vertical.SetManager(&pm, nullptr, false);
@@ -106,8 +100,8 @@ TEST_F(LayoutPaintTest, ABackgroundGifFrameReplacesTheBackgroundImage)
 
 TEST_F(LayoutPaintTest, ScrollBarsTakeTheSkinsDefaultAttributeLists)
 {
-    const std::wstring red = Write(L"red.png", MakePng(1, 1, {TRgba{255, 0, 0, 255}}));
-    const std::wstring blue = Write(L"blue.png", MakePng(1, 1, {TRgba{0, 0, 255, 255}}));
+    const std::wstring red = WriteIn(folder, L"red.png", MakePng(1, 1, {TRgba{255, 0, 0, 255}}));
+    const std::wstring blue = WriteIn(folder, L"blue.png", MakePng(1, 1, {TRgba{0, 0, 255, 255}}));
     pm.SetDefaultAttributes(L"VScrollBar",
                             (L"width=\"10\" showbutton1=\"false\" showbutton2=\"false\" thumbnormalimage=\"file='" +
                              red + L"'\"")

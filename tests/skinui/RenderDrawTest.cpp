@@ -46,23 +46,17 @@ protected:
         std::vector<TRgba> grid;
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 9; ++x) grid.push_back(kGrid[(y / 3) * 3 + x / 3]);
-        gridPng = Write(L"grid.png", MakePng(9, 9, grid));
+        gridPng = WriteIn(folder, L"grid.png", MakePng(9, 9, grid));
         // Two columns: red then blue; two rows: red then blue.
         const TRgba red = {255, 0, 0, 255}, blue = {0, 0, 255, 255}, magenta = {255, 0, 255, 255};
-        columnsPng = Write(L"columns.png", MakePng(2, 1, {red, blue}));
-        rowsPng = Write(L"rows.png", MakePng(1, 2, {red, blue}));
-        checkerPng = Write(L"checker.png", MakePng(2, 2, {red, blue, blue, red}));
-        maskedPng = Write(L"masked.png", MakePng(2, 1, {magenta, red}));
-        halfPng = Write(L"half.png", MakePng(1, 1, {TRgba{0, 0, 0, 128}}));
+        columnsPng = WriteIn(folder, L"columns.png", MakePng(2, 1, {red, blue}));
+        rowsPng = WriteIn(folder, L"rows.png", MakePng(1, 2, {red, blue}));
+        checkerPng = WriteIn(folder, L"checker.png", MakePng(2, 2, {red, blue, blue, red}));
+        maskedPng = WriteIn(folder, L"masked.png", MakePng(2, 1, {magenta, red}));
+        halfPng = WriteIn(folder, L"half.png", MakePng(1, 1, {TRgba{0, 0, 0, 128}}));
     }
     void TearDown() override { CGdiPainter::UseSoftwareFallbacks(false); }
 
-    std::wstring Write(const wchar_t* name, const std::string& bytes)
-    {
-        const std::wstring path = folder.At(name);
-        EXPECT_TRUE(WriteBytes(path, bytes));
-        return path;
-    }
     std::wstring File(const std::wstring& path) { return L"file='" + path + L"'"; }
     bool Draw(CMemoryCanvas& canvas, const RECT& item, const std::wstring& description)
     {
@@ -241,7 +235,7 @@ TEST_F(RenderDrawTest, DescriptionsDrawEveryImageTheyName)
 
 TEST_F(RenderDrawTest, MissingImagesAreReportedNotDrawn)
 {
-    const std::wstring broken = Write(L"broken.png", "\x89PNG\r\n\x1a\ngarbage");
+    const std::wstring broken = WriteIn(folder, L"broken.png", "\x89PNG\r\n\x1a\ngarbage");
     CMemoryCanvas canvas(10, 10);
     const RECT rc = {0, 0, 10, 10};
     EXPECT_FALSE(Draw(canvas, rc, File(folder.At(L"missing.png"))));
@@ -255,7 +249,7 @@ TEST_F(RenderDrawTest, MissingImagesAreReportedNotDrawn)
     // A missing image is tried again later: once the file is there, it draws.
     const std::wstring late = folder.At(L"late.png");
     EXPECT_FALSE(Draw(canvas, rc, late));
-    Write(L"late.png", MakePng(1, 1, {TRgba{0, 0, 255, 255}}));
+    WriteIn(folder, L"late.png", MakePng(1, 1, {TRgba{0, 0, 255, 255}}));
     EXPECT_TRUE(Draw(canvas, rc, late));
     EXPECT_EQ(0x0000FFu, canvas.Rgb(5, 5));
     // An image outside the paint rectangle is not drawn but is there.

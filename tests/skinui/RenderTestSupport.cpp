@@ -3,6 +3,9 @@
 #include "HarnessSupport.h"
 
 #include "ImageFixtures.h"
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -72,4 +75,11 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes)
     const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
     return ok && written == bytes.size();
+}
+
+std::wstring WriteIn(const ScratchFolder& folder, const std::wstring& name, const std::string& bytes)
+{
+    const std::wstring path = folder.At(name);
+    EXPECT_TRUE(WriteBytes(path, bytes)) << "could not write a test file";
+    return path;
 }

@@ -36,3 +36,7 @@ private:
 
 // Writes bytes to a file; true on success.
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
+class ScratchFolder;
+// Writes bytes to the file `name` in the folder and gives its path; a write
+// that fails fails the test.
+std::wstring WriteIn(const ScratchFolder& folder, const std::wstring& name, const std::string& bytes);

@@ -134,6 +134,24 @@ std::string ImageOfSetUps(TSetUp kind, size_t count)
         for (size_t i = 0; i < count; ++i) out += chunk;
         return out + png.substr(33);
     }
+    case TSetUp::PalettePngChunk: {
+        // A 1x1 image of palette index 0.
+        std::string header("\0\0\0\1\0\0\0\1\x08\x03\0\0\0", 13);
+        std::string out("\x89PNG\r\n\x1a\n", 8);
+        Chunk(out, "IHDR", header);
+        Chunk(out, "PLTE", std::string("\x10\x20\x30", 3));
+        std::string chunk;
+        Chunk(chunk, "tEXt", std::string());
+        out.reserve(out.size() + chunk.size() * count + 64);
+        for (size_t i = 0; i < count; ++i) out += chunk;
+        const unsigned char row[2] = {0, 0};
+        unsigned char packed[64];
+        uLongf packedSize = sizeof packed;
+        compress(packed, &packedSize, row, sizeof row);
+        Chunk(out, "IDAT", std::string(reinterpret_cast<const char*>(packed), packedSize));
+        Chunk(out, "IEND", std::string());
+        return out;
+    }
     case TSetUp::FixedBlock:
     case TSetUp::DynamicBlock:
     case TSetUp::StoredBlock:

@@ -9,6 +9,7 @@
 
 enum class TSetUp {
     PngChunk,       // an empty ancillary PNG chunk (12 bytes)
+    PalettePngChunk, // the same in a palette image, before its data
     FixedBlock,     // an empty deflate block of fixed codes (10 bits)
     DynamicBlock,   // an empty deflate block of dynamic codes (11 bytes)
     StoredBlock,    // an empty stored deflate block (5 bytes)

@@ -5,7 +5,9 @@
 #include "HostileImageFixtures.h"
 #include "ImageFixtures.h"
 #include "LogLines.h"
+#include "RenderTestSupport.h"
 #include "ScratchFolder.h"
+#include "TestSupport.h"
 
 #include "Core/PaintManagerUI.h"
 #include "Render/GdiPainter.h"
@@ -23,13 +25,6 @@ namespace {
 
 class SkinImageBudgetTest : public testing::Test {
 protected:
-    std::wstring Write(const wchar_t* name, const std::string& bytes)
-    {
-        const std::wstring path = folder.At(name);
-        EXPECT_TRUE(WriteBytes(path, bytes));
-        return path;
-    }
-    static std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
     ScratchFolder folder{"skinimages"};
     CPaintManagerUI pm;
 };
@@ -74,8 +69,8 @@ TEST_F(SkinImageBudgetTest, TheSkinsImagesTogetherStayWithinOneBudget)
     // (64 MiB as a bitmap), under six names.
     const std::string big = PackPngStream(4096, 4096, DeflateZeros(PngRawSize(4096, 4096, 8, false)));
     std::vector<std::wstring> names;
-    for (int i = 1; i <= 6; ++i) names.push_back(Write((L"big" + std::to_wstring(i) + L".png").c_str(), big));
-    const std::wstring small = Write(L"small.png", MakePng(2, 2, std::vector<TRgba>(4, TRgba{1, 2, 3, 255})));
+    for (int i = 1; i <= 6; ++i) names.push_back(WriteIn(folder, (L"big" + std::to_wstring(i) + L".png").c_str(), big));
+    const std::wstring small = WriteIn(folder, L"small.png", MakePng(2, 2, std::vector<TRgba>(4, TRgba{1, 2, 3, 255})));
     const uint64_t heldBefore = CSkinImageBudget::Process().Held();
     LogWatch log;
     int loaded = 0;
@@ -89,7 +84,7 @@ TEST_F(SkinImageBudgetTest, TheSkinsImagesTogetherStayWithinOneBudget)
     // Those past it are refused, each with a line naming it and what the
     // skin's images hold.
     for (size_t i = static_cast<size_t>(loaded); i < names.size(); ++i)
-        EXPECT_EQ(1u, log.With(Narrow(names[i]) + " refused: ").size()) << Narrow(names[i]) << "\n"
+        EXPECT_EQ(1u, log.With(Utf8(names[i]) + " refused: ").size()) << Utf8(names[i]) << "\n"
                                                                          << testing::PrintToString(log.Lines());
     EXPECT_EQ(names.size() - loaded, log.With("of the 200.0 MiB they may hold together").size())
         << testing::PrintToString(log.Lines());
@@ -102,10 +97,11 @@ TEST_F(SkinImageBudgetTest, TheSkinsImagesTogetherStayWithinOneBudget)
 TEST_F(SkinImageBudgetTest, AnImageThatFailedIsTriedOnceHoweverOftenItIsNamed)
 {
     // Refused by its header, and broken halfway.
-    const std::wstring refused = Write(L"refused.png", MakePngHeader(8192, 8192));
+    const std::wstring refused = WriteIn(folder, L"refused.png", MakePngHeader(8192, 8192));
     const std::string png = MakePng(64, 64, std::vector<TRgba>(64 * 64, TRgba{1, 2, 3, 255}));
-    const std::wstring broken = Write(L"broken.png", png.substr(0, png.size() / 2));
+    const std::wstring broken = WriteIn(folder, L"broken.png", png.substr(0, png.size() / 2));
     LogWatch log;
+    const uint64_t heldBefore = CSkinImageBudget::Process().Held();
     // Declared a hundred times each, and looked up at as many paints.
     for (int i = 0; i < 100; ++i) {
         EXPECT_EQ(nullptr, pm.AddImage(refused.c_str()));
@@ -113,6 +109,7 @@ TEST_F(SkinImageBudgetTest, AnImageThatFailedIsTriedOnceHoweverOftenItIsNamed)
         EXPECT_EQ(nullptr, pm.GetImageEx(refused.c_str()));
         EXPECT_EQ(nullptr, pm.GetImageEx(broken.c_str()));
     }
+    EXPECT_EQ(heldBefore, CSkinImageBudget::Process().Held()) << "a failed image keeps none of the budget";
     EXPECT_EQ(1u, log.With("refused.png refused: its header announces 8192 x 8192 pixels").size())
         << testing::PrintToString(log.Lines());
     EXPECT_EQ(1u, log.With("broken.png could not be decoded").size()) << testing::PrintToString(log.Lines());
@@ -127,4 +124,7 @@ TEST_F(SkinImageBudgetTest, AnImageThatFailedIsTriedOnceHoweverOftenItIsNamed)
     EXPECT_NE(nullptr, pm.GetImageEx(broken.c_str()));
     EXPECT_EQ(nullptr, pm.GetImageEx(refused.c_str()));
     EXPECT_EQ(2u, log.With("refused.png refused").size());
+    EXPECT_GT(CSkinImageBudget::Process().Held(), heldBefore);
+    pm.RemoveAllImages();
+    EXPECT_EQ(heldBefore, CSkinImageBudget::Process().Held()) << "a freed image gives its share back";
 }

@@ -134,12 +134,6 @@ TEST(TraySkinImageCost, ASkinsCostlyImagesAreRefusedAndTheWindowKeepsItsOwn)
         EXPECT_TRUE(program->WaitForWindowVisible(true, 40000));
         EXPECT_TRUE(program->WaitForPage(0, 40000));
         EXPECT_TRUE(program->WaitForLog(program->Pid(), skin.line, 40000));
-        if (skin.times) {
-            size_t count = 0;
-            for (const std::string& line : program->LogLines(program->Pid()))
-                if (line.find(skin.line) != std::string::npos) ++count;
-            EXPECT_EQ(skin.times, count);
-        }
         // Its own images: the logo shows as installed.
         double shown = 0;
         EXPECT_TRUE(Eventually([&] { return (shown = LogoShown(*program, res)) > 0.75; }, 20000))
@@ -161,6 +155,14 @@ TEST(TraySkinImageCost, ASkinsCostlyImagesAreRefusedAndTheWindowKeepsItsOwn)
         // It answers: the settings page opens, and it quits from there.
         EXPECT_TRUE(program->Click("configbtn"));
         EXPECT_TRUE(program->WaitForPage(4, 40000));
+        // Counted once the pages were painted, each of which looked the
+        // image up again.
+        if (skin.times) {
+            size_t count = 0;
+            for (const std::string& line : program->LogLines(program->Pid()))
+                if (line.find(skin.line) != std::string::npos) ++count;
+            EXPECT_EQ(skin.times, count);
+        }
         PROCESS_MEMORY_COUNTERS counters = {};
         counters.cb = sizeof(counters);
         ASSERT_TRUE(GetProcessMemoryInfo(process, &counters, sizeof(counters)));

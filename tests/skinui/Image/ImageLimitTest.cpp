@@ -401,8 +401,9 @@ TEST_F(ImageLimit, EveryStructureOfSetUpWorkCountsAgainstTheBudget)
 {
     // Each kind of structure that makes the decoder set up again, as many
     // as the budget of set-up work pays for and then one more (refused),
-    // and half as many (decoded). Structures before a JPEG's frame header
-    // are set up twice (the header reader builds them as well). GIF frames
+    // and half as many (decoded). Structures before a JPEG's frame header,
+    // and the chunks before a palette PNG's data, are set up twice (the
+    // header reader builds or walks them as well). GIF frames
     // (1,000 at most) and a PSD's runs (32 MiB at most) cannot pass it.
     const struct {
         const char* what;
@@ -411,6 +412,7 @@ TEST_F(ImageLimit, EveryStructureOfSetUpWorkCountsAgainstTheBudget)
         uint64_t times;
     } cases[] = {
         {"PNG chunks", TSetUp::PngChunk, WorkCost::kPngChunk, 1},
+        {"PNG chunks before a palette image's data", TSetUp::PalettePngChunk, WorkCost::kPngChunk, 2},
         {"fixed deflate blocks", TSetUp::FixedBlock, WorkCost::kDeflateBlock, 1},
         {"dynamic deflate blocks", TSetUp::DynamicBlock, WorkCost::kDeflateBlock, 1},
         {"stored deflate blocks", TSetUp::StoredBlock, WorkCost::kDeflateBlock, 1},
