@@ -332,6 +332,7 @@ ProbedControl TrayProgram::Control(const std::string& name)
     control.visible = Flag(answer, "visible");
     control.enabled = Flag(answer, "enabled");
     control.selected = Flag(answer, "selected");
+    control.placed = Flag(answer, "placed");
     ReadRect(answer, control.rect);
     const size_t text = answer.find(" text=");
     if (text != std::string::npos) control.text = Unescape(answer.substr(text + 6));
@@ -382,9 +383,19 @@ bool TrayProgram::WaitForWindowVisible(bool visible, int timeoutMs)
     return Poll(timeoutMs, [&] { return Window("MainWnd.xml").visible == visible; });
 }
 
+ProbedControl TrayProgram::PlacedControl(const std::string& name)
+{
+    // A window just shown, or just changed, is laid out at its next paint;
+    // until then a control's rectangle is where it was, and a click there
+    // may land on its neighbour.
+    ProbedControl control;
+    Eventually([&] { return !(control = Control(name)).found || control.placed; }, 5000);
+    return control;
+}
+
 bool TrayProgram::Click(const std::string& name)
 {
-    const ProbedControl control = Control(name);
+    const ProbedControl control = PlacedControl(name);
     if (!control.visible) return false;
     ClickAt(control.Centre());
     return true;
@@ -395,7 +406,7 @@ bool TrayProgram::ChooseFromTrayMenu(const std::string& row, ULONGLONG* clickedA
     const POINT trayIcon = {13, 32};
     ClickAt(trayIcon, true);
     if (!Eventually([&] { return Window("TrayMenu.xml").visible; }, 5000)) return false;
-    const ProbedControl control = Control(row);
+    const ProbedControl control = PlacedControl(row);
     if (!control.visible || !control.enabled) return false;
     if (clickedAt) *clickedAt = GetTickCount64();
     ClickAt(control.Centre());
@@ -407,7 +418,7 @@ int TrayProgram::QuitFromTrayMenu(int timeoutMs)
     const POINT trayIcon = {13, 32};
     ClickAt(trayIcon, true);
     if (!Eventually([&] { return Window("TrayMenu.xml").visible; }, 5000)) return -1;
-    const ProbedControl control = Control("trayquitelement");
+    const ProbedControl control = PlacedControl("trayquitelement");
     if (!control.visible) return -1;
     const ULONGLONG clicked = GetTickCount64();
     ClickAt(control.Centre());

@@ -16,6 +16,7 @@
 struct ProbedControl {
     bool found = false;
     bool visible = false, enabled = false, selected = false;
+    bool placed = false; // its window is laid out: rect is where it is drawn
     RECT rect = {};
     std::string text; // UTF-8, escapes undone
     POINT Centre() const { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
@@ -81,6 +82,9 @@ public:
     std::string Ask(const std::string& request);
     int Page();
     ProbedControl Control(const std::string& name);
+    // The control once its window is laid out (placed), or as it is after
+    // 5 s; the clicks below aim at it so.
+    ProbedControl PlacedControl(const std::string& name);
     ProbedWindow Window(const std::string& skinFile);
     // Polls until the page is shown; false after the time-out.
     bool WaitForPage(int page, int timeoutMs = 10000);

@@ -12,6 +12,9 @@ struct ProbeControlInfo {
     bool enabled = false;
     bool selected = false; // an option that is on; false for other controls
     RECT rect = {};        // screen coordinates
+    // Its window's layout is current: the rectangle is where it is drawn.
+    // (Between a change and the next paint it is where it was.)
+    bool placed = false;
     std::wstring text;
 };
 

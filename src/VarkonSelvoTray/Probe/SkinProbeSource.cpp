@@ -73,6 +73,7 @@ bool CSkinProbeSource::ProbeControl(const std::wstring& name, ProbeControlInfo& 
     }
 #endif
     info.rect = control->GetPos();
+    info.placed = !manager->IsUpdateNeeded();
     const HWND hWnd = manager->GetPaintWindow();
     if (hWnd) {
         // The control's rectangle is in client coordinates of its window.

@@ -253,7 +253,7 @@ std::string CTestProbe::Answer(const std::string& request)
         if (!Utf82UnicodeS(argument, name) || !m_source.ProbeControl(name, info)) return "none " + argument;
         return "control " + argument + " visible=" + (info.visible ? "1" : "0") +
                " enabled=" + (info.enabled ? "1" : "0") + " selected=" + (info.selected ? "1" : "0") +
-               " rect=" + RectText(info.rect) + " text=" + Escaped(info.text);
+               " placed=" + (info.placed ? "1" : "0") + " rect=" + RectText(info.rect) + " text=" + Escaped(info.text);
     }
     if (Argument(request, "window", argument)) {
         std::wstring file;

@@ -7,7 +7,8 @@
 // UTF-8 requests, each answered with one line ending in LF:
 //   page            -> "page <n>"
 //   control <name>  -> "control <name> visible=<0|1> enabled=<0|1> selected=<0|1>
-//                       rect=<l>,<t>,<r>,<b> text=<text>"  or "none <name>"
+//                       placed=<0|1> rect=<l>,<t>,<r>,<b> text=<text>"  or "none <name>"
+//                      (placed: its window is laid out, the rect is where it is drawn)
 //   window <file>   -> "window <file> rect=<l>,<t>,<r>,<b> visible=<0|1>"  or "none <file>"
 //   anything else   -> "error <what went wrong>"
 // In the text, backslash, CR and LF are written "\\", "\r" and "\n". A

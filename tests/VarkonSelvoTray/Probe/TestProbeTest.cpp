@@ -130,6 +130,7 @@ protected:
         option.visible = true;
         option.enabled = true;
         option.selected = true;
+        option.placed = true;
         option.rect = {-5, 0, 11, 16};
         option.text = L"a\\b\r\nc";
         source.controls[L"beforefullscreentab"] = option;
@@ -159,9 +160,9 @@ TEST_F(TestProbeTest, AnswersEachRequestWithOneLine)
     const Case cases[] = {
         {"page", "page 1"},
         {"control startscreenbtn",
-         "control startscreenbtn visible=1 enabled=0 selected=0 rect=100,200,400,240 text=" + Utf8(L"开始投屏")},
+         "control startscreenbtn visible=1 enabled=0 selected=0 placed=0 rect=100,200,400,240 text=" + Utf8(L"开始投屏")},
         {"control beforefullscreentab",
-         "control beforefullscreentab visible=1 enabled=1 selected=1 rect=-5,0,11,16 text=a\\\\b\\r\\nc"},
+         "control beforefullscreentab visible=1 enabled=1 selected=1 placed=1 rect=-5,0,11,16 text=a\\\\b\\r\\nc"},
         {"control nosuchbtn", "none nosuchbtn"},
         {"window TrayMenu.xml", "window TrayMenu.xml rect=10,20,178,266 visible=1"},
         {"window NotifyWnd.xml", "none NotifyWnd.xml"},

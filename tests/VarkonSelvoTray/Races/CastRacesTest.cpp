@@ -164,7 +164,7 @@ TEST(CastRacesTest, AScreenTypeChangeKeepsTheCodePageLockedUntilTheStopEndedThen
     for (const char* name : {"startscreenbtn", "mainscreencodeedit", "configbtn", "beforefullscreentab"})
         EXPECT_FALSE(program.Control(name).enabled) << name << " takes clicks while the cast stops";
     ASSERT_TRUE(stillStopping) << "the stop ended before page 1 could be looked at: nothing tested";
-    TrayProgram::ClickAt(program.Control("startscreenbtn").Centre());
+    TrayProgram::ClickAt(program.PlacedControl("startscreenbtn").Centre());
 
     // Once stopped, the cast starts again, once, with the extended screen.
     EXPECT_TRUE(program.WaitForPage(2, 20000)) << "the cast did not start again" << staged.LogAbout("cast");
