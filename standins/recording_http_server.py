@@ -41,7 +41,9 @@ JSON object per line in, one per line out ({"ok": true, ...} or
                         piece with the head (a slow peer); a chunked one a
                         chunk each pace_ms,
               "repeat": n (send the body n times; -1: without end, until
-                        the client goes; needs "length": "none" or chunked)
+                        the client goes; needs "length": "none" or chunked),
+              "gate": name (with "pace_ms", a plain body: the pieces after
+                        the first wait until the gate is opened)
       A request that no rule matches gets 404 "no rule".
   {"cmd":"requests"}   -> "requests": [{"index", "address", "port", "tls", "method",
       "target", "version", "headers": [[n, v]...], "head_b64" (request line
@@ -52,7 +54,8 @@ JSON object per line in, one per line out ({"ok": true, ...} or
       room table (the layout of rooms.json) from now on
   {"cmd":"installer"}  -> "body_b64": the installer the version service
       serves now ("" when its table names none)
-  {"cmd":"clear"} forget requests; {"cmd":"reset"} forget rules too;
+  {"cmd":"open_gate", "gate": name}  the bodies held at that gate go on
+  {"cmd":"clear"} forget requests; {"cmd":"reset"} forget rules and gates too;
   {"cmd":"quit"}
 Boxes (box_service.py), each on a loopback address of its own:
   {"cmd":"box", "address": a, "mirror_port": p}  start one box (HTTP 50102,
@@ -100,6 +103,7 @@ class State:
         self.boxes = {}
         self.frames_dir = None
         self.own_frames_dir = False
+        self.open_gates = set()
 
 
 def shutdown(*_):
@@ -280,6 +284,7 @@ def send_answer(conn, rule, method):
         step = max(1, int(rule.get("pace_bytes", 1024)))
         for at in range(0, len(body), step):
             if at:
+                wait_for_gate(rule.get("gate"))
                 time.sleep(rule["pace_ms"] / 1000.0)
             conn.sendall(body[at:at + step])
         out = b""
@@ -290,6 +295,15 @@ def send_answer(conn, rule, method):
         wait_for_close(conn)
         return False
     return after == "keep"
+
+
+def wait_for_gate(gate):
+    """Holds a paced body until its gate is opened (no gate: goes on)."""
+    if not gate:
+        return
+    with STATE.lock:
+        while gate not in STATE.open_gates:
+            STATE.lock.wait()
 
 
 def serve_connection(conn, port, tls, box=False):
@@ -439,11 +453,17 @@ def control_command(message):
         with STATE.lock:
             installer = STATE.cloud.installer if STATE.cloud else None
         return {"ok": True, "body_b64": base64.b64encode(installer or b"").decode("ascii")}
+    if cmd == "open_gate":
+        with STATE.lock:
+            STATE.open_gates.add(message["gate"])
+            STATE.lock.notify_all()
+        return {"ok": True}
     if cmd in ("clear", "reset"):
         with STATE.lock:
             STATE.requests = []
             if cmd == "reset":
                 STATE.rules = []
+                STATE.open_gates = set()
         return {"ok": True}
     if cmd == "quit":
         shutdown()

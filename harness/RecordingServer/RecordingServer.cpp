@@ -227,6 +227,7 @@ bool RecordingServer::Answer(const RequestMatch& match, const ScriptedAnswer& an
     if (answer.paceMs) {
         cJSON_AddNumberToObject(r, "pace_ms", answer.paceMs);
         cJSON_AddNumberToObject(r, "pace_bytes", answer.paceBytes);
+        if (!answer.gate.empty()) cJSON_AddStringToObject(r, "gate", answer.gate.c_str());
     }
     if (answer.repeat != 1) cJSON_AddNumberToObject(r, "repeat", answer.repeat);
 
@@ -286,6 +287,17 @@ bool RecordingServer::WaitForRequests(int count, int timeoutMs)
 
 bool RecordingServer::Clear() { return CommandOk("{\"cmd\":\"clear\"}"); }
 bool RecordingServer::Reset() { return CommandOk("{\"cmd\":\"reset\"}"); }
+
+bool RecordingServer::OpenGate(const std::string& gate)
+{
+    JsonPtr command = Json(cJSON_CreateObject());
+    cJSON_AddStringToObject(command.get(), "cmd", "open_gate");
+    cJSON_AddStringToObject(command.get(), "gate", gate.c_str());
+    char* text = cJSON_PrintUnformatted(command.get());
+    const bool ok = text && CommandOk(text);
+    cJSON_free(text);
+    return ok;
+}
 
 bool RecordingServer::StartBox(const std::string& address, int mirrorPort)
 {

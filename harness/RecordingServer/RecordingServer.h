@@ -57,6 +57,9 @@ struct ScriptedAnswer {
     // The body is sent this many times; -1 without end, until the client
     // goes (with length -2 or chunked).
     int repeat = 1;
+    // With paceMs, a plain body: the pieces after the first wait until the
+    // test opens this gate (OpenGate), however slow the machine is.
+    std::string gate;
 
     static ScriptedAnswer Body(const std::string& body, int status = 200);
     static ScriptedAnswer Redirect(int status, const std::string& location);
@@ -129,7 +132,8 @@ public:
     // Waits until at least `count` requests were recorded.
     bool WaitForRequests(int count, int timeoutMs);
     bool Clear(); // forgets the requests
-    bool Reset(); // forgets the requests and the rules
+    bool Reset(); // forgets the requests, the rules and the opened gates
+    bool OpenGate(const std::string& gate); // the bodies held there go on
 
     // Boxes (standins/box_service.py). StartBox fails when the address or
     // one of its ports is taken; StartBoxOnFreeAddress tries random

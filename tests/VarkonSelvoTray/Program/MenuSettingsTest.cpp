@@ -256,7 +256,7 @@ TEST_F(MenuSettingsTest, TrayMenuFollowsTheCastAndCarriesOutEachChoice)
     ShootMenu("TrayMenu_idle.png");
 
     // A greyed row does nothing; Escape closes the menu.
-    TrayProgram::ClickAt(program->Control("traystopelement").Centre());
+    TrayProgram::ClickAt(program->PlacedControl("traystopelement").Centre());
     Sleep(300);
     EXPECT_TRUE(program->Window("TrayMenu.xml").visible);
     TrayProgram::PressKey(VK_ESCAPE);
@@ -265,7 +265,7 @@ TEST_F(MenuSettingsTest, TrayMenuFollowsTheCastAndCarriesOutEachChoice)
 
     // A click elsewhere takes the focus: the menu closes, nothing chosen.
     ASSERT_TRUE(OpenMenu());
-    TrayProgram::ClickAt(program->Control("maintextlabel").Centre());
+    TrayProgram::ClickAt(program->PlacedControl("maintextlabel").Centre());
     EXPECT_TRUE(MenuGone()) << "the menu stayed open after losing the focus";
     EXPECT_EQ(1, program->Page());
 
@@ -622,6 +622,11 @@ std::wstring InstalledMark(const std::string& marker)
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The installer served slowly: an eighth of it every `paceMs`.
+// The installer comes slowly, and no further than its first piece until
+// the test opens kInstallerGate: the download runs as long as the test
+// needs, however busy the machine.
+const char kInstallerGate[] = "installer";
+
 bool OfferSlowInstaller(const std::string& version, const std::string& marker, int paceMs)
 {
     Services& services = Services::Get();
@@ -632,6 +637,7 @@ bool OfferSlowInstaller(const std::string& version, const std::string& marker, i
     ScriptedAnswer slow = ScriptedAnswer::Body(served);
     slow.paceMs = paceMs;
     slow.paceBytes = int(served.size() / 8) + 1;
+    slow.gate = kInstallerGate;
     return services.server.Answer("/ps/Setup.msi", slow);
 }
 } // namespace
@@ -667,7 +673,7 @@ TEST_F(MenuSettingsTest, QuitDuringASlowDownloadEndsAtOnceAndLeavesNoInstaller)
 TEST_F(MenuSettingsTest, ACheckAskedDuringTheDownloadIsRefusedAndTheInstallerStarts)
 {
     const std::string marker = UniqueName("checkdl");
-    ASSERT_TRUE(OfferSlowInstaller("9.3.0", marker, 1500));
+    ASSERT_TRUE(OfferSlowInstaller("9.3.0", marker, 200));
     Services::Get().server.Clear();
     StartRegistered();
     const DWORD pid = program->Pid();
@@ -693,6 +699,7 @@ TEST_F(MenuSettingsTest, ACheckAskedDuringTheDownloadIsRefusedAndTheInstallerSta
     }));
 
     // The download ends as it began: the installer is kept and opened.
+    ASSERT_TRUE(Services::Get().server.OpenGate(kInstallerGate));
     EXPECT_TRUE(program->WaitForLog(pid, "CMainWndDlg::DownloadUpdateTaskProc download file success!", 20000));
     EXPECT_TRUE(program->WaitForLog(pid, "started, quit.", 20000));
     EXPECT_EQ(0, program->WaitForExit(30000)) << "the program did not quit for its installer";
