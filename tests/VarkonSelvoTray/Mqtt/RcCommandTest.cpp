@@ -38,11 +38,15 @@ TEST(RcCommandTest, TheLastCodeWrittenIsNeverLost)
         PutRcCommand(last);
         // Once the cell is empty, a take of `last` may still be noting it:
         // wait until the taker has finished the pass it is in.
+        // The waits give the processor up: on a machine with fewer free
+        // cores than runnable threads a spin would take the taker's time.
         while (lastTaken.load() != last) {
-            if (g_nRcCommand.load() != RC_NONE) continue;
-            const long seen = passes.load();
-            while (passes.load() < seen + 2) {
+            if (g_nRcCommand.load() != RC_NONE) {
+                std::this_thread::yield();
+                continue;
             }
+            const long seen = passes.load();
+            while (passes.load() < seen + 2) std::this_thread::yield();
             if (lastTaken.load() != last) ++lost;
             break;
         }
