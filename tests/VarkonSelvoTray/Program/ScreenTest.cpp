@@ -83,7 +83,7 @@ protected:
 
 TEST_F(ScreenTest, TheRegisterPageIsOnTheScreen)
 {
-    StartOffering("1.0.0"); // nothing newer
+    ASSERT_NO_FATAL_FAILURE(StartOffering("1.0.0")); // nothing newer
     Sleep(500);
     EXPECT_FALSE(program->Window("NotifyWnd.xml").visible);
     const ProbedWindow window = program->Window("MainWnd.xml");
@@ -103,7 +103,7 @@ TEST_F(ScreenTest, TheRegisterPageIsOnTheScreen)
 
 TEST_F(ScreenTest, TheUpdateNoticeIsOnTheScreen)
 {
-    StartOffering("1.0.1");
+    ASSERT_NO_FATAL_FAILURE(StartOffering("1.0.1"));
     ASSERT_TRUE(Eventually([&] { return program->Window("NotifyWnd.xml").visible; })) << "no notice";
     ASSERT_TRUE(program->WaitForText("notifytitlelabel", "Check for update"));
     Sleep(500);
