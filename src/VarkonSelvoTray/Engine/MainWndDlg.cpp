@@ -173,12 +173,10 @@ DWORD CMainWndDlg::QuitTimeLeft() const
 
 void CMainWndDlg::WaitForEndlessTasks()
 {
-    // The singleton task closes its event and the icon retry stops; no icon
-    // is added again after the quit removed it.
+    // The singleton task closes its event. (The icon's task ends with the
+    // icon's removal, which the quit waits for in its own step.)
     if (!WaitForTaskRuns(TASK_CHECK_SINGLETON, QuitWait(QuitBudget::kStepMs)))
         ENGINE_LOG(LOG_WARN, 0, L"Quit: the singleton task did not end in time.");
-    if (!WaitForTaskRuns(TASK_RETRY_SET_ICON, QuitWait(QuitBudget::kStepMs)))
-        ENGINE_LOG(LOG_WARN, 0, L"Quit: the icon retry task did not end in time.");
 }
 
 bool CMainWndDlg::TakeQuitGuard()
@@ -214,6 +212,9 @@ BOOL CMainWndDlg::QuitTrayOnUIThread()
     // The phone hears that remote control ended; the cast stops.
     if (m_bCasting && m_pView) m_pView->SendClick(L"stopscreenbtn");
 
+    // The icon's task took the removal to the shell as the quit began; the
+    // quit goes on after its step, and the removal keeps what is left of
+    // the budget (StopTasks): not answered by then, it is left.
     if (m_pView && !m_pView->GetTrayIcon().RemoveIcon(QuitWait(QuitBudget::kStepMs)))
         ENGINE_LOG(LOG_WARN, 0, L"Quit: the shell did not answer the icon's removal in time.");
     // A downloaded installer waits there for its start.

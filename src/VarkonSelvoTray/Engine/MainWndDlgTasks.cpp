@@ -245,7 +245,11 @@ void CMainWndDlg::StopTasks()
     std::wstring left;
     for (const auto& run : late) {
         ENGINE_LOG(LOG_ERROR, 0, L"Quit: %s task did not end in the quit's time; it is left.", TaskName(run.first));
-        left += std::wstring(left.empty() ? L"the " : L", the ") + TaskName(run.first) + L" task";
+        // The icon's task ends with the icon's removal: that is what it left.
+        const std::wstring what = run.first == TASK_RETRY_SET_ICON ? std::wstring(L"the tray icon's removal")
+                                                                   : L"the " + std::wstring(TaskName(run.first)) +
+                                                                         L" task";
+        left += (left.empty() ? L"" : L", ") + what;
         CloseHandle(run.second);
     }
     EndProcessLeaving(left);
@@ -356,26 +360,28 @@ void CMainWndDlg::CloseSingletonEvent()
 
 void CMainWndDlg::RetrySetIconTaskProc()
 {
-    while (WaitForSingleObject(m_hStopTasksEvent, kRetryIconPeriodMs) == WAIT_TIMEOUT) {
-        if (!m_bInitDone) {
-            ENGINE_LOG(LOG_INFO, 0, L"MainWnd is not done init, SetIconTask sleep and wait.");
-            continue;
+    // The only caller of the shell: what the window wants of the icon is
+    // carried out here, at once, and the entry is looked at every period
+    // (the shell may have lost it). The shell may hold any call as long as
+    // it likes; nothing on the UI thread waits for that without a bound.
+    if (!m_pView) return;
+    CWHTrayIcon& icon = m_pView->GetTrayIcon();
+    const HANDLE waits[2] = {m_hStopTasksEvent, icon.WishChanged()};
+    for (;;) {
+        const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, kRetryIconPeriodMs);
+        if (woke == WAIT_OBJECT_0) break;
+        if (woke == WAIT_FAILED) {
+            ENGINE_LOG(LOG_ERROR, 1, L"Wait for the tray icon's changes failed!");
+            break;
         }
-        // The quit ends this task before it removes the icon; no view, no icon.
-        if (m_bQuitting || !m_pView) continue;
-        CWHTrayIcon& icon = m_pView->GetTrayIcon();
-        // Also refresh an entry that only a refresh found there (see below).
-        if (icon.IsAdded() || icon.IsIconSet()) {
-            if (icon.ModifyIcon()) continue;
-            ENGINE_LOG(LOG_ERROR, 1, L"Retry set icon failed.");
-            // The entry is gone (deleted, or the shell restarted): add it anew.
-        }
-        // An add that finds the entry already there (the taskbar handler of
-        // the UI thread re-added it meanwhile) fails and clears the added
-        // flag: refreshing the entry then tells whether it really is there.
-        if (!icon.AddIcon(m_pView->GetMainWindow(), 0, kAppIconId) && !icon.ModifyIcon())
-            ENGINE_LOG(LOG_ERROR, 1, L"Retry create icon failed.");
+        const CWHTrayIcon::Round round = icon.CarryOut(woke == WAIT_TIMEOUT);
+        if (round.lost) ENGINE_LOG(LOG_ERROR, 1, L"Retry set icon failed.");
+        if (round.addFailed) ENGINE_LOG(LOG_ERROR, 1, L"Retry create icon failed.");
     }
+    // The quit began: the icon goes, and nothing adds it again. This is the
+    // quit's removal; the quit waits for it within its budget.
+    icon.Withdraw();
+    icon.CarryOut(false);
 }
 
 CMainWndDlg::TaskInputs CMainWndDlg::CaptureInputs(MainWndTask task)

@@ -12,9 +12,9 @@
 // same, and every control it touches is named here by its skin name.
 //
 // Threads: the engine calls ShowTrayWindow from the check-singleton task's
-// thread and GetTrayIcon/GetMainWindow from the retry-set-icon task's thread;
-// everything else is called on the UI thread (the engine carries QuitTray
-// over to it, and queues the mirroring SDK's reports for it). An
+// thread and GetTrayIcon from the tray icon's task (the only caller of the
+// shell); everything else is called on the UI thread (the engine carries
+// QuitTray over to it, and queues the mirroring SDK's reports for it). An
 // implementation must stay valid until CMainWndDlg::StopTasks has returned;
 // the window half calls it first in its own destructor.
 //

@@ -57,8 +57,8 @@ LRESULT CMainWnd::OnCreate(UINT, WPARAM, LPARAM, bool&)
 
     // The start-up is a state of the quit like any other. Nothing here
     // waits, but the shell may hand this thread a message sent to it while
-    // it is asked for something (the icon, the driver's script): the end of
-    // the session then runs the whole quit in there. Once the quit began,
+    // it is asked for something (the driver's script): the end of the
+    // session then runs the whole quit in there. Once the quit began,
     // nothing of the start goes on: the next step does not run, no task
     // starts (StartTask refuses them), and the window is not created.
     using StartStep = void (CMainWnd::*)();
@@ -96,9 +96,10 @@ void CMainWnd::ApplyStartSettings()
 void CMainWnd::InitMainWindow()
 {
     if (!StartCheckSingletonTask()) ENGINE_LOG(LOG_ERROR, 0, L"Create check singleton thread failed!");
-    if (!m_TrayIcon.AddIcon(m_hWnd, 0, kAppIconId)) ENGINE_LOG(LOG_ERROR, 1, L"Create tray icon failed.");
-    // The session may have ended while the shell added it (see OnCreate).
-    if (QuitBegun()) return;
+    // This thread makes the icon's window only; the shell, which may not
+    // answer, hears of the icon from the icon's task.
+    if (m_TrayIcon.CreateHiddenWindow()) m_TrayIcon.Show(m_hWnd, 0, kAppIconId);
+    else ENGINE_LOG(LOG_ERROR, 1, L"Create tray icon failed.");
     if (!StartRetrySetIconTask()) ENGINE_LOG(LOG_ERROR, 0, L"Create retry set icon thread failed!");
 
     if (HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAppIconId))) {

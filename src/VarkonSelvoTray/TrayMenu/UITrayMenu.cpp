@@ -156,7 +156,10 @@ void CUITrayMenu::AdjustPosition()
 void CUITrayMenu::Notify(TNotifyMsg& msg)
 {
     if (!(msg.sType == L"itemclick")) return;
-    ::ShowWindow(m_hWnd, SW_HIDE);
+    // The choice is queued before the menu hides, and the menu hides as it
+    // closes, after the choice was carried out: hiding a window may wait
+    // (Wine waits 2 s for a window manager that is not there to confirm
+    // it), and the choice, the quit above all, must not wait behind it.
     if (m_pParentManager && msg.pSender) {
         const CUIString row = msg.pSender->GetName();
         CTrayMenuChoice::Queue(*m_pParentManager, msg, row);

@@ -1,6 +1,8 @@
 // The two endless tasks: the singleton task shows the window when a second
-// start sets the global event, and the tray-icon task re-adds the icon.
-// Quitting ends both through an event, the icon task before the icon goes.
+// start sets the global event, and the tray-icon task, the only caller of
+// the shell, adds the icon the window wants and adds it again when the
+// shell lost it. Quitting ends both through an event, the icon task with
+// the icon's removal.
 #include "ChildProcess.h"
 #include "EngineFixture.h"
 #include "TestSupport.h"
@@ -70,21 +72,22 @@ TEST_F(EngineTest, SingletonTaskShowsTheWindowForEveryStartAlsoDuringInitialisat
     EXPECT_EQ(1ul, SecondStart()); // no instance holds the event any more
 }
 
-TEST_F(EngineTest, TrayIconTaskReAddsTheDeletedIconAndRefreshesIt)
+TEST_F(EngineTest, TrayIconTaskAddsTheIconReAddsItWhenLostAndRemovesItAtTheQuit)
 {
     CWHTrayIcon& icon = view->GetTrayIcon();
     ASSERT_TRUE(dlg->StartRetrySetIconTask());
-    ASSERT_TRUE(WaitForLog(*log, "INFO MainWnd is not done init, SetIconTask sleep and wait.", 5000));
-    EXPECT_FALSE(log->With("INFO Retry set icon task start.").empty());
+    EXPECT_TRUE(WaitForLog(*log, "INFO Retry set icon task start.", 5000));
 
-    // The window's initialisation adds the icon on the UI thread.
-    ASSERT_TRUE(icon.AddIcon(view->GetMainWindow(), 0, CMainWndDlg::kAppIconId));
+    // The window's initialisation makes the icon's window and wants the
+    // icon; the task adds it.
+    ASSERT_TRUE(icon.CreateHiddenWindow());
+    icon.Show(view->GetMainWindow(), 0, CMainWndDlg::kAppIconId);
     const HWND tray = icon.GetHwnd();
+    for (int i = 0; i < 1000 && !IconPresent(tray); ++i) Sleep(10);
     ASSERT_TRUE(IconPresent(tray));
-    dlg->m_bInitDone = 1;
     Sleep(1200); // two rounds of refreshing
     EXPECT_TRUE(log->With("icon failed.").empty()) << "refreshing a present icon fails nothing";
-    EXPECT_TRUE(icon.IsIconSet());
+    EXPECT_TRUE(icon.IsAdded());
 
     // The entry disappears (as when the shell restarts): the next refresh
     // fails, and the icon comes back.
@@ -95,13 +98,15 @@ TEST_F(EngineTest, TrayIconTaskReAddsTheDeletedIconAndRefreshesIt)
     EXPECT_TRUE(icon.IsAdded());
     EXPECT_TRUE(log->With("Retry create icon failed.").empty());
 
-    // The quit ends the task before it removes the icon: nothing adds it
+    // The quit's removal is the task's last round: nothing adds the icon
     // back afterwards.
     const HANDLE task = dlg->m_hRetrySetIconThread;
     ASSERT_NE(nullptr, task);
     EXPECT_TRUE(dlg->QuitTray());
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(task, 0)) << "the icon retry runs on after the quit";
     EXPECT_FALSE(IconPresent(tray));
+    EXPECT_TRUE(icon.IsRemoved());
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(task, 5000)) << "the icon's task runs on after the quit";
+    EXPECT_TRUE(log->With("did not answer the icon's removal").empty());
 
     dlg->StopTasks();
     EXPECT_EQ(nullptr, dlg->m_hRetrySetIconThread);

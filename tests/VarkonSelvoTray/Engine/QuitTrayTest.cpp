@@ -3,8 +3,7 @@
 // was launched, the good-bye line and WM_CLOSE with wParam 1, on the UI
 // thread whichever thread asks; once.
 #include "EngineFixture.h"
-
-#include <shellapi.h>
+#include "TrayIconEntry.h"
 
 #include <thread>
 
@@ -76,14 +75,13 @@ TEST_F(QuitTrayTest, QuitAfterAnUpdateKeepsTheInstaller)
 TEST_F(QuitTrayTest, TheTrayIconIsRemoved)
 {
     CWHTrayIcon& icon = view->GetTrayIcon();
-    ASSERT_TRUE(icon.AddIcon(view->GetMainWindow(), 0, CMainWndDlg::kAppIconId));
-    NOTIFYICONDATAW probe = {};
-    probe.cbSize = sizeof probe;
-    probe.hWnd = icon.GetHwnd();
-    probe.uFlags = NIF_TIP;
-    ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe));
+    ASSERT_TRUE(icon.CreateHiddenWindow());
+    icon.Show(view->GetMainWindow(), 0, CMainWndDlg::kAppIconId);
+    ASSERT_TRUE(dlg->StartRetrySetIconTask());
+    for (int i = 0; i < 1000 && !IconPresent(icon.GetHwnd()); ++i) Sleep(10);
+    ASSERT_TRUE(IconPresent(icon.GetHwnd()));
     EXPECT_TRUE(dlg->QuitTray());
-    EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe));
+    EXPECT_FALSE(IconPresent(icon.GetHwnd()));
 }
 
 TEST_F(QuitTrayTest, QuitFromAnotherThreadRunsOnTheUIThread)

@@ -6,6 +6,7 @@
 // after it, and a start made 0.5 s later gets its window. A second start
 // during the start-up brings the starting instance's window up.
 #include "QuitChecks.h"
+#include "SessionEnd.h"
 #include "TrayProgram.h"
 
 #include "HarnessSupport.h"
@@ -15,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <memory>
 
 namespace {
 // The stand-in SDK's Init: long enough that the quit is asked for while it
@@ -46,25 +47,6 @@ bool LaunchIntoInit(TrayProgram& program, const char* sdkScript)
     SetEnvironmentVariableW(L"MIRRORSDK_STANDIN_SCRIPT", nullptr);
     return launched && Eventually([&] { return LogHasLine(program, program.Pid(), kInitCalled); }, 30000);
 }
-
-// The session ends as the system ends it: the window is asked, then told,
-// each message sent; on a thread of its own, since the answer may take the
-// whole quit.
-class SessionEnd {
-public:
-    explicit SessionEnd(HWND window)
-        : m_thread([window] {
-              DWORD_PTR answer = 0;
-              SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 30000, &answer);
-              SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 30000, &answer);
-          })
-    {
-    }
-    ~SessionEnd() { m_thread.join(); }
-
-private:
-    std::thread m_thread;
-};
 
 class StartQuitTest : public testing::TestWithParam<StartCase> {
 protected:

@@ -1,7 +1,10 @@
 // The tray icon on Wine's notification area (a "Wine System Tray" window at
 // the top left of the virtual display, one "__winex11_tray_icon" child per
 // icon). The program's calls to Shell_NotifyIconW are recorded through its
-// import table, so the tests see each record the shell got and its answer.
+// import table, so the tests see each record the shell got, its answer and
+// the thread that made the call: the icon's task, never the window's
+// thread, which only states what it wants of the icon. A test may hold the
+// calls, as a shell that does not answer holds them.
 #include "ImportHook.h"
 #include "Resource.h"
 #include "TaskbarCreatedMessage.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -27,6 +31,7 @@ struct ShellCall {
     DWORD message;
     NOTIFYICONDATAW data;
     BOOL result;
+    DWORD thread;
 };
 
 using ShellNotifyIconFn = BOOL(WINAPI*)(DWORD, PNOTIFYICONDATAW);
@@ -34,28 +39,38 @@ ShellNotifyIconFn g_realShellNotifyIcon;
 std::mutex g_callsLock;
 std::vector<ShellCall> g_calls;
 bool g_failNextCall;
+// While set, every call waits for it to be reset before it reaches the
+// shell: a shell that does not answer.
+HANDLE g_shellAnswers;
+DWORD g_uiThread;
 
 BOOL WINAPI RecordingShellNotifyIcon(DWORD message, PNOTIFYICONDATAW data)
 {
-    std::lock_guard<std::mutex> lock(g_callsLock);
-    BOOL result = FALSE;
-    if (g_failNextCall)
+    WaitForSingleObject(g_shellAnswers, INFINITE);
+    bool fail = false;
+    {
+        std::lock_guard<std::mutex> lock(g_callsLock);
+        fail = g_failNextCall;
         g_failNextCall = false;
-    else
-        result = g_realShellNotifyIcon(message, data);
+    }
+    const BOOL result = fail ? FALSE : g_realShellNotifyIcon(message, data);
     ShellCall call;
     call.message = message;
     memcpy(&call.data, data, sizeof(NOTIFYICONDATAW));
     call.result = result;
+    call.thread = GetCurrentThreadId();
+    std::lock_guard<std::mutex> lock(g_callsLock);
     g_calls.push_back(call);
     return result;
 }
 
+// The calls since the last look; none of them made on the window's thread.
 std::vector<ShellCall> TakeCalls()
 {
     std::lock_guard<std::mutex> lock(g_callsLock);
     std::vector<ShellCall> calls;
     calls.swap(g_calls);
+    for (const ShellCall& call : calls) EXPECT_NE(g_uiThread, call.thread) << "the window's thread called the shell";
     return calls;
 }
 
@@ -196,12 +211,45 @@ int HiddenWindowsOfThisThread()
     return count;
 }
 
+
+// One round of the icon's task, on a thread of its own as in the program,
+// while this thread (the window's) takes its messages.
+CWHTrayIcon::Round CarryOnTask(CWHTrayIcon& tray, bool refresh = false)
+{
+    CWHTrayIcon::Round round;
+    std::atomic<bool> done{false};
+    std::thread task([&] {
+        round = tray.CarryOut(refresh);
+        done = true;
+    });
+    PumpUntil([&] { return done.load(); }, 20000);
+    task.join();
+    return round;
+}
+
+// The hidden window made and the icon wanted with the program's icon; the
+// task adds it.
+bool ShowIcon(CWHTrayIcon& tray, HWND owner, UINT id)
+{
+    if (!tray.CreateHiddenWindow()) return false;
+    tray.Show(owner, id, IDI_APP_ICON);
+    return !CarryOnTask(tray).addFailed && tray.IsAdded();
+}
+
+// The task's rounds after the removal: the shell holds no entry any more.
+void Remove(CWHTrayIcon& tray)
+{
+    tray.Withdraw();
+    CarryOnTask(tray);
+}
+
 class TrayIcon : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         if (g_realShellNotifyIcon)
             return; // --gtest_repeat
+        g_shellAnswers = CreateEventW(nullptr, TRUE, TRUE, nullptr);
         void* original = nullptr;
         ASSERT_TRUE(ReplaceImport("shell32.dll", "Shell_NotifyIconW",
                                   reinterpret_cast<void*>(&RecordingShellNotifyIcon), &original));
@@ -210,7 +258,8 @@ protected:
 
     void SetUp() override
     {
-        // Icons of earlier tests go when their windows do.
+        g_uiThread = GetCurrentThreadId();
+        SetEvent(g_shellAnswers);
         Pump(50);
         TakeCalls();
         g_forwarded.clear();
@@ -221,6 +270,7 @@ protected:
 
     void TearDown() override
     {
+        SetEvent(g_shellAnswers);
         if (IsWindow(m_owner))
             DestroyWindow(m_owner);
         Pump(20);
@@ -238,22 +288,20 @@ TEST_F(TrayIcon, TaskbarCreatedMessageIsRegistered)
     EXPECT_EQ(RegisterWindowMessageW(L"TaskbarCreated"), g_uTaskbarCreatedMsg);
 }
 
-TEST_F(TrayIcon, AddCreatesTheHiddenWindowAndTheEntry)
+TEST_F(TrayIcon, TheWindowsThreadMakesTheWindowAndTheTaskAddsTheEntry)
 {
     CWHTrayIcon tray;
     EXPECT_FALSE(tray.IsAdded());
-    EXPECT_FALSE(tray.IsIconSet());
     EXPECT_EQ(nullptr, tray.GetHwnd());
     EXPECT_TRUE(tray.GetTip().empty());
+    EXPECT_TRUE(tray.IsRemoved());
 
-    ASSERT_TRUE(tray.AddIcon(m_owner, 0, IDI_APP_ICON));
-    EXPECT_TRUE(tray.IsAdded());
-    EXPECT_TRUE(tray.IsIconSet());
-
+    ASSERT_TRUE(tray.CreateHiddenWindow());
     const HWND hidden = tray.GetHwnd();
     ASSERT_TRUE(IsWindow(hidden));
     EXPECT_FALSE(IsWindowVisible(hidden));
     EXPECT_EQ(nullptr, GetParent(hidden));
+    EXPECT_EQ(nullptr, GetWindow(hidden, GW_OWNER));
     EXPECT_EQ(static_cast<LONG_PTR>(WS_POPUP), GetWindowLongPtrW(hidden, GWL_STYLE) & (WS_POPUP | WS_VISIBLE | WS_CHILD));
     EXPECT_EQ(0, GetWindowTextLengthW(hidden));
     EXPECT_EQ(static_cast<ULONG_PTR>(CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS), GetClassLongPtrW(hidden, GCL_STYLE));
@@ -262,6 +310,20 @@ TEST_F(TrayIcon, AddCreatesTheHiddenWindowAndTheEntry)
     EXPECT_EQ(0, wcsncmp(cls, L"ATL:", 4)) << cls;
     EXPECT_GT(wcslen(cls), 4u);
     EXPECT_STREQ(CHiddenWindowImpl::GetWndClassName(), cls);
+    // Made once.
+    EXPECT_TRUE(tray.CreateHiddenWindow());
+    EXPECT_EQ(hidden, tray.GetHwnd());
+    EXPECT_EQ(1, HiddenWindowsOfThisThread());
+
+    // Wanting the icon asks the shell nothing: the task does.
+    tray.Show(m_owner, 0, IDI_APP_ICON);
+    EXPECT_FALSE(tray.IsRemoved());
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(tray.WishChanged(), 0));
+    EXPECT_TRUE(TakeCalls().empty());
+    const CWHTrayIcon::Round round = CarryOnTask(tray);
+    EXPECT_FALSE(round.addFailed);
+    EXPECT_FALSE(round.lost);
+    EXPECT_TRUE(tray.IsAdded());
 
     const std::vector<ShellCall> calls = TakeCalls();
     ASSERT_EQ(1u, calls.size());
@@ -269,7 +331,7 @@ TEST_F(TrayIcon, AddCreatesTheHiddenWindowAndTheEntry)
     EXPECT_EQ(sizeof(NOTIFYICONDATAW), calls[0].data.cbSize);
     EXPECT_EQ(hidden, calls[0].data.hWnd);
     EXPECT_EQ(0u, calls[0].data.uID);
-    EXPECT_EQ(static_cast<UINT>(NIF_MESSAGE | NIF_ICON), calls[0].data.uFlags);
+    EXPECT_EQ(static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP), calls[0].data.uFlags);
     EXPECT_EQ(static_cast<UINT>(WM_APP), calls[0].data.uCallbackMessage);
     EXPECT_NE(nullptr, calls[0].data.hIcon);
     EXPECT_EQ(L'\0', calls[0].data.szTip[0]);
@@ -277,13 +339,18 @@ TEST_F(TrayIcon, AddCreatesTheHiddenWindowAndTheEntry)
 
     EXPECT_EQ(m_iconsBefore + 1, TrayIconWindows().size());
     EXPECT_TRUE(EntryExists(hidden));
+    // Nothing changed: a round asks nothing.
+    CarryOnTask(tray);
+    EXPECT_TRUE(TakeCalls().empty());
+    Remove(tray);
+    EXPECT_FALSE(EntryExists(hidden));
 }
 
 TEST_F(TrayIcon, TheShellShowsTheProgramsIcon)
 {
     const std::vector<HWND> before = TrayIconWindows();
     CWHTrayIcon tray;
-    ASSERT_TRUE(tray.AddIcon(m_owner, 0, IDI_APP_ICON));
+    ASSERT_TRUE(ShowIcon(tray, m_owner, 0));
     const HWND mine = NewTrayIconWindow(before);
     ASSERT_TRUE(mine);
     RECT r;
@@ -306,84 +373,116 @@ TEST_F(TrayIcon, TheShellShowsTheProgramsIcon)
         10000));
     EXPECT_GT(teal, 20);
     EXPECT_GT(white, 20);
+    Remove(tray);
 }
 
-TEST_F(TrayIcon, AddingAgainKeepsOneHiddenWindow)
+// What is wanted is one state: changes made while the task did not run
+// come to the shell as their latest state, in as few calls as it takes.
+TEST_F(TrayIcon, TheTaskCarriesOutTheLatestWishNotEveryChange)
 {
     CWHTrayIcon tray;
-    ASSERT_TRUE(tray.AddIcon(m_owner, 0, IDI_APP_ICON));
-    const HWND hidden = tray.GetHwnd();
-    const BOOL second = tray.AddIcon(m_owner, 0, IDI_APP_ICON);
-    EXPECT_EQ(hidden, tray.GetHwnd());
-    EXPECT_EQ(1, HiddenWindowsOfThisThread());
+    ASSERT_TRUE(tray.CreateHiddenWindow());
+    const std::wstring longTip =
+        L"Pondra - casting to Meeting Room 3 and Meeting Room 4, remote control on"; // 72 characters
+    ASSERT_GT(longTip.size(), 62u);
+    tray.Show(m_owner, 1, IDI_APP_ICON);
+    tray.SetTip(L"first");
+    tray.Show(m_owner, 2, IDI_APP_ICON);
+    tray.SetTip(longTip);
+    EXPECT_EQ(longTip, tray.GetTip());
+    CarryOnTask(tray);
+    std::vector<ShellCall> calls = TakeCalls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(static_cast<DWORD>(NIM_ADD), calls[0].message);
+    EXPECT_EQ(longTip.substr(0, 62), calls[0].data.szTip);
 
-    const std::vector<ShellCall> calls = TakeCalls();
-    ASSERT_EQ(2u, calls.size());
-    EXPECT_EQ(hidden, calls[1].data.hWnd);
-    // The entry exists already, which the shell refuses; the flags follow
-    // the shell's answer.
-    EXPECT_FALSE(calls[1].result);
-    EXPECT_EQ(calls[1].result, second);
-    EXPECT_EQ(second, tray.IsAdded());
-    EXPECT_EQ(second, tray.IsIconSet());
-    EXPECT_EQ(m_iconsBefore + 1, TrayIconWindows().size());
-}
+    // A later tip is a change of the entry; the same tip again is nothing.
+    tray.SetTip(L"paused");
+    tray.SetTip(L"casting");
+    CarryOnTask(tray);
+    tray.SetTip(L"casting");
+    CarryOnTask(tray);
+    calls = TakeCalls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(static_cast<DWORD>(NIM_MODIFY), calls[0].message);
+    EXPECT_EQ(static_cast<UINT>(NIF_TIP), calls[0].data.uFlags);
+    EXPECT_STREQ(L"casting", calls[0].data.szTip);
+    EXPECT_TRUE(calls[0].result);
 
-TEST_F(TrayIcon, FailedAddClearsTheFlagsAndKeepsTheStoredOwner)
-{
-    CWHTrayIcon tray;
-    ASSERT_TRUE(tray.AddIcon(m_owner, 3, IDI_APP_ICON));
-    const HWND otherOwner = CreateOwner();
-    FailNextShellCall();
-    EXPECT_FALSE(tray.AddIcon(otherOwner, 5, IDI_APP_ICON));
-    EXPECT_FALSE(tray.IsAdded());
-    EXPECT_FALSE(tray.IsIconSet());
-
+    // The callbacks go to the latest owner and id.
     SendMessageW(tray.GetHwnd(), WM_APP, 0, WM_LBUTTONDOWN);
     ASSERT_EQ(1u, g_forwarded.size());
-    EXPECT_EQ(3u, g_forwarded[0].wParam);
-    EXPECT_EQ(3u, g_forwarded[0].idFrom);
-    DestroyWindow(otherOwner);
+    EXPECT_EQ(2u, g_forwarded[0].idFrom);
+    Remove(tray);
 }
 
-TEST_F(TrayIcon, ModifySetsTheApplicationIconAgain)
+// The round that refreshes asks the shell whether it still holds the
+// entry; one it lost (it restarted, or another program removed it) is
+// added again.
+TEST_F(TrayIcon, ARefreshFindsALostEntryAndAddsItAgain)
 {
     CWHTrayIcon tray;
-    ASSERT_TRUE(tray.AddIcon(m_owner, 0, IDI_APP_ICON));
+    ASSERT_TRUE(ShowIcon(tray, m_owner, 0));
+    const HWND hidden = tray.GetHwnd();
     TakeCalls();
-    EXPECT_TRUE(tray.ModifyIcon());
-    EXPECT_TRUE(tray.IsIconSet());
-
+    CWHTrayIcon::Round round = CarryOnTask(tray, true);
+    EXPECT_FALSE(round.lost);
     std::vector<ShellCall> calls = TakeCalls();
     ASSERT_EQ(1u, calls.size());
     EXPECT_EQ(static_cast<DWORD>(NIM_MODIFY), calls[0].message);
-    EXPECT_EQ(sizeof(NOTIFYICONDATAW), calls[0].data.cbSize);
-    EXPECT_EQ(tray.GetHwnd(), calls[0].data.hWnd);
-    EXPECT_EQ(0u, calls[0].data.uID);
+    EXPECT_EQ(hidden, calls[0].data.hWnd);
     EXPECT_EQ(static_cast<UINT>(NIF_ICON), calls[0].data.uFlags);
     EXPECT_NE(nullptr, calls[0].data.hIcon);
+    EXPECT_TRUE(calls[0].result);
 
-    // The entry is gone (as after a taskbar restart): the icon flag drops,
-    // the added flag stays.
-    ASSERT_TRUE(ShellCallForEntry(NIM_DELETE, tray.GetHwnd()));
-    EXPECT_FALSE(tray.ModifyIcon());
-    EXPECT_FALSE(tray.IsIconSet());
+    ASSERT_TRUE(ShellCallForEntry(NIM_DELETE, hidden));
+    round = CarryOnTask(tray, true);
+    EXPECT_TRUE(round.lost);
+    EXPECT_FALSE(round.addFailed);
+    calls = TakeCalls();
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ(static_cast<DWORD>(NIM_MODIFY), calls[0].message);
+    EXPECT_FALSE(calls[0].result);
+    EXPECT_EQ(static_cast<DWORD>(NIM_ADD), calls[1].message);
+    EXPECT_TRUE(calls[1].result);
     EXPECT_TRUE(tray.IsAdded());
+    EXPECT_TRUE(EntryExists(hidden));
+    Remove(tray);
 }
 
-TEST_F(TrayIcon, ModifyBeforeAnyAddFails)
+TEST_F(TrayIcon, AnAddTheShellRefusesIsTriedAgainAtTheNextRound)
 {
     CWHTrayIcon tray;
-    EXPECT_FALSE(tray.ModifyIcon());
-    EXPECT_FALSE(tray.IsIconSet());
+    ASSERT_TRUE(tray.CreateHiddenWindow());
+    tray.Show(m_owner, 3, IDI_APP_ICON);
+    FailNextShellCall();
+    CWHTrayIcon::Round round = CarryOnTask(tray);
+    EXPECT_TRUE(round.addFailed);
     EXPECT_FALSE(tray.IsAdded());
-    EXPECT_EQ(nullptr, tray.GetHwnd());
+    // Refused, then asked whether the shell holds it after all: it does not.
+    std::vector<ShellCall> calls = TakeCalls();
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ(static_cast<DWORD>(NIM_ADD), calls[0].message);
+    EXPECT_EQ(static_cast<DWORD>(NIM_MODIFY), calls[1].message);
+    EXPECT_FALSE(calls[1].result);
+    // Nothing to remove while nothing is held.
+    EXPECT_FALSE(EntryExists(tray.GetHwnd()));
+
+    round = CarryOnTask(tray);
+    EXPECT_FALSE(round.addFailed);
+    EXPECT_TRUE(tray.IsAdded());
+    calls = TakeCalls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(static_cast<DWORD>(NIM_ADD), calls[0].message);
+    EXPECT_TRUE(EntryExists(tray.GetHwnd()));
+    Remove(tray);
 }
 
 TEST_F(TrayIcon, MouseCallbacksReachTheOwnerAsNotifications)
 {
     CWHTrayIcon tray;
-    ASSERT_TRUE(tray.AddIcon(m_owner, 7, IDI_APP_ICON));
+    ASSERT_TRUE(tray.CreateHiddenWindow());
+    tray.Show(m_owner, 7, IDI_APP_ICON);
     const UINT messages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONUP, WM_MOUSEMOVE};
     for (UINT mouse : messages) {
         g_forwarded.clear();
@@ -404,7 +503,8 @@ TEST_F(TrayIcon, OnlyTheIconsOwnNotificationsAreTrayRecords)
 {
     CWHTrayIcon tray;
     EXPECT_EQ(nullptr, tray.RecordOf(0));
-    ASSERT_TRUE(tray.AddIcon(m_owner, 7, IDI_APP_ICON));
+    ASSERT_TRUE(tray.CreateHiddenWindow());
+    tray.Show(m_owner, 7, IDI_APP_ICON);
 
     SYSTEM_INFO info;
     GetSystemInfo(&info);
@@ -447,7 +547,8 @@ TEST_F(TrayIcon, DisabledOrMissingOwnerGetsNothing)
     EXPECT_EQ(0, unset.OnTrayNotify(WM_LBUTTONDOWN));
 
     CWHTrayIcon tray;
-    ASSERT_TRUE(tray.AddIcon(m_owner, 0, IDI_APP_ICON));
+    ASSERT_TRUE(tray.CreateHiddenWindow());
+    tray.Show(m_owner, 0, IDI_APP_ICON);
     EnableWindow(m_owner, FALSE);
     SendMessageW(tray.GetHwnd(), WM_APP, 0, WM_LBUTTONDOWN);
     EXPECT_TRUE(g_forwarded.empty());
@@ -465,7 +566,7 @@ TEST_F(TrayIcon, ClickOnTheTrayIconReachesTheOwner)
 {
     const std::vector<HWND> before = TrayIconWindows();
     CWHTrayIcon tray;
-    ASSERT_TRUE(tray.AddIcon(m_owner, 0, IDI_APP_ICON));
+    ASSERT_TRUE(ShowIcon(tray, m_owner, 0));
     const HWND mine = NewTrayIconWindow(before);
     ASSERT_TRUE(mine);
     RECT r;
@@ -490,141 +591,223 @@ TEST_F(TrayIcon, ClickOnTheTrayIconReachesTheOwner)
         EXPECT_EQ(1u, f.code);
     }
     SetCursorPos(600, 600);
+    Remove(tray);
 }
 
-TEST_F(TrayIcon, TaskbarRestartAddsTheIconAgainWithTheStoredTip)
+// The shell came back without the entry and broadcast "TaskbarCreated":
+// the window's thread only tells the task, which adds the entry again with
+// the tip it has (none, or the whole of one cut for the shell).
+TEST_F(TrayIcon, TaskbarRestartHasTheTaskAddTheIconAgainWithItsTip)
 {
-    CWHTrayIcon tray;
-    ASSERT_TRUE(tray.AddIcon(m_owner, 4, IDI_APP_ICON));
-    const HWND hidden = tray.GetHwnd();
     const std::wstring longTip =
         L"Pondra - casting to Meeting Room 3 and Meeting Room 4, remote control on"; // 72 characters
-    ASSERT_GT(longTip.size(), 62u);
-    tray.SetTip(longTip);
-    EXPECT_EQ(longTip, tray.GetTip());
+    for (const std::wstring& tip : {std::wstring(), longTip}) {
+        CWHTrayIcon tray;
+        ASSERT_TRUE(tray.CreateHiddenWindow());
+        tray.Show(m_owner, 4, IDI_APP_ICON);
+        tray.SetTip(tip);
+        CarryOnTask(tray);
+        const HWND hidden = tray.GetHwnd();
+        ASSERT_TRUE(EntryExists(hidden));
+        TakeCalls();
 
-    std::vector<ShellCall> calls = TakeCalls();
-    ASSERT_EQ(2u, calls.size());
-    EXPECT_EQ(static_cast<DWORD>(NIM_MODIFY), calls[1].message);
-    EXPECT_EQ(static_cast<UINT>(NIF_TIP), calls[1].data.uFlags);
-    EXPECT_EQ(longTip.substr(0, 62), calls[1].data.szTip);
-    EXPECT_TRUE(calls[1].result);
+        // The taskbar went away with the icon, and came back.
+        ASSERT_TRUE(ShellCallForEntry(NIM_DELETE, hidden));
+        Pump(50);
+        EXPECT_EQ(m_iconsBefore, TrayIconWindows().size());
+        WaitForSingleObject(tray.WishChanged(), 0);
+        EXPECT_EQ(0, SendMessageW(hidden, g_uTaskbarCreatedMsg, 0, 0));
+        EXPECT_TRUE(TakeCalls().empty()) << "the window's thread asked the shell";
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(tray.WishChanged(), 0)) << "the task was not told";
 
-    // The taskbar went away with the icon, and came back.
-    ASSERT_TRUE(ShellCallForEntry(NIM_DELETE, hidden));
-    Pump(50);
-    EXPECT_EQ(m_iconsBefore, TrayIconWindows().size());
-    EXPECT_EQ(0, SendMessageW(hidden, g_uTaskbarCreatedMsg, 0, 0));
+        CarryOnTask(tray);
+        const std::vector<ShellCall> calls = TakeCalls();
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ(static_cast<DWORD>(NIM_ADD), calls[0].message);
+        EXPECT_EQ(static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP), calls[0].data.uFlags);
+        EXPECT_EQ(hidden, calls[0].data.hWnd);
+        EXPECT_EQ(tip.substr(0, 62), calls[0].data.szTip);
+        EXPECT_TRUE(calls[0].result);
+        EXPECT_EQ(tip, tray.GetTip());
+        EXPECT_TRUE(tray.IsAdded());
+        EXPECT_TRUE(EntryExists(hidden));
+        EXPECT_EQ(m_iconsBefore + 1, TrayIconWindows().size());
 
-    calls = TakeCalls();
-    ASSERT_EQ(2u, calls.size());
-    EXPECT_EQ(static_cast<DWORD>(NIM_ADD), calls[0].message);
-    EXPECT_EQ(static_cast<UINT>(NIF_MESSAGE | NIF_ICON), calls[0].data.uFlags);
-    EXPECT_EQ(hidden, calls[0].data.hWnd);
-    EXPECT_TRUE(calls[0].result);
-    EXPECT_EQ(static_cast<DWORD>(NIM_MODIFY), calls[1].message);
-    EXPECT_EQ(static_cast<UINT>(NIF_TIP), calls[1].data.uFlags);
-    EXPECT_EQ(longTip.substr(0, 62), calls[1].data.szTip);
-    EXPECT_EQ(longTip, tray.GetTip());
-    EXPECT_TRUE(tray.IsAdded());
-    EXPECT_TRUE(EntryExists(hidden));
-    EXPECT_EQ(m_iconsBefore + 1, TrayIconWindows().size());
-
-    // The stored owner and id came back too.
-    SendMessageW(hidden, WM_APP, 0, WM_RBUTTONUP);
-    ASSERT_EQ(1u, g_forwarded.size());
-    EXPECT_EQ(4u, g_forwarded[0].idFrom);
+        // The owner and id came back too.
+        g_forwarded.clear();
+        SendMessageW(hidden, WM_APP, 0, WM_RBUTTONUP);
+        ASSERT_EQ(1u, g_forwarded.size());
+        EXPECT_EQ(4u, g_forwarded[0].idFrom);
+        Remove(tray);
+    }
 }
 
-TEST_F(TrayIcon, TaskbarRestartSendsTheEmptyTipWhenNoneWasSet)
+TEST_F(TrayIcon, TaskbarRestartWhileNoIconIsWantedAddsNothing)
 {
     CWHTrayIcon tray;
-    ASSERT_TRUE(tray.AddIcon(m_owner, 0, IDI_APP_ICON));
-    ASSERT_TRUE(ShellCallForEntry(NIM_DELETE, tray.GetHwnd()));
-    TakeCalls();
-    SendMessageW(tray.GetHwnd(), g_uTaskbarCreatedMsg, 0, 0);
-    const std::vector<ShellCall> calls = TakeCalls();
-    ASSERT_EQ(2u, calls.size());
-    EXPECT_EQ(static_cast<DWORD>(NIM_ADD), calls[0].message);
-    EXPECT_EQ(static_cast<UINT>(NIF_TIP), calls[1].data.uFlags);
-    EXPECT_EQ(L'\0', calls[1].data.szTip[0]);
-    EXPECT_TRUE(EntryExists(tray.GetHwnd()));
-}
-
-TEST_F(TrayIcon, TaskbarRestartBeforeAnySuccessfulAddDoesNothing)
-{
-    CWHTrayIcon tray;
-    FailNextShellCall();
-    ASSERT_FALSE(tray.AddIcon(m_owner, 0, IDI_APP_ICON));
-    ASSERT_TRUE(IsWindow(tray.GetHwnd()));
-    TakeCalls();
+    ASSERT_TRUE(tray.CreateHiddenWindow());
     EXPECT_EQ(0, SendMessageW(tray.GetHwnd(), g_uTaskbarCreatedMsg, 0, 0));
+    CarryOnTask(tray);
     EXPECT_TRUE(TakeCalls().empty());
     EXPECT_FALSE(tray.IsAdded());
 }
 
-TEST_F(TrayIcon, DestroyingTheObjectRemovesTheIcon)
+// Quitting: the removal is the task's; the thread that asks for it waits
+// for it with a bound, and nothing brings the icon back afterwards.
+TEST_F(TrayIcon, TheRemovalIsTheTasksAndIsForGood)
+{
+    CWHTrayIcon tray;
+    ASSERT_TRUE(ShowIcon(tray, m_owner, 0));
+    const HWND hidden = tray.GetHwnd();
+    TakeCalls();
+    // No task runs: the bound passes, and the shell was not asked.
+    EXPECT_FALSE(tray.RemoveIcon(200));
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_FALSE(tray.IsRemoved());
+    EXPECT_TRUE(EntryExists(hidden));
+
+    // With the task.
+    std::atomic<bool> stop{false};
+    std::thread task([&] {
+        while (!stop) {
+            if (WaitForSingleObject(tray.WishChanged(), 50) == WAIT_OBJECT_0) tray.CarryOut(false);
+        }
+    });
+    SetEvent(tray.WishChanged());
+    EXPECT_TRUE(tray.RemoveIcon(10000));
+    EXPECT_TRUE(tray.IsRemoved());
+    EXPECT_FALSE(EntryExists(hidden));
+    // Nothing brings it back: a wish, a taskbar restart.
+    tray.Show(m_owner, 0, IDI_APP_ICON);
+    SendMessageW(hidden, g_uTaskbarCreatedMsg, 0, 0);
+    stop = true;
+    task.join();
+    CarryOnTask(tray, true);
+    EXPECT_FALSE(EntryExists(hidden));
+    const std::vector<ShellCall> calls = TakeCalls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(static_cast<DWORD>(NIM_DELETE), calls[0].message);
+    EXPECT_EQ(hidden, calls[0].data.hWnd);
+    EXPECT_EQ(0u, calls[0].data.uID);
+    EXPECT_EQ(0u, calls[0].data.uFlags);
+    EXPECT_TRUE(calls[0].result);
+    EXPECT_TRUE(tray.RemoveIcon(0));
+}
+
+// A shell that does not answer holds the task's call and nothing else: the
+// window's thread goes on (wishes, a taskbar restart, a bounded removal),
+// and what it wanted meanwhile comes to the shell as one state once it
+// answers.
+TEST_F(TrayIcon, AShellThatDoesNotAnswerHoldsOnlyTheTask)
+{
+    CWHTrayIcon tray;
+    ASSERT_TRUE(tray.CreateHiddenWindow());
+    const HWND hidden = tray.GetHwnd();
+    ResetEvent(g_shellAnswers);
+    tray.Show(m_owner, 0, IDI_APP_ICON);
+    std::atomic<bool> done{false};
+    std::thread task([&] {
+        tray.CarryOut(false);
+        done = true;
+    });
+    for (int i = 0; i < 20; ++i) tray.SetTip(L"tip " + std::to_wstring(i));
+    EXPECT_EQ(0, SendMessageW(hidden, g_uTaskbarCreatedMsg, 0, 0));
+    EXPECT_FALSE(tray.RemoveIcon(300));
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(TakeCalls().empty());
+
+    // The shell answers: the held add, then the removal the quit asked for.
+    SetEvent(g_shellAnswers);
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }, 10000));
+    task.join();
+    EXPECT_TRUE(tray.IsRemoved());
+    EXPECT_TRUE(tray.RemoveIcon(0));
+    const std::vector<ShellCall> calls = TakeCalls();
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ(static_cast<DWORD>(NIM_ADD), calls[0].message);
+    EXPECT_EQ(static_cast<DWORD>(NIM_DELETE), calls[1].message);
+    EXPECT_FALSE(EntryExists(hidden));
+}
+
+// taskkill (without /f) posts WM_CLOSE to every top-level window of the
+// process: the icon's window stays, and asks the shell nothing.
+TEST_F(TrayIcon, ACloseLeavesTheIconsWindow)
+{
+    CWHTrayIcon tray;
+    ASSERT_TRUE(ShowIcon(tray, m_owner, 0));
+    const HWND hidden = tray.GetHwnd();
+    TakeCalls();
+    EXPECT_EQ(0, SendMessageW(hidden, WM_CLOSE, 0, 0));
+    ASSERT_TRUE(PostMessageW(hidden, WM_CLOSE, 0, 0));
+    Pump(100);
+    EXPECT_TRUE(IsWindow(hidden));
+    EXPECT_EQ(hidden, tray.GetHwnd());
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(EntryExists(hidden));
+    Remove(tray);
+}
+
+// The window's end and the object's end ask the shell nothing; an entry
+// under a window that went is the task's to remove.
+TEST_F(TrayIcon, TheWindowsEndHandsTheRemovalToTheTask)
+{
+    CWHTrayIcon tray;
+    ASSERT_TRUE(ShowIcon(tray, m_owner, 0));
+    const HWND first = tray.GetHwnd();
+    TakeCalls();
+    ASSERT_TRUE(DestroyWindow(first));
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_EQ(nullptr, tray.GetHwnd());
+    EXPECT_FALSE(tray.IsRemoved());
+    CarryOnTask(tray);
+    std::vector<ShellCall> calls = TakeCalls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(static_cast<DWORD>(NIM_DELETE), calls[0].message);
+    EXPECT_EQ(first, calls[0].data.hWnd);
+    EXPECT_TRUE(calls[0].result);
+    EXPECT_TRUE(tray.IsRemoved());
+    EXPECT_FALSE(tray.IsAdded());
+
+    // A new window, and the icon wanted again under it.
+    ASSERT_TRUE(ShowIcon(tray, m_owner, 0));
+    EXPECT_NE(nullptr, tray.GetHwnd());
+    EXPECT_EQ(1, HiddenWindowsOfThisThread());
+    EXPECT_TRUE(EntryExists(tray.GetHwnd()));
+    Remove(tray);
+}
+
+TEST_F(TrayIcon, DestroyingTheObjectAsksTheShellNothing)
 {
     HWND hidden = nullptr;
     {
         CWHTrayIcon tray;
-        ASSERT_TRUE(tray.AddIcon(m_owner, 0, IDI_APP_ICON));
+        ASSERT_TRUE(ShowIcon(tray, m_owner, 0));
         hidden = tray.GetHwnd();
         TakeCalls();
     }
-    const std::vector<ShellCall> calls = TakeCalls();
-    ASSERT_EQ(1u, calls.size());
-    EXPECT_EQ(static_cast<DWORD>(NIM_DELETE), calls[0].message);
-    EXPECT_EQ(sizeof(NOTIFYICONDATAW), calls[0].data.cbSize);
-    EXPECT_EQ(hidden, calls[0].data.hWnd);
-    EXPECT_EQ(0u, calls[0].data.uID);
-    EXPECT_EQ(0u, calls[0].data.uFlags);
-    EXPECT_TRUE(calls[0].result); // the entry was there and went
-    EXPECT_FALSE(IsWindow(hidden));
-    EXPECT_FALSE(EntryExists(hidden));
-    Pump(50);
-    EXPECT_EQ(m_iconsBefore, TrayIconWindows().size());
-}
-
-TEST_F(TrayIcon, DestroyedHiddenWindowRemovesTheIconAndIsMadeAgain)
-{
-    CWHTrayIcon tray;
-    ASSERT_TRUE(tray.AddIcon(m_owner, 0, IDI_APP_ICON));
-    const HWND first = tray.GetHwnd();
-    TakeCalls();
-    ASSERT_TRUE(DestroyWindow(first));
-    std::vector<ShellCall> calls = TakeCalls();
-    ASSERT_EQ(1u, calls.size());
-    EXPECT_EQ(static_cast<DWORD>(NIM_DELETE), calls[0].message);
-    EXPECT_TRUE(calls[0].result);
-    EXPECT_EQ(nullptr, tray.GetHwnd());
-    EXPECT_TRUE(tray.IsAdded()); // the flag is not cleared by the window's end
-
-    ASSERT_TRUE(tray.AddIcon(m_owner, 0, IDI_APP_ICON));
-    EXPECT_TRUE(IsWindow(tray.GetHwnd()));
-    EXPECT_EQ(1, HiddenWindowsOfThisThread());
-}
-
-TEST_F(TrayIcon, OtherThreadsUseTheWindowButDoNotCreateIt)
-{
-    CWHTrayIcon tray;
-    BOOL added = TRUE;
-    std::thread([&] { added = tray.AddIcon(m_owner, 0, IDI_APP_ICON); }).join();
-    EXPECT_FALSE(added);
-    EXPECT_EQ(nullptr, tray.GetHwnd());
-    EXPECT_FALSE(tray.IsAdded());
     EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_FALSE(IsWindow(hidden));
+    // Left to the shell, as with a quit that had to leave the removal.
+    EXPECT_TRUE(ShellCallForEntry(NIM_DELETE, hidden));
+}
 
-    ASSERT_TRUE(tray.AddIcon(m_owner, 0, IDI_APP_ICON));
-    const HWND hidden = tray.GetHwnd();
-    BOOL modified = FALSE;
-    std::thread([&] { modified = tray.ModifyIcon(); }).join();
-    EXPECT_TRUE(modified);
+TEST_F(TrayIcon, OtherThreadsDoNotCreateTheWindow)
+{
+    CWHTrayIcon tray;
+    BOOL created = TRUE;
+    std::thread([&] { created = tray.CreateHiddenWindow(); }).join();
+    EXPECT_FALSE(created);
+    EXPECT_EQ(nullptr, tray.GetHwnd());
+    // Wanted without a window: the task has nothing to add under.
+    tray.Show(m_owner, 0, IDI_APP_ICON);
+    CarryOnTask(tray);
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_FALSE(tray.IsAdded());
 
-    // The retry task adds the icon again after it was lost.
-    ASSERT_TRUE(ShellCallForEntry(NIM_DELETE, hidden));
-    std::thread([&] { added = tray.AddIcon(m_owner, 0, IDI_APP_ICON); }).join();
-    EXPECT_TRUE(added);
-    EXPECT_EQ(hidden, tray.GetHwnd());
-    EXPECT_TRUE(EntryExists(hidden));
+    // The window comes: the icon wanted before is added.
+    ASSERT_TRUE(tray.CreateHiddenWindow());
+    CarryOnTask(tray);
+    EXPECT_TRUE(tray.IsAdded());
+    EXPECT_TRUE(EntryExists(tray.GetHwnd()));
+    Remove(tray);
 }
