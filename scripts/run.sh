@@ -13,7 +13,8 @@
 #     stand-in PCCastDriver.bat that says no virtual monitor driver can be
 #     installed here.
 # It uses your X display when there is one it can open, else a virtual one
-# (and says how to take a screenshot). Ctrl-C stops everything it started.
+# with a window manager (Openbox), as a desktop has (and says how to take a
+# screenshot). Ctrl-C stops everything it started.
 #
 #   scripts/run.sh [--fresh] [--offer-update]
 #     --fresh          start with a new Wine prefix (the program's settings
@@ -97,6 +98,16 @@ if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   wine_env_start_xvfb || { echo "run.sh: no virtual display could be started" >&2; exit 1; }
   xvfb_pid=$PONDRA_XVFB_PID
   virtual=1
+  # A desktop has a window manager. Without one, Wine waits 2 s for it
+  # whenever a window it handed over is hidden (a menu that closes, the
+  # window closed to the tray), and the shell's tray with it. The tests'
+  # displays go without one on purpose; this one is for a person.
+  openbox --sm-disable >"$logs/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
 fi
 
 # ---- The Wine prefix, made on the first run.

@@ -15,7 +15,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 xvfb
   libz-mingw-w64-dev zlib1g-dev libminizip-dev libstb-dev fonts-wqy-microhei
   clang libclang-rt-14-dev openssl iproute2
-  zbar-tools wixl librsvg2-bin xdotool x11-apps x11-utils
+  zbar-tools wixl librsvg2-bin xdotool x11-apps x11-utils openbox
   libpaho-mqtt-dev mosquitto
 )
 

@@ -4,6 +4,7 @@
 
 #include "Engine/MainWndDlg.h"
 #include "HarnessSupport.h"
+#include "TrayIconEntry.h"
 
 #include <shellapi.h>
 #include <zlib.h>
@@ -162,8 +163,9 @@ void SetUnmanaged(bool unmanaged)
 }
 } // namespace
 
-TrayNeighbour::TrayNeighbour()
+TrayNeighbour::TrayNeighbour(HWND after)
 {
+    if (after) Eventually([after] { return IconPresent(after); }, 10000);
     m_window = CreateWindowExW(0, L"STATIC", L"tray neighbour", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     if (!m_window) return;
     NOTIFYICONDATAW data = {};
@@ -503,19 +505,22 @@ void TrayProgram::PressKey(WORD vk, bool alt, bool shift)
 
 HWND TrayProgram::MainWindow() const { return WindowOfClass(L"CMainWndDlg", false); }
 
+HWND TrayProgram::IconWindow() const { return WindowOfClass(L"ATL:", false, true); }
+
 HWND TrayProgram::VisibleWindowOfClass(const std::wstring& windowClass) const
 {
     return WindowOfClass(windowClass, true);
 }
 
-HWND TrayProgram::WindowOfClass(const std::wstring& windowClass, bool visibleOnly) const
+HWND TrayProgram::WindowOfClass(const std::wstring& windowClass, bool visibleOnly, bool prefix) const
 {
     struct Search {
         DWORD pid;
         const std::wstring* cls;
         bool visibleOnly;
+        bool prefix;
         HWND found;
-    } search = {m_pid, &windowClass, visibleOnly, nullptr};
+    } search = {m_pid, &windowClass, visibleOnly, prefix, nullptr};
     EnumWindows(
         [](HWND hWnd, LPARAM param) -> BOOL {
             Search* s = reinterpret_cast<Search*>(param);
@@ -523,7 +528,9 @@ HWND TrayProgram::WindowOfClass(const std::wstring& windowClass, bool visibleOnl
             GetWindowThreadProcessId(hWnd, &pid);
             wchar_t cls[64] = {};
             GetClassNameW(hWnd, cls, 64);
-            if (pid == s->pid && *s->cls == cls && (!s->visibleOnly || IsWindowVisible(hWnd))) {
+            const std::wstring name = cls;
+            const bool named = s->prefix ? name.compare(0, s->cls->size(), *s->cls) == 0 : name == *s->cls;
+            if (pid == s->pid && named && (!s->visibleOnly || IsWindowVisible(hWnd))) {
                 s->found = hWnd;
                 return FALSE;
             }

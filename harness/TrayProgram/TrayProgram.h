@@ -121,6 +121,9 @@ public:
 
     // The main window of the program (class "CMainWndDlg").
     HWND MainWindow() const;
+    // The hidden window of the program's tray icon (its class is "ATL:..."),
+    // null when there is none.
+    HWND IconWindow() const;
     // A visible top-level window of the program with this class (the popups:
     // "UITrayMenuWnd", "UINotifyWnd"); null when there is none.
     HWND VisibleWindowOfClass(const std::wstring& windowClass) const;
@@ -133,8 +136,9 @@ public:
 
 private:
     bool Connect(int timeoutMs);
-    // A top-level window of the program's process by its class.
-    HWND WindowOfClass(const std::wstring& windowClass, bool visibleOnly) const;
+    // A top-level window of the program's process by its class (or the
+    // beginning of it).
+    HWND WindowOfClass(const std::wstring& windowClass, bool visibleOnly, bool prefix = false) const;
 
     HANDLE m_process = nullptr;
     DWORD m_pid = 0;
@@ -147,13 +151,19 @@ private:
     bool m_unmanagedSet = false;
 };
 
-// A tray icon of the test program beside the program's (after it, so the
-// program's stays first): removing the program's icon then leaves Wine's
-// tray window shown, which otherwise takes 2 s to hide without a window
-// manager. Removed when this object goes.
+// A tray icon of the test program beside the program's, after it (the
+// program's stays first, where the tests click): removing the program's
+// icon then leaves Wine's tray window shown, which otherwise takes 2 s to
+// hide without a window manager. The shell then answers the removal at
+// once; without a neighbour it answers after the quit's budget, and the
+// quit leaves the removal (exit code 75). Given the program's icon window,
+// it is added once the shell holds the program's icon (which the program's
+// icon task adds in its own time), or after 10 s. Removed when this object
+// goes.
 class TrayNeighbour {
 public:
-    TrayNeighbour();
+    explicit TrayNeighbour(HWND after = nullptr);
+    explicit TrayNeighbour(const TrayProgram& program) : TrayNeighbour(program.IconWindow()) {}
     ~TrayNeighbour();
     TrayNeighbour(const TrayNeighbour&) = delete;
     TrayNeighbour& operator=(const TrayNeighbour&) = delete;

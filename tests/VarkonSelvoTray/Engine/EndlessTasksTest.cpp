@@ -7,6 +7,7 @@
 #include "EngineFixture.h"
 #include "TestSupport.h"
 #include "TrayIconEntry.h"
+#include "TrayProgram.h"
 
 #include <shellapi.h>
 
@@ -85,6 +86,9 @@ TEST_F(EngineTest, TrayIconTaskAddsTheIconReAddsItWhenLostAndRemovesItAtTheQuit)
     const HWND tray = icon.GetHwnd();
     for (int i = 0; i < 1000 && !IconPresent(tray); ++i) Sleep(10);
     ASSERT_TRUE(IconPresent(tray));
+    // Wine's tray stays shown when the icon goes: its hiding would hold the
+    // shell's answer to the removal past the quit's budget.
+    const TrayNeighbour neighbour(tray);
     Sleep(1200); // two rounds of refreshing
     EXPECT_TRUE(log->With("icon failed.").empty()) << "refreshing a present icon fails nothing";
     EXPECT_TRUE(icon.IsAdded());

@@ -4,6 +4,7 @@
 // thread whichever thread asks; once.
 #include "EngineFixture.h"
 #include "TrayIconEntry.h"
+#include "TrayProgram.h"
 
 #include <thread>
 
@@ -80,6 +81,9 @@ TEST_F(QuitTrayTest, TheTrayIconIsRemoved)
     ASSERT_TRUE(dlg->StartRetrySetIconTask());
     for (int i = 0; i < 1000 && !IconPresent(icon.GetHwnd()); ++i) Sleep(10);
     ASSERT_TRUE(IconPresent(icon.GetHwnd()));
+    // Wine's tray stays shown when the icon goes: its hiding would hold the
+    // shell's answer to the removal past the quit's budget.
+    const TrayNeighbour neighbour(icon.GetHwnd());
     EXPECT_TRUE(dlg->QuitTray());
     EXPECT_FALSE(IconPresent(icon.GetHwnd()));
 }

@@ -650,7 +650,7 @@ TEST_F(MenuSettingsTest, QuitDuringASlowDownloadEndsAtOnceAndLeavesNoInstaller)
     program->SetWindowsUnmanaged(true);
     StartRegistered();
     const DWORD pid = program->Pid();
-    const TrayNeighbour neighbour;
+    const TrayNeighbour neighbour(*program);
     ASSERT_TRUE(neighbour.Added());
     const std::wstring setup = TrayProgram::DataDir() + L"temp\\Setup.msi";
     ASSERT_TRUE(Eventually([&] { return program->Window("NotifyWnd.xml").visible; }, 20000)) << "no update notice";

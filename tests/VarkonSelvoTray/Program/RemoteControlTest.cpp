@@ -595,7 +595,7 @@ TEST_F(RemoteControlTest, QuitEndsTheProcessAtOnceWhileThePresentationProgramDoe
     ASSERT_TRUE(powerPoint->Start(3)) << "the stand-in PowerPoint did not start";
     program->SetWindowsUnmanaged(true);
     ASSERT_NO_FATAL_FAILURE(StartCasting(pairing));
-    const TrayNeighbour neighbour;
+    const TrayNeighbour neighbour(*program);
     ASSERT_TRUE(neighbour.Added());
     ASSERT_NO_FATAL_FAILURE(OpenRemoteControl());
     const DWORD pid = program->Pid();
@@ -619,7 +619,7 @@ TEST_F(RemoteControlTest, QuitWhileThePairingAnswerIsHeldBackEndsAtOnceAndTheNex
     const Pairing pairing = services.NewPairing();
     program->SetWindowsUnmanaged(true);
     ASSERT_NO_FATAL_FAILURE(StartCasting(pairing));
-    const TrayNeighbour neighbour;
+    const TrayNeighbour neighbour(*program);
     ASSERT_TRUE(neighbour.Added());
     ScriptedAnswer held;
     held.silent = true; // reads the request, never answers

@@ -162,7 +162,7 @@ TEST(WithoutAWindowManagerTest, TheTrayMenusExitEndsInTimeAndTheNextStartRuns)
     ASSERT_TRUE(program.WaitForWindowVisible(false));
     // Beside the program's icon, so that its removal leaves Wine's tray
     // window, which takes 2 s to hide without a window manager.
-    const TrayNeighbour neighbour;
+    const TrayNeighbour neighbour(program);
     ASSERT_TRUE(neighbour.Added());
 
     const POINT trayIcon = {13, 32};

@@ -63,7 +63,7 @@ TEST_P(StartQuitTest, TheQuitEndsTheStartWithinItsBudgetAndTheNextStartRuns)
     const DWORD pid = program.Pid();
     // Beside the program's icon, so that its removal leaves Wine's tray
     // window, which takes 2 s to hide without a window manager.
-    const TrayNeighbour neighbour;
+    const TrayNeighbour neighbour(program);
     const HWND window = program.MainWindow();
     ASSERT_NE(nullptr, window);
 
@@ -116,6 +116,7 @@ TEST(StartTwiceTest, ASecondStartDuringTheStartBringsTheWindowUp)
            }();
     ASSERT_TRUE(program.WaitForProbe(15000)) << program.Error();
     EXPECT_TRUE(program.WaitForWindowVisible(true));
+    const TrayNeighbour neighbour(program);
     if (program.Click("configbtn") && program.WaitForPage(4, 3000)) program.Click("configquitbtn");
     EXPECT_EQ(0, program.WaitForExit(20000));
 }

@@ -29,28 +29,6 @@ int LastIndexOf(const std::vector<std::string>& lines, const std::string& text)
 
 class RemoteControlQuitTest : public RemoteControlStageTest {};
 
-// The hidden window of the program's tray icon (its class is "ATL:...").
-HWND TrayIconWindow(DWORD pid)
-{
-    struct Search {
-        DWORD pid;
-        HWND found;
-    } search = {pid, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            Search& s = *reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t name[64] = L"";
-            GetClassNameW(window, name, 64);
-            if (owner != s.pid || wcsncmp(name, L"ATL:", 4) != 0) return TRUE;
-            s.found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 bool FolderEmpty(const std::wstring& folder)
 {
     WIN32_FIND_DATAW entry;
@@ -168,7 +146,7 @@ TEST_P(CloseFromOutsideTest, RunsTheQuitAsTheMenusExitDoes)
     // The QR code's bitmap lies in the temp folder.
     const std::wstring temp = TrayProgram::DataDir() + L"temp\\";
     ASSERT_FALSE(FolderEmpty(temp));
-    const HWND icon = TrayIconWindow(pid);
+    const HWND icon = program.IconWindow();
     ASSERT_TRUE(IconPresent(icon)) << "no tray icon to begin with";
 
     ASSERT_TRUE(c.close(program)) << "the close could not be asked for";

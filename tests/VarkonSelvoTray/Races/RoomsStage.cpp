@@ -86,7 +86,7 @@ bool StagedProgram::Start(std::string& error)
     }
     // Beside the program's tray icon, so that removing it leaves Wine's tray
     // window (which takes 2 s to hide without a window manager).
-    m_neighbour = std::make_unique<TrayNeighbour>();
+    m_neighbour = std::make_unique<TrayNeighbour>(*m_program);
     if (!m_program->WaitForPage(1)) {
         error = "no cast-code page";
         return false;

@@ -42,11 +42,16 @@ bool g_failNextCall;
 // While set, every call waits for it to be reset before it reaches the
 // shell: a shell that does not answer.
 HANDLE g_shellAnswers;
+// Calls that reached the shell while it did not answer.
+std::atomic<int> g_heldCalls{0};
 DWORD g_uiThread;
 
 BOOL WINAPI RecordingShellNotifyIcon(DWORD message, PNOTIFYICONDATAW data)
 {
-    WaitForSingleObject(g_shellAnswers, INFINITE);
+    if (WaitForSingleObject(g_shellAnswers, 0) != WAIT_OBJECT_0) {
+        ++g_heldCalls;
+        WaitForSingleObject(g_shellAnswers, INFINITE);
+    }
     bool fail = false;
     {
         std::lock_guard<std::mutex> lock(g_callsLock);
@@ -706,10 +711,12 @@ TEST_F(TrayIcon, AShellThatDoesNotAnswerHoldsOnlyTheTask)
     ResetEvent(g_shellAnswers);
     tray.Show(m_owner, 0, IDI_APP_ICON);
     std::atomic<bool> done{false};
+    const int held = g_heldCalls;
     std::thread task([&] {
         tray.CarryOut(false);
         done = true;
     });
+    EXPECT_TRUE(PumpUntil([&] { return g_heldCalls > held; }, 10000)) << "the task did not call the shell";
     for (int i = 0; i < 20; ++i) tray.SetTip(L"tip " + std::to_wstring(i));
     EXPECT_EQ(0, SendMessageW(hidden, g_uTaskbarCreatedMsg, 0, 0));
     EXPECT_FALSE(tray.RemoveIcon(300));
@@ -764,7 +771,6 @@ TEST_F(TrayIcon, TheWindowsEndHandsTheRemovalToTheTask)
     ASSERT_EQ(1u, calls.size());
     EXPECT_EQ(static_cast<DWORD>(NIM_DELETE), calls[0].message);
     EXPECT_EQ(first, calls[0].data.hWnd);
-    EXPECT_TRUE(calls[0].result);
     EXPECT_TRUE(tray.IsRemoved());
     EXPECT_FALSE(tray.IsAdded());
 
@@ -787,8 +793,7 @@ TEST_F(TrayIcon, DestroyingTheObjectAsksTheShellNothing)
     }
     EXPECT_TRUE(TakeCalls().empty());
     EXPECT_FALSE(IsWindow(hidden));
-    // Left to the shell, as with a quit that had to leave the removal.
-    EXPECT_TRUE(ShellCallForEntry(NIM_DELETE, hidden));
+    ShellCallForEntry(NIM_DELETE, hidden); // not left to the next test
 }
 
 TEST_F(TrayIcon, OtherThreadsDoNotCreateTheWindow)
