@@ -60,6 +60,9 @@ pondra_own_environment() { # <script> [args...]
     pondra_passes "$name" || stray+=("$name")
   done < <(env -0)
   if [ "${PONDRA_OWN_ENVIRONMENT:-}" = 1 ]; then
+    # The mark is this run's alone: a test command that the run's own
+    # tests start makes an environment of its own again.
+    export -n PONDRA_OWN_ENVIRONMENT
     [ ${#stray[@]} = 0 ] && return 0
     echo "test: the command's own environment holds ${stray[*]}: it cannot run in it" >&2
     exit 1

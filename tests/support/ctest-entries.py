@@ -48,7 +48,7 @@ LIST_NAME = "pondra-ctest-entries.json"
 # (WILL_FAIL, DISABLED, SKIP_RETURN_CODE, SKIP_, PASS_ and
 # FAIL_REGULAR_EXPRESSION, ENVIRONMENT_MODIFICATION, REQUIRED_FILES, ...)
 # may change what runs or what the verdict is.
-SCHEDULING = {"TIMEOUT", "LABELS", "RESOURCE_LOCK", "RESOURCE_GROUPS", "FIXTURES_SETUP",
+SCHEDULING = {"TIMEOUT", "LABELS", "RESOURCE_LOCK", "RESOURCE_GROUPS", "DEPENDS", "FIXTURES_SETUP",
               "FIXTURES_REQUIRED", "WORKING_DIRECTORY", "PROCESSORS"}
 # The variables the project's functions give an entry: where a native
 # program keeps its data, and that it needs a display of its own.

@@ -7,6 +7,7 @@
 # declared, a failing test, is seen to fail.
 entries whole
 expect "the declared entry, a failing test" fail fail
+says "the failing test ran" 'probe: fails on request'
 
 # A program added with a plain add_test: its verdict would be ctest's alone.
 entries by-hand 'pondra_test_entries(RunCheckProbe)' \
@@ -50,6 +51,7 @@ says "the variable named" 'entry RunCheckProbe sets GTEST_FILTER'
 # reads it, and configure and build keep it.
 entries custom 'pondra_test_entries(RunCheckProbe)' 'pondra_test_entries(RunCheckProbe NAME RunCheckProbeToo)'
 expect "two entries of the program, a failing test" fail fail
+says "the failing test ran" 'probe: fails on request'
 printf 'set(CTEST_CUSTOM_TESTS_IGNORE RunCheckProbe)\n' >"$entries_folder/CTestCustom.cmake"
 expect "a CTestCustom.cmake that ignores the failing program's one entry" fail fail
 says "the file named" 'CTestCustom.cmake: a CTestCustom file'
@@ -87,7 +89,9 @@ expect "a script that runs to its end" pass ""
 expect "a script that ends early with code 0" fail exit-early
 says "the early end" 'did not run to its end'
 expect "a script that prints its end line, then more" fail end-not-last
+says "the last line" 'did not run to its end \(its last line: script probe: one line more\)'
 expect "a script that fails after its end line" fail fail
+says "the failed script" 'ScriptProbe \.+\*+Failed'
 
 # A program split over several entries: each part declared, and together
 # they select each of its tests.
@@ -95,16 +99,19 @@ entries split-filters \
   'pondra_test_entries(RunCheckProbe FILTERS RunCheckProbe.F*:RunCheckProbe.S* RunCheckProbe.T*:RunCheckProbe.C*:RunCheckProbe.O*)'
 expect "a program split by two filters that select each test" pass ""
 expect "a program split by two filters, a failing test" fail fail
+says "the failing test ran" 'probe: fails on request'
 entries split-elsewhere 'pondra_test_entries(RunCheckProbe FILTER -RunCheckProbe.Second)' \
   'pondra_test_entries(RunCheckProbe NAME RunCheckProbeElsewhere FILTER RunCheckProbe.Second)'
 expect "a program split over two entries declared apart" pass ""
 expect "a program split over two entries declared apart, a failing test" fail fail
+says "the failing test ran" 'probe: fails on request'
 entries split-short 'pondra_test_entries(RunCheckProbe FILTERS -RunCheckProbe.Second)'
 expect "a program whose only part leaves the failing test out" fail fail
 says "the test left out named" 'no entry of it \(RunCheckProbe\) selects RunCheckProbe.Second'
 entries split-shards 'pondra_test_entries(RunCheckProbe SHARDS 2)'
 expect "a program split into two shards" pass ""
 expect "a program split into two shards, a failing test" fail fail
+says "the failing test ran" 'probe: fails on request'
 entries split-nothing 'pondra_test_entries(RunCheckProbe FILTERS NoSuchSuite.* RunCheckProbe.*)'
 expect "a part whose filter matches nothing" fail ""
 says "nothing selected" 'selected no test'
@@ -114,6 +121,7 @@ says "nothing selected" 'selected no test'
 
 entries none
 expect "a build folder without tests" fail ""
+says "nothing found" 'No tests were found'
 
 # The builds: a source changed since the last build is built, and one that
 # does not compile fails the build, whatever the caller's MAKEFLAGS (-n
@@ -151,6 +159,8 @@ build_row() { # <label> <built|fails> <new|broken> [VAR=value ...]
     program=$(ls "$build_folder/build"/probe "$build_folder/build"/probe.exe 2>/dev/null | head -n 1)
     if grep -aq "build probe: version $version" "$program" 2>/dev/null; then got=built; else got="passes, the old program kept"; fi
   fi
+  # A build that fails for the source's fault, not for another.
+  if [ "$got" = fails ] && ! grep -q no_such_name <<<"$last_output"; then got="fails, not on the source"; fi
   if [ "$got" = "$want" ]; then
     echo "ok: $label: the build $got"
   else

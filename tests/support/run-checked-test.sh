@@ -106,6 +106,7 @@ expect "a caller's filter leaves the failing test out" fail fail GTEST_FILTER=-R
 says "the failing test ran" 'probe: fails on request'
 expect "a caller's shard, nothing failing" pass "" GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=0
 expect "a caller's shard leaves the failing test out" fail fail GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=0
+says "the failing test ran" 'probe: fails on request'
 expect "a caller's test-runner filter, nothing failing" pass "" TESTBRIDGE_TEST_ONLY=-RunCheckProbe.Second
 expect "a caller's test-runner filter leaves the failing test out" fail fail TESTBRIDGE_TEST_ONLY=-RunCheckProbe.Second
 says "the failing test ran" 'probe: fails on request'
