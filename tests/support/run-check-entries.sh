@@ -126,37 +126,33 @@ says "nothing found" 'No tests were found'
 # The builds: a source changed since the last build is built, and one that
 # does not compile fails the build, whatever the caller's MAKEFLAGS (-n
 # would test the old program, i would read a failed compile as built).
-build_folder=$scratch/build-rows
-mkdir -p "$build_folder/src"
-printf 'cmake_minimum_required(VERSION 3.20)\nproject(BuildRows C)\nadd_executable(probe probe.c)\n' \
-  >"$build_folder/src/CMakeLists.txt"
+build_source=$scratch/project-build-rows/src
 version=1
-printf '#include <stdio.h>\nint main(void) { puts("build probe: version %s"); return 0; }\n' $version \
-  >"$build_folder/src/probe.c"
+probe_source() { # <new|broken>
+  if [ "$1" = new ]; then
+    printf '#include <stdio.h>\nint main(void) { puts("build probe: version %s"); return 0; }\n' $version
+  else
+    printf 'int main(void) { return no_such_name; }\n'
+  fi >"$build_source/probe.c"
+}
+mkdir -p "$build_source"
+probe_source new
 build_args=()
 [ $windows = 0 ] || build_args=(-DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake")
-if ! { cmake -S "$build_folder/src" -B "$build_folder/build" "${build_args[@]}" &&
-       cmake --build "$build_folder/build"; } >"$build_folder/log" 2>&1; then
-  failed "the build rows' project did not build:"; cat "$build_folder/log"
-fi
+small_project build-rows --build "${build_args[@]}" -- "project(BuildRows C)" "add_executable(probe probe.c)"
+build_folder=$project_folder
 build_row() { # <label> <built|fails> <new|broken> [VAR=value ...]
   local label=$1 want=$2 change=$3 got program
   shift 3
   # What is there is older than the change, whatever the clock's grain.
-  find "$build_folder" -exec touch -h -d '1 minute ago' {} +
+  find "$build_source/.." -exec touch -h -d '1 minute ago' {} +
   version=$((version + 1))
-  if [ "$change" = new ]; then
-    printf '#include <stdio.h>\nint main(void) { puts("build probe: version %s"); return 0; }\n' $version \
-      >"$build_folder/src/probe.c"
-  else
-    printf 'int main(void) { return no_such_name; }\n' >"$build_folder/src/probe.c"
-  fi
-  last_output=$(env "$@" bash "$repo/tests/support/run-check-step.sh" "$repo" "$scratch" build \
-    "$build_folder/build" 2>&1)
+  probe_source "$change"
+  last_output=$(env "$@" bash "$repo/tests/support/run-check-step.sh" "$repo" "$scratch" build "$build_folder" 2>&1)
   if [ $? != 0 ]; then
     got=fails
   else
-    program=$(ls "$build_folder/build"/probe "$build_folder/build"/probe.exe 2>/dev/null | head -n 1)
+    program=$(ls "$build_folder"/probe "$build_folder"/probe.exe 2>/dev/null | head -n 1)
     if grep -aq "build probe: version $version" "$program" 2>/dev/null; then got=built; else got="passes, the old program kept"; fi
   fi
   # A build that fails for the source's fault, not for another.

@@ -6,23 +6,13 @@
 # generated ones, then the fuzzing, with the verdict on each.
 . "$repo/scripts/fuzz-target.sh"
 
-fuzz_project() { # <key> [cmake line...]: a configured and built project of fuzz targets, made once a key
-  local folder=$scratch/fuzz-$1
+fuzz_project() { # <key> [cmake line...]: a built project of fuzz targets
+  local key=$1
   shift
-  fuzz_folder=$folder/build
-  [ -d "$fuzz_folder" ] && return 0
-  mkdir -p "$folder/src"
-  {
-    echo "cmake_minimum_required(VERSION 3.20)"
-    echo "project(FuzzRows C)"
-    echo "set(CMAKE_RUNTIME_OUTPUT_DIRECTORY \${CMAKE_BINARY_DIR}/bin)"
-    echo "include($repo/cmake/PondraTargets.cmake)"
-    printf '%s\n' "$@"
-  } >"$folder/src/CMakeLists.txt"
-  if ! { cmake -S "$folder/src" -B "$fuzz_folder" -DCMAKE_C_COMPILER=clang -DPONDRA_FUZZ=ON -DPONDRA_SANITIZE=ON &&
-         cmake --build "$fuzz_folder"; } >"$folder/log" 2>&1; then
-    failed "the fuzz targets $1 did not build:"; cat "$folder/log"
-  fi
+  small_project "fuzz-$key" --build -DCMAKE_C_COMPILER=clang -DPONDRA_FUZZ=ON -DPONDRA_SANITIZE=ON -- \
+    "project(FuzzRows C)" "set(CMAKE_RUNTIME_OUTPUT_DIRECTORY \${CMAKE_BINARY_DIR}/bin)" \
+    "include($repo/cmake/PondraTargets.cmake)" "$@"
+  fuzz_folder=$project_folder
 }
 
 # One row: <label> <pass|fail> <mode> <regressions folder>; the replays

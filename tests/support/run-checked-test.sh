@@ -33,32 +33,37 @@ failed() { echo "FAIL: $*"; failures=$((failures + 1)); }
 compgen -e | grep -E '^(WINE[A-Z_]*|DISPLAY|PONDRA_WINE_[A-Z_]*|PONDRA_WINESERVER_PID|PONDRA_XVFB_PID)$' |
   while read -r name; do declare -p "$name"; done >"$scratch/command.env"
 
+# A small CMake project of the test's, made (configured, and built with
+# --build) once a key: its CMakeLists.txt holds the lines given after the
+# configure arguments and "--". Sets project_folder to its build folder.
+small_project() { # <key> [--build] [configure arg...] -- [cmake line...]
+  local key=$1 folder=$scratch/project-$1 build=0 args=()
+  shift
+  [ "$1" != --build ] || { build=1; shift; }
+  while [ "$1" != -- ]; do args+=("$1"); shift; done
+  shift
+  project_folder=$folder/build
+  [ -d "$project_folder" ] && return 0
+  mkdir -p "$folder/src"
+  { echo "cmake_minimum_required(VERSION 3.20)"; printf '%s\n' "$@"; } >"$folder/src/CMakeLists.txt"
+  if ! { cmake -S "$folder/src" -B "$project_folder" "${args[@]}" &&
+         { [ $build = 0 ] || cmake --build "$project_folder"; }; } >"$folder/log" 2>&1; then
+    failed "the project $key could not be made:"; cat "$folder/log"
+  fi
+}
+
 # A build folder of entries, declared by the project's own functions in a
 # small project around the probe: <key> names it, the rest are its CMake
-# lines. Made once a key.
+# lines.
 entries() { # <key> [cmake line...]
-  local key=$1 folder=$scratch/entries-$1
+  local key=$1 cross=()
   shift
-  entries_folder=$folder/build
-  [ -d "$entries_folder" ] && return 0
-  mkdir -p "$folder/src"
-  {
-    echo "cmake_minimum_required(VERSION 3.20)"
-    echo "project(RunCheckRows NONE)"
-    if [ $windows = 1 ]; then
-      # The entries as the cross build declares them.
-      echo "set(WIN32 ON)"
-      echo "set(CMAKE_CROSSCOMPILING_EMULATOR ${emulator[*]})"
-    fi
-    echo "include($repo/cmake/PondraTests.cmake)"
-    echo "enable_testing()"
-    echo "add_executable(RunCheckProbe IMPORTED)"
-    echo "set_target_properties(RunCheckProbe PROPERTIES IMPORTED_LOCATION $probe)"
-    printf '%s\n' "$@"
-  } >"$folder/src/CMakeLists.txt"
-  if ! cmake -S "$folder/src" -B "$entries_folder" >"$folder/cmake.log" 2>&1; then
-    failed "the entries $key could not be declared:"; cat "$folder/cmake.log"
-  fi
+  # The entries as the cross build declares them.
+  [ $windows = 0 ] || cross=("set(WIN32 ON)" "set(CMAKE_CROSSCOMPILING_EMULATOR ${emulator[*]})")
+  small_project "entries-$key" -- "project(RunCheckRows NONE)" "${cross[@]}" \
+    "include($repo/cmake/PondraTests.cmake)" "enable_testing()" "add_executable(RunCheckProbe IMPORTED)" \
+    "set_target_properties(RunCheckProbe PROPERTIES IMPORTED_LOCATION $probe)" "$@"
+  entries_folder=$project_folder
 }
 entries whole "pondra_test_entries(RunCheckProbe)"
 

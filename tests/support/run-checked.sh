@@ -49,20 +49,13 @@ ended_with() { # <status>: why a program that ended with this status failed
 }
 
 if [ $script = 1 ]; then
-  # The output goes through a file: the last line is read from it, and no
-  # process the script leaves behind (a Wine service) holds ctest's pipe.
+  # The output goes through a file, from which the last line is read.
+  . "$(dirname "$0")/output-file.sh"
   out=$(mktemp "${TMPDIR:-/tmp}/pondra-script-out.XXXXXX") || exit 1
-  "$@" >"$out" 2>&1 &
-  program=$!
-  trap 'kill $program 2>/dev/null; rm -f "$out"; exit 143' TERM INT
-  tail -n +1 -s 0.2 -f --pid=$program "$out" &
-  copier=$!
-  status=0
-  wait $program || status=$?
-  wait $copier || true
+  run_through_file "$out" "$@"
   last=$(grep -v '^[[:space:]]*$' "$out" | tail -n 1 | tr -d '\r')
   rm -f "$out"
-  [ $status = 0 ] || ended_with $status
+  [ $through_status = 0 ] || ended_with $through_status
   [ "$last" = "test script: ran to its end" ] ||
     fail "the script exited with code 0 without printing its end line last: it did not run to its end (its last line: ${last:-none})"
   exit 0
