@@ -120,6 +120,8 @@ run_ctest() { # <folder> <label> [ctest args...]
     summary+=("$label: $(last_match 'tests passed' "$log")")
   else
     summary+=("$label: FAILED: $(last_match 'tests passed|No tests were found|ctest entries: FAILED' "$log")")
+    # The entries the check named, and why.
+    while IFS= read -r line; do summary+=("  $line"); done < <(grep -E '^ctest entries: ' "$log" | grep -vE ': FAILED: |entries as declared|has a verdict$')
     status=1
   fi
   skips=$(sort "$skip_report")
