@@ -15,6 +15,10 @@ entries by-hand 'pondra_test_entries(RunCheckProbe)' \
 expect "a program added by a plain add_test, its only tests disabled" fail ""
 says "the entry named" 'entry RunCheckProbeByHand is not on CMake.s list'
 
+# An entry of the same program beside the one a row changes, which passes
+# (the failing test is not its part), so that ctest has a run to call green.
+beside='pondra_test_entries(RunCheckProbe NAME RunCheckProbeBeside FILTER -RunCheckProbe.Second)'
+
 # Properties that change the verdict or what runs, each on the entry of a
 # failing program (FAIL_REGULAR_EXPRESSION on an honest one: it can only
 # fail it, but what fails an entry is the runner's to say).
@@ -34,7 +38,8 @@ for line in "${properties[@]}"; do
   IFS='|' read -r mode property message <<<"$line"
   mode=$(echo $mode) property=$(echo "$property" | sed 's/^ *//; s/ *$//') message=$(echo "$message" | sed 's/^ *//')
   n=$((n + 1))
-  entries "property-$n" 'pondra_test_entries(RunCheckProbe)' "set_tests_properties(RunCheckProbe PROPERTIES $property)"
+  entries "property-$n" 'pondra_test_entries(RunCheckProbe)' "$beside" \
+    "set_tests_properties(RunCheckProbe PROPERTIES $property)"
   expect "the entry's $property, $([ -n "$mode" ] && echo "a failing program" || echo "an honest program")" fail "$mode"
   says "the property named" "entry RunCheckProbe (has )?$message"
 done
@@ -49,8 +54,8 @@ says "the variable named" 'entry RunCheckProbe sets GTEST_FILTER'
 
 # A CTestCustom file in the build folder, left there by anything: ctest
 # reads it, and configure and build keep it.
-entries custom 'pondra_test_entries(RunCheckProbe)' 'pondra_test_entries(RunCheckProbe NAME RunCheckProbeToo)'
-expect "two entries of the program, a failing test" fail fail
+entries custom 'pondra_test_entries(RunCheckProbe)' "$beside"
+expect "the program's entry and one beside it, a failing test" fail fail
 says "the failing test ran" 'probe: fails on request'
 printf 'set(CTEST_CUSTOM_TESTS_IGNORE RunCheckProbe)\n' >"$entries_folder/CTestCustom.cmake"
 expect "a CTestCustom.cmake that ignores the failing program's one entry" fail fail
