@@ -27,7 +27,7 @@ namespace SkinUI {
 
 class CPaintManagerUI;
 class CControlUI;
-struct TActionRecord;
+class CActionRecord;
 struct tagTActionGroup;
 struct tagTProperty;
 
@@ -140,9 +140,10 @@ public:
     virtual void SetAnimProperty(CSkinTimerBase* timer, tagTProperty* property);
     // One step of every property of the group that keeps the group's timing.
     virtual void ApplyActionGroup(CSkinTimerBase* timer, tagTActionGroup* group);
-    // Start the group on this control; both answer true.
-    virtual bool OnActionNotify(TNotifyMsg* msg, tagTActionGroup* group);
-    virtual bool OnActionEvent(TControlEvent* event, tagTActionGroup* group);
+    // Start the record's group (the one of its name in the manager's script
+    // now) on this control; both answer true.
+    virtual bool OnActionNotify(TNotifyMsg* msg, CActionRecord* record);
+    virtual bool OnActionEvent(TControlEvent* event, CActionRecord* record);
 
     // With the hit-test flag `data` points to a POINT in client coordinates.
     virtual CControlUI* FindControl(FindControlProc proc, void* data, UINT flags);
@@ -264,7 +265,7 @@ protected:
     // Property-animation timers owned by the control, and its action records
     // by group name.
     CSkinTimerList m_aTimers;
-    TActionRecord* m_pCurAction;
+    CActionRecord* m_pCurAction;
     CUIStringMap m_mActionRecords;
 
     CPaintManagerUI* m_pManager;
@@ -352,8 +353,9 @@ private:
     bool m_bQueued = false;
 
     // ControlUIActions.cpp
-    void StartActionGroup(tagTActionGroup* group);
-    void CreateActionTimers(TActionRecord* record);
+    tagTActionGroup* CurrentGroup(CActionRecord* record) const;
+    void StartActionGroup(CActionRecord* record, tagTActionGroup* group);
+    void CreateActionTimers(CActionRecord* record);
     void WriteAnimProperty(CSkinTimerBase* timer, tagTProperty* property);
     CUIString ReplaceImageNumbers(const wchar_t* image, const wchar_t* key, tagTProperty* property, int step,
                                   int steps);
