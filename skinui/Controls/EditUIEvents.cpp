@@ -301,7 +301,7 @@ void CEditUI::OnNativeSetFocus()
         m_pManager->KillTimer(this, kTextPollTimerId);
         m_pManager->SetTimer(this, kTextPollTimerId, m_uTimerDelay);
     }
-    if (!m_sTipMarker.IsEmpty() && m_pWindow && m_pWindow->GetHWND()) {
+    if (!m_sTipMarker.IsEmpty() && m_pWindow && m_pWindow->HasWindow()) {
         HWND root = ::GetAncestor(m_pWindow->GetHWND(), GA_ROOT);
         if (root && ::GetForegroundWindow() != root) ::SetForegroundWindow(root);
     }

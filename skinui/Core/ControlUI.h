@@ -64,7 +64,12 @@ public:
     virtual bool Activate() { return IsVisible() && IsEnabled(); }
 
     virtual CPaintManagerUI* GetManager() const { return m_pManager; }
+    // Moving to another manager (or to none) leaves the tables of the one
+    // before (LeaveManager).
     virtual void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init = true);
+    // The manager was deleted outright by its owner (its memory is gone):
+    // this control and what hangs below it forget it without calling it.
+    virtual void ForgetManager();
     virtual CControlUI* GetParent() const { return m_pParent; }
 
     virtual CUIString GetText() const { return m_sText; }
@@ -246,14 +251,23 @@ public:
 
 protected:
     // Lets go of everything outside the control as other code sees it, once,
-    // before it is freed: a subclass ends what it owns or has joined (its
-    // children, a native window, a hosted object, a group, a filter) and then
-    // calls its base; the base runs OnDestroy, leaves the manager's tables
-    // and empties the delegate lists. A subclass that overrides it calls
+    // before it is freed: a subclass ends what it owns (its children, a
+    // native window, a hosted object) and then calls its base; the base runs
+    // OnDestroy, leaves the manager's tables and empties the delegate lists.
+    // The fields that name what the control held stay as they were until it
+    // is freed (DispatchScope.h). A subclass that overrides it calls
     // TeardownBeforeDelete from its destructor, for a control deleted
     // without Destroy; for one that went through Destroy that does nothing.
     virtual void Teardown();
     void TeardownBeforeDelete();
+    // Leaves every table of `manager` that holds this control: the
+    // manager's own (focus, hover, press, timers, names, post-paint) and
+    // what a subclass joined (a filter, an accelerator, an option group),
+    // which it leaves and then calls its base. Runs at the control's end and
+    // whenever it moves to another manager or to none. A subclass that
+    // overrides it calls TeardownBeforeDelete from its destructor, as for
+    // Teardown.
+    virtual void LeaveManager(CPaintManagerUI* manager);
 
     bool m_bAnimEffects;
     CUIString m_sEffectsStyle;
@@ -343,6 +357,7 @@ protected:
 
 private:
     friend class CQueuedControls;
+    friend class CPaintManagerUI;
 
     void TeardownOnce();
     static void DeleteDestroyed(void* control, void*);
@@ -351,6 +366,12 @@ private:
     const unsigned long long m_nId;
     // A queued notification names it (QueuedControls.h; under its lock).
     bool m_bQueued = false;
+    // Ended and not yet freed, it is on its manager's list of such controls
+    // (CPaintManagerUI::NoteEnded): a manager deleted first makes them
+    // forget it, so the pointer a control keeps is never one to freed
+    // memory.
+    CControlUI* m_pPrevEnded = nullptr;
+    CControlUI* m_pNextEnded = nullptr;
 
     // ControlUIActions.cpp
     tagTActionGroup* CurrentGroup(CActionRecord* record) const;
