@@ -284,7 +284,9 @@ void CPaintManagerUI::SetFocus(CControlUI* control)
     // A "killfocus" handler that chose the focus itself has the last word;
     // one that destroyed the control leaves no focus.
     if (m_pFocus || !control || guard.ControlGone()) return;
-    if (control->GetManager() != this || !control->IsVisible() || !control->IsEnabled()) return;
+    // Only a control of this tree that has not ended holds the focus: the
+    // field is a table its end leaves.
+    if (!IsInTree(control) || !control->IsVisible() || !control->IsEnabled()) return;
     m_pFocus = control;
     TControlEvent event = NewEvent(UIEVT_SETFOCUS, control);
     control->Event(event);
