@@ -215,7 +215,8 @@ CUIString CEditUI::GetText() const
 
 void CEditUI::Hold(bool held)
 {
-    if (held == m_bSessionHeld) return;
+    // An edit that ended joins no table of its manager again.
+    if (held == m_bSessionHeld || (held && IsDestroyed())) return;
     m_bSessionHeld = held;
     if (!m_pManager) return;
     if (held)

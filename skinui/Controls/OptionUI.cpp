@@ -32,8 +32,7 @@ void COptionUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool in
     // An option that moves to another window leaves the group it had there
     // (LeaveManager) and joins the one of its new window.
     CButtonUI::SetManager(manager, parent, init);
-    if (init && !IsDestroyed() && !m_sGroupName.IsEmpty() && m_pManager)
-        m_pManager->AddOptionGroup(m_sGroupName, this);
+    if (init && !m_sGroupName.IsEmpty() && m_pManager) m_pManager->AddOptionGroup(m_sGroupName, this);
 }
 
 void COptionUI::SetGroup(const wchar_t* groupName)

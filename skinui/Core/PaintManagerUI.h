@@ -280,7 +280,8 @@ public:
     void SetDefaultAttributes(const wchar_t* controlName, const wchar_t* attributes);
     const wchar_t* GetDefaultAttributes(const wchar_t* controlName) const;
     void RemoveAllDefaultAttributeList();
-    // Option (radio) groups; the manager does not own the controls.
+    // Option (radio) groups; the manager does not own the controls, and
+    // takes only controls of its tree (IsInTree).
     bool AddOptionGroup(const wchar_t* groupName, CControlUI* control);
     CUIPtrArray* GetOptionGroup(const wchar_t* groupName);
     void RemoveOptionGroup(const wchar_t* groupName, CControlUI* control);

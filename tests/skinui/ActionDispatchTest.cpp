@@ -6,7 +6,9 @@
 // adds a property of the step's name to the running group, removes the
 // control, destroys the window, or does nothing (the control run). Also: a
 // window's handler of the notification that started a group reloads the
-// groups, and the control's next notification starts the group again.
+// groups, and the control's next notification starts the group again; the
+// same for a group the mouse starts as it enters the control, and a handler
+// of that event.
 // What the user sees goes on as it should, and nothing freed is read.
 //
 // The whole program is on the quarantine heap; each run is a child process
@@ -30,6 +32,8 @@ namespace {
 const TStepScript kTicking = {10, 40, true};
 // One step to the end as the group starts, on the group's own timer.
 const TStepScript kAtOnce = {0, 0, false};
+// The same, started as the mouse enters the control.
+const TStepScript kOnEnter = {0, 0, false, UIEVT_MOUSEENTER};
 
 // The control the step moves: "box" at kStepFrom, in a window of its own,
 // running the script's group on "start".
@@ -116,12 +120,37 @@ void NotifyAfterTheStep(CCaseRun& run)
     EXPECT_TRUE(CQuarantineHeap::Untouched());
 }
 
+// The mouse enters the control: its group takes its step, and then a
+// handler of the event after the group's acts. The mouse leaves and enters
+// again, and the group runs again.
+void EventAfterTheStep(CCaseRun& run)
+{
+    CContainerUI* root = new CContainerUI;
+    root->SetBkColor(0xFF336699);
+    CControlUI* box = OpenStepBox(run, kOnEnter, root);
+    TDelegateHandler onEnter;
+    onEnter.action = [&] { run.Act(root, box); };
+    box->OnEvent.Add(THandlerDelegate(&onEnter, &TDelegateHandler::OnEvent, UIEVT_MOUSEENTER, 0));
+    const POINT inside = Centre(kStepFrom);
+    const POINT outside = {kStepTo.right + 40, kStepTo.bottom + 60};
+    MouseMove(run.hwnd, inside.x, inside.y);
+    EXPECT_TRUE(PumpUntil([&] { return run.acted; }, 3000));
+    EXPECT_TRUE(IsAt(box, kStepTo));
+    run.ExpectTheEnd();
+    box->SetPos(kStepFrom);
+    MouseMove(run.hwnd, outside.x, outside.y);
+    MouseMove(run.hwnd, inside.x, inside.y);
+    EXPECT_TRUE(PumpUntil([&] { return IsAt(box, kStepTo); }, 3000));
+    EXPECT_TRUE(CQuarantineHeap::Untouched());
+}
+
 const std::vector<TDoes> kStepDoings = {TDoes::kNothing,        TDoes::kSetsActionAgain, TDoes::kReloadsActionGroups,
                                         TDoes::kAddsSameProperty, TDoes::kRemovesControl,  TDoes::kDestroysWindow};
 const std::vector<TDispatchCase> kActionCases = {
     {"StepFromTick", StepFromTick, kStepDoings},
     {"StepFromProgramNotify", StepFromProgramNotify, kStepDoings},
     {"NotifyAfterTheStep", NotifyAfterTheStep, {TDoes::kNothing, TDoes::kReloadsActionGroups, TDoes::kSetsActionAgain}},
+    {"EventAfterTheStep", EventAfterTheStep, {TDoes::kNothing, TDoes::kReloadsActionGroups}},
 };
 
 SKINUI_DISPATCH_CASE_TESTS(ActionDispatch, kActionCases)

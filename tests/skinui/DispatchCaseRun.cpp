@@ -45,7 +45,10 @@ std::wstring StepRectText(const RECT& rc)
 void TStepScript::Load(CPaintManagerUI& pm) const
 {
     const int groupTotal = ownTiming ? total * 2 : total;
-    EXPECT_TRUE(pm.AddActionNotify(kStepGroup, L"start", interval, groupTotal, false, false, false));
+    if (eventType != 0)
+        EXPECT_TRUE(pm.AddActionEvent(kStepGroup, eventType, interval, groupTotal, false, false, false));
+    else
+        EXPECT_TRUE(pm.AddActionNotify(kStepGroup, L"start", interval, groupTotal, false, false, false));
     AddSameProperty(pm);
 }
 

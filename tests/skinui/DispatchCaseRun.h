@@ -36,10 +36,11 @@ class CPaintManagerUI;
 }
 
 // The action script of the action cases: the group kStepGroup, started by
-// the notification "start", moves its control from kStepFrom to kStepTo in
-// steps of `interval` ms over `total` ms (an interval of 0: one step, taken
-// as the group starts). Its "pos" property keeps the group's timing, or has
-// one of its own (the group's then runs twice as long).
+// the notification "start" (or by the control's event `eventType`, when
+// set), moves its control from kStepFrom to kStepTo in steps of `interval`
+// ms over `total` ms (an interval of 0: one step, taken as the group
+// starts). Its "pos" property keeps the group's timing, or has one of its
+// own (the group's then runs twice as long).
 extern const wchar_t kStepGroup[];
 extern const RECT kStepFrom;
 extern const RECT kStepTo;
@@ -47,6 +48,7 @@ struct TStepScript {
     int interval;
     int total;
     bool ownTiming;
+    int eventType = 0;
     void Load(SkinUI::CPaintManagerUI& pm) const;
     // A property of the step's name and type, into its group.
     void AddSameProperty(SkinUI::CPaintManagerUI& pm) const;
@@ -132,6 +134,11 @@ struct TDelegateHandler {
         return true;
     }
     bool OnNotify(SkinUI::TNotifyMsg*, int)
+    {
+        if (action) action();
+        return true;
+    }
+    bool OnEvent(SkinUI::TControlEvent*, int)
     {
         if (action) action();
         return true;
