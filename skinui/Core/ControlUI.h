@@ -146,7 +146,7 @@ public:
     // One step of every property of the group that keeps the group's timing.
     virtual void ApplyActionGroup(CSkinTimerBase* timer, tagTActionGroup* group);
     // Start the record's group (the one of its name in the manager's script
-    // now) on this control; both answer true.
+    // now, else the one it holds) on this control; both answer true.
     virtual bool OnActionNotify(TNotifyMsg* msg, CActionRecord* record);
     virtual bool OnActionEvent(TControlEvent* event, CActionRecord* record);
 

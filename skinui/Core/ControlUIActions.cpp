@@ -207,9 +207,10 @@ void CControlUI::SetAction(const wchar_t* groups, CPaintManagerUI* manager)
 tagTActionGroup* CControlUI::CurrentGroup(CActionRecord* record) const
 {
     // The script may have been reloaded since the record was bound: the
-    // group of that name now is the one that starts.
-    if (!m_pManager) return record->GetGroup();
-    return m_pManager->GetActionGroup(record->GetName());
+    // group of that name now is the one that starts. A group of another
+    // manager's script (SetAction's own manager) is the one it holds.
+    tagTActionGroup* now = m_pManager ? m_pManager->GetActionGroup(record->GetName()) : nullptr;
+    return now ? now : record->GetGroup();
 }
 
 bool CControlUI::OnActionNotify(TNotifyMsg* msg, CActionRecord* record)
