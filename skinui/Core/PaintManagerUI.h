@@ -44,10 +44,11 @@ const UINT WM_SKINUI_EFFECT = 0xA90;        // drives the effect player frame by
 const UINT WM_SKINUI_STYLESHEET = 0xA91;    // broadcasts a style-sheet switch
 
 // Lifetimes: a manager whose window is destroyed retires at once (it leaves
-// the process-wide list and dispatches nothing more) and is deleted by its
-// owner, held back until no dispatch is in progress when the owner deletes
-// it from the window's final message (DispatchScope.h). The controls of its
-// tree end with it.
+// the process-wide list, dispatches nothing more and calls the window no
+// more, whose handle it keeps) and is deleted by its owner, held back until
+// no dispatch is in progress when the owner deletes it from the window's
+// final message (DispatchScope.h). The controls of its tree end with it,
+// and every control that ended naming it forgets it then.
 class CPaintManagerUI {
 public:
     CPaintManagerUI();
@@ -243,7 +244,10 @@ public:
     bool RemovePreMessageFilter(IMessageFilterUI* filter) { return RemoveFrom(m_aPreMessageFilters, filter); }
     bool AddMessageFilter(IMessageFilterUI* filter) { return m_aMessageFilters.Add(filter); }
     bool RemoveMessageFilter(IMessageFilterUI* filter) { return RemoveFrom(m_aMessageFilters, filter); }
-    bool AddPostPaint(CControlUI* control) { return IsInTree(control) && m_aPostPaintControls.Add(control); }
+    bool AddPostPaint(CControlUI* control)
+    {
+        return IsInTree(control) && m_aPostPaintControls.Add(control);
+    }
     bool RemovePostPaint(CControlUI* control) { return RemoveFrom(m_aPostPaintControls, control); }
     bool AddTranslateAccelerator(ITranslateAccelerator* accelerator) { return m_aTranslateAccelerators.Add(accelerator); }
     bool RemoveTranslateAccelerator(ITranslateAccelerator* accelerator)

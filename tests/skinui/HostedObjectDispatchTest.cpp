@@ -148,8 +148,9 @@ void WebBrowserEvent(CCaseRun& run)
     V_VT(&args[1]) = VT_I4;
     V_I4(&args[1]) = CSC_NAVIGATEBACK;
     DISPPARAMS params = {args, nullptr, 2, 0};
-    EXPECT_EQ(S_OK,
-              sink->Invoke(DISPID_COMMANDSTATECHANGE, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr));
+    const HRESULT hr =
+        sink->Invoke(DISPID_COMMANDSTATECHANGE, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+    EXPECT_EQ(S_OK, hr);
     sink->Release();
     run.ExpectTheEnd();
     browser->Release();
