@@ -26,7 +26,7 @@ void ReleaseSite(void* site, void*) { static_cast<CActiveXCtrl*>(site)->Release(
 
 CActiveXUI::CActiveXUI()
     : m_clsid(GUID_NULL), m_bCreated(false), m_bDelayCreate(true), m_pUnk(nullptr), m_pControl(nullptr),
-      m_hwndHost(nullptr), m_bFilterRegistered(false), m_rcObject{0, 0, 0, 0}
+      m_hwndHost(nullptr), m_bLetGo(false), m_bFilterRegistered(false), m_rcObject{0, 0, 0, 0}
 {
 }
 
@@ -100,7 +100,7 @@ HRESULT CActiveXUI::GetControl(const IID& iid, void** ppv)
 
 void CActiveXUI::RegisterMessageFilter()
 {
-    if (m_bFilterRegistered || !m_pManager) return;
+    if (m_bFilterRegistered || !m_pManager || IsDestroyed()) return;
     m_pManager->AddMessageFilter(this);
     m_bFilterRegistered = true;
 }
@@ -117,9 +117,14 @@ void CActiveXUI::UpdateObjectRects()
 void CActiveXUI::SetPos(RECT rc)
 {
     CControlUI::SetPos(rc);
+    // The object is given its place by calls it may answer with an event,
+    // whose handler may destroy this control (and its window): then the
+    // placing ends; what was read stays until the control is freed
+    // (DispatchScope.h).
+    if (IsDestroyed()) return;
+    CDispatchGuard guard(m_pManager, this);
     if (!m_bCreated) {
         // The "showactivex" handler may destroy this control (and its window).
-        CDispatchGuard guard(m_pManager, this);
         DoCreateControl();
         if (guard.AnyGone()) return;
     }
@@ -130,8 +135,10 @@ void CActiveXUI::SetPos(RECT rc)
                     MulDiv(m_rcItem.bottom - m_rcItem.top, kHimetricPerInch, GetDeviceCaps(screen, LOGPIXELSY))};
     ::ReleaseDC(nullptr, screen);
     m_pUnk->SetExtent(DVASPECT_CONTENT, &extent);
+    if (guard.AnyGone() || !m_pControl) return;
     m_rcObject = RECT{0, 0, 0, 0};
     UpdateObjectRects();
+    if (guard.AnyGone() || !m_pControl) return;
     if (!m_pControl->IsWindowless() && m_hwndHost)
         ::MoveWindow(m_hwndHost, m_rcItem.left, m_rcItem.top, m_rcItem.right - m_rcItem.left,
                      m_rcItem.bottom - m_rcItem.top, TRUE);
@@ -158,14 +165,25 @@ void CActiveXUI::DoPaint(HDC hDC, const RECT& rcPaint)
     if (!IntersectRect(&paint, &rcPaint, &m_rcItem)) return;
     if (!m_pControl || !m_pControl->IsWindowless() || !m_pControl->HasViewObject()) return;
     // An object that has not had this rectangle yet would draw itself where
-    // it was before.
+    // it was before. Taking it, it may answer with an event whose handler
+    // destroys this control: nothing is drawn then.
+    CDispatchGuard guard(m_pManager, this);
     UpdateObjectRects();
+    if (guard.AnyGone() || !m_pControl) return;
     m_pControl->DrawContent(hDC, m_rcItem);
 }
 
 bool CActiveXUI::ReleaseControl()
 {
-    m_hwndHost = nullptr;
+    // The object and the site may be at work further down the stack (a call
+    // of theirs may be what ended this control): the references this
+    // control holds go when nothing holds them (DispatchScope.h). A control
+    // that ended keeps naming them for such a frame; a live one that lets
+    // them go (to make another) has none from now on.
+    const bool keep = IsDestroyed();
+    // Once only for a control that ended: what it still names is let go.
+    if (keep && m_bLetGo) return false;
+    m_bLetGo = keep;
     if (m_pUnk) {
         IObjectWithSite* withSite = nullptr;
         if (SUCCEEDED(m_pUnk->QueryInterface(IID_IObjectWithSite, reinterpret_cast<void**>(&withSite))) &&
@@ -175,20 +193,26 @@ bool CActiveXUI::ReleaseControl()
         }
         m_pUnk->Close(OLECLOSE_NOSAVE);
         m_pUnk->SetClientSite(nullptr);
-        // The object and the site may be at work further down the stack (a
-        // call of theirs may be what ended this control): the references
-        // this control holds go when nothing holds them (DispatchScope.h).
         CDispatchScope::Defer(&ReleaseObject, m_pUnk);
-        m_pUnk = nullptr;
+        if (!keep) m_pUnk = nullptr;
     }
     if (m_pControl) {
         m_pControl->SetOwner(nullptr);
         CDispatchScope::Defer(&ReleaseSite, m_pControl);
-        m_pControl = nullptr;
+        if (!keep) m_pControl = nullptr;
     }
+    if (!keep) m_hwndHost = nullptr;
     m_rcObject = RECT{0, 0, 0, 0};
+    const bool wasRegistered = m_bFilterRegistered;
     m_bFilterRegistered = false;
-    return m_pManager && m_pManager->RemoveMessageFilter(this);
+    return wasRegistered && m_pManager && m_pManager->RemoveMessageFilter(this);
+}
+
+void CActiveXUI::LeaveManager(CPaintManagerUI* manager)
+{
+    if (m_bFilterRegistered) manager->RemoveMessageFilter(this);
+    m_bFilterRegistered = false;
+    CControlUI::LeaveManager(manager);
 }
 
 } // namespace SkinUI

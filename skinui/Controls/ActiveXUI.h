@@ -31,8 +31,8 @@ public:
     void SetAttribute(const wchar_t* name, const wchar_t* value) override;
     void DoPaint(HDC hDC, const RECT& rcPaint) override;
 
-    // Releases the object and the site; the result is that of removing the
-    // message filter.
+    // Releases the object and the site (through the deferral); the result
+    // is that of removing the message filter.
     virtual bool ReleaseControl();
     // Creates the object; false when that failed (creation is then not
     // tried again until a class identifier is stored anew).
@@ -75,6 +75,12 @@ protected:
     IOleObject* m_pUnk;
     CActiveXCtrl* m_pControl;
     HWND m_hwndHost;
+
+    // Its message filter goes with the manager's other tables.
+    void LeaveManager(CPaintManagerUI* manager) override;
+
+    // A control that ended has let its object and site go (they stay named).
+    bool m_bLetGo;
 
 private:
     bool m_bFilterRegistered;

@@ -38,6 +38,8 @@ IUnknown* CreateFromModule(const wchar_t* module, const CLSID& clsid)
 // own.
 bool CActiveXUI::DoCreateControl()
 {
+    // A control that ended makes nothing more.
+    if (IsDestroyed()) return false;
     ReleaseControl();
     m_bCreated = true;
 

@@ -16,7 +16,7 @@ void CActiveXWnd::Detach()
 {
     m_pOwner = nullptr;
     // Without a window here its final message is on its way already.
-    if (m_hWnd) ::DestroyWindow(m_hWnd);
+    if (HasWindow()) ::DestroyWindow(m_hWnd);
 }
 
 void CActiveXWnd::OnFinalMessage(HWND)

@@ -44,7 +44,7 @@ void CEditUI::Teardown()
     if (CEditWnd* window = m_pWindow) {
         m_pWindow = nullptr;
         window->DetachOwner();
-        if (HWND hWnd = window->GetHWND()) ::DestroyWindow(hWnd);
+        if (window->HasWindow()) ::DestroyWindow(window->GetHWND());
     }
     CLabelUI::Teardown();
 }
@@ -59,12 +59,15 @@ void* CEditUI::GetInterface(const wchar_t* name)
 
 UINT CEditUI::GetControlFlags() const { return IsEnabled() ? UIFLAG_TABSTOP | UIFLAG_SETCURSOR : 0; }
 
-HWND CEditUI::GetNativeEditHWND() const { return m_pWindow ? m_pWindow->GetHWND() : nullptr; }
+HWND CEditUI::GetNativeEditHWND() const
+{
+    return m_pWindow && m_pWindow->HasWindow() ? m_pWindow->GetHWND() : nullptr;
+}
 
 void CEditUI::SetText(const wchar_t* text)
 {
     m_sText = text;
-    if (m_pWindow && m_pWindow->GetHWND()) {
+    if (m_pWindow && m_pWindow->HasWindow()) {
         // The window reports the change ("textchanged"), and that handler
         // may destroy this edit.
         CDispatchGuard guard(m_pManager, this);
@@ -77,7 +80,7 @@ void CEditUI::SetText(const wchar_t* text)
 void CEditUI::SetPos(RECT rc)
 {
     CLabelUI::SetPos(rc);
-    if (m_pWindow && m_pWindow->GetHWND()) {
+    if (m_pWindow && m_pWindow->HasWindow()) {
         const RECT edit = m_pWindow->CalcEditRect();
         ::SetWindowPos(m_pWindow->GetHWND(), nullptr, edit.left, edit.top, edit.right - edit.left,
                        edit.bottom - edit.top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -191,7 +194,19 @@ void CEditUI::SetTimerDelay(UINT ms)
     m_uTimerDelay = ms;
     if (!m_bEnableTimer || !m_pManager) return;
     m_pManager->KillControlTimers(this);
+    // Refused while the edit is not in the window's tree: DoInit arms it.
     m_pManager->SetTimer(this, kTextPollTimerId, m_uTimerDelay);
+}
+
+void CEditUI::DoInit()
+{
+    if (m_bEnableTimer && m_uTimerDelay > 0 && m_pManager) m_pManager->SetTimer(this, kTextPollTimerId, m_uTimerDelay);
+}
+
+void CEditUI::LeaveManager(CPaintManagerUI* manager)
+{
+    Hold(false);
+    CLabelUI::LeaveManager(manager);
 }
 
 void CEditUI::SetRegularCheck(const wchar_t* pattern)

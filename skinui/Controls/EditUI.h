@@ -99,11 +99,14 @@ public:
     void SetTipValueFont(int font) { m_iTipValueFont = font; }
 
     bool IsEnableTimer() const { return m_bEnableTimer; }
-    // Stores the flag only: the poll starts with SetTimerDelay or when the
-    // native window takes the focus.
+    // Stores the flag only: the poll starts with SetTimerDelay, when the
+    // edit joins a window's tree, or when the native window takes the
+    // focus; never before the edit is in a window's tree (a skin being
+    // built), where no end of it would stop it.
     void SetEnableTimer(bool enable) { m_bEnableTimer = enable; }
     UINT GetTimerDelay() const { return m_uTimerDelay; }
     void SetTimerDelay(UINT ms);
+    void DoInit() override;
 
     const CUIString& GetRegularCheck() const { return m_sRegular; }
     // A pattern that is not a well-formed ECMAScript expression is logged
@@ -138,6 +141,8 @@ public:
 protected:
     // Runs a held check, lets go of the filter and ends the native window.
     void Teardown() override;
+    // A held session's filter goes with the manager's other tables.
+    void LeaveManager(CPaintManagerUI* manager) override;
 
 private:
     friend class CEditWnd;

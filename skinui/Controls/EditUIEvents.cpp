@@ -215,7 +215,8 @@ CUIString CEditUI::GetText() const
 
 void CEditUI::Hold(bool held)
 {
-    if (held == m_bSessionHeld) return;
+    // An edit that ended joins no table of its manager again.
+    if (held == m_bSessionHeld || (held && IsDestroyed())) return;
     m_bSessionHeld = held;
     if (!m_pManager) return;
     if (held)
@@ -301,7 +302,7 @@ void CEditUI::OnNativeSetFocus()
         m_pManager->KillTimer(this, kTextPollTimerId);
         m_pManager->SetTimer(this, kTextPollTimerId, m_uTimerDelay);
     }
-    if (!m_sTipMarker.IsEmpty() && m_pWindow && m_pWindow->GetHWND()) {
+    if (!m_sTipMarker.IsEmpty() && m_pWindow && m_pWindow->HasWindow()) {
         HWND root = ::GetAncestor(m_pWindow->GetHWND(), GA_ROOT);
         if (root && ::GetForegroundWindow() != root) ::SetForegroundWindow(root);
     }

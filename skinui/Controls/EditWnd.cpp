@@ -70,7 +70,7 @@ bool CEditWnd::Init(CEditUI* owner)
     Create(manager->GetPaintWindow(), nullptr, style, 0, m_rcWindow.left, m_rcWindow.top,
            m_rcWindow.right - m_rcWindow.left, m_rcWindow.bottom - m_rcWindow.top);
 
-    if (m_hWnd && m_pOwner) {
+    if (HasWindow() && m_pOwner) {
         TUIFontInfo* font = manager->GetFontInfo(owner->GetFont());
         ::SendMessageW(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font->hFont), TRUE);
         ::SendMessageW(m_hWnd, EM_LIMITTEXT, static_cast<WPARAM>(static_cast<UINT>(owner->GetMaxChar())), 0);
@@ -88,14 +88,14 @@ bool CEditWnd::Init(CEditUI* owner)
         ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
         ::SetFocus(m_hWnd);
     }
-    if (m_hWnd && m_pOwner) m_bInit = true;
+    if (HasWindow() && m_pOwner) m_bInit = true;
 
     if (!m_hWnd && !FinalMessageWaits()) {
         // Never made: no final message will delete the object.
         delete this;
         return false;
     }
-    return m_hWnd != nullptr && m_pOwner != nullptr;
+    return HasWindow() && m_pOwner != nullptr;
 }
 
 RECT CEditWnd::CalcEditRect() const
@@ -120,7 +120,7 @@ RECT CEditWnd::CalcEditRect() const
 
 void CEditWnd::CenterTextMargins(int charWidth)
 {
-    if (!m_pOwner || !m_hWnd) return;
+    if (!m_pOwner || !HasWindow()) return;
     if (charWidth == -1) {
         CPaintManagerUI* manager = m_pOwner->GetManager();
         charWidth = manager ? manager->GetFontInfo(m_pOwner->GetFont())->tm.tmAveCharWidth : 0;
@@ -170,14 +170,14 @@ LRESULT CEditWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         handled = false;
         break;
     }
-    if (!handled && m_hWnd) result = ::CallWindowProcW(m_OldWndProc, m_hWnd, uMsg, wParam, lParam);
+    if (!handled && HasWindow()) result = ::CallWindowProcW(m_OldWndProc, m_hWnd, uMsg, wParam, lParam);
     return result;
 }
 
 LRESULT CEditWnd::OnKillFocus(WPARAM wParam, LPARAM lParam)
 {
-    const LRESULT result = m_hWnd ? ::CallWindowProcW(m_OldWndProc, m_hWnd, WM_KILLFOCUS, wParam, lParam) : 0;
-    if (!m_bInit || !m_pOwner || !m_hWnd) return result;
+    const LRESULT result = HasWindow() ? ::CallWindowProcW(m_OldWndProc, m_hWnd, WM_KILLFOCUS, wParam, lParam) : 0;
+    if (!m_bInit || !m_pOwner || !HasWindow()) return result;
     CEditUI* owner = m_pOwner;
     ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
     // The window is closing: from here on it and its owner let go of each
@@ -198,7 +198,7 @@ LRESULT CEditWnd::OnKillFocus(WPARAM wParam, LPARAM lParam)
 
 LRESULT CEditWnd::OnEditChanged()
 {
-    if (!m_bInit || !m_pOwner || !m_hWnd) return 0;
+    if (!m_bInit || !m_pOwner || !HasWindow()) return 0;
     CEditUI* owner = m_pOwner;
     // Texts of any length: the buffer lives on the heap.
     const int length = ::GetWindowTextLengthW(m_hWnd);

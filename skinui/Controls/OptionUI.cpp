@@ -12,10 +12,11 @@ COptionUI::COptionUI() : m_bSelected(false), m_dwSelectedBkColor(0), m_dwSelecte
 
 COptionUI::~COptionUI() { TeardownBeforeDelete(); }
 
-void COptionUI::Teardown()
+void COptionUI::LeaveManager(CPaintManagerUI* manager)
 {
-    if (!m_sGroupName.IsEmpty() && m_pManager) m_pManager->RemoveOptionGroup(m_sGroupName, this);
-    CButtonUI::Teardown();
+    // That manager must not keep a pointer to it in the group it had there.
+    if (!m_sGroupName.IsEmpty()) manager->RemoveOptionGroup(m_sGroupName, this);
+    CButtonUI::LeaveManager(manager);
 }
 
 CControlUI* COptionUI::CreateControl() { return new COptionUI; }
@@ -28,15 +29,10 @@ void* COptionUI::GetInterface(const wchar_t* name)
 
 void COptionUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init)
 {
-    // An option that moves to another window leaves the group it had there:
-    // that manager must not keep a pointer to it.
-    if (m_pManager && m_pManager != manager && !m_sGroupName.IsEmpty())
-        m_pManager->RemoveOptionGroup(m_sGroupName, this);
-    m_pManager = manager;
-    m_pParent = parent;
-    if (!init) return;
-    if (m_pParent) Init();
-    if (!m_sGroupName.IsEmpty() && m_pManager) m_pManager->AddOptionGroup(m_sGroupName, this);
+    // An option that moves to another window leaves the group it had there
+    // (LeaveManager) and joins the one of its new window.
+    CButtonUI::SetManager(manager, parent, init);
+    if (init && !m_sGroupName.IsEmpty() && m_pManager) m_pManager->AddOptionGroup(m_sGroupName, this);
 }
 
 void COptionUI::SetGroup(const wchar_t* groupName)

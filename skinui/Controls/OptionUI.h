@@ -48,8 +48,8 @@ public:
     void SetSelectedTextColor(DWORD color) { m_dwSelectedTextColor = color; }
 
 protected:
-    // Leaves its option group.
-    void Teardown() override;
+    // Leaves its option group there too.
+    void LeaveManager(CPaintManagerUI* manager) override;
 
     bool m_bSelected;
     CUIString m_sGroupName;

@@ -58,17 +58,22 @@ CRichEditUI::~CRichEditUI() { TeardownBeforeDelete(); }
 
 void CRichEditUI::Teardown()
 {
-    if (CTxtWinHost* host = m_pTwh) {
-        m_pTwh = nullptr;
-        if (m_pManager) m_pManager->RemoveMessageFilter(this);
+    if (m_pTwh) {
         // The text services may be at work further down the stack (one of
         // their notifications is what ended this control): the host answers
         // without this control from now on, and it and they are released
-        // when nothing holds them (DispatchScope.h).
-        host->OwnerGone();
-        CDispatchScope::Defer(&CTxtWinHost::ReleaseHost, host);
+        // when nothing holds them (DispatchScope.h). The pointer stays for
+        // such a frame; this edit sends the services nothing more.
+        m_pTwh->OwnerGone();
+        CDispatchScope::Defer(&CTxtWinHost::ReleaseHost, m_pTwh);
     }
     CContainerUI::Teardown();
+}
+
+void CRichEditUI::LeaveManager(CPaintManagerUI* manager)
+{
+    manager->RemoveMessageFilter(this);
+    CContainerUI::LeaveManager(manager);
 }
 
 CControlUI* CRichEditUI::CreateControl()
@@ -232,7 +237,7 @@ TUIAttrValue CRichEditUI::GetAttribute(const wchar_t* name) const
 
 HRESULT CRichEditUI::TxSendMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    if (!m_pTwh) return 1;
+    if (!m_pTwh || IsDestroyed()) return 1;
     if (msg == WM_KEYDOWN && wParam == VK_RETURN) {
         if (!m_bWantReturn || (GetKeyState(VK_CONTROL) < 0 && !m_bWantCtrlReturn)) {
             if (m_pManager) m_pManager->SendNotify(this, L"return", 0, 0, false);

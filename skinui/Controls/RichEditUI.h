@@ -77,8 +77,10 @@ public:
     CTxtWinHost* GetHost() const { return m_pTwh; }
 
 protected:
-    // Releases the text services and leaves the manager's filters.
+    // Lets the text services go (through the deferral).
     void Teardown() override;
+    // Its message filter goes with the manager's other tables.
+    void LeaveManager(CPaintManagerUI* manager) override;
 
 private:
     void SendScroll(UINT msg, WPARAM code);

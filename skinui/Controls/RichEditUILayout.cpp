@@ -6,6 +6,7 @@
 #include "Core/ChildWalk.h"
 #include "Controls/TxtWinHost.h"
 #include "Core/ClipRegion.h"
+#include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUI.h"
 #include "Render/GdiPainter.h"
 
@@ -165,38 +166,49 @@ void CRichEditUI::SendScroll(UINT msg, WPARAM code)
 
 void CRichEditUI::SetScrollPos(SIZE pos)
 {
+    // A bar places itself again, and its size handler may end this edit or
+    // turn a bar off: the bars read after that are the ones held here
+    // (DispatchScope.h), and an edit that ended scrolls no text.
+    CScrollBarUI* vertical = m_pVerticalScrollBar;
+    CScrollBarUI* horizontal = m_pHorizontalScrollBar;
+    CDispatchGuard guard(m_pManager, this);
     int dx = 0, dy = 0;
-    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
-        const int old = m_pVerticalScrollBar->GetScrollPos();
-        m_pVerticalScrollBar->SetScrollPos(pos.cy);
-        dy = m_pVerticalScrollBar->GetScrollPos() - old;
+    if (vertical && vertical->IsVisible()) {
+        const int old = vertical->GetScrollPos();
+        vertical->SetScrollPos(pos.cy);
+        dy = vertical->GetScrollPos() - old;
     }
-    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) {
-        const int old = m_pHorizontalScrollBar->GetScrollPos();
-        m_pHorizontalScrollBar->SetScrollPos(pos.cx);
-        dx = m_pHorizontalScrollBar->GetScrollPos() - old;
+    if (horizontal && horizontal->IsVisible() && !guard.AnyGone()) {
+        const int old = horizontal->GetScrollPos();
+        horizontal->SetScrollPos(pos.cx);
+        dx = horizontal->GetScrollPos() - old;
     }
+    if (guard.AnyGone()) return;
     if (dy != 0) {
-        const int set = m_pVerticalScrollBar->GetScrollPos();
+        const int set = vertical->GetScrollPos();
         TxSendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, set), 0, nullptr);
+        if (guard.AnyGone()) return;
         // A plain-text edit may stop short of a downward move; the bar keeps
         // showing where it was asked to go.
-        if (!m_bRich && m_pTwh && dy > 0 && m_pVerticalScrollBar->GetScrollPos() <= set)
-            m_pVerticalScrollBar->SetScrollPos(set);
+        if (!m_bRich && m_pTwh && dy > 0 && vertical->GetScrollPos() <= set) vertical->SetScrollPos(set);
+        if (guard.AnyGone()) return;
     }
-    if (dx != 0)
-        TxSendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, m_pHorizontalScrollBar->GetScrollPos()), 0, nullptr);
+    if (dx != 0) TxSendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, horizontal->GetScrollPos()), 0, nullptr);
 }
 
 void CRichEditUI::LineUp() { SendScroll(WM_VSCROLL, SB_LINEUP); }
 
 void CRichEditUI::LineDown()
 {
-    const bool track = !m_bRich && m_pTwh && m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible();
-    const int before = track ? m_pVerticalScrollBar->GetScrollPos() : 0;
+    CScrollBarUI* vertical = m_pVerticalScrollBar;
+    const bool track = !m_bRich && m_pTwh && vertical && vertical->IsVisible();
+    const int before = track ? vertical->GetScrollPos() : 0;
+    CDispatchGuard guard(m_pManager, this);
     SendScroll(WM_VSCROLL, SB_LINEDOWN);
-    if (track && m_pVerticalScrollBar->GetScrollPos() <= before)
-        m_pVerticalScrollBar->SetScrollPos(m_pVerticalScrollBar->GetScrollRange());
+    // The text services placed the bar, whose size handler may have ended
+    // this edit.
+    if (track && !guard.AnyGone() && vertical->GetScrollPos() <= before)
+        vertical->SetScrollPos(vertical->GetScrollRange());
 }
 
 void CRichEditUI::PageUp() { SendScroll(WM_VSCROLL, SB_PAGEUP); }

@@ -6,11 +6,14 @@
 
 #include <string.h>
 
+#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
 
 namespace {
+
+void ReleaseUnknown(void* object, void*) { static_cast<IUnknown*>(object)->Release(); }
 
 // The standard WebBrowser class.
 const CLSID kWebBrowserClsid = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
@@ -25,21 +28,24 @@ CWebBrowserUI::CWebBrowserUI()
     m_clsid = kWebBrowserClsid;
 }
 
-CWebBrowserUI::~CWebBrowserUI()
-{
-    TeardownBeforeDelete();
-    m_pCallbacks->Release();
-    m_pCallbacks = nullptr;
-}
+CWebBrowserUI::~CWebBrowserUI() { TeardownBeforeDelete(); }
 
 void CWebBrowserUI::Teardown()
 {
     // The browser and its documents may go on calling, and release their
     // references, after this control has gone; from here on the callbacks
-    // answer without it (also to what the release below may call).
+    // answer without it (also to what the release below may call). This
+    // control's own reference goes like the browser's (DispatchScope.h).
     m_pCallbacks->Detach();
     CWebBrowserUI::ReleaseControl();
+    CDispatchScope::Defer(&ReleaseUnknown, static_cast<IDispatch*>(m_pCallbacks));
     CActiveXUI::Teardown();
+}
+
+void CWebBrowserUI::LeaveManager(CPaintManagerUI* manager)
+{
+    manager->RemoveTranslateAccelerator(this);
+    CActiveXUI::LeaveManager(manager);
 }
 
 CControlUI* CWebBrowserUI::CreateControl()
@@ -66,6 +72,8 @@ void CWebBrowserUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 bool CWebBrowserUI::DoCreateControl()
 {
     if (!CActiveXUI::DoCreateControl()) return false;
+    // The "showactivex" handler may have ended it, and created it again.
+    if (IsDestroyed()) return false;
     if (m_pManager) m_pManager->AddTranslateAccelerator(this);
     GetControl(IID_IWebBrowser2, reinterpret_cast<void**>(&m_pWebBrowser2));
     if (m_bAutoNavi && !m_sHomePage.IsEmpty()) Navigate2(m_sHomePage.GetData());
@@ -75,22 +83,26 @@ bool CWebBrowserUI::DoCreateControl()
 
 bool CWebBrowserUI::ReleaseControl()
 {
+    // Once only for a control that ended (CActiveXUI::ReleaseControl).
+    if (IsDestroyed() && m_bLetGo) return false;
     m_bCreated = false;
     if (m_pManager) m_pManager->RemoveTranslateAccelerator(this);
     RegisterEventHandler(false);
     RemoveUIHandler();
     // The browser object goes with the host's object, so a second creation
-    // never leaves the first browser alive (or its site pointing here).
+    // never leaves the first browser alive (or its site pointing here). It
+    // may be at work further down the stack: its reference goes through the
+    // deferral, and a control that ended keeps naming it.
     if (m_pWebBrowser2) {
-        m_pWebBrowser2->Release();
-        m_pWebBrowser2 = nullptr;
+        CDispatchScope::Defer(&ReleaseUnknown, m_pWebBrowser2);
+        if (!IsDestroyed()) m_pWebBrowser2 = nullptr;
     }
     return CActiveXUI::ReleaseControl();
 }
 
 void CWebBrowserUI::Navigate2(const wchar_t* url)
 {
-    if (!url || !m_pWebBrowser2) return;
+    if (!url || !m_pWebBrowser2 || IsDestroyed()) return;
     VARIANT target;
     VariantInit(&target);
     V_VT(&target) = VT_BSTR;
@@ -125,7 +137,7 @@ HRESULT CWebBrowserUI::RegisterEventHandler(bool advise)
 
 void CWebBrowserUI::InstallUIHandler()
 {
-    if (!m_pWebBrowser2) return;
+    if (!m_pWebBrowser2 || IsDestroyed()) return;
     IDispatch* document = nullptr;
     // Without an HTML engine there is no document: get_Document answers
     // S_FALSE and null.
@@ -148,13 +160,14 @@ void CWebBrowserUI::RemoveUIHandler()
     ICustomDoc* custom = m_pHandledDoc;
     m_pHandledDoc = nullptr;
     custom->SetUIHandler(nullptr);
-    custom->Release();
+    // The document may be the caller further down the stack.
+    CDispatchScope::Defer(&ReleaseUnknown, custom);
 }
 
 LRESULT CWebBrowserUI::TranslateAccelerator(MSG* pMsg)
 {
     if (!pMsg || pMsg->message < WM_KEYDOWN || pMsg->message > 0x108) return S_FALSE;
-    if (!m_pWebBrowser2) return E_NOTIMPL;
+    if (!m_pWebBrowser2 || IsDestroyed()) return E_NOTIMPL;
     // Only keys meant for the browser: the focus is in its window.
     HWND focus = ::GetFocus();
     HWND host = m_hwndHost;

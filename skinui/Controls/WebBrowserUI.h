@@ -49,9 +49,11 @@ public:
     LRESULT TranslateAccelerator(MSG* pMsg) override;
 
 protected:
-    // Detaches the callbacks and releases the browser; the callbacks object
-    // itself goes with the control.
+    // Detaches the callbacks and lets the browser and this control's
+    // reference to the callbacks go (through the deferral).
     void Teardown() override;
+    // Its accelerator goes with the manager's other tables.
+    void LeaveManager(CPaintManagerUI* manager) override;
 
     // Connects (Advise) or disconnects (Unadvise) the event sink; the last
     // status, E_PENDING without an object.

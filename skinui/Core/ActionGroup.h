@@ -5,6 +5,14 @@
 // builder fills them (CPaintManagerUI::AddActionNotify, AddActionEvent,
 // AddProperty); controls that name a group in their "action" attribute run
 // it.
+//
+// Groups and properties are shared: the manager's script holds each group,
+// a group its properties, and a control that runs a group holds the group
+// and the properties it steps (CActionRecord). Each holder takes a
+// reference; the last release frees the record through the deferral
+// (DispatchScope.h), since a step further down the stack may still read
+// it. So the script may change under a running step (groups reloaded, a
+// property replaced) and what the step holds stays.
 #include <windows.h>
 
 #include "Utils/UIPtrArray.h"
@@ -36,6 +44,16 @@ struct tagTProperty {
     int nStartValue[4] = {0, 0, 0, 0};
     int nEndValue[4] = {0, 0, 0, 0};
     int nDifference[4] = {0, 0, 0, 0};
+
+    tagTProperty() = default;
+    tagTProperty(const tagTProperty&) = delete;
+    tagTProperty& operator=(const tagTProperty&) = delete;
+    // A new record has one reference, its maker's.
+    void AddRef() { ++m_nRefs; }
+    void Release();
+
+private:
+    int m_nRefs = 1;
 };
 
 // One group of properties started together.
@@ -49,15 +67,18 @@ struct tagTActionGroup {
     CUIString sMsgValue;        // "notify" groups: the notification type
     CUIString sMsgType;         // "notify" or "event"
     CUIString sName;
-    CUIPtrArray aProperties;    // owned tagTProperty records
+    CUIPtrArray aProperties;    // tagTProperty records, one reference each
 
     tagTActionGroup() = default;
     tagTActionGroup(const tagTActionGroup&) = delete;
     tagTActionGroup& operator=(const tagTActionGroup&) = delete;
-    ~tagTActionGroup()
-    {
-        for (int i = 0; i < aProperties.GetSize(); ++i) delete static_cast<tagTProperty*>(aProperties.GetAt(i));
-    }
+    ~tagTActionGroup();
+    // A new record has one reference, its maker's.
+    void AddRef() { ++m_nRefs; }
+    void Release();
+
+private:
+    int m_nRefs = 1;
 };
 
 typedef tagTProperty TProperty;

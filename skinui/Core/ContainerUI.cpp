@@ -55,18 +55,20 @@ void CContainerUI::EndChildren()
         // reach it.
         if (guard.ManagerDeleted()) ForgetManager();
     }
-    CControlUI* bars[] = {m_pVerticalScrollBar, m_pHorizontalScrollBar};
-    m_pVerticalScrollBar = m_pHorizontalScrollBar = nullptr;
-    for (CControlUI* bar : bars) Destroy(bar);
+    // The bars end too; the pointers stay, for a scroll further down the
+    // stack that reads them after the call-out that ended this container
+    // (DispatchScope.h).
+    Destroy(m_pVerticalScrollBar);
+    Destroy(m_pHorizontalScrollBar);
     if (guard.ManagerDeleted()) ForgetManager();
 }
 
 void CContainerUI::ForgetManager()
 {
-    for (int i = 0; i < m_items.GetSize(); ++i) ChildAt(i)->SetManager(nullptr, this, false);
-    if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetManager(nullptr, this, false);
-    if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->SetManager(nullptr, this, false);
-    m_pManager = nullptr;
+    for (int i = 0; i < m_items.GetSize(); ++i) ChildAt(i)->ForgetManager();
+    if (m_pVerticalScrollBar) m_pVerticalScrollBar->ForgetManager();
+    if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->ForgetManager();
+    CControlUI::ForgetManager();
 }
 
 CControlUI* CContainerUI::CreateControl() { return new CContainerUI; }
@@ -97,6 +99,9 @@ bool CContainerUI::SetItemIndex(CControlUI* control, int index)
 bool CContainerUI::Attach(CControlUI* control)
 {
     if (!control) return false;
+    // A container that ended takes nothing (the caller keeps the control):
+    // nothing would end it, or the tables it would join, again.
+    if (IsDestroyed()) return false;
     if (m_pManager) {
         control->SetManager(m_pManager, this, true);
         control->FindControl(CPaintManagerUI::RegisterControlName, m_pManager, UIFIND_ALL);
@@ -122,7 +127,7 @@ bool CContainerUI::AddAt(CControlUI* control, int index)
 
 void CContainerUI::DestroyChild(CControlUI* control)
 {
-    if (m_bDelayedDestroy && m_pManager) {
+    if (m_bDelayedDestroy && m_pManager && !IsDestroyed()) {
         control->SetManager(m_pManager, nullptr, false);
         m_pManager->AddDelayedCleanup(control);
     } else {
@@ -166,10 +171,14 @@ void CContainerUI::RemoveAll()
 
 void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init)
 {
+    // This container's place first, so that a child's parents lead to the
+    // root as it initialises (it may arm a timer then); this container's
+    // own Init last, once its children are in.
+    CControlUI::SetManager(manager, parent, false);
     for (int i = 0; i < m_items.GetSize(); ++i) ChildAt(i)->SetManager(manager, this, init);
     if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetManager(manager, this, init);
     if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->SetManager(manager, this, init);
-    CControlUI::SetManager(manager, parent, init);
+    if (init && m_pParent) Init();
 }
 
 void CContainerUI::SetInset(RECT rc)

@@ -36,6 +36,9 @@ public:
     void RemoveAll() override;
 
     void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init = true) override;
+    // Every child and bar, and this container, let go of a manager that
+    // was deleted.
+    void ForgetManager() override;
     void SetPos(RECT rc) override;
     void SetVisible(bool visible = true) override;
     void SetInternVisible(bool visible = true) override;
@@ -119,9 +122,6 @@ private:
     // clean-up; otherwise ended (CControlUI::Destroy).
     void DestroyChild(CControlUI* control);
     void EndChildren();
-    // Every child and bar, and this container, let go of a manager that
-    // was deleted.
-    void ForgetManager();
     // A vertical line: the default font's height and 8 pixels.
     int LineHeight() const;
     // A page: the client height (width) the container shows.

@@ -6,6 +6,7 @@
 
 #include "Controls/ScrollBarUI.h"
 #include "Core/ChildWalk.h"
+#include "Core/DispatchGuard.h"
 #include "Core/PaintManagerUI.h"
 
 namespace SkinUI {
@@ -37,18 +38,24 @@ SIZE CContainerUI::GetScrollRange() const
 void CContainerUI::SetScrollPos(SIZE pos)
 {
     // The bars clamp the position; the children move by what really changed.
+    // A bar places itself again, and its size handler may end this
+    // container or turn a bar off: the bars read after that are the ones
+    // held here (DispatchScope.h).
+    CScrollBarUI* vertical = m_pVerticalScrollBar;
+    CScrollBarUI* horizontal = m_pHorizontalScrollBar;
+    CDispatchGuard guard(m_pManager, this);
     int dx = 0, dy = 0;
-    if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
-        const int old = m_pVerticalScrollBar->GetScrollPos();
-        m_pVerticalScrollBar->SetScrollPos(pos.cy);
-        dy = m_pVerticalScrollBar->GetScrollPos() - old;
+    if (vertical && vertical->IsVisible()) {
+        const int old = vertical->GetScrollPos();
+        vertical->SetScrollPos(pos.cy);
+        dy = vertical->GetScrollPos() - old;
     }
-    if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) {
-        const int old = m_pHorizontalScrollBar->GetScrollPos();
-        m_pHorizontalScrollBar->SetScrollPos(pos.cx);
-        dx = m_pHorizontalScrollBar->GetScrollPos() - old;
+    if (horizontal && horizontal->IsVisible() && !guard.AnyGone()) {
+        const int old = horizontal->GetScrollPos();
+        horizontal->SetScrollPos(pos.cx);
+        dx = horizontal->GetScrollPos() - old;
     }
-    if (dx == 0 && dy == 0) return;
+    if ((dx == 0 && dy == 0) || guard.AnyGone()) return;
     CChildWalk walk(this);
     while (CControlUI* child = walk.Next()) {
         if (!child->IsVisible() || child->IsFloat()) continue;
@@ -171,7 +178,9 @@ CScrollBarUI* CContainerUI::NewScrollBar(bool horizontal)
 {
     CScrollBarUI* bar = new CScrollBarUI;
     bar->SetOwner(this);
-    bar->SetManager(m_pManager, nullptr, false);
+    // Its parent is this container, as a layout of the tree makes it: a bar
+    // of a container already in a window is in that window's tree at once.
+    bar->SetManager(m_pManager, this, false);
     if (horizontal) bar->SetHorizontal(true);
     // The skin may give every bar of a direction its look.
     if (m_pManager) {

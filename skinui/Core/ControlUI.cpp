@@ -33,7 +33,11 @@ CControlUI::CControlUI()
     m_tMouseClickEffects = m_tCurEffects;
 }
 
-CControlUI::~CControlUI() { TeardownBeforeDelete(); }
+CControlUI::~CControlUI()
+{
+    TeardownBeforeDelete();
+    if (m_pManager) m_pManager->ForgetEnded(this);
+}
 
 void CControlUI::Destroy(CControlUI* control)
 {
@@ -75,24 +79,34 @@ void CControlUI::Teardown()
     if (!OnDestroy.IsEmpty()) {
         // A handler may destroy the window: its manager retires, and stays
         // until no dispatch is in progress. Only an owner that deleted the
-        // manager outright leaves nothing to tell.
+        // manager outright leaves nothing to tell, nor to keep pointing at.
         CDispatchGuard guard(m_pManager);
         OnDestroy.Invoke(this);
-        if (guard.ManagerDeleted()) m_pManager = nullptr;
+        if (guard.ManagerDeleted()) ForgetManager();
     }
-    if (m_pManager) m_pManager->ReleaseControl(this);
-    m_pManager = nullptr;
-    m_pParent = nullptr;
-    // No handler of this control is called again.
+    if (m_pManager) {
+        LeaveManager(m_pManager);
+        m_pManager->NoteEnded(this);
+    }
+    // The manager and parent pointers stay as they were: a frame below may
+    // read them after the call-out that ended this control, and what they
+    // name is freed after it (DispatchScope.h; a manager deleted first
+    // makes its ended controls forget it). The gone mark is what says that
+    // it ended. No handler of this control is called again.
     OnInit.RemoveAll();
     OnDestroy.RemoveAll();
     OnSize.RemoveAll();
     OnEvent.RemoveAll();
     OnNotify.RemoveAll();
-    // The animation timers go before anything they could still point at.
+    // The animation timers stop before anything they could still point at
+    // goes; they and the action records are freed by the deferral.
     m_aTimers.DestroyAll();
     FreeActionRecords();
 }
+
+void CControlUI::LeaveManager(CPaintManagerUI* manager) { manager->ReleaseControl(this); }
+
+void CControlUI::ForgetManager() { m_pManager = nullptr; }
 
 CControlUI* CControlUI::CreateControl() { return new CControlUI; }
 
@@ -103,6 +117,13 @@ void* CControlUI::GetInterface(const wchar_t* name)
 
 void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init)
 {
+    // A control that ended goes to no window again, and keeps naming the
+    // one it had (DispatchScope.h).
+    if (m_bDestroyed) return;
+    // A control is in the tables of the manager it names and of no other:
+    // one that moves on (to another window, or out of any while a skin is
+    // built) leaves them now, so none keeps it past its end.
+    if (m_pManager && m_pManager != manager) LeaveManager(m_pManager);
     m_pManager = manager;
     m_pParent = parent;
     if (init && m_pParent) Init();
@@ -118,7 +139,7 @@ void CControlUI::SetText(const wchar_t* text) { SetAndInvalidate(m_sText, text);
 
 void CControlUI::SetFocus()
 {
-    if (m_pManager) m_pManager->SetFocus(this);
+    if (m_pManager && !m_bDestroyed) m_pManager->SetFocus(this);
 }
 
 void CControlUI::SetVisible(bool visible)

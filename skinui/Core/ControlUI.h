@@ -27,7 +27,7 @@ namespace SkinUI {
 
 class CPaintManagerUI;
 class CControlUI;
-struct TActionRecord;
+class CActionRecord;
 struct tagTActionGroup;
 struct tagTProperty;
 
@@ -64,7 +64,12 @@ public:
     virtual bool Activate() { return IsVisible() && IsEnabled(); }
 
     virtual CPaintManagerUI* GetManager() const { return m_pManager; }
+    // Moving to another manager (or to none) leaves the tables of the one
+    // before (LeaveManager).
     virtual void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init = true);
+    // The manager was deleted outright by its owner (its memory is gone):
+    // this control and what hangs below it forget it without calling it.
+    virtual void ForgetManager();
     virtual CControlUI* GetParent() const { return m_pParent; }
 
     virtual CUIString GetText() const { return m_sText; }
@@ -140,9 +145,10 @@ public:
     virtual void SetAnimProperty(CSkinTimerBase* timer, tagTProperty* property);
     // One step of every property of the group that keeps the group's timing.
     virtual void ApplyActionGroup(CSkinTimerBase* timer, tagTActionGroup* group);
-    // Start the group on this control; both answer true.
-    virtual bool OnActionNotify(TNotifyMsg* msg, tagTActionGroup* group);
-    virtual bool OnActionEvent(TControlEvent* event, tagTActionGroup* group);
+    // Start the record's group (the one of its name in the manager's script
+    // now, else the one it holds) on this control; both answer true.
+    virtual bool OnActionNotify(TNotifyMsg* msg, CActionRecord* record);
+    virtual bool OnActionEvent(TControlEvent* event, CActionRecord* record);
 
     // With the hit-test flag `data` points to a POINT in client coordinates.
     virtual CControlUI* FindControl(FindControlProc proc, void* data, UINT flags);
@@ -245,14 +251,23 @@ public:
 
 protected:
     // Lets go of everything outside the control as other code sees it, once,
-    // before it is freed: a subclass ends what it owns or has joined (its
-    // children, a native window, a hosted object, a group, a filter) and then
-    // calls its base; the base runs OnDestroy, leaves the manager's tables
-    // and empties the delegate lists. A subclass that overrides it calls
+    // before it is freed: a subclass ends what it owns (its children, a
+    // native window, a hosted object) and then calls its base; the base runs
+    // OnDestroy, leaves the manager's tables and empties the delegate lists.
+    // The fields that name what the control held stay as they were until it
+    // is freed (DispatchScope.h). A subclass that overrides it calls
     // TeardownBeforeDelete from its destructor, for a control deleted
     // without Destroy; for one that went through Destroy that does nothing.
     virtual void Teardown();
     void TeardownBeforeDelete();
+    // Leaves every table of `manager` that holds this control: the
+    // manager's own (focus, hover, press, timers, names, post-paint) and
+    // what a subclass joined (a filter, an accelerator, an option group),
+    // which it leaves and then calls its base. Runs at the control's end and
+    // whenever it moves to another manager or to none. A subclass that
+    // overrides it calls TeardownBeforeDelete from its destructor, as for
+    // Teardown.
+    virtual void LeaveManager(CPaintManagerUI* manager);
 
     bool m_bAnimEffects;
     CUIString m_sEffectsStyle;
@@ -264,7 +279,7 @@ protected:
     // Property-animation timers owned by the control, and its action records
     // by group name.
     CSkinTimerList m_aTimers;
-    TActionRecord* m_pCurAction;
+    CActionRecord* m_pCurAction;
     CUIStringMap m_mActionRecords;
 
     CPaintManagerUI* m_pManager;
@@ -342,6 +357,7 @@ protected:
 
 private:
     friend class CQueuedControls;
+    friend class CPaintManagerUI;
 
     void TeardownOnce();
     static void DeleteDestroyed(void* control, void*);
@@ -350,10 +366,17 @@ private:
     const unsigned long long m_nId;
     // A queued notification names it (QueuedControls.h; under its lock).
     bool m_bQueued = false;
+    // Ended and not yet freed, it is on its manager's list of such controls
+    // (CPaintManagerUI::NoteEnded): a manager deleted first makes them
+    // forget it, so the pointer a control keeps is never one to freed
+    // memory.
+    CControlUI* m_pPrevEnded = nullptr;
+    CControlUI* m_pNextEnded = nullptr;
 
     // ControlUIActions.cpp
-    void StartActionGroup(tagTActionGroup* group);
-    void CreateActionTimers(TActionRecord* record);
+    tagTActionGroup* CurrentGroup(CActionRecord* record) const;
+    void StartActionGroup(CActionRecord* record, tagTActionGroup* group);
+    void CreateActionTimers(CActionRecord* record);
     void WriteAnimProperty(CSkinTimerBase* timer, tagTProperty* property);
     CUIString ReplaceImageNumbers(const wchar_t* image, const wchar_t* key, tagTProperty* property, int step,
                                   int steps);

@@ -10,8 +10,11 @@
 // the control's fields there.
 //
 // The groups and their properties belong to the paint manager and may be
-// shared by many controls; what one run on one control needs (the values a
-// "none" start or end stood for) is kept in the control's action record.
+// shared by many controls; what one run on one control needs is kept in the
+// control's action record (ActionRecord.h), which holds what its steps
+// read. A step places the control, and a size handler may then change the
+// control's action, the script or the tree under it: every step is a
+// dispatch (DispatchScope.h), so what it was handed stays until it returns.
 #include "Core/ControlUI.h"
 
 #include <stdio.h>
@@ -20,7 +23,9 @@
 #include <vector>
 
 #include "Core/ActionGroup.h"
+#include "Core/ActionRecord.h"
 #include "Core/DispatchGuard.h"
+#include "Core/DispatchScope.h"
 #include "Core/PaintManagerUI.h"
 #include "Core/SkinTimer.h"
 #include "Utils/UINumberList.h"
@@ -29,24 +34,9 @@ namespace SkinUI {
 
 typedef TSkinTimer<CControlUI, CControlUI, tagTActionGroup*> TGroupTimer;
 typedef TSkinTimer<CControlUI, CControlUI, tagTProperty*> TPropertyTimer;
-typedef CDelegate<CControlUI, CControlUI, tagTActionGroup*> TActionDelegate;
-
-// The values one property runs between on this control in the current run,
-// fixed at its first step.
-struct TPropertyRun {
-    const tagTProperty* property;
-    bool resolved;
-    int start[4];
-    int end[4];
-};
-
-// One action group as this control runs it.
-struct TActionRecord {
-    CUIString sGroupName;
-    tagTActionGroup* pGroup = nullptr;
-    CSkinTimerList aTimers;
-    std::vector<TPropertyRun> runs;
-};
+// The delegates that start a group name the control's record for it, which
+// lives as long as the control.
+typedef CDelegate<CControlUI, CControlUI, CActionRecord*> TActionDelegate;
 
 namespace {
 
@@ -105,7 +95,7 @@ void EndSingleStep(CSkinTimerBase* timer, const void* param)
         timer->Stop();
 }
 
-TPropertyRun& RunOf(TActionRecord* record, const tagTProperty* property, TPropertyRun& scratch)
+TPropertyRun& RunOf(CActionRecord* record, const tagTProperty* property, TPropertyRun& scratch)
 {
     if (record) {
         for (TPropertyRun& run : record->runs)
@@ -151,12 +141,33 @@ const wchar_t* FindImageKey(const wchar_t* image, const wchar_t* key)
     return nullptr;
 }
 
+// Holds a group or a property for as long as a step reads it.
+template <typename T>
+class CHeld {
+public:
+    explicit CHeld(T* object) : m_object(object)
+    {
+        if (m_object) m_object->AddRef();
+    }
+    ~CHeld()
+    {
+        if (m_object) m_object->Release();
+    }
+    CHeld(const CHeld&) = delete;
+    CHeld& operator=(const CHeld&) = delete;
+
+private:
+    T* m_object;
+};
+
 } // namespace
 
 void CControlUI::SetAction(const wchar_t* groups, CPaintManagerUI* manager)
 {
     CPaintManagerUI* pm = m_pManager ? m_pManager : manager;
-    if (!pm || !groups) return;
+    if (!pm || !groups || m_bDestroyed) return;
+    // Binding a record anew lets go of a run that may be on the stack.
+    CDispatchScope scope;
     const wchar_t* p = groups;
     while (*p != L'\0') {
         while (*p == L'|') ++p;
@@ -167,47 +178,66 @@ void CControlUI::SetAction(const wchar_t* groups, CPaintManagerUI* manager)
         tagTActionGroup* group = pm->GetActionGroup(name);
         if (!group || group->aProperties.IsEmpty()) continue;
 
-        TActionRecord* record = new (std::nothrow) TActionRecord;
-        if (!record) continue;
-        record->sGroupName = name;
-        record->pGroup = group;
-        TActionRecord* old = static_cast<TActionRecord*>(m_mActionRecords.Set(name, record));
-        if (old) {
-            if (old == m_pCurAction) m_pCurAction = nullptr;
-            delete old;
+        CActionRecord* record = static_cast<CActionRecord*>(m_mActionRecords.Find(name));
+        if (record) {
+            // Set again: the run it had ends, and the next start begins anew.
+            if (record == m_pCurAction) m_pCurAction = nullptr;
+            record->Bind(group, true);
+        } else {
+            record = new (std::nothrow) CActionRecord(name, group);
+            if (!record) continue;
+            if (!m_mActionRecords.Insert(name, record)) {
+                CActionRecord::LetGo(record);
+                continue;
+            }
         }
 
         if (group->sMsgType == L"notify" && !group->sMsgValue.IsEmpty()) {
             // The group watches the notification; it does not take it away
             // from the window.
-            TActionDelegate d(this, &CControlUI::OnActionNotify, group->sMsgValue, group);
+            TActionDelegate d(this, &CControlUI::OnActionNotify, group->sMsgValue, record);
             d.SetObserver(true);
             OnNotify.Add(d);
         } else if (group->sMsgType == L"event" && group->nEventId > 0) {
-            OnEvent.Add(TActionDelegate(this, &CControlUI::OnActionEvent, group->nEventId, group));
+            OnEvent.Add(TActionDelegate(this, &CControlUI::OnActionEvent, group->nEventId, record));
         }
     }
 }
 
-bool CControlUI::OnActionNotify(TNotifyMsg* msg, tagTActionGroup* group)
+tagTActionGroup* CControlUI::CurrentGroup(CActionRecord* record) const
 {
-    if (!msg || !group || msg->sType != group->sMsgValue) return true;
-    StartActionGroup(group);
+    // The script may have been reloaded since the record was bound: the
+    // group of that name now is the one that starts. A group of another
+    // manager's script (SetAction's own manager) is the one it holds.
+    tagTActionGroup* now = m_pManager ? m_pManager->GetActionGroup(record->GetName()) : nullptr;
+    return now ? now : record->GetGroup();
+}
+
+bool CControlUI::OnActionNotify(TNotifyMsg* msg, CActionRecord* record)
+{
+    if (!msg || !record) return true;
+    tagTActionGroup* group = CurrentGroup(record);
+    if (!group || msg->sType != group->sMsgValue) return true;
+    StartActionGroup(record, group);
     return true;
 }
 
-bool CControlUI::OnActionEvent(TControlEvent* event, tagTActionGroup* group)
+bool CControlUI::OnActionEvent(TControlEvent* event, CActionRecord* record)
 {
-    if (!event || !group) return true;
-    if (event->Type != group->nEventId && group->nEventId < 1) return true;
-    StartActionGroup(group);
+    if (!event || !record) return true;
+    tagTActionGroup* group = CurrentGroup(record);
+    if (!group || (event->Type != group->nEventId && group->nEventId < 1)) return true;
+    StartActionGroup(record, group);
     return true;
 }
 
-void CControlUI::StartActionGroup(tagTActionGroup* group)
+void CControlUI::StartActionGroup(CActionRecord* record, tagTActionGroup* group)
 {
-    TActionRecord* record = static_cast<TActionRecord*>(m_mActionRecords.Find(group->sName));
-    if (!record) return;
+    if (m_bDestroyed || group->aProperties.IsEmpty()) return;
+    // A step taken here is a dispatch: its handlers may change the action,
+    // the script or the tree, and what it was handed stays until it returns.
+    CDispatchScope scope;
+    record->Bind(group, false);
     // A group that runs already is not started again.
     if (record == m_pCurAction && record->aTimers.GetSize() > 0 && record->aTimers.AllRunning()) return;
     if (m_pCurAction) m_pCurAction->aTimers.StopAll();
@@ -216,6 +246,7 @@ void CControlUI::StartActionGroup(tagTActionGroup* group)
     m_pCurAction = record;
 
     CDispatchGuard guard(m_pManager, this);
+    const unsigned binding = record->GetBinding();
     for (int i = 0; i < record->aTimers.GetSize(); ++i) {
         CSkinTimerBase* timer = record->aTimers.GetAt(i);
         if (timer->GetInterval() > 0) {
@@ -224,13 +255,16 @@ void CControlUI::StartActionGroup(tagTActionGroup* group)
         }
         // No interval, no ticks: the one step is taken now.
         timer->OnOwnerTimer(timer, timer->GetParam());
-        if (guard.ControlGone() || m_pCurAction != record) return;
+        if (guard.ControlGone() || m_pCurAction != record || record->GetBinding() != binding) return;
     }
 }
 
-void CControlUI::CreateActionTimers(TActionRecord* record)
+void CControlUI::CreateActionTimers(CActionRecord* record)
 {
-    tagTActionGroup* group = record->pGroup;
+    tagTActionGroup* group = record->GetGroup();
+    // The timers step the group's properties as they are now; a property
+    // replaced later stays until the record lets go of its timers.
+    record->HoldProperties();
     // A timer without an interval is never started (the system refuses a
     // period of 0): StartActionGroup takes its one step by hand.
     const int groupInterval = group->nDefaultInterval;
@@ -250,23 +284,34 @@ void CControlUI::CreateActionTimers(TActionRecord* record)
 
 void CControlUI::ApplyActionGroup(CSkinTimerBase* timer, tagTActionGroup* group)
 {
-    if (!timer || !group) return;
-    // A step may resize the control, and size handlers may destroy it.
-    CDispatchGuard guard(m_pManager, this);
+    if (!timer || !group || m_bDestroyed) return;
+    // A step may resize the control, and size handlers may destroy it, set
+    // its action again or change the script: the group and the properties
+    // stepped here are held until the step is over.
+    CDispatchScope scope;
+    CHeld<tagTActionGroup> holdGroup(group);
+    std::vector<tagTProperty*> properties;
     for (int i = 0; i < group->aProperties.GetSize(); ++i) {
         tagTProperty* property = static_cast<tagTProperty*>(group->aProperties.GetAt(i));
         if (!HasGroupTiming(property, group)) continue;
-        SetAnimProperty(timer, property);
-        if (guard.ControlGone()) return;
+        property->AddRef();
+        properties.push_back(property);
     }
-    EndSingleStep(timer, group);
+    CDispatchGuard guard(m_pManager, this);
+    for (tagTProperty* property : properties) {
+        if (!guard.ControlGone()) SetAnimProperty(timer, property);
+        property->Release();
+    }
+    if (!guard.ControlGone()) EndSingleStep(timer, group);
 }
 
 void CControlUI::SetAnimProperty(CSkinTimerBase* timer, tagTProperty* property)
 {
-    if (!timer || !property) return;
+    if (!timer || !property || m_bDestroyed) return;
     // Writing the position runs the size handlers, which may destroy the
-    // control and with it the timer.
+    // control, set its action again (its timers stop) or change the script.
+    CDispatchScope scope;
+    CHeld<tagTProperty> holdProperty(property);
     CDispatchGuard guard(m_pManager, this);
     WriteAnimProperty(timer, property);
     if (!guard.ControlGone()) EndSingleStep(timer, property);
@@ -415,8 +460,11 @@ CUIString CControlUI::ReplaceImageNumbers(const wchar_t* image, const wchar_t* k
 
 void CControlUI::FreeActionRecords()
 {
+    // The delegates that name the records are gone already (Teardown); a
+    // step of one may still be on the stack, so the records go through the
+    // deferral, their timers stopped now.
     for (int i = 0; i < m_mActionRecords.GetSize(); ++i)
-        delete static_cast<TActionRecord*>(m_mActionRecords.Find(m_mActionRecords.GetAt(i), false));
+        CActionRecord::LetGo(static_cast<CActionRecord*>(m_mActionRecords.Find(m_mActionRecords.GetAt(i), false)));
     m_mActionRecords.RemoveAll(m_mActionRecords.GetBucketCount());
     m_pCurAction = nullptr;
 }

@@ -30,14 +30,16 @@ void CControlUI::SetPos(RECT rc)
     CUIRect invalidate = m_rcItem;
     if (IsRectEmpty(&invalidate)) invalidate = rc;
     m_rcItem = rc;
-    if (!m_pManager) return;
+    if (!m_pManager || m_bDestroyed) return;
 
     if (!m_bSetPos) {
         m_bSetPos = true;
         if (!OnSize.IsEmpty()) OnSize.Invoke(this);
         m_bSetPos = false;
-        // A size handler that destroyed this control ends its placing.
-        if (!m_pManager) return;
+        // A size handler that destroyed this control ends its placing (its
+        // fields stay as they were, DispatchScope.h); one that took it out
+        // of its window leaves nothing to repaint.
+        if (m_bDestroyed || !m_pManager) return;
     }
 
     if (m_bFloat && m_pParent) {
@@ -109,7 +111,8 @@ void CControlUI::SetFloat(bool floating)
 
 void CControlUI::NeedUpdate()
 {
-    if (!IsVisible()) return;
+    // A control that ended is in no window's layout any more.
+    if (m_bDestroyed || !IsVisible()) return;
     m_bUpdateNeeded = true;
     Invalidate();
     if (m_pManager) m_pManager->NeedUpdate();
@@ -117,6 +120,7 @@ void CControlUI::NeedUpdate()
 
 void CControlUI::NeedParentUpdate()
 {
+    if (m_bDestroyed) return;
     if (m_pParent) {
         if (m_pParent->IsVisible()) m_pParent->NeedUpdate();
         m_pParent->Invalidate();
@@ -128,7 +132,7 @@ void CControlUI::NeedParentUpdate()
 
 void CControlUI::Invalidate()
 {
-    if (!IsVisible()) return;
+    if (m_bDestroyed || !IsVisible()) return;
     CUIRect rc = m_rcItem;
     for (CControlUI* p = m_pParent; p; p = p->GetParent()) {
         const RECT parentRect = p->GetPos();

@@ -227,11 +227,11 @@ ISkinWalkSink::TStep CDialogBuilder::Close(CXmlNode& node, void* parentHandle, v
         if (!container) {
             // Nothing can hang below this parent: the level ends here, and
             // the control that has nowhere to go is not kept.
-            delete control;
+            CControlUI::Destroy(control);
             return STEP_END_LEVEL;
         }
         if (!container->Add(control)) {
-            delete control;
+            CControlUI::Destroy(control);
             return STEP_SKIPPED;
         }
     }
@@ -255,14 +255,17 @@ ISkinWalkSink::TStep CDialogBuilder::Close(CXmlNode& node, void* parentHandle, v
         if (!Is(attribute, L"style")) control->SetAttribute(attribute, node.GetAttributeValue(i));
     }
 
-    // The window binds the finished tree when it attaches it.
+    // The window binds the finished tree when it attaches it. Until then
+    // the control is in none of the manager's tables (it joins none before
+    // it is in the window's tree, CPaintManagerUI::IsInTree).
     if (manager) control->SetManager(nullptr, nullptr, false);
     if (top && !m_pResult) {
         m_pResult = control;
     } else if (!parent) {
         // Without a parent only the document's first control is handed
         // back; a later one, or one of an included document, would be lost.
-        delete control;
+        // It ends as any control does.
+        CControlUI::Destroy(control);
     }
     return STEP_BUILT;
 }
@@ -273,7 +276,7 @@ void CDialogBuilder::Abandon(CXmlNode& node, void* parentHandle, void* built)
     CControlUI* control = static_cast<CControlUI*>(built);
     // A tree node already in its parent node goes with that node.
     if (parent && IsTreeNode(node.GetName()) && IsAttachedTreeNode(parent, control)) return;
-    delete control;
+    CControlUI::Destroy(control);
 }
 
 bool CDialogBuilder::LoadInclude(const wchar_t* source, CXmlDocument& doc)

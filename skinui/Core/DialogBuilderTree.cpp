@@ -18,7 +18,7 @@ ISkinWalkSink::TStep CDialogBuilder::OpenTreeNode(CXmlNode& node, CControlUI* pa
     CTreeNodeUI* parentNode = static_cast<CTreeNodeUI*>(parent->GetInterface(L"TreeNode"));
     CTreeNodeUI* treeNode = new CTreeNodeUI;
     if (parentNode && !parentNode->Add(treeNode)) {
-        delete treeNode;
+        CControlUI::Destroy(treeNode);
         return STEP_SKIPPED;
     }
     if (m_pManager) {
@@ -37,10 +37,10 @@ ISkinWalkSink::TStep CDialogBuilder::CloseTreeNode(CControlUI* parent, CControlU
     if (parent->GetInterface(L"TreeNode")) return STEP_BUILT;
     CTreeViewUI* view = static_cast<CTreeViewUI*>(parent->GetInterface(L"TreeView"));
     if (!view) {
-        delete treeNode;
+        CControlUI::Destroy(treeNode);
         return STEP_END_LEVEL;
     }
-    if (!view->Add(static_cast<CTreeNodeUI*>(treeNode))) delete treeNode;
+    if (!view->Add(static_cast<CTreeNodeUI*>(treeNode))) CControlUI::Destroy(treeNode);
     return STEP_BUILT;
 }
 

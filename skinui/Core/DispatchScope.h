@@ -13,26 +13,51 @@
 // made outside any message, whose call-out reaches a window procedure
 // nested under it.
 //
-// So nothing the toolkit made is freed on the way out of a call. What is
-// destroyed waits for the thread's message loop:
+// So nothing the toolkit made is freed, and nothing a frame further down
+// may read is cleared, on the way out of a call. What is destroyed is
+// marked gone at once and keeps the fields its callers read, valid, until
+// the thread's message loop frees it; a frame that finds the mark after a
+// call-out (IsDestroyed, a CDispatchGuard, a retired manager, a window
+// object without its window) stops, and one that reads on reads what was
+// there:
 //
 // - A control that is destroyed (CControlUI::Destroy: Remove, RemoveAll,
 //   the delayed clean-up, the end of a container or of a paint manager)
 //   ends at once, as other code sees it: its OnDestroy handlers run, once;
-//   it is out of its parent's list and its manager's tables (focus, hover,
-//   press, key, timers, names, post-paint); its delegate lists are empty,
-//   so no handler of it is called again; its manager and parent pointers
-//   are cleared. Its memory stays as it is.
+//   it is out of its parent's list and of every table of its manager
+//   (focus, hover, press, key, timers, names, post-paint, and what it
+//   joined there: filters, accelerators, option groups); its delegate
+//   lists are empty, so no handler of it is called again. It keeps its
+//   manager and parent, its scroll bars, its text host, its hosted object
+//   and site, its browser, its action records: all of them are freed by
+//   the same deferral after it. A manager deleted by its owner before them
+//   (its memory is the owner's) makes the controls that ended naming it
+//   forget it.
 // - What a control owns that lives a life of its own goes the same way,
 //   never released or deleted in the control's end: a rich edit's text
-//   host, an ActiveX object and its site, the effect player's Direct3D
-//   objects are handed to Defer; a window (a combo's drop-down, an edit's
-//   native window) is destroyed and deletes itself at its final message.
+//   host, an ActiveX object and its site, a web browser and its callbacks,
+//   the effect player's Direct3D objects are handed to Defer; a window (a
+//   combo's drop-down, an edit's native window) is destroyed and deletes
+//   itself at its final message. That one waits on its own terms (below,
+//   a modal loop may run it before the control is freed), so the control
+//   stops naming such a window as it ends: the one field a frame tests for
+//   null, as it does while no such window is open.
+// - What a live object lets go of goes the same way: a scroll bar turned
+//   off, a hosted object made anew, an action record bound to another
+//   group with its timers, a group or property the script replaced (they
+//   are shared by reference, ActionGroup.h). A frame that read the old one
+//   before the call-out holds it; the field may name the new one or none.
+// - Tables outlive nothing they name: a control leaves its manager's
+//   tables at its end and whenever it moves to another manager or to none
+//   (CControlUI::LeaveManager), and joins the ones that arm a timer only
+//   once it is in a window's tree (CPaintManagerUI::IsInTree).
 // - A window of the toolkit (CWindowWnd) that is destroyed has its paint
 //   managers retired at once: they leave the process-wide list, dispatch
-//   nothing more, and every guard watching them says that they have gone.
-//   Its final message (OnFinalMessage, where a window that owns itself
-//   deletes itself, its paint manager and its tree) waits.
+//   nothing more, call their window no more (its handle may name another
+//   window soon) and every guard watching them says that they have gone.
+//   The object keeps its handle (HasWindow says the window went) until its
+//   final message (OnFinalMessage, where a window that owns itself deletes
+//   itself, its paint manager and its tree), which waits.
 //
 // What waits is released by a message posted to the thread's sink
 // (UIThreadSink.h): when the thread's message loop dispatches it with no

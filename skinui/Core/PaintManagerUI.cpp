@@ -90,6 +90,13 @@ CPaintManagerUI::~CPaintManagerUI()
     RemoveAllActionGroups();
     RemoveAllTimers();
     ReleaseSharedResources();
+    // The tree has ended, and waits to be freed; it, and any control that
+    // ended before, keep pointing here no longer.
+    while (m_pEndedControls) {
+        CControlUI* control = m_pEndedControls;
+        ForgetEnded(control);
+        control->m_pManager = nullptr;
+    }
 
     if (m_hwndTooltip && IsWindow(m_hwndTooltip)) DestroyWindow(m_hwndTooltip);
     DeleteOffscreen();
@@ -103,16 +110,18 @@ void CPaintManagerUI::Retire()
     m_bRetired = true;
     // Dispatches of this manager still on the stack stop calling handlers.
     CDispatchGuard::RetireManager(this);
-    // Its timers and its tooltip went with the window; the handle is not
-    // kept, so that nothing reaches a window that is given the same handle.
-    // Effects playing on it end: nothing would draw their frames.
+    // Its timers and its tooltip went with the window. Effects playing on
+    // it end: nothing would draw their frames. The window's handle and the
+    // thread's sink stay as code further down the stack read them
+    // (DispatchScope.h); the retired mark keeps this manager from calling
+    // the window again, which might be another one by the same handle.
     RemoveAllTimers();
     if (m_hWndPaint && EffectPlayer3D().GetWindow() == m_hWndPaint) EffectPlayer3D().CancelAll();
     if (m_hDcPaint) ReleaseDC(m_hWndPaint, m_hDcPaint);
     m_hDcPaint = nullptr;
     if (m_hwndTooltip && !IsWindow(m_hwndTooltip)) m_hwndTooltip = nullptr;
-    m_hWndPaint = nullptr;
-    m_hThreadSink = nullptr;
+    // The press and the mouse tracking end with the window (the dispatches
+    // that use the pressed control hold it themselves).
     m_pEventClick = nullptr;
     m_bMouseCapture = false;
     m_bMouseTracking = false;
@@ -165,7 +174,7 @@ void CPaintManagerUI::Invalidate(const RECT& rc)
 {
     // Controls not laid out yet (a skin being built) have nothing to repaint,
     // and each call costs a trip to the window system.
-    if (m_hWndPaint && !IsRectEmpty(&rc)) InvalidateRect(m_hWndPaint, &rc, FALSE);
+    if (m_hWndPaint && !m_bRetired && !IsRectEmpty(&rc)) InvalidateRect(m_hWndPaint, &rc, FALSE);
 }
 
 void CPaintManagerUI::SetMinInfo(int cx, int cy)
@@ -183,7 +192,7 @@ void CPaintManagerUI::SetMaxInfo(int cx, int cy)
 void CPaintManagerUI::SetTransparent(int alpha)
 {
     m_nOpacity = static_cast<BYTE>(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
-    if (!m_hWndPaint) return;
+    if (!m_hWndPaint || m_bRetired) return;
     typedef BOOL(WINAPI * SetLayeredFn)(HWND, COLORREF, BYTE, DWORD);
     // Looked up at run time so the toolkit still loads where it is missing.
     SetLayeredFn setLayered = reinterpret_cast<SetLayeredFn>(reinterpret_cast<void*>(
@@ -193,7 +202,7 @@ void CPaintManagerUI::SetTransparent(int alpha)
     const LONG wanted = alpha >= 0 && alpha <= 255 ? (style | WS_EX_LAYERED) : (style & ~WS_EX_LAYERED);
     if (wanted != style) SetWindowLongW(m_hWndPaint, GWL_EXSTYLE, wanted);
     // The style change's handlers may have destroyed the window.
-    if (m_hWndPaint) setLayered(m_hWndPaint, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
+    if (!m_bRetired) setLayered(m_hWndPaint, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
 }
 
 bool CPaintManagerUI::AttachDialog(CControlUI* root)
@@ -229,7 +238,7 @@ CControlUI* CALLBACK CPaintManagerUI::RegisterControlName(CControlUI* control, v
 bool CPaintManagerUI::AddDelayedCleanup(CControlUI* control)
 {
     if (!control || !m_aDelayedCleanup.Add(control)) return false;
-    if (m_hWndPaint) PostMessageW(m_hWndPaint, WM_SKINUI_CLEANUP, 0, 0);
+    if (m_hWndPaint && !m_bRetired) PostMessageW(m_hWndPaint, WM_SKINUI_CLEANUP, 0, 0);
     return true;
 }
 
@@ -245,6 +254,36 @@ void CPaintManagerUI::ReleaseControl(CControlUI* control)
     if (!name.IsEmpty() && m_mNameHash.Find(name, false) == control) m_mNameHash.Remove(name);
     // A control that goes away must not be painted after its end.
     RemovePostPaint(control);
+}
+
+void CPaintManagerUI::NoteEnded(CControlUI* control)
+{
+    if (control->m_pPrevEnded || control->m_pNextEnded || m_pEndedControls == control) return;
+    control->m_pNextEnded = m_pEndedControls;
+    if (m_pEndedControls) m_pEndedControls->m_pPrevEnded = control;
+    m_pEndedControls = control;
+}
+
+void CPaintManagerUI::ForgetEnded(CControlUI* control)
+{
+    if (control->m_pPrevEnded)
+        control->m_pPrevEnded->m_pNextEnded = control->m_pNextEnded;
+    else if (m_pEndedControls == control)
+        m_pEndedControls = control->m_pNextEnded;
+    else
+        return;
+    if (control->m_pNextEnded) control->m_pNextEnded->m_pPrevEnded = control->m_pPrevEnded;
+    control->m_pPrevEnded = control->m_pNextEnded = nullptr;
+}
+
+bool CPaintManagerUI::IsInTree(const CControlUI* control) const
+{
+    if (!control || m_bRetired || control->GetManager() != this) return false;
+    for (const CControlUI* c = control; c; c = c->GetParent()) {
+        if (c->IsDestroyed()) return false;
+        if (c == m_pRoot) return true;
+    }
+    return false;
 }
 
 CControlUI* CPaintManagerUI::FindControl(const wchar_t* name)

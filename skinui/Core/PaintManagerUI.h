@@ -44,10 +44,11 @@ const UINT WM_SKINUI_EFFECT = 0xA90;        // drives the effect player frame by
 const UINT WM_SKINUI_STYLESHEET = 0xA91;    // broadcasts a style-sheet switch
 
 // Lifetimes: a manager whose window is destroyed retires at once (it leaves
-// the process-wide list and dispatches nothing more) and is deleted by its
-// owner, held back until no dispatch is in progress when the owner deletes
-// it from the window's final message (DispatchScope.h). The controls of its
-// tree end with it.
+// the process-wide list, dispatches nothing more and calls the window no
+// more, whose handle it keeps) and is deleted by its owner, held back until
+// no dispatch is in progress when the owner deletes it from the window's
+// final message (DispatchScope.h). The controls of its tree end with it,
+// and every control that ended naming it forgets it then.
 class CPaintManagerUI {
 public:
     CPaintManagerUI();
@@ -189,8 +190,12 @@ public:
 
     bool AttachDialog(CControlUI* root);
     CControlUI* GetRoot() const { return m_pRoot; }
-    // Forgets a control that is going away.
+    // Forgets a control that is going away, or moving to another manager.
     void ReleaseControl(CControlUI* control);
+    // The control hangs in this manager's tree (its parents lead to the
+    // root) and neither it nor a parent of it has ended: only such a
+    // control joins a table of the manager that its end must leave.
+    bool IsInTree(const CControlUI* control) const;
     // The control registered under a name (AttachDialog, containers' Add).
     CControlUI* FindControl(const wchar_t* name);
     // The topmost visible, hit-testable control under a client point.
@@ -208,6 +213,9 @@ public:
     void SetFocusNeeded(CControlUI* control);
     bool SetNextTabControl(bool forward = true);
 
+    // Only for a control of this manager's tree that has not ended
+    // (IsInTree): one that is being built, or was dropped from a tree, has
+    // no timer that could outlive it.
     bool SetTimer(CControlUI* control, UINT localId, UINT elapse);
     bool KillTimer(CControlUI* control, UINT localId);
     void KillControlTimers(CControlUI* control);
@@ -236,7 +244,10 @@ public:
     bool RemovePreMessageFilter(IMessageFilterUI* filter) { return RemoveFrom(m_aPreMessageFilters, filter); }
     bool AddMessageFilter(IMessageFilterUI* filter) { return m_aMessageFilters.Add(filter); }
     bool RemoveMessageFilter(IMessageFilterUI* filter) { return RemoveFrom(m_aMessageFilters, filter); }
-    bool AddPostPaint(CControlUI* control) { return m_aPostPaintControls.Add(control); }
+    bool AddPostPaint(CControlUI* control)
+    {
+        return IsInTree(control) && m_aPostPaintControls.Add(control);
+    }
     bool RemovePostPaint(CControlUI* control) { return RemoveFrom(m_aPostPaintControls, control); }
     bool AddTranslateAccelerator(ITranslateAccelerator* accelerator) { return m_aTranslateAccelerators.Add(accelerator); }
     bool RemoveTranslateAccelerator(ITranslateAccelerator* accelerator)
@@ -273,7 +284,8 @@ public:
     void SetDefaultAttributes(const wchar_t* controlName, const wchar_t* attributes);
     const wchar_t* GetDefaultAttributes(const wchar_t* controlName) const;
     void RemoveAllDefaultAttributeList();
-    // Option (radio) groups; the manager does not own the controls.
+    // Option (radio) groups; the manager does not own the controls, and
+    // takes only controls of its tree (IsInTree).
     bool AddOptionGroup(const wchar_t* groupName, CControlUI* control);
     CUIPtrArray* GetOptionGroup(const wchar_t* groupName);
     void RemoveOptionGroup(const wchar_t* groupName, CControlUI* control);
@@ -384,6 +396,13 @@ private:
     // The window went: out of the process-wide list, guards told, window
     // resources let go.
     void Retire();
+
+    // The controls that ended naming this manager and are not freed yet
+    // (CControlUI's own links): its deletion makes them forget it.
+    friend class CControlUI;
+    void NoteEnded(CControlUI* control);
+    void ForgetEnded(CControlUI* control);
+    CControlUI* m_pEndedControls = nullptr;
 
     // PaintManagerUINotify.cpp
     void DeliverNotify(TNotifyMsg& msg);

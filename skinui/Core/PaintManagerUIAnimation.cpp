@@ -19,7 +19,7 @@ bool CPaintManagerUI::AddAnimationJob(const TEffectParams& params)
 {
     TEffectParams* job = new (std::nothrow) TEffectParams(params);
     if (!job) return false;
-    if (m_hWndPaint) InvalidateRect(m_hWndPaint, nullptr, FALSE);
+    if (m_hWndPaint && !m_bRetired) InvalidateRect(m_hWndPaint, nullptr, FALSE);
     if (EffectPlayer3D().AddJob(job)) return true;
     delete job;
     return false;

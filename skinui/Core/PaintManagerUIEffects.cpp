@@ -96,7 +96,7 @@ bool CPaintManagerUI::AddActionGroup(const wchar_t* name, const wchar_t* msgType
     group->bDefaultLoop = loop;
     group->bDefaultAutoStart = autoStart;
     if (m_mActionGroups.Insert(name, group)) return true;
-    delete group;
+    group->Release();
     return false;
 }
 
@@ -121,17 +121,18 @@ bool CPaintManagerUI::AddProperty(const tagTActionGroup* group, const wchar_t* n
     property->bAutoStart = autoStart;
 
     // A property of the same name and type replaces the earlier one, so a
-    // group never animates one attribute twice.
+    // group never animates one attribute twice. The earlier one stays for
+    // the runs that hold it (ActionGroup.h).
     CUIPtrArray& list = target->aProperties;
     for (int i = 0; i < list.GetSize(); ++i) {
         tagTProperty* old = static_cast<tagTProperty*>(list.GetAt(i));
         if (old->sName != property->sName || old->sType != property->sType) continue;
         list.Remove(i);
-        delete old;
+        old->Release();
         break;
     }
     if (list.Add(property)) return true;
-    delete property;
+    property->Release();
     return false;
 }
 
@@ -142,9 +143,12 @@ tagTActionGroup* CPaintManagerUI::GetActionGroup(const wchar_t* name)
 
 void CPaintManagerUI::RemoveAllActionGroups()
 {
-    for (int i = 0; i < m_mActionGroups.GetSize(); ++i)
-        delete static_cast<tagTActionGroup*>(m_mActionGroups.Find(m_mActionGroups.GetAt(i), false));
-    m_mActionGroups.RemoveAll(m_mActionGroups.GetBucketCount());
+    // The script lets go of its groups; a control that runs one holds it
+    // (ActionGroup.h).
+    CUIStringMap& groups = m_mActionGroups;
+    for (int i = 0; i < groups.GetSize(); ++i)
+        static_cast<tagTActionGroup*>(groups.Find(groups.GetAt(i), false))->Release();
+    groups.RemoveAll(groups.GetBucketCount());
 }
 
 } // namespace SkinUI

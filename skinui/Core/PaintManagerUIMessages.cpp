@@ -188,7 +188,7 @@ TControlEvent CPaintManagerUI::NewKeyEvent(int type, WPARAM key) const
 
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes)
 {
-    if (!m_hWndPaint) return false;
+    if (!m_hWndPaint || m_bRetired) return false;
     // Where the window enters the toolkit: nothing the handlers below
     // destroy, the window and this manager among it, is freed before the
     // thread's message loop gets to it (DispatchScope.h). A handler that

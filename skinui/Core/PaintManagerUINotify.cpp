@@ -133,7 +133,7 @@ void CPaintManagerUI::Enqueue(const TNotifyMsg& msg, CControlUI* item)
     }
     // The window thread may sit idle in its message loop: wake it, so the
     // queue goes out now and not with some later message.
-    if (m_hWndPaint && GetCurrentThreadId() != m_dwPaintThread) PostMessageW(m_hWndPaint, WM_NULL, 0, 0);
+    if (m_hWndPaint && !m_bRetired && GetCurrentThreadId() != m_dwPaintThread) PostMessageW(m_hWndPaint, WM_NULL, 0, 0);
 }
 
 void CPaintManagerUI::DeliverNotify(TNotifyMsg& msg)
@@ -204,7 +204,7 @@ UINT CPaintManagerUI::NextWin32TimerId()
 
 bool CPaintManagerUI::SetTimer(CControlUI* control, UINT localId, UINT elapse)
 {
-    if (!control || !m_hWndPaint) return false;
+    if (!m_hWndPaint || !IsInTree(control)) return false;
     for (int i = 0; i < m_aTimers.GetSize(); ++i) {
         TTimerRecord* r = static_cast<TTimerRecord*>(m_aTimers.GetAt(i));
         if (r->pSender != control || r->hWnd != m_hWndPaint || r->nLocalID != localId) continue;
@@ -284,7 +284,9 @@ void CPaintManagerUI::SetFocus(CControlUI* control)
     // A "killfocus" handler that chose the focus itself has the last word;
     // one that destroyed the control leaves no focus.
     if (m_pFocus || !control || guard.ControlGone()) return;
-    if (control->GetManager() != this || !control->IsVisible() || !control->IsEnabled()) return;
+    // Only a control of this tree that has not ended holds the focus: the
+    // field is a table its end leaves.
+    if (!IsInTree(control) || !control->IsVisible() || !control->IsEnabled()) return;
     m_pFocus = control;
     TControlEvent event = NewEvent(UIEVT_SETFOCUS, control);
     control->Event(event);
@@ -320,7 +322,7 @@ bool CPaintManagerUI::SetNextTabControl(bool forward)
     if (m_bUpdateNeeded && forward) {
         // The tree is about to be laid out; the paint moves the focus then.
         m_bFocusNeeded = true;
-        if (m_hWndPaint) InvalidateRect(m_hWndPaint, nullptr, FALSE);
+        if (m_hWndPaint && !m_bRetired) InvalidateRect(m_hWndPaint, nullptr, FALSE);
         return true;
     }
     CControlUI* found = nullptr;

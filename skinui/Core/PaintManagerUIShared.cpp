@@ -93,7 +93,9 @@ void CPaintManagerUI::RemoveAllDefaultAttributeList()
 
 bool CPaintManagerUI::AddOptionGroup(const wchar_t* groupName, CControlUI* control)
 {
-    if (!groupName || !control) return false;
+    // A group is a table the option's end leaves: only an option of this
+    // tree joins it.
+    if (!groupName || !IsInTree(control)) return false;
     CUIPtrArray* group = static_cast<CUIPtrArray*>(m_mOptionGroup.Find(groupName));
     if (group) {
         if (group->Find(control) >= 0) return false;

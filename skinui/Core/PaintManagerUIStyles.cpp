@@ -101,7 +101,7 @@ bool CPaintManagerUI::SelectStyleSheet(const wchar_t* sheetName, bool post)
     } else {
         m_sStyleSheetName.Empty();
     }
-    if (post && m_hWndPaint) PostMessageW(m_hWndPaint, WM_SKINUI_STYLESHEET, 0, 0);
+    if (post && m_hWndPaint && !m_bRetired) PostMessageW(m_hWndPaint, WM_SKINUI_STYLESHEET, 0, 0);
     return true;
 }
 

@@ -1,6 +1,23 @@
 #include "Core/SkinTimerList.h"
 
+#include "Core/DispatchScope.h"
+
 namespace SkinUI {
+
+namespace {
+
+void DeleteTimer(void* timer, void*) { delete static_cast<CSkinTimerBase*>(timer); }
+
+// A timer that goes stops at once, so it ticks no more; its memory waits
+// for the deferral (DispatchScope.h): the tick that runs its handler, or a
+// step that was handed it, may be further down the stack.
+void LetGo(CSkinTimerBase* timer)
+{
+    timer->Stop();
+    CDispatchScope::Defer(&DeleteTimer, timer);
+}
+
+} // namespace
 
 bool CSkinTimerList::Add(CSkinTimerBase* timer)
 {
@@ -9,7 +26,7 @@ bool CSkinTimerList::Add(CSkinTimerBase* timer)
         CSkinTimerBase* existing = GetAt(i);
         if (existing->HasSameBinding(*timer)) {
             m_aTimers.Remove(i);
-            delete existing;
+            LetGo(existing);
         } else {
             ++i;
         }
@@ -38,8 +55,11 @@ bool CSkinTimerList::AllRunning() const
 
 void CSkinTimerList::DestroyAll()
 {
-    for (int i = 0; i < m_aTimers.GetSize(); ++i) delete GetAt(i);
+    // Out of the list first: a timer's Stop cannot call back, but the list
+    // is never seen holding what it let go.
+    const CUIPtrArray timers(m_aTimers);
     m_aTimers.Empty();
+    for (int i = 0; i < timers.GetSize(); ++i) LetGo(static_cast<CSkinTimerBase*>(timers.GetAt(i)));
 }
 
 } // namespace SkinUI

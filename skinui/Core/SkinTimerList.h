@@ -1,5 +1,8 @@
 #pragma once
-// The animation timers a control (or one of its action records) owns.
+// The animation timers a control (or one of its action records) owns. A
+// timer the list lets go (replaced, or all of them destroyed) stops at once
+// and is freed through the deferral (DispatchScope.h): its own tick, or a
+// step it was handed to, may be on the stack.
 #include "Core/SkinTimerBase.h"
 #include "Utils/UIPtrArray.h"
 

@@ -67,11 +67,11 @@ LRESULT CWindowWnd::FinalMessage(CWindowWnd* wnd, HWND hWnd, UINT uMsg, WPARAM w
 {
     const LRESULT result = ::CallWindowProcW(wnd->m_OldWndProc, hWnd, uMsg, wParam, lParam);
     if (wnd->m_bSubclassed) wnd->Unsubclass();
-    wnd->m_hWnd = nullptr;
     // The window's paint managers dispatch nothing more. The final message,
     // where a window that owns itself deletes itself (its paint manager and
     // tree with it), waits while code further down the stack may still hold
-    // them (DispatchScope.h).
+    // them (DispatchScope.h); until then the object keeps the handle such
+    // code read, and HasWindow says that the window has gone.
     wnd->m_nRetired = CPaintManagerUI::RetireManagersOf(hWnd, wnd->m_aRetired, kMaxRetired);
     wnd->m_bFinalMessageWaits = true;
     CDispatchScope::DeferUntil(&CWindowWnd::FinalMessageMayCome, &CWindowWnd::RunFinalMessage, wnd, hWnd);
@@ -90,6 +90,7 @@ bool CWindowWnd::FinalMessageMayCome(void* wnd, void* hWnd)
 void CWindowWnd::RunFinalMessage(void* wnd, void* hWnd)
 {
     CWindowWnd* window = static_cast<CWindowWnd*>(wnd);
+    window->m_hWnd = nullptr;
     window->m_bFinalMessageWaits = false;
     window->m_nRetired = 0;
     window->OnFinalMessage(static_cast<HWND>(hWnd));
@@ -137,7 +138,7 @@ LRESULT CALLBACK CWindowWnd::StaticControlProc(HWND hWnd, UINT uMsg, WPARAM wPar
 
 HWND CWindowWnd::Subclass(HWND hWnd)
 {
-    if (!hWnd || !::IsWindow(hWnd) || m_hWnd) return nullptr;
+    if (!hWnd || !::IsWindow(hWnd) || HasWindow()) return nullptr;
     // The property goes first: the new procedure may run at once.
     ::SetPropW(hWnd, kObjectProperty, this);
     m_OldWndProc = reinterpret_cast<WNDPROC>(
@@ -162,7 +163,7 @@ void CWindowWnd::Unsubclass()
 
 void CWindowWnd::CenterWindow()
 {
-    if (!m_hWnd) return;
+    if (!HasWindow()) return;
     RECT rcWindow;
     ::GetWindowRect(m_hWnd, &rcWindow);
     RECT rcWork;

@@ -29,8 +29,12 @@ public:
     // itself here.
     virtual void OnFinalMessage(HWND hWnd) {}
 
+    // The window's handle; one whose window has been destroyed keeps it
+    // until its final message (DispatchScope.h), and HasWindow says no.
     HWND GetHWND() const { return m_hWnd; }
     operator HWND() const { return m_hWnd; }
+    // The window was made and has not been destroyed.
+    bool HasWindow() const { return m_hWnd && !m_bFinalMessageWaits; }
 
     // The menu argument is not used: the window gets no menu or child id.
     // Null when the window could not be made, or its creation failed (the

@@ -9,7 +9,11 @@
 // DllRegisterServer / DllUnregisterServer write and remove the first two
 // under HKEY_CLASSES_ROOT (Wine ignores per-user classes). StandinCallLog
 // returns every call the controls received since the last
-// StandinResetCallLog, one per line.
+// StandinResetCallLog, one per line. StandinFireOn(call, window, message,
+// fail) makes every control fire an event from the calls named `call`
+// ("SetExtent", "SetObjectRects"; null for none): the message is sent to
+// the window (wParam: how many times so far) before the call returns, and
+// with `fail` the call then fails.
 #include <windows.h>
 #include <ole2.h>
 #include <olectl.h>
@@ -40,6 +44,13 @@ LONG g_locks = 0;
 CRITICAL_SECTION g_logLock;
 std::wstring g_log;
 std::wstring g_logCopy;
+
+// The event a test asked for; on the thread of the controls (the test's).
+std::wstring g_fireCall;
+HWND g_fireWindow = nullptr;
+UINT g_fireMessage = 0;
+bool g_fireFails = false;
+WPARAM g_fired = 0;
 
 class CStandinFactory : public IClassFactory {
 public:
@@ -130,6 +141,13 @@ void StandinLog(const std::wstring& line)
     LeaveCriticalSection(&g_logLock);
 }
 
+bool StandinFireOnCall(const wchar_t* call)
+{
+    if (g_fireCall.empty() || g_fireCall != call) return false;
+    SendMessageW(g_fireWindow, g_fireMessage, ++g_fired, 0);
+    return g_fireFails;
+}
+
 extern "C" {
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
@@ -202,6 +220,15 @@ void WINAPI StandinResetCallLog()
     EnterCriticalSection(&g_logLock);
     g_log.clear();
     LeaveCriticalSection(&g_logLock);
+}
+
+void WINAPI StandinFireOn(const wchar_t* call, HWND window, UINT message, BOOL fail)
+{
+    g_fireCall = call ? call : L"";
+    g_fireWindow = window;
+    g_fireMessage = message;
+    g_fireFails = fail != FALSE;
+    g_fired = 0;
 }
 
 } // extern "C"

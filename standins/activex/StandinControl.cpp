@@ -201,7 +201,7 @@ HRESULT CStandinControl::ActivateWindowed(IOleClientSite* site)
 STDMETHODIMP CStandinControl::SetExtent(DWORD, SIZEL* psizel)
 {
     if (psizel) StandinLog(L"SetExtent " + std::to_wstring(psizel->cx) + L"," + std::to_wstring(psizel->cy));
-    return S_OK;
+    return StandinFireOnCall(L"SetExtent") ? E_FAIL : S_OK;
 }
 
 STDMETHODIMP CStandinControl::GetMiscStatus(DWORD, DWORD* pdwStatus)
@@ -243,7 +243,7 @@ STDMETHODIMP CStandinControl::SetObjectRects(LPCRECT lprcPosRect, LPCRECT)
     StandinLog(L"SetObjectRects " + RectText(m_pos));
     if (m_window)
         MoveWindow(m_window, m_pos.left, m_pos.top, m_pos.right - m_pos.left, m_pos.bottom - m_pos.top, TRUE);
-    return S_OK;
+    return StandinFireOnCall(L"SetObjectRects") ? E_FAIL : S_OK;
 }
 
 STDMETHODIMP CStandinControl::OnWindowMessage(UINT msg, WPARAM, LPARAM lParam, LRESULT* plResult)

@@ -18,6 +18,7 @@
 #include "LogLines.h"
 #include "ScratchFolder.h"
 #include "SkinProbeControls.h"
+#include "SkinUITestSupport.h"
 #include "SkinUITestWindow.h"
 #include "TestSkinFolder.h"
 
@@ -174,10 +175,11 @@ TEST_F(DialogBuilder, ControlsWithNowhereToGoAreDestroyed)
     CPaintManagerUI pm;
     CProbeCallback callback;
 
-    // Without a parent only the first top-level control is handed back.
+    // Without a parent only the first top-level control is handed back. The
+    // others end as any control does, freed by the message loop.
     std::unique_ptr<CControlUI> first(Build(L"<Window><Rec name=\"one\"/><Rec name=\"two\"/></Window>", &pm, &callback));
     EXPECT_EQ(first->GetName(), L"one");
-    EXPECT_GE(LogIndex(L"deleted#2"), 0);
+    EXPECT_TRUE(PumpUntil([] { return LogIndex(L"deleted#2") >= 0; }, 3000));
     EXPECT_LT(LogIndex(L"deleted#1"), 0);
 
     // A refusing container: the refused children go, their siblings are
@@ -187,8 +189,7 @@ TEST_F(DialogBuilder, ControlsWithNowhereToGoAreDestroyed)
         Build(L"<Window><Refuse name=\"r\"><Rec name=\"x\"/><Rec name=\"y\"/></Refuse></Window>", &pm, &callback));
     EXPECT_EQ(DescribeTree(refuser.get()), L"Record(r)");
     EXPECT_EQ(LogCount(L"refused#1"), 2);
-    EXPECT_GE(LogIndex(L"deleted#2"), 0);
-    EXPECT_GE(LogIndex(L"deleted#3"), 0);
+    EXPECT_TRUE(PumpUntil([] { return LogIndex(L"deleted#2") >= 0 && LogIndex(L"deleted#3") >= 0; }, 3000));
 
     // A parent that is no container ends the level: the control made for it
     // goes, and its later siblings are not built.
@@ -197,6 +198,7 @@ TEST_F(DialogBuilder, ControlsWithNowhereToGoAreDestroyed)
     CDialogBuilder builder;
     EXPECT_EQ(builder.Create(L"<Window><Rec name=\"x\"/><Rec name=\"y\"/></Window>", nullptr, &callback, &pm, &leaf),
               nullptr);
+    EXPECT_TRUE(PumpUntilThenFor([] { return CRecordUI::log.size() >= 2; }, 30, 3000));
     EXPECT_EQ(CRecordUI::log, (std::vector<std::wstring>{L"new#1", L"deleted#1"}));
 
     // An Include at the top with no parent has nothing to attach to.
@@ -206,6 +208,7 @@ TEST_F(DialogBuilder, ControlsWithNowhereToGoAreDestroyed)
                                           &pm, &callback));
     EXPECT_EQ(top->GetName(), L"kept");
     EXPECT_EQ(LogCount(L"new#"), 3);
+    EXPECT_TRUE(PumpUntilThenFor([] { return LogCount(L"deleted#") >= 2; }, 30, 3000));
     EXPECT_EQ(LogCount(L"deleted#"), 2);
 }
 

@@ -21,8 +21,41 @@ const char* SuffixOf(TDoes does)
     case TDoes::kRemovesControl: return "_Control";
     case TDoes::kDestroysWindow: return "_Window";
     case TDoes::kResizesWindow: return "_Resize";
+    case TDoes::kSetsActionAgain: return "_Action";
+    case TDoes::kReloadsActionGroups: return "_Reload";
+    case TDoes::kAddsSameProperty: return "_Property";
     }
     return "";
+}
+
+const wchar_t kStepGroup[] = L"step";
+const RECT kStepFrom = {20, 20, 120, 60};
+const RECT kStepTo = {60, 20, 160, 60};
+
+namespace {
+
+std::wstring StepRectText(const RECT& rc)
+{
+    return std::to_wstring(rc.left) + L"," + std::to_wstring(rc.top) + L"," + std::to_wstring(rc.right) + L"," +
+           std::to_wstring(rc.bottom);
+}
+
+} // namespace
+
+void TStepScript::Load(CPaintManagerUI& pm) const
+{
+    const int groupTotal = ownTiming ? total * 2 : total;
+    if (eventType != 0)
+        EXPECT_TRUE(pm.AddActionEvent(kStepGroup, eventType, interval, groupTotal, false, false, false));
+    else
+        EXPECT_TRUE(pm.AddActionNotify(kStepGroup, L"start", interval, groupTotal, false, false, false));
+    AddSameProperty(pm);
+}
+
+void TStepScript::AddSameProperty(CPaintManagerUI& pm) const
+{
+    EXPECT_TRUE(pm.AddProperty(pm.GetActionGroup(kStepGroup), L"pos", L"rect", StepRectText(kStepFrom).c_str(),
+                               StepRectText(kStepTo).c_str(), interval, total, false, false, false));
 }
 
 CCaseRun::~CCaseRun()
@@ -31,7 +64,7 @@ CCaseRun::~CCaseRun()
     PumpFor(20);
 }
 
-void CCaseRun::Open(CControlUI* root)
+void CCaseRun::Show()
 {
     wnd = new CDoomedWindow;
     wnd->log = &log;
@@ -43,6 +76,11 @@ void CCaseRun::Open(CControlUI* root)
     };
     ASSERT_TRUE(wnd->Show());
     hwnd = wnd->GetHWND();
+}
+
+void CCaseRun::Open(CControlUI* root)
+{
+    Show();
     wnd->pm.AttachDialog(root);
     UpdateWindow(hwnd);
     PumpFor(30);
@@ -64,6 +102,12 @@ void CCaseRun::Act(CContainerUI* holder, CControlUI* control)
         SetWindowPos(hwnd, nullptr, 0, 0, CTestWindow::kWidth + 40, CTestWindow::kHeight,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         break;
+    case TDoes::kSetsActionAgain: control->SetAttribute(L"action", kStepGroup); break;
+    case TDoes::kReloadsActionGroups:
+        wnd->pm.RemoveAllActionGroups();
+        script->Load(wnd->pm);
+        break;
+    case TDoes::kAddsSameProperty: script->AddSameProperty(wnd->pm); break;
     }
 }
 
@@ -80,6 +124,7 @@ void CCaseRun::ExpectTheEnd()
     }
     for (const void* block : freed)
         EXPECT_TRUE(PumpUntil([&] { return CQuarantineHeap::Freed(block); }, 5000)) << "never freed: " << block;
+    for (const TLetGo& object : letGo) EXPECT_TRUE(PumpUntil(object.gone, 5000)) << "never let go: " << object.what;
     EXPECT_TRUE(CQuarantineHeap::Untouched());
 }
 
@@ -92,13 +137,14 @@ bool CCaseRun::Saw(const std::wstring& entry) const
 
 POINT Centre(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
 
-CRichEditUI* OpenRichEdit(CCaseRun& run, CContainerUI* root)
+CRichEditUI* OpenRichEdit(CCaseRun& run, CContainerUI* root, const wchar_t* more)
 {
     // The text services' own objects too: riched20 implements them (its
     // exports are msftedit's as well).
     static const bool quarantined = QuarantineModuleHeap(LoadLibraryW(L"riched20.dll"));
     EXPECT_TRUE(quarantined);
     CRichEditUI* edit = AddControl<CRichEditUI>(root, L"R", L"float=\"true\" pos=\"10,10,210,110\" text=\"first\"");
+    edit->ApplyAttributeList(more);
     run.Open(root);
     if (!edit->GetHost()) return nullptr;
     edit->TxSendMessage(EM_SETEVENTMASK, 0, ENM_SELCHANGE, nullptr);

@@ -3,9 +3,11 @@
 // and what the case's handler does when the toolkit calls it: nothing (the
 // control run, beside which a fault means the destruction did it), remove
 // the control at once, destroy the window (its paint manager and tree with
-// it), or resize the window (which ends the effects playing on it). Then
-// what should be left is checked, after waiting with a bound for what went
-// to go. Also the fixtures several cases share.
+// it), resize the window (which ends the effects playing on it), or change
+// the action script under a running step (set the control's action again,
+// reload the window's action groups, add a property of the step's name to
+// its group). Then what should be left is checked, after waiting with a
+// bound for what went to go. Also the fixtures several cases share.
 #include "DoomedWindow.h"
 
 #include "Core/ContainerUI.h"
@@ -15,10 +17,42 @@
 #include <string>
 #include <vector>
 
-enum class TDoes { kNothing, kRemovesControl, kDestroysWindow, kResizesWindow };
+enum class TDoes {
+    kNothing,
+    kRemovesControl,
+    kDestroysWindow,
+    kResizesWindow,
+    kSetsActionAgain,
+    kReloadsActionGroups,
+    kAddsSameProperty,
+};
 
-// "_Nothing", "_Control", "_Window", "_Resize": the end of a case's name.
+// "_Nothing", "_Control", "_Window", "_Resize", "_Action", "_Reload",
+// "_Property": the end of a case's name.
 const char* SuffixOf(TDoes does);
+
+namespace SkinUI {
+class CPaintManagerUI;
+}
+
+// The action script of the action cases: the group kStepGroup, started by
+// the notification "start" (or by the control's event `eventType`, when
+// set), moves its control from kStepFrom to kStepTo in steps of `interval`
+// ms over `total` ms (an interval of 0: one step, taken as the group
+// starts). Its "pos" property keeps the group's timing, or has one of its
+// own (the group's then runs twice as long).
+extern const wchar_t kStepGroup[];
+extern const RECT kStepFrom;
+extern const RECT kStepTo;
+struct TStepScript {
+    int interval;
+    int total;
+    bool ownTiming;
+    int eventType = 0;
+    void Load(SkinUI::CPaintManagerUI& pm) const;
+    // A property of the step's name and type, into its group.
+    void AddSameProperty(SkinUI::CPaintManagerUI& pm) const;
+};
 
 class CCaseRun {
 public:
@@ -27,15 +61,18 @@ public:
     CCaseRun(const CCaseRun&) = delete;
     CCaseRun& operator=(const CCaseRun&) = delete;
 
+    // Shows a doomed window.
+    void Show();
     // Shows a doomed window with `root` and lays it out.
     void Open(SkinUI::CControlUI* root);
     // The handler's work, once: nothing, `control` removed through its
-    // container (which ends it at once), the window destroyed, or the
-    // window made wider.
+    // container (which ends it at once), the window destroyed, the window
+    // made wider, or the action script changed (`script`, `control` the
+    // one whose step runs).
     void Act(SkinUI::CContainerUI* holder, SkinUI::CControlUI* control);
     // Waits, with a bound, until what the handler destroyed has gone (the
-    // window, and every block in `freed`), and checks that nothing freed
-    // was read.
+    // window, every block in `freed`, everything in `letGo`), and checks
+    // that nothing freed was read.
     void ExpectTheEnd();
     bool Saw(const std::wstring& entry) const;
     bool DestroysWindow() const { return does == TDoes::kDestroysWindow; }
@@ -52,6 +89,17 @@ public:
     // removed, and what a case adds (an object the control owns). A free
     // that waits for the message loop must still come.
     std::vector<const void*> freed;
+    // The same for what lives outside the quarantine heap (a hosted
+    // object, Direct3D's objects): what it is, and whether it has been let
+    // go as its peer tells (a stand-in's record of its end, a reference
+    // count back to the test's own).
+    struct TLetGo {
+        std::string what;
+        std::function<bool()> gone;
+    };
+    std::vector<TLetGo> letGo;
+    // The action script the action-changing handlers work on.
+    const TStepScript* script = nullptr;
 };
 
 // A case of a dispatch test: its name, its body, and what its handler does
@@ -90,6 +138,11 @@ struct TDelegateHandler {
         if (action) action();
         return true;
     }
+    bool OnEvent(SkinUI::TControlEvent*, int)
+    {
+        if (action) action();
+        return true;
+    }
     std::function<void()> action;
 };
 typedef SkinUI::CDelegate<TDelegateHandler, TDelegateHandler, int> THandlerDelegate;
@@ -111,11 +164,11 @@ T* AddControl(SkinUI::CContainerUI* root, const wchar_t* name, const wchar_t* at
 }
 
 // Opens the run's window with `root`, in which a rich edit "R" at
-// 10,10,210,110 with the text "first" reports its selection changes
-// (EN_SELCHANGE, as WM_NOTIFY to the window). The rich-text services' blocks
-// are on the quarantine heap from then on. Null when the rich edit got no
-// text services.
-SkinUI::CRichEditUI* OpenRichEdit(CCaseRun& run, SkinUI::CContainerUI* root);
+// 10,10,210,110 with the text "first" and the attributes `more` reports its
+// selection changes (EN_SELCHANGE, as WM_NOTIFY to the window). The
+// rich-text services' blocks are on the quarantine heap from then on. Null
+// when the rich edit got no text services.
+SkinUI::CRichEditUI* OpenRichEdit(CCaseRun& run, SkinUI::CContainerUI* root, const wchar_t* more = L"");
 // Whether a window message is the rich edit's report of a selection change.
 bool IsSelectionChange(UINT uMsg, LPARAM lParam);
 // A combo "combo" at 20,20,180,48 with five rows of 24 pixels, added to `root`.

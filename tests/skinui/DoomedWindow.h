@@ -35,9 +35,16 @@ public:
 };
 
 // A control that counts its destructions, so a test sees each one go once.
+// Like a control of the program's may, it lets go of a timer of its own in
+// its destructor, through the manager it names: whenever it is freed, that
+// is a manager still there, or none.
 class CCountedUI : public SkinUI::CControlUI {
 public:
     explicit CCountedUI(const wchar_t* name) { SetName(name); }
-    ~CCountedUI() override { ++destroyed; }
+    ~CCountedUI() override
+    {
+        ++destroyed;
+        if (SkinUI::CPaintManagerUI* manager = GetManager()) manager->KillTimer(this, 1);
+    }
     static inline int destroyed = 0;
 };

@@ -9,14 +9,19 @@
 // creation fails (WM_CREATE answers -1, or its handler destroys the
 // window), created by the program's own code and from inside another
 // toolkit window's message: Create returns no window and writes nothing
-// into the object, which deletes itself once, later.
+// into the object, which deletes itself once, later. And a skin the program
+// builds whose window holds a second top-level element (a damaged skin
+// file), an edit that ticks on a timer: the builder keeps the first element
+// only, and the dropped one ends as any control does, its timer with it.
 //
 // The whole program is on the quarantine heap; each run is a child process
 // of its own (DispatchChild.h).
 #include "Controls/ButtonUI.h"
 #include "Controls/Combo/ComboUI.h"
 #include "Controls/Combo/ComboWnd.h"
+#include "Controls/EditUI.h"
 #include "Controls/RichEditUI.h"
+#include "Core/DialogBuilder.h"
 #include "DispatchCaseRun.h"
 #include "DispatchCaseTests.h"
 #include "QuarantineHeap.h"
@@ -165,7 +170,7 @@ void CreateAndExpect(CCaseRun& run, CSelfDeletingPopup::TCreation failure, bool 
         create();
     }
     if (run.DestroysWindow()) {
-        EXPECT_FALSE(IsWindow(made));
+        EXPECT_EQ(nullptr, made);
     } else {
         ASSERT_NE(nullptr, made);
         EXPECT_TRUE(IsWindow(made));
@@ -194,6 +199,54 @@ void CreateDestroysItselfInAMessage(CCaseRun& run)
     CreateAndExpect(run, CSelfDeletingPopup::kDestroysItself, true);
 }
 
+// Makes the skin's "TickingEdit" elements: edits that look at what is typed
+// into them every 10 ms.
+class CTickingEdits : public IDialogBuilderCallback {
+public:
+    CControlUI* CreateControl(const wchar_t* className) override
+    {
+        if (wcscmp(className, L"TickingEdit") != 0) return nullptr;
+        made.push_back(new CEditUI);
+        return made.back();
+    }
+    std::vector<CControlUI*> made;
+};
+
+// The program builds the skin into the run's window: the edit is the
+// layout's child (the control run), or a second top-level element that
+// the builder drops, which is its doing here. The kept tree is attached; an
+// edit kept (the first tab stop, so it takes the focus) tells the window
+// what is typed into it, one dropped is freed and ticks for none.
+void BuildDropsAnElement(CCaseRun& run)
+{
+    const bool dropped = run.does == TDoes::kRemovesControl;
+    const wchar_t* skin = dropped ? L"<Window><VerticalLayout bkcolor=\"#FF336699\"/>"
+                                    L"<TickingEdit name=\"E\" enabletimer=\"true\" timerdelay=\"10\"/></Window>"
+                                  : L"<Window><VerticalLayout bkcolor=\"#FF336699\">"
+                                    L"<TickingEdit name=\"E\" enabletimer=\"true\" timerdelay=\"10\"/>"
+                                    L"</VerticalLayout></Window>";
+    run.Show();
+    CTickingEdits edits;
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(skin, nullptr, &edits, &run.wnd->pm);
+    ASSERT_NE(nullptr, root);
+    ASSERT_EQ(1u, edits.made.size());
+    run.acted = true;
+    if (dropped) run.freed.push_back(edits.made[0]);
+    run.wnd->pm.AttachDialog(root);
+    run.ExpectTheEnd();
+    if (dropped) {
+        // Long enough for many ticks of a timer left behind.
+        PumpFor(100);
+    } else {
+        CEditUI* edit = static_cast<CEditUI*>(edits.made[0]);
+        ASSERT_TRUE(PumpUntil([&] { return edit->GetNativeEditHWND() != nullptr; }, 3000));
+        SetWindowTextW(edit->GetNativeEditHWND(), L"typed");
+        EXPECT_TRUE(PumpUntil([&] { return run.Saw(L"OnEditTimer:E"); }, 3000));
+    }
+    EXPECT_TRUE(CQuarantineHeap::Untouched());
+}
+
 const std::vector<TDoes> kEveryDoing = {TDoes::kNothing, TDoes::kRemovesControl, TDoes::kDestroysWindow};
 // The window's own calls: nothing or the window (no control is involved);
 // a creation that succeeds, or fails.
@@ -207,6 +260,7 @@ const std::vector<TDispatchCase> kEntryCases = {
     {"CreateDestroysItselfFromTheProgram", CreateDestroysItselfFromTheProgram, kNothingOrWindow},
     {"CreateAnswersMinusOneInAMessage", CreateAnswersMinusOneInAMessage, kNothingOrWindow},
     {"CreateDestroysItselfInAMessage", CreateDestroysItselfInAMessage, kNothingOrWindow},
+    {"BuildDropsAnElement", BuildDropsAnElement, {TDoes::kNothing, TDoes::kRemovesControl}},
 };
 
 SKINUI_DISPATCH_CASE_TESTS(EntryDispatch, kEntryCases)

@@ -263,7 +263,8 @@ TEST_F(OptionWindowTest, GroupsFollowTheManager)
     root->Remove(a);
     EXPECT_EQ(nullptr, window.pm.GetOptionGroup(L"m"));
 
-    // An option taken to another window leaves the group of the first.
+    // An option taken to another window's tree leaves the group of the
+    // first and joins the one of the second.
     COptionUI* moving = Add(L"moving", 2, L"group=\"g\"");
     moving->SetManager(&window.pm, root, true);
     EXPECT_EQ(1, window.pm.GetOptionGroup(L"g")->GetSize());
@@ -271,10 +272,17 @@ TEST_F(OptionWindowTest, GroupsFollowTheManager)
     root->Remove(moving);
     root->SetAutoDestroy(true);
     CPaintManagerUI other;
+    CContainerUI* otherRoot = new CContainerUI;
+    other.AttachDialog(otherRoot);
+    // Out of any tree it joins no group there: nothing would end it.
     moving->SetManager(&other, nullptr, true);
     EXPECT_EQ(nullptr, window.pm.GetOptionGroup(L"g"));
+    EXPECT_EQ(nullptr, other.GetOptionGroup(L"g"));
+    otherRoot->Add(moving);
+    ASSERT_NE(nullptr, other.GetOptionGroup(L"g"));
     EXPECT_EQ(1, other.GetOptionGroup(L"g")->GetSize());
-    delete moving;
+    otherRoot->SetDelayedDestroy(false);
+    otherRoot->Remove(moving);
     EXPECT_EQ(nullptr, other.GetOptionGroup(L"g"));
 }
 

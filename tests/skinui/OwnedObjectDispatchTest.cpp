@@ -10,7 +10,8 @@
 // the user sees goes on as it should, and nothing freed is read.
 //
 // The whole program is on the quarantine heap; each run is a child process
-// of its own (DispatchChild.h).
+// of its own (DispatchChild.h). What each run let go (the text host, the
+// drop-down, Direct3D's objects) must be freed by its end.
 #include "Controls/Calendar/CalendarUI.h"
 #include "Controls/Combo/ComboUI.h"
 #include "Controls/Combo/ComboWnd.h"
@@ -77,6 +78,8 @@ void EndDropDown(CCaseRun& run, void (*end)(HWND dropDown))
     onSize.action = [&] { run.Act(root, combo); };
     combo->OnSize.Add(THandlerDelegate(&onSize, &TDelegateHandler::Run, 0));
     const HWND dropDown = combo->GetDropDown()->GetHWND();
+    // However it ends, the drop-down deletes itself once nothing holds it.
+    run.freed.push_back(combo->GetDropDown());
     end(dropDown);
     run.ExpectTheEnd();
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dropDown); }, 3000));
@@ -101,10 +104,31 @@ void DropDownDestroyed(CCaseRun& run)
     EndDropDown(run, [](HWND dropDown) { DestroyWindow(dropDown); });
 }
 
+// The Direct3D object the effect player made last, with a reference of the
+// test's own: the player's are gone when the count is back to that one.
+IDirect3D9* g_keptD3D = nullptr;
+
+IDirect3D9* WINAPI CreateAndKeep(HMODULE library, UINT sdkVersion)
+{
+    // The library stays too: the player frees its own hold on it.
+    static const HMODULE kept = LoadLibraryW(L"D3D9.DLL");
+    (void)kept;
+    IDirect3D9* d3d = CreateDirect3D9FromLibrary(library, sdkVersion);
+    if (d3d) d3d->AddRef();
+    g_keptD3D = d3d;
+    return d3d;
+}
+
 // An effect job on the window: the player captures the window by
 // WM_PRINTCLIENT, whose handler acts (a wider window cancels the effects).
 void EffectCapture(CCaseRun& run)
 {
+    EffectPlayer3DApi().create = CreateAndKeep;
+    run.letGo.push_back({"Direct3D", [] {
+                             if (!g_keptD3D) return false;
+                             g_keptD3D->AddRef();
+                             return g_keptD3D->Release() == 1;
+                         }});
     CContainerUI* root = new CContainerUI;
     root->SetBkColor(0xFF336699);
     run.Open(root);

@@ -49,6 +49,13 @@ TEST_F(PaintManagerTest, TimersBecomeTimerNotifications)
     EXPECT_TRUE(wnd.pm.SetTimer(tree.a, 5, 20));
     EXPECT_FALSE(wnd.pm.SetTimer(tree.a, 5, 20));  // running already
     EXPECT_FALSE(wnd.pm.SetTimer(nullptr, 5, 20));
+    // Only a control of the window's tree gets one: the end of any other
+    // would leave its timer behind.
+    CControlUI outside;
+    outside.SetName(L"outside");
+    outside.SetManager(&wnd.pm, nullptr, false);
+    EXPECT_FALSE(wnd.pm.SetTimer(&outside, 5, 20));
+    outside.SetManager(nullptr, nullptr, false);
     ASSERT_TRUE(PumpUntil([&] { return wnd.CountNotify(L"timer", L"A") >= 2; }));
     for (const auto& n : wnd.notes) {
         if (n.type == L"timer") {

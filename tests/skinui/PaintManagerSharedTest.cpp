@@ -5,6 +5,7 @@
 #include "RenderTestSupport.h"
 #include "ScratchFolder.h"
 
+#include "Core/ContainerUI.h"
 #include "Core/ControlUI.h"
 #include "Core/PaintManagerUI.h"
 #include "Render/GdiPainter.h"
@@ -164,19 +165,28 @@ TEST(PaintManagerShared, DefaultAttributesKeepTheFirstDefinition)
 TEST(PaintManagerShared, OptionGroups)
 {
     CPaintManagerUI pm;
-    CControlUI a, b;
-    EXPECT_TRUE(pm.AddOptionGroup(L"g", &a));
-    EXPECT_FALSE(pm.AddOptionGroup(L"g", &a)) << "already in the group";
-    EXPECT_TRUE(pm.AddOptionGroup(L"g", &b));
+    CContainerUI* root = new CContainerUI;
+    CControlUI* a = new CControlUI;
+    CControlUI* b = new CControlUI;
+    root->Add(a);
+    root->Add(b);
+    CControlUI outside;
+    // A group holds only controls of the manager's tree, whose end leaves it.
+    EXPECT_FALSE(pm.AddOptionGroup(L"g", a)) << "not in the tree yet";
+    pm.AttachDialog(root);
+    EXPECT_FALSE(pm.AddOptionGroup(L"g", &outside));
+    EXPECT_TRUE(pm.AddOptionGroup(L"g", a));
+    EXPECT_FALSE(pm.AddOptionGroup(L"g", a)) << "already in the group";
+    EXPECT_TRUE(pm.AddOptionGroup(L"g", b));
     ASSERT_NE(nullptr, pm.GetOptionGroup(L"g"));
     EXPECT_EQ(2, pm.GetOptionGroup(L"g")->GetSize());
-    EXPECT_EQ(&a, pm.GetOptionGroup(L"g")->GetAt(0));
-    pm.RemoveOptionGroup(L"g", &a);
+    EXPECT_EQ(a, pm.GetOptionGroup(L"g")->GetAt(0));
+    pm.RemoveOptionGroup(L"g", a);
     EXPECT_EQ(1, pm.GetOptionGroup(L"g")->GetSize());
-    pm.RemoveOptionGroup(L"g", &b);
+    pm.RemoveOptionGroup(L"g", b);
     EXPECT_EQ(nullptr, pm.GetOptionGroup(L"g")) << "the last option takes its group along";
-    pm.RemoveOptionGroup(L"g", &b);
-    EXPECT_TRUE(pm.AddOptionGroup(L"h", &a));
+    pm.RemoveOptionGroup(L"g", b);
+    EXPECT_TRUE(pm.AddOptionGroup(L"h", a));
     pm.RemoveAllOptionGroups();
     EXPECT_EQ(nullptr, pm.GetOptionGroup(L"h"));
 }

@@ -53,11 +53,15 @@ TEST(WindowWnd, CreateRoutesMessagesToTheObjectUntilTheEnd)
     EXPECT_EQ(std::wstring(L"first"), title);
 
     DestroyWindow(h1);
-    EXPECT_EQ(nullptr, first.GetHWND());
+    // The object says that its window has gone, and keeps the handle for
+    // code that read it until its final message.
+    EXPECT_FALSE(first.HasWindow());
+    EXPECT_EQ(h1, first.GetHWND());
     EXPECT_EQ(static_cast<UINT>(WM_DESTROY), first.seen.back());  // WM_NCDESTROY is not handed on
     // The final message comes from the message loop.
     EXPECT_TRUE(PumpUntil([&] { return !first.finalHandles.empty(); }, 3000));
     EXPECT_EQ(std::vector<HWND>{h1}, first.finalHandles);
+    EXPECT_EQ(nullptr, first.GetHWND());
     EXPECT_EQ(nullptr, first.handleDuringFinal);
     DestroyWindow(h2);
     EXPECT_TRUE(PumpUntilThenFor([&] { return !second.finalHandles.empty(); }, 30, 3000));
@@ -81,9 +85,10 @@ TEST(WindowWnd, SuperclassKeepsTheSystemClassBehaviour)
     EXPECT_EQ(std::wstring(L"OK"), text);
     EXPECT_EQ(&button, static_cast<CWindowWnd*>(GetPropW(h, L"WndX")));
     DestroyWindow(h);
-    EXPECT_EQ(nullptr, button.GetHWND());
+    EXPECT_FALSE(button.HasWindow());
     EXPECT_TRUE(PumpUntilThenFor([&] { return !button.finalHandles.empty(); }, 30, 3000));
     EXPECT_EQ(1u, button.finalHandles.size());
+    EXPECT_EQ(nullptr, button.GetHWND());
 
     CButtonWnd again;  // the superclass is registered once and reused
     HWND h2 = again.Create(nullptr, L"again", WS_POPUP, 0, 0, 0, 80, 30);
@@ -127,9 +132,10 @@ TEST(WindowWnd, SubclassAndUnsubclass)
     CPlainWnd sub2;
     ASSERT_EQ(h2, sub2.Subclass(h2));
     DestroyWindow(h2);
-    EXPECT_EQ(nullptr, sub2.GetHWND());
+    EXPECT_FALSE(sub2.HasWindow());
     EXPECT_TRUE(PumpUntil([&] { return !sub2.finalHandles.empty(); }, 3000));
     EXPECT_EQ(std::vector<HWND>{h2}, sub2.finalHandles);
+    EXPECT_EQ(nullptr, sub2.GetHWND());
     DestroyWindow(h);
 }
 

@@ -66,7 +66,7 @@ bool CComboWnd::Init(CComboUI* owner)
     HWND top = m_hWnd;
     for (HWND parent = ::GetParent(top); parent; parent = ::GetParent(top)) top = parent;
     ::ShowWindow(m_hWnd, SW_SHOW);
-    if (m_hWnd) ::SendMessageW(top, WM_NCACTIVATE, TRUE, 0);
+    if (HasWindow()) ::SendMessageW(top, WM_NCACTIVATE, TRUE, 0);
     return true;
 }
 
@@ -95,9 +95,13 @@ void CComboWnd::ReturnRows()
 {
     // Nothing left to give back once the rows went home (by WM_CLOSE, say).
     if (!Owner() || !m_pLayout || m_pLayout->GetCount() == 0) return;
-    for (int i = 0; i < m_pLayout->GetCount(); ++i) m_pm.ReleaseControl(m_pLayout->GetItemAt(i));
     m_pLayout->RemoveAll();
-    m_pOwner->SetManager(m_pOwner->GetManager(), m_pOwner->GetParent(), false);
+    // Back in the owner's window the rows leave this popup's tables, and are
+    // found by name there again: moving here took them out of its tables.
+    CPaintManagerUI* ownerManager = m_pOwner->GetManager();
+    m_pOwner->SetManager(ownerManager, m_pOwner->GetParent(), false);
+    if (ownerManager && !m_pOwner->IsDestroyed())
+        m_pOwner->FindControl(CPaintManagerUI::RegisterControlName, ownerManager, UIFIND_ALL);
 }
 
 void CComboWnd::ForgetRow(CControlUI* row)
@@ -113,7 +117,7 @@ void CComboWnd::OwnerGone()
     m_bOwnerGone = true;
     // The final message deletes this object: it comes after the window's
     // destruction, or is waiting, or is running and deletes it when done.
-    if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+    if (HasWindow()) ::DestroyWindow(m_hWnd);
 }
 
 void CComboWnd::EnsureVisible(int index)
@@ -204,7 +208,7 @@ LRESULT CComboWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     LRESULT result = 0;
     if (m_pm.MessageHandler(uMsg, wParam, lParam, result)) return result;
     // A handler that destroyed this window answered for it.
-    if (!m_hWnd) return 0;
+    if (!HasWindow()) return 0;
     return ::DefWindowProcW(m_hWnd, uMsg, wParam, lParam);
 }
 

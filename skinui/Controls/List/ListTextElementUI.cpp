@@ -11,7 +11,7 @@ namespace SkinUI {
 namespace {
 
 // What a row is taller than its font's text.
-const int kRowTextMargin = 8;
+const int kTextRowMargin = 8;
 
 } // namespace
 
@@ -101,7 +101,7 @@ SIZE CListTextElementUI::EstimateSize(SIZE)
     SIZE sz = {m_cxFixed, m_cyFixed};
     if (sz.cy == 0 && m_pManager && m_pOwnerList) {
         const TListItemStyle& style = *m_pOwnerList->GetListInfo();
-        sz.cy = m_pManager->GetFontInfo(style.fontIndex)->tm.tmHeight + kRowTextMargin + style.textPadding.top +
+        sz.cy = m_pManager->GetFontInfo(style.fontIndex)->tm.tmHeight + kTextRowMargin + style.textPadding.top +
                 style.textPadding.bottom;
     }
     return sz;
