@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace SkinUI;
 
 namespace {
@@ -60,6 +62,31 @@ void OnDestroy(CCaseRun& run)
     run.freed.push_back(doomed);
     run.holder->SetDelayedDestroy(run.ByMessage());
     EXPECT_TRUE(run.holder->Remove(doomed));
+    if (run.ByMessage()) {
+        EXPECT_FALSE(run.acted) << "ended later, by the clean-up message";
+    }
+    run.ExpectTheEnd();
+}
+
+// A container of three children is removed: as it ends its children (at
+// once, or by the delayed clean-up's message), the second one's OnDestroy
+// handler acts.
+void ChildOnDestroy(CCaseRun& run)
+{
+    CContainerUI* box = run.Add<CContainerUI>(L"box", L"float=\"true\" pos=\"10,10,210,210\"");
+    box->EnableScrollBar(true, false);
+    CControlUI* children[3] = {};
+    for (int i = 0; i < 3; ++i)
+        children[i] = run.Add<CControlUI>((L"C" + std::to_wstring(i)).c_str(), L"height=\"40\"", box);
+    run.SetSender(children[1], box);
+    run.Open();
+    TDelegateHandler onDestroy;
+    onDestroy.action = [&] { run.Act(); };
+    children[1]->OnDestroy.Add(THandlerDelegate(&onDestroy, &TDelegateHandler::Run, 0));
+    run.freed.push_back(box);
+    for (CControlUI* child : children) run.freed.push_back(child);
+    run.holder->SetDelayedDestroy(run.ByMessage());
+    EXPECT_TRUE(run.holder->Remove(box));
     if (run.ByMessage()) {
         EXPECT_FALSE(run.acted) << "ended later, by the clean-up message";
     }
@@ -144,6 +171,7 @@ const std::vector<TCallOut>& DelegateCallOuts()
     static const std::vector<TCallOut> rows = {
         {"OnInit", OnInit, kSenderNotListed, nullptr, nullptr},
         {"OnDestroy", OnDestroy, kSenderEnding, nullptr, nullptr},
+        {"ChildOnDestroy", ChildOnDestroy, kSenderEnding | kHolderEnding, nullptr, nullptr},
         {"OnSize", OnSize, kNoTrait, nullptr, nullptr},
         {"OnEvent", OnEvent, kNoTrait, nullptr, nullptr},
         {"OnNotify", OnNotify, kNoTrait, nullptr, nullptr},

@@ -9,6 +9,7 @@
 #include "Controls/Calendar/CalendarUI.h"
 #include "Controls/Combo/ComboUI.h"
 #include "Controls/Combo/ComboWnd.h"
+#include "Core/HorizontalLayoutUI.h"
 #include "DispatchRows.h"
 #include "DispatchTable.h"
 #include "SkinUITestSupport.h"
@@ -151,6 +152,7 @@ CCalendarUI* AddCalendar(CCaseRun& run)
 void CalendarNextYear(CCaseRun& run)
 {
     CCalendarUI* calendar = AddCalendar(run);
+    const int year = calendar->GetCurrentYear();
     run.ActOnNotify(L"OnCalendarNextYear", calendar);
     if (run.ByMessage())
         ClickOn(run, calendar->GetNextYearButton());
@@ -158,8 +160,59 @@ void CalendarNextYear(CCaseRun& run)
         calendar->GetNextYearButton()->Activate();
     run.ExpectTheEnd();
     if (run.SenderKept()) {
-        EXPECT_EQ(2027, calendar->GetCurrentYear());
+        EXPECT_EQ(year + 1, calendar->GetCurrentYear());
     }
+}
+
+// The calendar turns to the year before and reports
+// "OnCalendarLastYear".
+void CalendarLastYear(CCaseRun& run)
+{
+    CCalendarUI* calendar = AddCalendar(run);
+    const int year = calendar->GetCurrentYear();
+    run.ActOnNotify(L"OnCalendarLastYear", calendar);
+    if (run.ByMessage())
+        ClickOn(run, calendar->GetLastYearButton());
+    else
+        calendar->GetLastYearButton()->Activate();
+    run.ExpectTheEnd();
+    if (run.SenderKept()) {
+        EXPECT_EQ(year - 1, calendar->GetCurrentYear());
+    }
+}
+
+// The title shows the month panel; a month picked (clicked, or activated
+// by the program) turns the calendar to it, which reports "OnSelectMonth".
+void CalendarSelectMonth(CCaseRun& run)
+{
+    CCalendarUI* calendar = AddCalendar(run);
+    run.ActOnNotify(L"OnSelectMonth", calendar);
+    calendar->GetTitleButton()->Activate();
+    run.Settle();
+    // March: the second month of the first column.
+    CContainerUI* months = static_cast<CContainerUI*>(calendar->GetMonthPanel()->GetItemAt(0));
+    CControlUI* march = months->GetItemAt(1);
+    if (run.ByMessage())
+        ClickOn(run, march);
+    else
+        march->Activate();
+    run.ExpectTheEnd();
+    if (run.does == TDoes::kNothing) {
+        EXPECT_NE(nullptr, wcsstr(calendar->GetTitleButton()->GetText().GetData(), L"-03")) << "not turned to March";
+    }
+}
+
+// Today's button (clicked, or activated by the program) turns the
+// calendar to today and queues "OnToday", heard as the queue goes out.
+void CalendarToday(CCaseRun& run)
+{
+    CCalendarUI* calendar = AddCalendar(run);
+    run.ActOnNotify(L"OnToday", calendar);
+    if (run.ByMessage())
+        ClickOn(run, calendar->GetTodayButton());
+    else
+        calendar->GetTodayButton()->Activate();
+    run.ExpectTheEnd();
 }
 
 // A day picked (clicked, or activated by the program): the calendar
@@ -197,6 +250,9 @@ const std::vector<TCallOut>& DropDownCallOuts()
         {"ComboItemSelect", ComboItemSelect, kNoTrait, nullptr, nullptr},
         {"CalendarActivation", CalendarActivation, kNoTrait, nullptr, nullptr},
         {"CalendarNextYear", CalendarNextYear, kNoTrait, nullptr, nullptr},
+        {"CalendarLastYear", CalendarLastYear, kNoTrait, nullptr, nullptr},
+        {"CalendarSelectMonth", CalendarSelectMonth, kNoTrait, nullptr, nullptr},
+        {"CalendarToday", CalendarToday, kNoTrait, nullptr, nullptr},
         {"CalendarDay", CalendarDay, kNoTrait, nullptr, nullptr},
     };
     return rows;

@@ -75,6 +75,22 @@ void EditTextChanged(CCaseRun& run)
     run.ExpectTheEnd();
 }
 
+// The keyboard leaves for no window at all: the native window goes, and
+// the edit keeps its window's focus. A press on it opens the native window
+// again and reports "setfocus".
+void EditFocusAgain(CCaseRun& run)
+{
+    TOpenEdit open = OpenEdit(run, L"");
+    const HWND native = open.edit->GetNativeEditHWND();
+    SetForegroundWindow(GetDesktopWindow());
+    PumpUntil([&] { return !IsWindow(native); }, 1000);
+    run.Settle();
+    ASSERT_EQ(open.edit, run.wnd->pm.GetFocus());
+    run.ActOnNotify(L"setfocus", open.edit);
+    ClickOn(run, open.edit);
+    run.ExpectTheEnd();
+}
+
 // Enter in the native window reports "return".
 void EditReturn(CCaseRun& run)
 {
@@ -107,6 +123,26 @@ void EditRegex(CCaseRun& run)
     else
         open.other->SetFocus();
     run.ExpectTheEnd();
+}
+
+// The keyboard leaves the edit for no window at all: its check waits
+// (the session is held) until the edit goes. Removed (at once, or by the
+// delayed clean-up's message), it checks and reports "OnEditRegex" as it
+// ends.
+void EditHeldCheck(CCaseRun& run)
+{
+    TOpenEdit open = OpenEdit(run, L"regularcheck=\"\\d{3}\"");
+    run.SetSender(open.edit, run.holder);
+    const HWND native = open.edit->GetNativeEditHWND();
+    SetForegroundWindow(GetDesktopWindow());
+    PumpUntilThenFor([&] { return GetFocus() != native; }, 100);
+    ASSERT_FALSE(run.Saw(L"OnEditRegex:E")) << "held, not checked";
+    run.ActOnNotify(L"OnEditRegex", open.edit);
+    run.freed.push_back(open.edit);
+    run.holder->SetDelayedDestroy(run.ByMessage());
+    EXPECT_TRUE(run.holder->Remove(open.edit));
+    run.ExpectTheEnd();
+    EXPECT_TRUE(run.Saw(L"OnEditRegex:E"));
 }
 
 // An edit that polls its text reports "OnEditTimer" at the tick after a
@@ -151,8 +187,10 @@ const std::vector<TCallOut>& InputCallOuts()
         {"ButtonShortcut", ButtonShortcut, kNoTrait, nullptr, kKeyOnly},
         {"EditTextChanged", EditTextChanged, kNoTrait, nullptr, nullptr},
         {"EditReturn", EditReturn, kNoTrait, nullptr, kKeyOnly},
+        {"EditFocusAgain", EditFocusAgain, kNoTrait, nullptr, "only the mouse presses an edit"},
         {"EditKillFocus", EditKillFocus, kNoTrait, nullptr, nullptr},
         {"EditRegex", EditRegex, kNoTrait, nullptr, nullptr},
+        {"EditHeldCheck", EditHeldCheck, kSenderEnding, nullptr, nullptr},
         {"EditTimer", EditTimer, kNoTrait, nullptr, "the edit polls its text on its window's WM_TIMER only"},
         {"RichEditReturn", RichEditReturn, kNoTrait, nullptr, nullptr},
     };

@@ -1,17 +1,14 @@
 // Rows of the dispatch table (DispatchTable.h): the notifications the
-// standard controls send to their window, each heard by the window's
+// standard controls send to their window (the lists' and trees' are in
+// CallOutsLists.cpp), each heard by the window's
 // notifier, which acts. Each is reached by real input, and by the
 // program's own call where one makes it.
 #include "Controls/ButtonUI.h"
-#include "Controls/List/ListHeaderItemUI.h"
-#include "Controls/List/ListLabelElementUI.h"
-#include "Controls/List/ListUI.h"
+#include "Controls/GifLabelUI.h"
 #include "Controls/OptionUI.h"
 #include "Controls/ScrollBarUI.h"
 #include "Controls/SliderUI.h"
 #include "Controls/TextUI.h"
-#include "Controls/Tree/TreeNodeUI.h"
-#include "Controls/Tree/TreeViewUI.h"
 #include "Core/TabLayoutUI.h"
 #include "DispatchRows.h"
 #include "DispatchTable.h"
@@ -20,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace SkinUI;
 
@@ -60,80 +58,6 @@ void OptionSelected(CCaseRun& run)
         EXPECT_TRUE(second->IsSelected());
         EXPECT_FALSE(first->IsSelected());
     }
-}
-
-// A list of eight rows of 24 pixels in 120: it scrolls.
-CListUI* AddList(CCaseRun& run, std::vector<CListLabelElementUI*>* rows = nullptr)
-{
-    CListUI* list = run.Add<CListUI>(L"list", L"float=\"true\" pos=\"10,10,210,130\" vscrollbar=\"true\"");
-    for (int i = 0; i < 8; ++i) {
-        const std::wstring name = L"R" + std::to_wstring(i);
-        CListLabelElementUI* row = run.Add<CListLabelElementUI>(name.c_str(), L"height=\"24\"", list);
-        row->SetText(name.c_str());
-        if (rows) rows->push_back(row);
-    }
-    run.scrolled = list;
-    return list;
-}
-
-// The list reports "itemselect" as a row is clicked, or selected by the
-// program.
-void ListItemSelect(CCaseRun& run)
-{
-    std::vector<CListLabelElementUI*> rows;
-    CListUI* list = AddList(run, &rows);
-    run.SetSender(list);
-    run.Open();
-    run.ActOnNotify(L"itemselect", list);
-    if (run.ByMessage())
-        ClickOn(run, rows[2]);
-    else
-        list->SelectItem(2);
-    run.ExpectTheEnd();
-    if (run.SenderKept()) {
-        EXPECT_EQ(2, list->GetCurSel());
-    }
-}
-
-// A row reports "itemclick" as the mouse presses it.
-void ListItemClick(CCaseRun& run)
-{
-    std::vector<CListLabelElementUI*> rows;
-    CListUI* list = AddList(run, &rows);
-    run.SetSender(rows[1], list);
-    run.Open();
-    run.ActOnNotify(L"itemclick", rows[1]);
-    ClickOn(run, rows[1]);
-    run.ExpectTheEnd();
-}
-
-// A row reports "itemactivate" as it is double-clicked, or activated by
-// the program.
-void ListItemActivate(CCaseRun& run)
-{
-    std::vector<CListLabelElementUI*> rows;
-    CListUI* list = AddList(run, &rows);
-    run.SetSender(rows[1], list);
-    run.Open();
-    run.ActOnNotify(L"itemactivate", rows[1]);
-    if (run.ByMessage())
-        DoubleClickOn(run, rows[1]);
-    else
-        rows[1]->Activate();
-    run.ExpectTheEnd();
-}
-
-// A list's header item reports "headerclick" as the mouse presses it.
-void HeaderClick(CCaseRun& run)
-{
-    CListUI* list = AddList(run);
-    CListHeaderItemUI* column = run.Add<CListHeaderItemUI>(L"H0", L"width=\"100\" height=\"20\" text=\"H0\"", list);
-    run.Add<CListHeaderItemUI>(L"H1", L"width=\"100\" height=\"20\" text=\"H1\"", list);
-    run.SetSender(column);
-    run.Open();
-    run.ActOnNotify(L"headerclick", column);
-    ClickOn(run, column);
-    run.ExpectTheEnd();
 }
 
 // A tab layout of two pages reports "tabselect" as a button bound to it
@@ -243,28 +167,6 @@ void TextLink(CCaseRun& run)
     run.ExpectTheEnd();
 }
 
-// A tree node reports "itemdbclick" as it is double-clicked, which the
-// tree takes to fold the node: a handler of the node's own, after the
-// tree's, acts.
-void TreeNodeDoubleClick(CCaseRun& run)
-{
-    CTreeViewUI* tree = run.Add<CTreeViewUI>(L"tree", L"float=\"true\" pos=\"10,10,260,200\"");
-    CTreeNodeUI* nodes[2] = {};
-    for (int i = 0; i < 2; ++i) {
-        nodes[i] = new CTreeNodeUI;
-        nodes[i]->SetName((L"node" + std::to_wstring(i)).c_str());
-        nodes[i]->SetAttribute(L"text", nodes[i]->GetName().GetData());
-        tree->Add(nodes[i]);
-    }
-    run.SetSender(nodes[0], tree);
-    run.Open();
-    TDelegateHandler onDoubleClick;
-    onDoubleClick.action = [&] { run.Act(); };
-    nodes[0]->OnNotify.Add(THandlerDelegate(&onDoubleClick, &TDelegateHandler::OnNotify, L"itemdbclick", 0));
-    DoubleClickOn(run, nodes[0]->GetItemButton());
-    run.ExpectTheEnd();
-}
-
 // A control's timer: "timer" at each WM_TIMER of its window.
 void ControlTimer(CCaseRun& run)
 {
@@ -305,6 +207,43 @@ void Hover(CCaseRun& run, bool leaves)
 void MouseEnter(CCaseRun& run) { Hover(run, false); }
 void MouseLeave(CCaseRun& run) { Hover(run, true); }
 
+// A container reports "mouseenter" as the pointer comes over it.
+void ContainerEnter(CCaseRun& run)
+{
+    CContainerUI* box = run.Add<CContainerUI>(L"box", L"float=\"true\" pos=\"20,20,220,120\" bkcolor=\"#FFCCCCCC\"");
+    run.SetSender(box);
+    run.Open();
+    run.ActOnNotify(L"mouseenter", box);
+    const POINT at = Centre(box->GetPos());
+    MouseMove(run.hwnd, at.x, at.y);
+    run.ExpectTheEnd();
+}
+
+// A GIF label (here without its animation) reports "mouseenter" as the
+// pointer comes over it.
+void GifLabelEnter(CCaseRun& run)
+{
+    CGifLabelUI* label = run.Add<CGifLabelUI>(L"gif", L"float=\"true\" pos=\"20,20,220,120\" text=\"gif\"");
+    run.SetSender(label);
+    run.Open();
+    run.ActOnNotify(L"mouseenter", label);
+    const POINT at = Centre(label->GetPos());
+    MouseMove(run.hwnd, at.x, at.y);
+    run.ExpectTheEnd();
+}
+
+// A button with a context menu reports "menu" as the right button lets go
+// over it.
+void ButtonMenu(CCaseRun& run)
+{
+    CButtonUI* button = run.Add<CButtonUI>(L"go", L"float=\"true\" pos=\"20,20,120,50\" text=\"Go\" menu=\"true\"");
+    run.SetSender(button);
+    run.Open();
+    run.ActOnNotify(L"menu", button);
+    RightClickOn(run, button);
+    run.ExpectTheEnd();
+}
+
 const char kMouseOnly[] = "only the mouse makes it";
 
 } // namespace
@@ -314,10 +253,6 @@ const std::vector<TCallOut>& NotificationCallOuts()
     static const std::vector<TCallOut> rows = {
         {"ButtonClick", ButtonClick, kNoTrait, nullptr, nullptr},
         {"OptionSelected", OptionSelected, kNoTrait, nullptr, nullptr},
-        {"ListItemSelect", ListItemSelect, kScrolls, nullptr, nullptr},
-        {"ListItemClick", ListItemClick, kScrolls, nullptr, "a row is pressed by the mouse alone"},
-        {"ListItemActivate", ListItemActivate, kScrolls, nullptr, nullptr},
-        {"HeaderClick", HeaderClick, kScrolls, nullptr, "a header item is pressed by the mouse alone"},
         {"TabSelect", TabSelect, kNoTrait, nullptr, nullptr},
         {"WindowInit", WindowInit, kSenderIsRoot, nullptr, nullptr},
         {"FocusSet", FocusSet, kNoTrait, nullptr, nullptr},
@@ -327,12 +262,15 @@ const std::vector<TCallOut>& NotificationCallOuts()
         {"ScrollBarScroll", ScrollBarScroll, kNoTrait, nullptr,
          "a bar reports the user's scrolling only: the program's SetScrollPos does not notify"},
         {"TextLink", TextLink, kNoTrait, nullptr, kMouseOnly},
-        {"TreeNodeDoubleClick", TreeNodeDoubleClick, kNoTrait, nullptr, kMouseOnly},
         {"ControlTimer", ControlTimer, kNoTrait, nullptr, "a control's timer ticks through its window's WM_TIMER only"},
         {"ContextMenu", ContextMenu, kNoTrait, nullptr,
          "a context menu is asked for by the mouse or the menu key, as a message"},
         {"MouseEnter", MouseEnter, kNoTrait, nullptr, "only the pointer makes a control hot"},
         {"MouseLeave", MouseLeave, kNoTrait, nullptr, "only the pointer makes a control hot"},
+        {"ContainerEnter", ContainerEnter, kNoTrait, nullptr, "only the pointer makes a control hot"},
+        {"GifLabelEnter", GifLabelEnter, kNoTrait, nullptr, "only the pointer makes a control hot"},
+        {"ButtonMenu", ButtonMenu, kNoTrait, nullptr,
+         "a context menu is asked for by the mouse or the menu key, as a message"},
     };
     return rows;
 }

@@ -164,20 +164,20 @@ void ChildPlacedByScroll(CCaseRun& run)
 }
 
 // A tab layout selects its second page, bound to a button (clicked) or by
-// the program: the page's control is placed, and its size handler acts.
+// the program: the tab places the page, whose size handler acts.
 void TabPagePlaced(CCaseRun& run)
 {
     CTabLayoutUI* tabs = run.Add<CTabLayoutUI>(L"tabs", L"float=\"true\" pos=\"10,60,390,290\"");
-    CControlUI* shown = nullptr;
+    CContainerUI* page = nullptr;
     for (int i = 0; i < 2; ++i) {
-        CContainerUI* page = run.Add<CContainerUI>((L"page" + std::to_wstring(i)).c_str(), L"", tabs);
-        shown = run.Add<CControlUI>((L"on" + std::to_wstring(i)).c_str(), L"float=\"true\" pos=\"10,10,110,60\"", page);
+        page = run.Add<CContainerUI>((L"page" + std::to_wstring(i)).c_str(), L"", tabs);
+        run.Add<CControlUI>((L"on" + std::to_wstring(i)).c_str(), L"float=\"true\" pos=\"10,10,110,60\"", page);
     }
     CButtonUI* bound = run.Add<CButtonUI>(
         L"bound", L"float=\"true\" pos=\"20,10,120,40\" text=\"Page\" bindtablayoutname=\"tabs\" bindtabindex=\"1\"");
-    run.SetSender(shown);
+    run.SetSender(page);
     run.Open();
-    TArmedSizeHandler onSize(run, shown);
+    TArmedSizeHandler onSize(run, page);
     onSize.armed = true;
     if (run.ByMessage())
         ClickOn(run, bound);

@@ -15,6 +15,11 @@ const char kChildExitCodes[] =
 
 testing::AssertionResult RunCaseInChild(const char* childTest, const char* variable, const std::string& id)
 {
+    // Wine's desktop lives while a process uses it: one that comes and goes
+    // with each child is started for each, a good part of a child's start.
+    // Held by the parent, it stays for them all.
+    static const HWND desktop = GetDesktopWindow();
+    (void)desktop;
     ChildProcess child;
     if (!child.StartSelf(childTest, variable, id)) return testing::AssertionFailure() << "the child did not start";
     return child.WaitForTests(120000);

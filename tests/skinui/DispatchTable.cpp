@@ -17,8 +17,8 @@ bool RemovesFromAHolder(TDoes does)
 
 // The row groups, one per file of rows.
 const TCallOutGroup kGroups[] = {
-    NotificationCallOuts, InputCallOuts,    DelegateCallOuts, TimerCallOuts, StepCallOuts,
-    HostedCallOuts,       DropDownCallOuts, ScrollCallOuts,   WindowCallOuts,
+    NotificationCallOuts, ListCallOuts,   InputCallOuts,  DelegateCallOuts, TimerCallOuts,
+    StepCallOuts,         HostedCallOuts, DropDownCallOuts, ScrollCallOuts, WindowCallOuts,
 };
 
 } // namespace
@@ -56,6 +56,8 @@ const std::vector<TRule>& Rules()
          [](const TCallOut& row, TDoes does) { return Has(row, kSenderNotListed) && does == TDoes::kRemovesSender; }},
         {"the sender's OnDestroy runs once it has left its parent's list: a removal finds nothing",
          [](const TCallOut& row, TDoes does) { return Has(row, kSenderEnding) && does == TDoes::kRemovesSender; }},
+        {"the sender's holder is ending with the sender, out of its own parent's list: a removal finds nothing",
+         [](const TCallOut& row, TDoes does) { return Has(row, kHolderEnding) && does == TDoes::kRemovesParent; }},
         {"no action step runs under the call-out: a property added to the script is one nothing on the stack reads",
          [](const TCallOut& row, TDoes does) { return !Has(row, kRunsStep) && does == TDoes::kAddsProperty; }},
         {"nothing around the sender scrolls",

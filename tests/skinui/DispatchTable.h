@@ -32,6 +32,9 @@ enum TTrait : unsigned {
     kRunsStep = 1u << 4,
     // The call-out names a scrolled container to scroll again.
     kScrolls = 1u << 5,
+    // The sender's holder is ending already, out of its own parent's list
+    // (the sender ends with it).
+    kHolderEnding = 1u << 6,
 };
 
 // A row: one call-out, how a run of it is built, reached and checked
@@ -51,6 +54,7 @@ struct TCallOut {
 // The rows of one concern (a file of rows).
 typedef const std::vector<TCallOut>& (*TCallOutGroup)();
 const std::vector<TCallOut>& NotificationCallOuts();
+const std::vector<TCallOut>& ListCallOuts();
 const std::vector<TCallOut>& InputCallOuts();
 const std::vector<TCallOut>& DelegateCallOuts();
 const std::vector<TCallOut>& TimerCallOuts();
