@@ -13,7 +13,8 @@ thread_local CDecodeBudget* t_current = nullptr;
 } // namespace
 
 CDecodeBudget::CDecodeBudget(uint64_t limit, uint64_t workLimit)
-    : m_limit(limit), m_held(0), m_peak(0), m_refused(0), m_heldWhenRefused(0), m_workLimit(workLimit), m_work(0)
+    : m_limit(limit), m_held(0), m_peak(0), m_refused(0), m_heldWhenRefused(0), m_workLimit(workLimit), m_work(0),
+      m_workRefused(false), m_allocationWork(0)
 {
 }
 
@@ -36,6 +37,14 @@ bool CDecodeBudget::Charge(uint64_t bytes)
     m_held += bytes;
     if (m_held > m_peak) m_peak = m_held;
     return true;
+}
+
+bool CDecodeBudget::Allocate(uint64_t bytes)
+{
+    if (!Charge(bytes)) return false;
+    if (m_allocationWork == 0 || ChargeWork(bytes, m_allocationWork)) return true;
+    Release(bytes);
+    return false;
 }
 
 void CDecodeBudget::Release(uint64_t bytes) { m_held -= bytes <= m_held ? bytes : m_held; }

@@ -48,6 +48,11 @@ private:
     // The most the decoder's buffers hold at once, checked against what is
     // left of the budget.
     TDecodeResult CheckHeld(uint64_t held);
+    // What a PNG's decoder allocates one after another and fills (its
+    // bitmap after them), checked against the work left; then the
+    // allocator charges each buffer's bytes as they come (refused here,
+    // the work before the last buffer is not done in vain).
+    TDecodeResult CheckPngBuffers(uint64_t allocated);
     TDecodeResult ScreenPng();
     TDecodeResult ScreenPsd();
     TDecodeResult ScreenPic();

@@ -17,9 +17,10 @@
 
 namespace SkinUI {
 
-// The most bytes one image file may hold: the decoder's work per byte (a
-// JPEG's entropy-coded data, about 10 ns a byte) stays a fraction of the
-// second an image may take.
+// The most bytes one image file may hold: whatever its structures, the
+// screen's walk over them (and the decoder's over what the budget of work
+// does not count: a BMP's or TGA's rows) stays a fraction of the second an
+// image may take.
 const uint64_t kMaxImageFileBytes = 32ull * 1024 * 1024;
 // The most one decoded image may take (4 bytes a pixel), and the most all
 // the composed frames of one animated GIF may take together.
@@ -61,8 +62,8 @@ inline uint64_t DecodedBytes(uint32_t width, uint32_t height, uint32_t count = 1
 // A refusal's text, printf-style; and bytes as "12.5 MiB" for such texts.
 std::string RefusalText(const char* format, ...);
 std::string Mib(uint64_t bytes);
-// The refusal of an image whose structures (`what`, the subject: "deflate
-// blocks") would take more set-up work than the budget allows.
+// The refusal of an image whose units of work (`what`, the subject:
+// "deflate blocks") would take more work than the budget allows.
 std::string WorkRefusal(const std::string& what, const CDecodeBudget& budget);
 
 // RGBA pixels, 4 bytes each, rows top-down without padding, decoded within
@@ -73,7 +74,7 @@ std::string WorkRefusal(const std::string& what, const CDecodeBudget& budget);
 // stays within it: at the decoded-size limit both fit).
 class CDecodedImage {
 public:
-    explicit CDecodedImage(uint64_t budget = kImageBudgetBytes);
+    explicit CDecodedImage(uint64_t budget = kImageBudgetBytes, uint64_t workBudget = kImageWorkBudget);
     ~CDecodedImage();
     CDecodedImage(const CDecodedImage&) = delete;
     CDecodedImage& operator=(const CDecodedImage&) = delete;

@@ -313,7 +313,7 @@ TEST_F(GifControlTest, TheAnimationsFileIsScreenedBeforeGdiplusGetsIt)
     EXPECT_TRUE(PumpUntil([&] { return log.With("huge.png refused").size() + log.With("clear.gif refused").size() == 2; }))
         << testing::PrintToString(log.Lines());
     EXPECT_EQ(1u, log.With("Image huge.png refused: its header announces 8192 x 8192 pixels").size());
-    EXPECT_EQ(1u, log.With("Image clear.gif refused: its clear codes (").size());
+    EXPECT_EQ(1u, log.With("Image clear.gif refused: its frames' codes and pixels (").size());
     for (CGifAnimUI* refused : {huge, clear}) {
         EXPECT_EQ(0u, refused->GetFrameCount());
         EXPECT_FALSE(HadTimer(refused, CGifAnimUI::kTimerId));

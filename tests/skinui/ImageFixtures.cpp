@@ -26,6 +26,13 @@ void Chunk(std::string& out, const char* type, const std::string& data)
     Put32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
 }
 
+std::string JpegSegment(unsigned char marker, const std::string& body)
+{
+    std::string segment{'\xFF', static_cast<char>(marker), static_cast<char>((body.size() + 2) >> 8),
+                        static_cast<char>((body.size() + 2) & 0xFF)};
+    return segment + body;
+}
+
 namespace {
 
 // LZW codes of a fixed 3-bit width: a clear code before every two pixels

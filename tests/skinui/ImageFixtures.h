@@ -11,6 +11,8 @@ void Put32(std::string& out, uint32_t v);
 void Put32LE(std::string& out, uint32_t v);
 void Put16LE(std::string& out, int v);
 void Chunk(std::string& out, const char* type, const std::string& data);
+// A JPEG segment: its marker, its length, its body.
+std::string JpegSegment(unsigned char marker, const std::string& body);
 
 struct TRgba {
     uint8_t r, g, b, a;

@@ -8,6 +8,7 @@
 
 #include "Core/PaintManagerUI.h"
 #include "Render/GdiPainter.h"
+#include "Render/GifFrames.h"
 #include "Render/GifHandler.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +127,7 @@ TEST_F(ImageLoadTest, GifFramesComposeAndKeepTheirDelays)
         {{0, 0, 2, 2, 0, 0, 2, 2}, 20, true},
         {{3, 0, 0, 0, 0, 0, 0, 0}, 5, true},
     };
-    std::unique_ptr<CGifHandler> gif(CGdiPainter::LoadGifRes(WriteIn(folder, L"anim.gif", MakeGif(4, 2, palette, frames)).c_str()));
+    std::unique_ptr<CGifFrames> gif(CGdiPainter::LoadGifRes(WriteIn(folder, L"anim.gif", MakeGif(4, 2, palette, frames)).c_str()));
     ASSERT_TRUE(gif);
     ASSERT_EQ(3, gif->GetFrameCount());
     EXPECT_EQ(100, gif->GetFrameAt(0)->nDelay);
@@ -139,11 +140,12 @@ TEST_F(ImageLoadTest, GifFramesComposeAndKeepTheirDelays)
     for (int i = 0; i < 3; ++i) EXPECT_EQ(4, gif->GetFrameAt(i)->nWidth);
 
     // Bytes that are not a GIF give an empty frame list.
-    std::unique_ptr<CGifHandler> notGif(
+    std::unique_ptr<CGifFrames> notGif(
         CGdiPainter::LoadGifRes(WriteIn(folder, L"still.png", MakePng(1, 1, {TRgba{1, 2, 3, 255}})).c_str()));
     ASSERT_TRUE(notGif);
     EXPECT_EQ(0, notGif->GetFrameCount());
-    EXPECT_EQ(nullptr, notGif->NextFrame());
+    CGifHandler cursor;
+    EXPECT_EQ(nullptr, cursor.NextFrame(*notGif));
 }
 
 TEST_F(ImageLoadTest, GifFramesRestoreAndClearWhatTheyDisposeOf)
@@ -176,7 +178,7 @@ TEST_F(ImageLoadTest, GifFramesRestoreAndClearWhatTheyDisposeOf)
         const std::string bytes = MakeGif(4, 2, palette,
                                           {frame({1, 1, 1, 1, 1, 1, 1, 1}, 1, 0, 0, 4, 2),
                                            frame({2, 2, 2, 2}, c.disposal, 1, 0, 2, 2), frame({3}, 1, 3, 0, 1, 1)});
-        std::unique_ptr<CGifHandler> gif(CGdiPainter::LoadGifRes(WriteIn(folder, L"dispose.gif", bytes).c_str()));
+        std::unique_ptr<CGifFrames> gif(CGdiPainter::LoadGifRes(WriteIn(folder, L"dispose.gif", bytes).c_str()));
         ASSERT_TRUE(gif);
         ASSERT_EQ(3, gif->GetFrameCount()) << c.disposal;
         EXPECT_EQ((std::vector<DWORD>{R, B, B, R, R, B, B, R}), PixelsOf(gif->GetFrameAt(1))) << c.disposal;
@@ -196,7 +198,7 @@ TEST_F(ImageLoadTest, ImagesAnnouncingMoreThanTheLimitAreRefusedWithALogLine)
     const std::wstring png = WriteIn(folder, L"huge.png", MakePngHeader(8192, 8192));
     const std::wstring gif = WriteIn(folder, L"huge.gif", MakeGif(32767, 16383, palette, {dot}));
     EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(png.c_str(), nullptr, 0));
-    std::unique_ptr<CGifHandler> frames(CGdiPainter::LoadGifRes(gif.c_str()));
+    std::unique_ptr<CGifFrames> frames(CGdiPainter::LoadGifRes(gif.c_str()));
     ASSERT_TRUE(frames);
     EXPECT_EQ(0, frames->GetFrameCount());
     // Through the paint manager: treated as missing.
@@ -220,7 +222,7 @@ TEST_F(ImageLoadTest, ImagesWhoseDecodingWouldPassTheLimitsAreRefusedWithALogLin
     const std::wstring gif = WriteIn(folder, L"woven.gif", MakeGif(1, 1, palette, std::vector<TGifFrame>(20, woven)));
     EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(png.c_str(), nullptr, 0));
     EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(jpeg.c_str(), nullptr, 0));
-    std::unique_ptr<CGifHandler> frames(CGdiPainter::LoadGifRes(gif.c_str()));
+    std::unique_ptr<CGifFrames> frames(CGdiPainter::LoadGifRes(gif.c_str()));
     ASSERT_TRUE(frames);
     EXPECT_EQ(0, frames->GetFrameCount());
     for (const char* line : {"inflating.png refused: its data inflates past the 0.0 MiB its 1 x 1 pixels need",
@@ -267,7 +269,7 @@ TEST_F(ImageLoadTest, SkinFolderZipAndZipInMemory)
     ASSERT_TRUE(zipped);
     EXPECT_EQ(expected, PixelsOf(zipped.get()));
     EXPECT_TRUE(zipped->bAlpha);
-    std::unique_ptr<CGifHandler> frames(CGdiPainter::LoadGifRes(L"anim.gif"));
+    std::unique_ptr<CGifFrames> frames(CGdiPainter::LoadGifRes(L"anim.gif"));
     ASSERT_TRUE(frames);
     ASSERT_EQ(2, frames->GetFrameCount());
     EXPECT_EQ((std::vector<DWORD>{0xFFFF0000, 0xFF00FF00}), PixelsOf(frames->GetFrameAt(1)));
@@ -308,30 +310,31 @@ TEST(GifHandlerTest, StepsForwardsBackwardsLoopingOrNot)
         {true, true, 0, {0, 2, 1, 0, 2}},
         {true, false, 2, {2, 1, 0, 0, 0}},
     };
+    CGifFrames frames;
+    std::vector<const TImageInfo*> added;
+    for (int i = 0; i < 3; ++i) {
+        TImageInfo* frame = new TImageInfo();
+        added.push_back(frame);
+        ASSERT_TRUE(frames.AddFrame(frame));
+    }
     for (const Case& c : cases) {
         CGifHandler gif;
-        std::vector<TImageInfo*> frames;
-        for (int i = 0; i < 3; ++i) {
-            frames.push_back(new TImageInfo());
-            ASSERT_TRUE(gif.AddFrame(frames.back()));
-        }
         gif.SetReverse(c.reverse);
         gif.SetLoop(c.loop);
         gif.SetCurrentIndex(c.start);
         std::vector<int> shown;
         for (size_t i = 0; i < c.shown.size(); ++i) {
-            TImageInfo* frame = gif.NextFrame();
-            shown.push_back(static_cast<int>(std::find(frames.begin(), frames.end(), frame) - frames.begin()));
+            const TImageInfo* frame = gif.NextFrame(frames);
+            shown.push_back(static_cast<int>(std::find(added.begin(), added.end(), frame) - added.begin()));
         }
         EXPECT_EQ(c.shown, shown) << "reverse " << c.reverse << " loop " << c.loop;
     }
 
+    CGifFrames none;
     CGifHandler empty;
-    EXPECT_EQ(nullptr, empty.NextFrame());
+    EXPECT_EQ(nullptr, empty.NextFrame(none));
     CGifHandler stopped;
-    stopped.AddFrame(new TImageInfo());
-    stopped.AddFrame(new TImageInfo());
     stopped.SetStopped(true);
-    EXPECT_EQ(nullptr, stopped.NextFrame());
+    EXPECT_EQ(nullptr, stopped.NextFrame(frames));
     EXPECT_EQ(0, stopped.GetCurrentIndex()) << "a stopped handler does not move";
 }
