@@ -9,10 +9,11 @@
 #       runs every input of <dir>/replay once (inputs too large to keep in
 #       the tree, made at each run), artifacts into <dir>/replay-artifacts/;
 #       output to <dir>/replay.log, exit code to <dir>/replay.rc
-#   fuzz_replay_verdict <name> <dir>
+#   fuzz_replay_verdict <name> <dir> [option...]
 #       returns 0 only when that replay ended with code 0 after running
-#       every one of its inputs (their count in fuzz_replayed); else sets
-#       fuzz_result to why
+#       every one of its inputs (their count in fuzz_replayed), and, given
+#       its -rss_limit_mb, within it (libFuzzer does not watch the memory
+#       of inputs run as files); else sets fuzz_result to why
 #   fuzz_target_verdict <name> <dir> <option...>
 #       sets fuzz_result to one line on the run ("<name> N inputs, ..." or
 #       "<name> FAILED ...") and fuzz_found to the findings' paths, and
@@ -34,13 +35,17 @@ fuzz_target_run() { # <binary> <dir> <seconds> <option...>
 fuzz_target_replay() { # <binary> <dir> <seconds> <option...>
   local binary=$1 dir=$2 seconds=$3 rc=0
   shift 3
-  timeout -k 10 $((seconds + 60)) "$binary" "$@" -timeout_exitcode=70 \
+  timeout -k 10 $((seconds + 60)) "$binary" "$@" -timeout_exitcode=70 -print_final_stats=1 \
     -artifact_prefix="$dir/replay-artifacts/" "$dir/replay"/* >"$dir/replay.log" 2>&1 || rc=$?
   echo "$rc" >"$dir/replay.rc"
 }
 
-fuzz_replay_verdict() { # <name> <dir>
-  local name=$1 dir=$2 rc inputs
+fuzz_replay_verdict() { # <name> <dir> [option...]
+  local name=$1 dir=$2 rc inputs option limit="" peak
+  shift 2
+  for option in "$@"; do
+    case "$option" in -rss_limit_mb=*) limit=${option#-rss_limit_mb=} ;; esac
+  done
   rc=$(cat "$dir/replay.rc" 2>/dev/null || echo "no exit code")
   inputs=$(find "$dir/replay" -type f | wc -l)
   # libFuzzer says "Executed <file> in N ms" after each input it ran.
@@ -51,6 +56,11 @@ fuzz_replay_verdict() { # <name> <dir>
   fi
   if [ "$inputs" = 0 ] || [ "${fuzz_replayed:-0}" != "$inputs" ]; then
     fuzz_result="$name FAILED: exit code 0, but ${fuzz_replayed:-0} of $inputs generated regressions ran"
+    return 1
+  fi
+  peak=$(sed -n 's/^stat::peak_rss_mb: *//p' "$dir/replay.log" | tail -n 1)
+  if [ -n "$limit" ] && { [ -z "$peak" ] || [ "$peak" -gt "$limit" ]; }; then
+    fuzz_result="$name FAILED: the generated regressions peaked at ${peak:-an unknown} MiB, over their $limit MiB"
     return 1
   fi
 }

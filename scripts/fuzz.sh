@@ -119,11 +119,14 @@ image_limits="-timeout=10 -rss_limit_mb=544 -malloc_limit_mb=200 -print_final_st
 # The regressions too large to keep or to fit a corpus's inputs (1 to 32
 # MiB): a generator makes them at every run, and each is replayed once
 # first, in the target's turn, its fuzzing getting what the replay left of
-# the turn. The images' are the decoder's set-up work, structure after
-# structure; they keep the goal an image has in the fuzz target, 3 s.
-# One line a target: name | generator (given a folder) | libFuzzer options.
+# the turn. The images' are the decoder's work, structure after structure
+# (--work), or code, tree and buffer after another (--dear); they keep the
+# goal an image has in the fuzz target, 3 s and 300 MiB.
+# One line a generator: name | generator (given a folder) | libFuzzer
+# options. A target's lines make one replay, with the options they share.
 replays=(
-  "ImageFuzz | python3 tests/skinui/Image/make_image_seeds.py --work | -timeout=3 -rss_limit_mb=544 -malloc_limit_mb=200"
+  "ImageFuzz | python3 tests/skinui/Image/make_image_seeds.py --work | -timeout=3 -rss_limit_mb=300 -malloc_limit_mb=200"
+  "ImageFuzz | python3 tests/skinui/Image/make_image_seeds.py --dear | -timeout=3 -rss_limit_mb=300 -malloc_limit_mb=200"
 )
 
 # One line a target: name | seeder (given the corpus folder) | libFuzzer options.
@@ -148,7 +151,11 @@ for line in "${targets[@]}"; do
   for replay in "${replays[@]}"; do
     IFS='|' read -r replay_name replay_generator replay_given <<<"$replay"
     [ "$(trim "$replay_name")" = "$name" ] || continue
-    generator=$(trim "$replay_generator") replay_opts=$(trim "$replay_given")
+    if [ -n "$generator" ] && [ "$replay_opts" != "$(trim "$replay_given")" ]; then
+      echo "fuzz: FAILED: the replays of $name differ in their options"
+      exit 1
+    fi
+    generator="$generator${generator:+;}$(trim "$replay_generator")" replay_opts=$(trim "$replay_given")
   done
   generators+=("$generator"); replay_options+=("$replay_opts")
 done
@@ -212,12 +219,15 @@ for i in "${!names[@]}"; do
     left=$each
     if [ -n "${generators[$i]}" ]; then
       mkdir -p "$dir/replay" "$dir/replay-artifacts"
-      if ! ${generators[$i]} "$dir/replay" >"$dir/replay.log" 2>&1; then
-        # The replay's verdict reads this log: nothing was run.
-        echo "fuzz: the generator of the replays failed: ${generators[$i]}" >>"$dir/replay.log"
-        echo 1 >"$dir/replay.rc"
-        exit 0
-      fi
+      IFS=';' read -r -a target_generators <<<"${generators[$i]}"
+      for generator in "${target_generators[@]}"; do
+        if ! $generator "$dir/replay" >>"$dir/replay.log" 2>&1; then
+          # The replay's verdict reads this log: nothing was run.
+          echo "fuzz: the generator of the replays failed: $generator" >>"$dir/replay.log"
+          echo 1 >"$dir/replay.rc"
+          exit 0
+        fi
+      done
       started=$SECONDS
       # shellcheck disable=SC2086 # options are words
       fuzz_target_replay "$build/bin/${names[$i]}" "$dir" "$each" ${replay_options[$i]}
@@ -238,12 +248,13 @@ status=0
 results=()
 for i in "${!names[@]}"; do
   name=${names[$i]} dir="$work/${names[$i]}"
-  if [ -f "$dir/replay.rc" ] && ! fuzz_replay_verdict "$name" "$dir"; then
+  # shellcheck disable=SC2086 # options are words
+  if [ -f "$dir/replay.rc" ] && ! fuzz_replay_verdict "$name" "$dir" ${replay_options[$i]}; then
     # The input the replay stopped on: the one it ran last.
     stopped=$(sed -n 's/^Running: //p' "$dir/replay.log" | tail -n 1)
     echo "== $name: a generated regression failed ($(basename "${stopped:-?}")); the end of the replay's log:"
     tail -n 30 "$dir/replay.log"
-    echo "== $name: made again by: ${generators[$i]} <folder>"
+    echo "== $name: made again by: ${generators[$i]//;/ <folder>; } <folder>"
     mkdir -p "$build/findings/$name"
     cp "$dir/replay-artifacts/"* "$build/findings/$name/" 2>/dev/null || true
     results+=("$fuzz_result")

@@ -41,6 +41,9 @@ void CGifPlayback::Load(const wchar_t* name)
     m_bMissing = false;
     m_bAdvancePending = false;
     m_Cursor.Reset();
+    // In a window the frames are looked up at once, ready when the control
+    // first shows; otherwise when they are first needed.
+    Frames();
     m_pOwner->Invalidate();
 }
 

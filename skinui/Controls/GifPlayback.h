@@ -38,7 +38,8 @@ public:
 
     // Drops the current GIF (timer killed, armed delay 0, the cursor back
     // at the start) and names another; the owner repaints. Its frames are
-    // looked up when they are first needed. A null name does nothing.
+    // looked up at once when the owner has a manager, else when they are
+    // first needed. A null name does nothing.
     void Load(const wchar_t* name);
     // Frames to play: a GIF named, loaded, with at least one frame.
     bool HasGif();
