@@ -402,10 +402,11 @@ uint64_t QuantTables(const unsigned char* data, size_t from, size_t end)
 }
 
 // The markers are walked by their lengths, so payload bytes are never read
-// as markers; entropy-coded data is skipped byte by byte, and a marker in
-// it ends it, as for the decoder. Each structure's set-up work is charged
-// to `budget` as it is met, those before the frame header twice (the
-// decoder's header reader builds them as well).
+// as markers; entropy-coded data is skipped byte by byte (and counted, for
+// the caller to charge), and a marker in it ends it, as for the decoder.
+// Each structure's set-up work is charged to `budget` as it is met, those
+// before the frame header twice (the decoder's header reader builds them
+// as well).
 TJpegSurvey SurveyJpeg(const unsigned char* data, size_t size, size_t at, CDecodeBudget& budget)
 {
     TJpegSurvey survey;

@@ -6,10 +6,11 @@
 // holds is bounded where it allocates (CDecodeBudget); the screen refuses
 // early what would pass that budget by the decoder's own buffers, and
 // refuses what memory cannot see: work out of proportion to the bytes (a
-// PNG's inflated data, a JPEG's scans, a PIC's packets), files the decoder
-// reads otherwise than their format says (a zlib stream with an error, a
-// JPEG with a second frame header, a PSD without channels) and inputs it
-// would mishandle (or, for a PSD, hands them over made safe).
+// PNG's inflated data and deflate blocks, a JPEG's codes and scans, a
+// PIC's packets; charged to the budget's work unit by unit), files the
+// decoder reads otherwise than their format says (a zlib stream with an
+// error, a JPEG with a second frame header, a PSD without channels) and
+// inputs it would mishandle (or, for a PSD, hands them over made safe).
 #include <stddef.h>
 #include <stdint.h>
 

@@ -2,10 +2,11 @@
 // The glue to stb_image: decodes skin images held in memory (PNG, JPEG, BMP,
 // TGA, PSD, PIC) to 8-bit RGBA through its public API, and GIFs through our
 // own frame decoding (CGifComposer), so stb_image never decodes one. Every
-// block stb_image allocates is charged to the image's memory budget
-// (CDecodeBudget), which refuses past its limit; the size an image
-// announces, and the work its decoding would take, are checked first
-// (CImageScreen). Nothing here knows about bitmaps; the render engine
+// block stb_image allocates is charged to the image's budget
+// (CDecodeBudget), which refuses past its limit of memory (and, where the
+// screen says a buffer's bytes are the decoder's work, of work); the size
+// an image announces, and the work its decoding would take, are checked
+// first (CImageScreen). Nothing here knows about bitmaps; the render engine
 // converts the pixels.
 #include <stddef.h>
 #include <stdint.h>

@@ -2,7 +2,9 @@
  * accepts every input, and with PONDRA_PROBE_MODE=exit-first ends the
  * process with code 0 on its first input, past libFuzzer's exit handler, as
  * code under test that calls _exit (or a library that ends the process)
- * would. libFuzzer then prints no result of its own and exits with 0. */
+ * would. libFuzzer then prints no result of its own and exits with 0. With
+ * PONDRA_PROBE_MODE=hold-64mib each input holds 64 MiB for a moment, in
+ * blocks of 1 MiB (none past a limit of libFuzzer's on one allocation). */
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -14,6 +16,14 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* mode = getenv("PONDRA_PROBE_MODE");
     if (mode && strcmp(mode, "exit-first") == 0)
         _exit(0);
+    if (mode && strcmp(mode, "hold-64mib") == 0) {
+        char* blocks[64];
+        for (int i = 0; i < 64; ++i) {
+            blocks[i] = malloc(1 << 20);
+            if (blocks[i]) memset(blocks[i], i + 1, 1 << 20);
+        }
+        for (int i = 0; i < 64; ++i) free(blocks[i]);
+    }
     (void)data;
     (void)size;
     return 0;

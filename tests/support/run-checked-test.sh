@@ -152,13 +152,14 @@ if [ $windows = 0 ]; then
     }
     fuzz_row "a fuzz target that runs its time" pass ""
     fuzz_row "a fuzz target that ends with code 0 on its first input" fail exit-first
-    replay_row() { # <label> <pass|fail> <mode>: the replay of inputs made at the run
-      local label=$1 want=$2 dir=$scratch/replay-$3 got
+    replay_row() { # <label> <pass|fail> <mode> [option...]: the replay of inputs made at the run
+      local label=$1 want=$2 mode=$3 dir=$scratch/replay-$3${4:-} got
+      shift 3
       mkdir -p "$dir/replay" "$dir/replay-artifacts"
       printf 'one' >"$dir/replay/one"
       printf 'two' >"$dir/replay/two"
-      PONDRA_PROBE_MODE=$3 fuzz_target_replay "$scratch/FuzzProbe" "$dir" 10 -timeout=3
-      if fuzz_replay_verdict FuzzProbe "$dir"; then got=pass; else got=fail; fi
+      PONDRA_PROBE_MODE=$mode fuzz_target_replay "$scratch/FuzzProbe" "$dir" 10 -timeout=3 "$@"
+      if fuzz_replay_verdict FuzzProbe "$dir" -timeout=3 "$@"; then got=pass; else got=fail; fi
       if [ "$got" = "$want" ]; then
         echo "ok: $label: the fuzz step reports $got"
       else
@@ -168,6 +169,10 @@ if [ $windows = 0 ]; then
     }
     replay_row "a replay of generated inputs" pass ""
     replay_row "a replay that ends with code 0 on its first input" fail exit-first
+    # libFuzzer watches no memory of inputs given as files: the verdict
+    # reads the peak the replay reports.
+    replay_row "a replay that holds 64 MiB, within 200 MiB" pass hold-64mib -rss_limit_mb=200
+    replay_row "a replay that holds 64 MiB, over 40 MiB" fail hold-64mib -rss_limit_mb=40
   fi
 fi
 exit $((failures > 0))

@@ -173,16 +173,18 @@ TEST(TraySkinImageCost, OneGifNamedByAHundredControlsIsTriedOnce)
         HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, program->Pid());
         ASSERT_NE(nullptr, process);
         // The first answer: the settings page opens at a click. The
-        // controls were asked for the GIF by then (they paint first).
+        // controls were asked for the GIF by then (they paint first). It
+        // comes about as soon as with the background's: within 5 s more.
         EXPECT_TRUE(program->WaitForWindowVisible(true, 40000));
         EXPECT_TRUE(program->WaitForPage(0, 40000));
-        const int bound = reference ? static_cast<int>(reference) + 5000 : 40000;
         EXPECT_TRUE(program->Click("configbtn"));
-        const int left = bound - static_cast<int>(GetTickCount64() - started);
-        const bool answered = program->WaitForPage(4, left > 0 ? left : 0);
+        EXPECT_TRUE(program->WaitForPage(4, 40000));
         const ULONGLONG firstAnswer = GetTickCount64() - started;
-        EXPECT_TRUE(answered) << "no answer within 5 s more than the background's " << reference << " ms";
-        if (!reference) reference = firstAnswer;
+        if (reference) {
+            EXPECT_LE(firstAnswer, reference + 5000) << "ms to the first answer; as a background: " << reference;
+        } else {
+            reference = firstAnswer;
+        }
         printf("%s: first answer %llu ms after the start (as a background: %llu ms)\n", skin.what,
                static_cast<unsigned long long>(firstAnswer), static_cast<unsigned long long>(reference));
         EXPECT_TRUE(QuietBy40s(process, started)) << "busy 40 s after the start";
