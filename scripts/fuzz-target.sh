@@ -7,13 +7,17 @@
 #       to <dir>/rc
 #   fuzz_target_replay <binary> <dir> <seconds> <option...>
 #       runs every input of <dir>/replay once (inputs too large to keep in
-#       the tree, made at each run), artifacts into <dir>/replay-artifacts/;
-#       output to <dir>/replay.log, exit code to <dir>/replay.rc
+#       the tree, made at each run), each in a process of its own (so the
+#       memory it holds is its own, not what the inputs before it left),
+#       all within <seconds> and a minute, artifacts into
+#       <dir>/replay-artifacts/; output to <dir>/replay.log, the first
+#       failing exit code (or 0) to <dir>/replay.rc
 #   fuzz_replay_verdict <name> <dir> [option...]
 #       returns 0 only when that replay ended with code 0 after running
 #       every one of its inputs (their count in fuzz_replayed), and, given
-#       its -rss_limit_mb, within it (libFuzzer does not watch the memory
-#       of inputs run as files); else sets fuzz_result to why
+#       its -rss_limit_mb, each within it (libFuzzer samples the memory of
+#       an input run as a file once a second: a shorter peak passes it);
+#       else sets fuzz_result to why
 #   fuzz_target_verdict <name> <dir> <option...>
 #       sets fuzz_result to one line on the run ("<name> N inputs, ..." or
 #       "<name> FAILED ...") and fuzz_found to the findings' paths, and
@@ -33,10 +37,18 @@ fuzz_target_run() { # <binary> <dir> <seconds> <option...>
 }
 
 fuzz_target_replay() { # <binary> <dir> <seconds> <option...>
-  local binary=$1 dir=$2 seconds=$3 rc=0
+  local binary=$1 dir=$2 end=$((SECONDS + $3 + 60)) rc=0 input
   shift 3
-  timeout -k 10 $((seconds + 60)) "$binary" "$@" -timeout_exitcode=70 -print_final_stats=1 \
-    -artifact_prefix="$dir/replay-artifacts/" "$dir/replay"/* >"$dir/replay.log" 2>&1 || rc=$?
+  : >"$dir/replay.log"
+  for input in "$dir/replay"/*; do
+    if [ "$SECONDS" -ge "$end" ]; then
+      rc=124
+      break
+    fi
+    timeout -k 10 $((end - SECONDS)) "$binary" "$@" -timeout_exitcode=70 -print_final_stats=1 \
+      -artifact_prefix="$dir/replay-artifacts/" "$input" >>"$dir/replay.log" 2>&1 || rc=$?
+    [ "$rc" = 0 ] || break
+  done
   echo "$rc" >"$dir/replay.rc"
 }
 
@@ -58,7 +70,7 @@ fuzz_replay_verdict() { # <name> <dir> [option...]
     fuzz_result="$name FAILED: exit code 0, but ${fuzz_replayed:-0} of $inputs generated regressions ran"
     return 1
   fi
-  peak=$(sed -n 's/^stat::peak_rss_mb: *//p' "$dir/replay.log" | tail -n 1)
+  peak=$(sed -n 's/^stat::peak_rss_mb: *//p' "$dir/replay.log" | sort -n | tail -n 1)
   if [ -n "$limit" ] && { [ -z "$peak" ] || [ "$peak" -gt "$limit" ]; }; then
     fuzz_result="$name FAILED: the generated regressions peaked at ${peak:-an unknown} MiB, over their $limit MiB"
     return 1
