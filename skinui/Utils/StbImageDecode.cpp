@@ -120,8 +120,8 @@ std::string WorkRefusal(const std::string& what, const CDecodeBudget& budget)
 }
 
 CDecodedImage::CDecodedImage(uint64_t budget, uint64_t workBudget)
-    : m_budget(budget, workBudget), m_pixels(nullptr), m_canvas(nullptr, [](unsigned char* p) { free(p); }), m_canvasCharge(0),
-      m_width(0), m_height(0), m_bitmap(0)
+    : m_budget(budget, workBudget), m_pixels(nullptr), m_canvas(nullptr, [](unsigned char* p) { free(p); }),
+      m_canvasCharge(0), m_width(0), m_height(0), m_bitmap(0)
 {
 }
 
@@ -146,8 +146,7 @@ TDecodeResult CDecodedImage::FailedOrRefused(int width, int height, const char* 
     m_width = width;
     m_height = height;
     if (m_budget.Refused() == 0) {
-        m_refusal = WorkRefusal(RefusalText("buffers (%s asked for by %s)", Mib(m_budget.Peak()).c_str(), who),
-                                m_budget);
+        m_refusal = WorkRefusal(RefusalText("buffers, all that %s allocated one after another,", who), m_budget);
         return DECODE_TOO_LARGE;
     }
     m_refusal = RefusalText("%s asked for %s more while it held %s, more than the %s an image may hold", who,
