@@ -56,35 +56,24 @@ function(pondra_library name)
   target_link_libraries(${name} PUBLIC pondra_options ${A_LIBS})
 endfunction()
 
-# pondra_checked_run(<out var> <entry name> [MAY_SKIP_ALL] COMMAND <command...>)
-# The command line that runs a test program so that it passes only when
-# gtest selected at least one test, ran every selected test and all passed,
-# not every one of them skipped itself (unless MAY_SKIP_ALL), and its exit
-# code is 0 (tests/support/run-checked.sh): a program that ends early with
-# code 0, crashes after its summary, selects nothing or skips everything
-# fails.
-function(pondra_checked_run out entry)
-  cmake_parse_arguments(A "MAY_SKIP_ALL" "" "COMMAND" ${ARGN})
-  set(run sh ${PROJECT_SOURCE_DIR}/tests/support/run-checked.sh --name ${entry})
-  if(WIN32)
-    list(APPEND run --windows)
-  endif()
-  if(A_MAY_SKIP_ALL)
-    list(APPEND run --may-skip-all)
-  endif()
-  set(${out} ${run} ${A_COMMAND} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/PondraTests.cmake)
 
-# pondra_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK name ...] [MAY_SKIP_ALL])
-# One test program is one ctest entry; under cross-compilation ctest runs
-# it through Wine (CMAKE_CROSSCOMPILING_EMULATOR). Programs that share a
-# RESOURCE_LOCK never run at the same time. RESOURCE_LOCK display marks a
-# program that needs a screen and pointer of its own (it moves the mouse,
-# types, reads the screen): it gets one of the run's displays to itself.
-# MAY_SKIP_ALL: the program passes even when every test skipped itself (the
-# test command's summary then says so); without it that fails.
+# pondra_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK name ...] [MAY_SKIP_ALL]
+#             [SHARDS <n> | FILTERS <filter>...])
+# A GoogleTest program and its ctest entries (PondraTests.cmake): one entry
+# running all of its tests, or the split given (SHARDS, FILTERS). Under
+# cross-compilation ctest runs it through Wine
+# (CMAKE_CROSSCOMPILING_EMULATOR). Programs that share a RESOURCE_LOCK never
+# run at the same time. RESOURCE_LOCK display marks a program that needs a
+# screen and pointer of its own (it moves the mouse, types, reads the
+# screen): it gets one of the run's displays to itself.
 function(pondra_test name)
-  cmake_parse_arguments(A "MAY_SKIP_ALL" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
+  # The entries' arguments are named too, so that none of them is taken
+  # for a source or a library; they go on to pondra_test_entries as given.
+  cmake_parse_arguments(A "MAY_SKIP_ALL" "TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS;RESOURCE_LOCK;FILTERS" ${ARGN})
+  if(A_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "pondra_test(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
+  endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE pondra_options pondra_testmain ${A_LIBS})
   if(WIN32)
@@ -92,33 +81,55 @@ function(pondra_test name)
     # test's own sources are not optimised, which saves a third of their
     # compile time in the cross build.
     target_compile_options(${name} PRIVATE -O0)
-  endif()
-  set(may_skip_all)
-  if(A_MAY_SKIP_ALL)
-    set(may_skip_all MAY_SKIP_ALL)
-  endif()
-  pondra_checked_run(run ${name} ${may_skip_all} COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
-  add_test(NAME ${name} COMMAND ${run})
-  if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 300)
-  endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
-  if(NOT WIN32)
+    set(environment)
+  else()
     # Native tests keep their data folders (log files, settings) in the build tree.
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/testdata")
+    set(environment ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/testdata")
   endif()
-  if(A_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
+  set(entries)
+  if(A_MAY_SKIP_ALL)
+    list(APPEND entries MAY_SKIP_ALL)
   endif()
-  # "display" is not a lock: the test run offers several displays (each in
-  # a Wine environment of its own) and ctest gives the program one of them
-  # (tests/support/wine-run.sh).
-  if("display" IN_LIST A_RESOURCE_LOCK)
-    list(REMOVE_ITEM A_RESOURCE_LOCK display)
-    set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS "display:1")
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "PONDRA_NEEDS_DISPLAY=1")
-  endif()
-  if(A_RESOURCE_LOCK)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCE_LOCK}")
-  endif()
+  foreach(key TIMEOUT SHARDS)
+    if(A_${key})
+      list(APPEND entries ${key} ${A_${key}})
+    endif()
+  endforeach()
+  foreach(key LABELS RESOURCE_LOCK FILTERS)
+    if(DEFINED A_${key})
+      list(APPEND entries ${key} ${A_${key}})
+    endif()
+  endforeach()
+  pondra_test_entries(${name} ${entries} ${environment})
 endfunction()
+
+# pondra_fuzz_target(<name> SOURCES ... [LIBS ...] SEEDER <command> OPTIONS <libFuzzer option>...)
+# A libFuzzer target (PONDRA_FUZZ builds only; scripts/fuzz.sh builds them
+# with clang): the fuzz step builds and runs every target declared here,
+# with its options, from the list <build>/pondra-fuzz-targets.list
+# ("<name> | <seeder> | <options>" a line). SEEDER fills the corpus folder
+# it is given (a function of scripts/fuzz.sh, or a command run from the
+# repository).
+function(pondra_fuzz_target name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;SEEDER;OPTIONS" ${ARGN})
+  if(NOT PONDRA_FUZZ)
+    return()
+  endif()
+  if(NOT A_SEEDER OR NOT A_OPTIONS)
+    message(FATAL_ERROR "pondra_fuzz_target(${name}): SEEDER and OPTIONS are needed")
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE pondra_options ${A_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  list(JOIN A_SEEDER " " seeder)
+  list(JOIN A_OPTIONS " " options)
+  set_property(GLOBAL APPEND_STRING PROPERTY PONDRA_FUZZ_TARGETS "${name} | ${seeder} | ${options}\n")
+endfunction()
+function(_pondra_write_fuzz_list)
+  get_property(lines GLOBAL PROPERTY PONDRA_FUZZ_TARGETS)
+  file(WRITE "${CMAKE_BINARY_DIR}/pondra-fuzz-targets.list" "${lines}")
+endfunction()
+if(PONDRA_FUZZ)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _pondra_write_fuzz_list)
+endif()

@@ -12,17 +12,19 @@
 # PONDRA_JOBS sets the parallel build and test jobs (default: every core);
 # PONDRA_DISPLAYS the virtual displays of the Windows tests (default: the
 # job count, 2 to 4).
+# It runs in an environment of its own making (scripts/test-environment.sh):
+# at its start it runs itself again under env -i, with the few variables of
+# the caller's that README lists and the system's PATH.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
+. "$repo/scripts/test-environment.sh"
+pondra_own_environment "$repo/scripts/test.sh" "$@"
 cd "$repo"
 "$repo/scripts/setup.sh"
+pondra_setup_done
 . "$repo/scripts/build-kinds.sh"
 pondra_debian_python
-# The command's own test environment, whatever the caller's: no GTEST_ or
-# TESTBRIDGE_ variable of the caller's picks the tests, and the sanitizer
-# options are the tests' own.
-. "$repo/scripts/test-environment.sh"
 pondra_test_environment
 
 jobs=${PONDRA_JOBS:-$(nproc)}
@@ -107,15 +109,19 @@ last_match() { # <regex> <file>
 skip_report=$(mktemp)
 export PONDRA_SKIP_REPORT=$skip_report
 
+# The entries are held to CMake's list of them before and after the run
+# (pondra_ctest_step): the summary says why when that fails.
 run_ctest() { # <folder> <label> [ctest args...]
   local dir=$1 label=$2 log skips
   shift 2
   log=$(mktemp)
   : >"$skip_report"
-  if (cd "$repo/build/$dir" && ctest "${pondra_ctest_args[@]}" -j"$jobs" "$@" 2>&1 | tee "$log"); then
+  if pondra_ctest_step "$repo/build/$dir" -j"$jobs" "$@" 2>&1 | tee "$log"; then
     summary+=("$label: $(last_match 'tests passed' "$log")")
   else
-    summary+=("$label: FAILED: $(last_match 'tests passed|No tests were found' "$log")")
+    summary+=("$label: FAILED: $(last_match 'tests passed|No tests were found|ctest entries: FAILED' "$log")")
+    # The entries the check named, and why.
+    while IFS= read -r line; do summary+=("  $line"); done < <(grep -E '^ctest entries: ' "$log" | grep -vE ': FAILED: |entries as declared|has a verdict$')
     status=1
   fi
   skips=$(sort "$skip_report")

@@ -4,7 +4,10 @@
 #include "TestSupport.h"
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -39,6 +42,23 @@ bool ChoosesTests(const std::string& entry)
     return StartsWithNoCase(entry, "GTEST_") || StartsWithNoCase(entry, "TESTBRIDGE_");
 }
 
+// The first line of a sanitizer's report in a process's output, or nothing:
+// ASan and LSan begin theirs with "ERROR: <Name>Sanitizer", UBSan with
+// "<file>:<line>:<column>: runtime error:", and each ends with a SUMMARY.
+std::string SanitizerReport(const std::string& output)
+{
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        for (const char* mark : {"ERROR: ", "SUMMARY: "}) {
+            const size_t at = line.find(mark);
+            if (at != std::string::npos && line.find("Sanitizer", at) != std::string::npos) return line;
+        }
+        if (line.find(": runtime error: ") != std::string::npos) return line;
+    }
+    return {};
+}
+
 } // namespace
 
 bool ChildProcess::StartSelf(const std::string& gtestFilter, const std::string& envName, const std::string& envValue)
@@ -51,23 +71,58 @@ bool ChildProcess::StartSelf(const std::string& gtestFilter, const std::string& 
             environment.push_back(entry);
     environment.push_back(envName + "=" + envValue);
     environment.push_back(std::string(RunRecord::kVariable) + "=" + m_record);
+    m_output = m_record + ".out";
+    RemoveFile(m_output);
+    m_outputTaken = false;
+    m_sanitizerReport.clear();
     return Launch({"--gtest_filter=" + gtestFilter, "--gtest_also_run_disabled_tests"}, environment);
 }
 
 ChildProcess::~ChildProcess()
 {
     EndChild();
+    TakeOutput();
     if (!m_record.empty()) RemoveFile(m_record);
+}
+
+void ChildProcess::TakeOutput()
+{
+    if (m_outputTaken || m_output.empty()) return;
+    m_outputTaken = true;
+    std::ifstream in(m_output, std::ios::binary);
+    if (!in) return; // a Windows child wrote where this program writes
+    std::ostringstream text;
+    text << in.rdbuf();
+    in.close();
+    RemoveFile(m_output);
+    const std::string output = text.str();
+    std::printf("---- the child's output ----\n%s%s---- the end of the child's output ----\n", output.c_str(),
+                output.empty() || output.back() == '\n' ? "" : "\n");
+    std::fflush(stdout);
+    m_sanitizerReport = SanitizerReport(output);
+}
+
+int ChildProcess::Ended(int timeoutMs)
+{
+    const int code = Wait(timeoutMs);
+    if (code != -1) TakeOutput();
+    return code;
 }
 
 testing::AssertionResult ChildProcess::WaitForTests(int timeoutMs)
 {
-    const int code = Wait(timeoutMs);
+    const int code = Ended(timeoutMs);
     if (code == -1) return testing::AssertionFailure() << "the child did not end within " << timeoutMs << " ms";
+    if (!m_sanitizerReport.empty())
+        return testing::AssertionFailure() << "a sanitizer reported an error in the child (exit code " << code
+                                           << "): " << m_sanitizerReport;
     if (code != 0) return testing::AssertionFailure() << "the child ended with exit code " << code;
     const RunRecord::Contents record = RunRecord::Read(m_record);
     const std::string fault = RunRecord::Fault(record, false);
-    if (fault.empty()) return testing::AssertionSuccess();
+    if (fault.empty()) {
+        RunRecord::NoteChildSkips(record.skips);
+        return testing::AssertionSuccess();
+    }
     testing::AssertionResult failure = testing::AssertionFailure();
     failure << "the child exited with code 0, but " << fault;
     for (const std::string& skip : record.skips) failure << "\n  skipped " << skip;
@@ -76,8 +131,17 @@ testing::AssertionResult ChildProcess::WaitForTests(int timeoutMs)
 
 testing::AssertionResult ChildProcess::WaitForOwnEnd(int timeoutMs, int expectedCode)
 {
-    const int code = Wait(timeoutMs);
+    if (expectedCode == kSanitizerExitCode)
+        return testing::AssertionFailure() << "no test may expect exit code " << kSanitizerExitCode
+                                           << ": it is the sanitizers' own";
+    const int code = Ended(timeoutMs);
     if (code == -1) return testing::AssertionFailure() << "the child did not end within " << timeoutMs << " ms";
+    if (!m_sanitizerReport.empty())
+        return testing::AssertionFailure() << "a sanitizer reported an error in the child (exit code " << code
+                                           << "): " << m_sanitizerReport;
+    if (code == kSanitizerExitCode)
+        return testing::AssertionFailure() << "the child ended with exit code " << code
+                                           << ", the sanitizers' own: one of them ended it";
     if (code != expectedCode)
         return testing::AssertionFailure() << "the child ended with exit code " << code << ", not " << expectedCode;
     // A child that reached gtest's end (its test failed, say, and gtest

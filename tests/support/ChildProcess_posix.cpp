@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -25,13 +26,19 @@ bool ChildProcess::Launch(const std::vector<std::string>& arguments, const std::
     std::vector<char*> envp;
     for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
+    // Both streams into one file, in the order written: the parent prints
+    // it and looks for a sanitizer's report in it.
+    const int output = open(m_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+    if (output < 0) return false;
 
     const pid_t pid = fork();
-    if (pid < 0) return false;
     if (pid == 0) {
+        if (dup2(output, STDOUT_FILENO) < 0 || dup2(output, STDERR_FILENO) < 0) _exit(127);
         execve("/proc/self/exe", argv.data(), envp.data());
         _exit(127);
     }
+    close(output);
+    if (pid < 0) return false;
     m_handle = pid;
     return true;
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 const char RunRecord::kVariable[] = "PONDRA_TEST_RECORD";
+RunRecord* RunRecord::s_current = nullptr;
 
 RunRecord* RunRecord::FromEnvironment()
 {
@@ -14,7 +15,24 @@ RunRecord* RunRecord::FromEnvironment()
     if (path.empty())
         return nullptr;
     ClearEnvironmentValue(kVariable);
-    return new RunRecord(path);
+    s_current = new RunRecord(path);
+    return s_current;
+}
+
+void RunRecord::NoteChildSkips(const std::vector<std::string>& skips)
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string parent = test ? std::string(test->test_suite_name()) + "." + test->name() : "(no test)";
+    for (const std::string& skip : skips) {
+        // "<Suite.Name>: <reason>": test names hold no ": ".
+        const size_t end = skip.find(": ");
+        const std::string line = end == std::string::npos
+                                     ? skip + " (in the child of " + parent + ")"
+                                     : skip.substr(0, end) + " (in the child of " + parent + ")" + skip.substr(end);
+        std::printf("child skipped %s\n", line.c_str());
+        if (s_current) s_current->m_skips.push_back(line);
+    }
+    std::fflush(stdout);
 }
 
 void RunRecord::OnTestPartResult(const testing::TestPartResult& result)
@@ -43,6 +61,9 @@ void RunRecord::OnTestEnd(const testing::TestInfo& test)
 
 void RunRecord::OnTestProgramEnd(const testing::UnitTest& unit)
 {
+    // Before the record: once it is written, an exit handler that ends the
+    // process with code 0 would pass a leak the check at exit never saw.
+    CheckLeaksNow();
     FILE* file = std::fopen(m_path.c_str(), "w");
     if (!file) {
         std::fprintf(stderr, "run record: cannot write %s\n", m_path.c_str());

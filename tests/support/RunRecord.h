@@ -12,9 +12,14 @@
 //
 //   selected=<n> ran=<n> skipped=<n> passed=<0|1>
 //   skip <Suite.Name>: <reason>          (one line a skipped test)
+//   skip <Suite.Name> (in the child of <Suite.Name>): <reason>
+//                                        (one line a skipped test of a
+//                                        child process, ChildProcess)
 //
 // A program that ends before that leaves the file empty, and the runner
-// fails it.
+// fails it. Natively the leak check runs before the record is written
+// (CheckLeaksNow), so a leak fails the program even when an exit handler
+// ends the process with code 0 before the check at exit would have run.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +32,11 @@ public:
     // test process gets a record of its own, ChildProcess).
     // Returns null when no runner asked for a record.
     static RunRecord* FromEnvironment();
+
+    // The skipped tests of a child process the running test started, as
+    // its record lists them: they go into this record beside this
+    // program's own (and are printed), so the summary lists them too.
+    static void NoteChildSkips(const std::vector<std::string>& skips);
 
     void OnTestPartResult(const testing::TestPartResult& result) override;
     void OnTestEnd(const testing::TestInfo& test) override;
@@ -56,4 +66,6 @@ private:
     int m_skipped = 0;
     std::string m_skipReason; // of the test now running
     std::vector<std::string> m_skips;
+
+    static RunRecord* s_current; // the one the test main appended, if any
 };

@@ -8,6 +8,16 @@
 // Keeps a crashing test from waiting on an error dialog or a debugger.
 void PrepareTestProcess();
 
+// The exit code the test command's sanitizer options end a program with
+// (scripts/test-environment.sh): one that no test expects of a process, so
+// a sanitizer's end is never taken for the end a test waits for.
+constexpr int kSanitizerExitCode = 86;
+// Runs the leak check now, where the program is built with the leak
+// sanitizer (natively): leaks end the process with kSanitizerExitCode. It
+// would otherwise run at exit only, after whatever exit handler ends the
+// process first. Elsewhere it does nothing.
+void CheckLeaksNow();
+
 unsigned long CurrentProcessId();
 
 bool FileExists(const std::string& path);

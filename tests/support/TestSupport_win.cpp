@@ -7,6 +7,9 @@ void PrepareTestProcess()
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
 }
 
+// MinGW builds have no sanitizers.
+void CheckLeaksNow() {}
+
 unsigned long CurrentProcessId() { return GetCurrentProcessId(); }
 
 std::string EnvironmentValue(const std::string& name)

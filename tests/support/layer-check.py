@@ -71,6 +71,8 @@ def main(root):
     for fault in faults:
         print(fault)
     print(f"layers: {len(files)} files, {len(faults)} includes reaching up a floor")
+    # The test runner takes this as the sign that the check ran to its end.
+    print("test script: ran to its end")
     return 1 if faults else 0
 
 

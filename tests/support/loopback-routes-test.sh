@@ -157,4 +157,6 @@ bash "$script" acquire 999999999 2>/dev/null
 check "acquire for no process fails" "$?" 1
 
 if [ $fail = 0 ]; then echo "loopback-routes-test: all passed"; fi
+# The runner takes this as the sign that the script ran to its end.
+echo "test script: ran to its end"
 exit $fail

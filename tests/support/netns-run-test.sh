@@ -56,4 +56,6 @@ expect_refused() { # <what> <args...>
 expect_refused "unknown field" "eth5,colour=blue" -- true
 expect_refused "bad address" "eth5,ip=300.1.2.3/24" -- true
 expect_refused "missing command" "eth5"
+# The runner takes this as the sign that the script ran to its end.
+echo "test script: ran to its end"
 exit $fail

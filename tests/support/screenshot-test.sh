@@ -109,4 +109,6 @@ check "and leaves no file" "$([ -e "$out/none.png" ] && echo "a file of $(stat -
 check "nor a part file" "$(ls -A "$out" | grep -c part)" 0
 
 if [ $fail = 0 ]; then echo "screenshot-test: all passed"; fi
+# The runner takes this as the sign that the script ran to its end.
+echo "test script: ran to its end"
 exit $fail

@@ -111,4 +111,6 @@ expect "a display whose socket is gone is refused" 1 env DISPLAY=:99999 bash -c 
 # Nothing above may have stopped the run's own server or display: the
 # Windows tests beside this one still need them.
 expect "the run's environment is still up" 0 wine_env_check
+# The runner takes this as the sign that the script ran to its end.
+echo "test script: ran to its end"
 exit $fail

@@ -12,9 +12,9 @@
 # to close. The explorer of a desktop lives until the desktop's last user
 # leaves, so a test that happened to start it was held for as long as other
 # tests kept that desktop busy, minutes and up to its time-out. The program
-# writes to a file instead, which tail copies to ctest as it grows and stops
-# copying when the program ends.
+# writes to a file instead (output-file.sh).
 set -e
+. "$(dirname "$0")/output-file.sh"
 wine=/usr/lib/wine/wine64
 if [ -n "${CTEST_RESOURCE_GROUP_0_DISPLAY:-}" ] && [ -n "${PONDRA_WINE_SLOTS:-}" ]; then
   id=${CTEST_RESOURCE_GROUP_0_DISPLAY#id:}
@@ -25,13 +25,6 @@ elif [ "${PONDRA_NEEDS_DISPLAY:-}" = 1 ] && command -v flock >/dev/null 2>&1; th
 fi
 out=$(mktemp "${TMPDIR:-/tmp}/pondra-test-out.XXXXXX")
 # shellcheck disable=SC2086 # $wine is a command with its words
-$wine "$@" >"$out" 2>&1 &
-program=$!
-trap 'kill $program 2>/dev/null; rm -f "$out"; exit 143' TERM INT
-tail -n +1 -s 0.2 -f --pid=$program "$out" &
-copier=$!
-status=0
-wait $program || status=$?
-wait $copier || true
+run_through_file "$out" $wine "$@"
 rm -f "$out"
-exit $status
+exit $through_status

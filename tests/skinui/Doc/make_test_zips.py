@@ -201,6 +201,8 @@ def main(argv):
         corpus(argv[2], argv[3])
     elif len(argv) == 2:
         fixtures(argv[1])
+        # The test runner takes this as the sign that the fixtures are all made.
+        print('test script: ran to its end')
     else:
         sys.stderr.write(__doc__)
         return 2
