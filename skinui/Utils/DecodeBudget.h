@@ -7,9 +7,8 @@
 // refused: stb_image then fails as it does when memory runs out, and our
 // own code stops. So whatever a file makes the decoder do, the memory it
 // holds stays within the limit by construction; the image screen's models
-// only refuse early what would pass it anyway (where a decoder allocates
-// one buffer after another, a PNG's, all of them: the fuzz target holds
-// what is freed until the decode ends).
+// only refuse early what would pass it anyway. How long a block the
+// decoder freed counts is the build's heap's (TFreedMemory, below).
 // Beside the memory it counts the decoder's work (below): the time a file
 // can cost by its structures, codes and buffers rather than by its bytes
 // and pixels.
@@ -26,6 +25,29 @@ namespace SkinUI {
 // not counted (the heap's own overhead, small blocks, the system's side
 // of a bitmap).
 const uint64_t kImageBudgetBytes = 160ull * 1024 * 1024;
+
+// What a block the decoder frees goes on costing while it decodes. The
+// release build's heap takes it back at once: a decode holds the most its
+// blocks hold at once. AddressSanitizer's heap (the fuzz target's, and
+// every sanitized build's) keeps it in quarantine: a decode there holds
+// every block it allocated, one after another. The budget counts a block
+// the decoder allocates:
+//   memory, per byte of a block                   release  fuzz target  charged
+//   while the block is held                            1          1        1
+//   once freed, until the decoder returns              0          1     its build's
+// (The time it takes to fill fresh memory is charged in both alike: the
+// PNG buffer byte of the cost model below.)
+enum TFreedMemory { FREED_RETURNED, FREED_KEPT };
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PONDRA_HEAP_KEEPS_FREED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(PONDRA_HEAP_KEEPS_FREED)
+const TFreedMemory kFreedMemory = FREED_KEPT;
+#else
+const TFreedMemory kFreedMemory = FREED_RETURNED;
+#endif
 
 // The cost model of an image's decoding. Time goes into units of work:
 // structures the decoder sets up for however little they hold (a deflate
@@ -116,7 +138,8 @@ const uint64_t kPsdSafePixel = 700;
 
 class CDecodeBudget {
 public:
-    explicit CDecodeBudget(uint64_t limit = kImageBudgetBytes, uint64_t workLimit = kImageWorkBudget);
+    explicit CDecodeBudget(uint64_t limit = kImageBudgetBytes, uint64_t workLimit = kImageWorkBudget,
+                           TFreedMemory freed = kFreedMemory);
     ~CDecodeBudget() = default;
     CDecodeBudget(const CDecodeBudget&) = delete;
     CDecodeBudget& operator=(const CDecodeBudget&) = delete;
@@ -127,10 +150,12 @@ public:
     void Release(uint64_t bytes);
 
     uint64_t Limit() const { return m_limit; }
+    TFreedMemory Freed() const { return m_freed; }
     uint64_t Held() const { return m_held; }
-    // What is left before the limit.
-    uint64_t Left() const { return m_limit - m_held; }
-    // The most held at once so far.
+    // What is left before the limit: besides what is held, the freed
+    // blocks the heap keeps.
+    uint64_t Left() const { return m_limit - m_held - m_kept; }
+    // The most counted at once so far.
     uint64_t Peak() const { return m_peak; }
     // The first charge refused, and what was held then (0 when none was).
     uint64_t Refused() const { return m_refused; }
@@ -142,6 +167,12 @@ public:
     // SetAllocationWork gave, work. False, with nothing counted, when
     // either would pass its limit.
     bool Allocate(uint64_t bytes);
+    // The decoder freed a block of `bytes` it allocated: no longer held,
+    // but where the heap keeps freed blocks, counted on until
+    // ForgetFreed.
+    void Free(uint64_t bytes);
+    // The decoder returned: the freed blocks no longer count.
+    void ForgetFreed() { m_kept = 0; }
     // The work each byte the decoder allocates costs from now on, where the
     // fresh memory it fills is the decoder's work (a PNG's buffers, one
     // after another), not counted by another unit; 0 until then.
@@ -208,7 +239,10 @@ public:
 
 private:
     uint64_t m_limit;
+    TFreedMemory m_freed;
     uint64_t m_held;
+    // The freed blocks the heap keeps (FREED_KEPT).
+    uint64_t m_kept;
     uint64_t m_peak;
     uint64_t m_refused;
     uint64_t m_heldWhenRefused;

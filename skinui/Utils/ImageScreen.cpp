@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <vector>
 
 #include <zlib.h>
 
@@ -69,9 +70,26 @@ bool WholeChunkAt(const unsigned char* data, size_t size, size_t at)
     return at <= size && size - at >= 12 && Be32(data + at) <= size - at - 12 && memcmp(data + at + 4, "IEND", 4) != 0;
 }
 
-// Adam7: each pass's first column and row, and its steps.
-const uint32_t kPass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+// Adam7: each pass's first column and row, and its steps; and after them
+// the image uninterlaced, as one pass.
+const uint32_t kPass[8][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}, {0, 0, 1, 1}};
+const uint32_t kUninterlaced = 7;
+
+// The columns and rows of pass `p` of a width x height image (none where
+// the image is too small for it).
+struct TPassSize {
+    uint64_t columns = 0, rows = 0;
+};
+TPassSize PassSize(uint32_t p, uint32_t width, uint32_t height)
+{
+    TPassSize size;
+    const uint32_t* pass = kPass[p];
+    if (width <= pass[0] || height <= pass[1]) return size;
+    size.columns = (width - pass[0] + pass[2] - 1) / pass[2];
+    size.rows = (height - pass[1] + pass[3] - 1) / pass[3];
+    return size;
+}
 
 // The bytes a PNG's image data must inflate to for the pixels its header
 // announces: one filter byte a row, rows of whole bytes, and seven smaller
@@ -79,27 +97,12 @@ const uint32_t kPass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4
 // screen refuses more.
 uint64_t PngRawBytes(uint32_t width, uint32_t height, uint32_t channels, uint32_t depth, bool interlaced)
 {
-    const uint32_t passes = interlaced ? 7 : 1;
     uint64_t total = 0;
-    for (uint32_t p = 0; p < passes; ++p) {
-        const uint32_t x0 = interlaced ? kPass[p][0] : 0, y0 = interlaced ? kPass[p][1] : 0;
-        const uint32_t dx = interlaced ? kPass[p][2] : 1, dy = interlaced ? kPass[p][3] : 1;
-        if (width <= x0 || height <= y0) continue;
-        const uint64_t columns = (width - x0 + dx - 1) / dx, rows = (height - y0 + dy - 1) / dy;
-        total += rows * (1 + (columns * channels * depth + 7) / 8);
+    for (uint32_t p = interlaced ? 0 : kUninterlaced; p < (interlaced ? kUninterlaced : kUninterlaced + 1); ++p) {
+        const TPassSize pass = PassSize(p, width, height);
+        total += pass.rows * (1 + (pass.columns * channels * depth + 7) / 8);
     }
     return total;
-}
-
-// The pixels of an interlaced image's passes, together.
-uint64_t PassPixels(uint32_t width, uint32_t height)
-{
-    uint64_t pixels = 0;
-    for (const auto& p : kPass) {
-        if (width <= p[0] || height <= p[1]) continue;
-        pixels += static_cast<uint64_t>((width - p[0] + p[2] - 1) / p[2]) * ((height - p[1] + p[3] - 1) / p[3]);
-    }
-    return pixels;
 }
 
 // What a PNG's header and chunks say about its decoding.
@@ -108,8 +111,8 @@ struct TPngHeader {
     bool interlaced = false;
     bool transparency = false; // a tRNS chunk
     bool apple = false;        // a CgBI chunk: raw deflate data
-    uint64_t idataBuffer = 0;  // the decoder's buffer for the image data
-    uint64_t idataGrowth = 0;  // the sizes it was allocated at, summed
+    // The sizes the decoder's buffer for the image data grows to, in turn.
+    std::vector<uint64_t> idataSizes;
     uint64_t chunks = 0;       // before the end chunk
     // The chunks the decoder's header reader walks as well: for a palette
     // image it reads on to the transparency chunk or the image data (it
@@ -129,7 +132,7 @@ TPngHeader ReadPngHeader(const unsigned char* data, size_t size)
     h.interlaced = ihdr[12] != 0;
     // The decoder gathers the image data in one buffer: the first chunk's
     // length (at least 4096), doubled whenever the next does not fit.
-    uint64_t offset = 0;
+    uint64_t offset = 0, buffer = 0;
     bool headerRead = h.colour != 3;
     for (size_t at = 8; WholeChunkAt(data, size, at); at += 12 + Be32(data + at)) {
         const unsigned char* type = data + at + 4;
@@ -142,28 +145,30 @@ TPngHeader ReadPngHeader(const unsigned char* data, size_t size)
         if (memcmp(type, "tRNS", 4) == 0) h.transparency = true;
         if (memcmp(type, "IDAT", 4) != 0) continue;
         const uint64_t length = Be32(data + at);
-        if (offset + length > h.idataBuffer) {
-            if (h.idataBuffer == 0) h.idataBuffer = std::max<uint64_t>(length, 4096);
-            while (offset + length > h.idataBuffer) h.idataBuffer *= 2;
-            h.idataGrowth += h.idataBuffer;
+        if (offset + length > buffer) {
+            if (buffer == 0) buffer = std::max<uint64_t>(length, 4096);
+            while (offset + length > buffer) buffer *= 2;
+            h.idataSizes.push_back(buffer);
         }
         offset += length;
     }
     return h;
 }
 
-// All stb_image allocates for a PNG whose data inflates to at most
-// `inflated` bytes, with the 4 channels asked for, one buffer after
-// another, each of it fresh memory that it then fills: the buffer for the
-// image data at every size it grows to, the inflated data likewise (from
-// its guess, doubled until the data fits), the image unfiltered (and,
-// interlaced, each pass's), then a palette expanded to 4 channels, or the
-// image converted to 4 channels and 16-bit samples to 8. The most it holds
-// at once is less; the fuzz target (ASan keeps what is freed until the
-// decode ends) holds all of it, and the larger of the two counts. (Our
-// pixels beside their bitmap come after, without the file, and fit at the
-// decoded-size limit.)
-uint64_t PngAllocated(const TPngHeader& h, uint64_t inflated)
+// A PNG's decode played on a budget of the build's kind, without a byte
+// allocated: stb_image's blocks for a PNG whose data inflates to
+// `inflated` bytes, with the 4 channels asked for, allocated and freed in
+// its order, each of it fresh memory that it then fills; then, the decoder
+// returned and the file freed, the bitmap beside the pixels.
+struct TPngDecode {
+    // The most it holds beyond what was held before (the file with it): in
+    // the release build the largest set of blocks held at once, in the
+    // fuzz target every block one after another.
+    uint64_t peak = 0;
+    // Every byte allocated, the bitmap's too.
+    uint64_t allocated = 0;
+};
+TPngDecode PlayPngDecode(const TPngHeader& h, uint64_t inflated, uint64_t file, TFreedMemory freed)
 {
     static const uint32_t kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
     const bool palette = h.colour == 3;
@@ -172,18 +177,47 @@ uint64_t PngAllocated(const TPngHeader& h, uint64_t inflated)
     const uint32_t stored = palette ? 1 : kChannels[h.colour];
     // The channels of its first output: one more for an alpha it adds.
     const uint32_t out = palette ? 1 : (stored == 3 || h.transparency) && stored % 2 == 1 ? stored + 1 : stored;
-    uint64_t total = kSmallBlocks + h.idataGrowth;
-    const uint64_t guess = (static_cast<uint64_t>(h.width) * h.depth + 7) / 8 * h.height * stored + h.height;
-    for (uint64_t size = guess;; size *= 2) {
-        total += size;
-        if (size >= inflated) break;
+    TPngDecode decode;
+    CDecodeBudget blocks(UINT64_MAX, UINT64_MAX, freed);
+    auto allocate = [&](uint64_t size) {
+        blocks.Allocate(size);
+        decode.allocated += size;
+    };
+    // A block replaced by one it grows or is converted into: the new one
+    // is allocated before the old is freed.
+    auto move = [&](uint64_t& block, uint64_t to) {
+        allocate(to);
+        blocks.Free(block);
+        block = to;
+    };
+    blocks.Charge(file + kSmallBlocks);
+    // The image data gathered, its buffer moved at each size it grows to.
+    uint64_t idata = 0;
+    for (const uint64_t size : h.idataSizes) move(idata, size);
+    // The inflated data: its guess, doubled until the data fits.
+    uint64_t expanded = 0;
+    move(expanded, (static_cast<uint64_t>(h.width) * h.depth + 7) / 8 * h.height * stored + h.height);
+    while (expanded < inflated) move(expanded, expanded * 2);
+    blocks.Free(idata);
+    // The image unfiltered; interlaced, each pass beside it, in turn.
+    uint64_t image = 0;
+    move(image, pixels * out * bytes);
+    for (uint32_t p = 0; h.interlaced && p < kUninterlaced; ++p) {
+        const TPassSize pass = PassSize(p, h.width, h.height);
+        allocate(pass.columns * pass.rows * out * bytes);
+        blocks.Free(pass.columns * pass.rows * out * bytes);
     }
-    total += pixels * out * bytes;
-    if (h.interlaced) total += PassPixels(h.width, h.height) * out * bytes;
-    if (palette) total += pixels * 4;
-    if (!palette && out != 4) total += pixels * 4 * bytes;
-    if (bytes == 2) total += pixels * 4;
-    return total;
+    // A palette expanded to 4 channels, before the inflated data goes;
+    // other images converted to 4 channels after, and 16-bit samples to 8.
+    if (palette) move(image, pixels * 4);
+    blocks.Free(expanded);
+    if (!palette && out != 4) move(image, pixels * 4 * bytes);
+    if (bytes == 2) move(image, pixels * 4);
+    blocks.ForgetFreed();
+    blocks.Release(file);
+    allocate(DecodedBytes(h.width, h.height));
+    decode.peak = blocks.Peak() - file;
+    return decode;
 }
 
 // How a PNG's image data inflates, read with zlib.
@@ -645,7 +679,8 @@ TDecodeResult CImageScreen::ScreenPng()
     // Exactly these bytes are needed: the decoder grows its buffer for as
     // much as the data inflates to, and only then compares.
     const uint64_t needed = PngRawBytes(header.width, header.height, channels, header.depth, header.interlaced);
-    const TDecodeResult held = CheckHeld(PngAllocated(header, needed));
+    const TPngDecode decode = PlayPngDecode(header, needed, m_size, m_budget.Freed());
+    const TDecodeResult held = CheckHeld(decode.peak);
     if (held != DECODE_OK) return held;
     if (!m_budget.ChargeWork(header.chunks + header.walkedTwice, WorkCost::kPngChunk))
         return Refuse(DECODE_TOO_LARGE, WorkRefusal(std::to_string(header.chunks) + " chunks", m_budget));
@@ -672,7 +707,7 @@ TDecodeResult CImageScreen::ScreenPng()
     }
     // Short of its pixels: the decoder refuses it after allocating for them.
     if (stream.inflated < needed) return DECODE_FAILED;
-    return CheckPngBuffers(PngAllocated(header, stream.inflated) + DecodedBytes(header.width, header.height));
+    return CheckPngBuffers(decode.allocated);
 }
 
 TDecodeResult CImageScreen::ScreenPic()

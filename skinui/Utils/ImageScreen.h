@@ -23,9 +23,11 @@ namespace SkinUI {
 
 class CImageScreen {
 public:
-    // The budget the decoding will hold its memory in: what is left of it
-    // is what the decoder's buffers may take, and a copy made safe counts
-    // in it while the screen lives.
+    // The budget the decoding will hold its memory in, the file's bytes
+    // already held in it (the caller frees them before it makes the
+    // bitmap): what is left of it is what the decoder's buffers may take,
+    // as the build's heap holds them, and a copy made safe counts in it
+    // while the screen lives.
     explicit CImageScreen(CDecodeBudget& budget) : m_budget(budget), m_width(0), m_height(0) {}
     ~CImageScreen();
     CImageScreen(const CImageScreen&) = delete;

@@ -1,12 +1,13 @@
 // stb_image is compiled here, once, with only the still formats skins use
 // (GIFs are ours) and without its file access (the loaders read the bytes
 // themselves). Its allocator is ours: every block carries the budget it was
-// charged to and its size, so a block is released to the right budget
-// wherever it is freed, and a block that would pass the budget is refused
-// (stb_image then fails with "outofmem"), and so is one whose bytes, fresh
-// memory the decoder then fills, would pass the budget's work where the
-// screen says they cost it (a PNG's). What it is handed has passed
-// CImageScreen. This file is built with signed arithmetic wrapping: a
+// charged to and its size, so a block is freed to the right budget
+// wherever it is freed (which counts it on until the decoder returns where
+// the heap keeps freed blocks), and a block that would pass the budget is
+// refused (stb_image then fails with "outofmem"), and so is one whose
+// bytes, fresh memory the decoder then fills, would pass the budget's work
+// where the screen says they cost it (a PNG's). What it is handed has
+// passed CImageScreen. This file is built with signed arithmetic wrapping: a
 // corrupt JPEG's coefficients can overflow the decoder's int sums, which
 // then make wrong pixels, not undefined code.
 #include "Utils/StbImageDecode.h"
@@ -50,7 +51,7 @@ void BudgetFree(void* p)
 {
     if (!p) return;
     TBlockHeader* block = static_cast<TBlockHeader*>(p) - 1;
-    block->budget->Release(block->size);
+    block->budget->Free(block->size);
     free(block);
 }
 
@@ -67,7 +68,8 @@ void* BudgetRealloc(void* p, size_t size)
         budget->Release(size);
         return nullptr;
     }
-    budget->Release(old);
+    // The heap frees the old block as it moves it.
+    budget->Free(old);
     moved->size = size;
     return moved + 1;
 }
@@ -119,8 +121,8 @@ std::string WorkRefusal(const std::string& what, const CDecodeBudget& budget)
     return "its " + what + " take more work than the " + WorkText(budget.WorkLimit()) + " an image may take";
 }
 
-CDecodedImage::CDecodedImage(uint64_t budget, uint64_t workBudget)
-    : m_budget(budget, workBudget), m_pixels(nullptr), m_canvas(nullptr, [](unsigned char* p) { free(p); }),
+CDecodedImage::CDecodedImage(uint64_t budget, uint64_t workBudget, TFreedMemory freed)
+    : m_budget(budget, workBudget, freed), m_pixels(nullptr), m_canvas(nullptr, [](unsigned char* p) { free(p); }),
       m_canvasCharge(0), m_width(0), m_height(0), m_bitmap(0)
 {
 }
@@ -181,6 +183,7 @@ TDecodeResult CDecodedImage::Decode(const unsigned char* data, size_t size)
     m_refusal.clear();
     m_budget.ForgetRefusal();
     m_budget.ForgetWork();
+    m_budget.ForgetFreed();
     CDecodeBudget::CScope scope(m_budget);
     if (size > kMaxImageFileBytes) {
         m_refusal = RefusalText("its %s of data are more than the %s an image file may hold", Mib(size).c_str(),
@@ -208,6 +211,8 @@ TDecodeResult CDecodedImage::Decode(const unsigned char* data, size_t size)
         int channels = 0;
         m_pixels = stbi_load_from_memory(screen.Bytes(), static_cast<int>(screen.Size()), &m_width, &m_height,
                                          &channels, 4);
+        // Its pixels are what is left of it; the bitmap comes after.
+        m_budget.ForgetFreed();
         // A decoder that disagrees with its own header is not trusted either.
         if (m_pixels && (m_width != screen.Width() || m_height != screen.Height())) Clear();
         // Whatever the screen's models said, the budget is what holds.

@@ -69,13 +69,15 @@ std::string WorkRefusal(const std::string& what, const CDecodeBudget& budget);
 
 // RGBA pixels, 4 bytes each, rows top-down without padding, decoded within
 // a budget of their own. The budget counts the file's bytes while they are
-// decoded (the caller frees them once Decode returns) and, once decoded,
+// decoded (the caller frees them once Decode returns), the decoder's
+// blocks as the build's heap holds them (TFreedMemory) and, once decoded,
 // the pixels and the bitmap of their size the caller makes of them
 // (reserved here, so a caller that keeps the pixels beside their bitmap
 // stays within it: at the decoded-size limit both fit).
 class CDecodedImage {
 public:
-    explicit CDecodedImage(uint64_t budget = kImageBudgetBytes, uint64_t workBudget = kImageWorkBudget);
+    explicit CDecodedImage(uint64_t budget = kImageBudgetBytes, uint64_t workBudget = kImageWorkBudget,
+                           TFreedMemory freed = kFreedMemory);
     ~CDecodedImage();
     CDecodedImage(const CDecodedImage&) = delete;
     CDecodedImage& operator=(const CDecodedImage&) = delete;

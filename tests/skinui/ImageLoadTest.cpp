@@ -5,6 +5,7 @@
 #include "LogLines.h"
 #include "RenderTestSupport.h"
 #include "ScratchFolder.h"
+#include "WorkImageFixtures.h"
 
 #include "Core/PaintManagerUI.h"
 #include "Render/GdiPainter.h"
@@ -35,6 +36,14 @@ std::vector<DWORD> PixelsOf(const TImageInfo* image)
     EXPECT_EQ(32, ds.dsBm.bmBitsPixel);
     const DWORD* bits = static_cast<const DWORD*>(ds.dsBm.bmBits);
     return std::vector<DWORD>(bits, bits + image->nWidth * image->nHeight);
+}
+
+// One pixel of the bitmap, as PixelsOf gives them.
+DWORD PixelAt(const TImageInfo* image, int x, int y)
+{
+    DIBSECTION ds = {};
+    if (!image || GetObjectW(image->hBitmap, sizeof(ds), &ds) != sizeof(ds)) return 0xDEADBEEF;
+    return static_cast<const DWORD*>(ds.dsBm.bmBits)[static_cast<size_t>(y) * image->nWidth + x];
 }
 
 class ImageLoadTest : public testing::Test {
@@ -229,6 +238,67 @@ TEST_F(ImageLoadTest, ImagesWhoseDecodingWouldPassTheLimitsAreRefusedWithALogLin
                              "scans.jpg refused: its 200 scans walk 3355443200 component pixels",
                              "woven.gif refused: its 2 frames decode 128.0 MiB of pixels"})
         EXPECT_EQ(1u, log.With(line).size()) << line << "\n" << ::testing::PrintToString(log.Lines());
+}
+
+TEST_F(ImageLoadTest, PngsOfTheLargestSizeDecodeWhateverTheirDataHolds)
+{
+    // 4096 x 4096, the most pixels an image may have, laid out as an
+    // encoder writes photographs: RGB and RGBA, of zeros and with up to
+    // 24 MiB of data. The decoder frees each buffer before the next grows:
+    // with the file it holds 152 MiB at the most.
+    const struct {
+        const char* what;
+        int colour;
+        size_t data;
+    } cases[] = {
+        {"RGB of zeros", 2, 0},
+        {"RGBA of zeros", 6, 0},
+        {"RGB with 24 MiB of data", 2, 24 << 20},
+        {"RGBA with 8 MiB of data", 6, 8 << 20},
+        {"RGBA with 24 MiB of data", 6, 24 << 20},
+    };
+    LogWatch log;
+    for (const auto& c : cases) {
+        const std::wstring path = WriteIn(folder, L"photo.png", MakeNoisyPng(4096, 4096, c.colour, c.data));
+        ImagePtr image(CGdiPainter::LoadImageRes(path.c_str(), nullptr, 0));
+        ASSERT_TRUE(image) << c.what << "\n" << ::testing::PrintToString(log.Lines());
+        EXPECT_EQ(4096, image->nWidth);
+        EXPECT_EQ(4096, image->nHeight);
+        // Its last row is of zeros: opaque black, or transparent.
+        EXPECT_EQ(c.colour == 6 ? 0u : 0xFF000000u, PixelAt(image.get(), 4095, 4095)) << c.what;
+    }
+    EXPECT_TRUE(log.With("photo.png refused").empty()) << ::testing::PrintToString(log.Lines());
+}
+
+TEST_F(ImageLoadTest, ImagesDearPerCodeTreeOrBufferDecodeWithinTheirBudgetOrAreRefused)
+{
+    // The program's heap takes back what the decoder frees: the 16-bit
+    // PNGs whose buffers follow one another fit the memory an image may
+    // hold, and decode unless those buffers take more time than an image
+    // may; the rest are refused for their codes, trees or pixels made
+    // safe. The GIFs as a still image (their first frame) and as an
+    // animation.
+    LogWatch log;
+    const std::vector<TDearImage> dears = DearImages();
+    for (size_t i = 0; i < dears.size(); ++i) {
+        const TDearImage& dear = dears[i];
+        const std::string bytes = dear.make();
+        const std::string name = "dear" + std::to_string(i) + ".img";
+        const std::wstring path = WriteIn(folder, std::wstring(name.begin(), name.end()), bytes);
+        ImagePtr image(CGdiPainter::LoadImageRes(path.c_str(), nullptr, 0));
+        EXPECT_EQ(dear.refusal.empty() || dear.firstFrameDecodes, image != nullptr) << dear.what;
+        const bool gif = bytes.compare(0, 4, "GIF8") == 0;
+        if (gif) {
+            std::unique_ptr<CGifFrames> frames(CGdiPainter::LoadGifRes(path.c_str()));
+            ASSERT_TRUE(frames);
+            EXPECT_EQ(0, frames->GetFrameCount()) << dear.what;
+        }
+        const std::vector<std::string> refused = log.With(name + " refused: ");
+        EXPECT_EQ(dear.refusal.empty() ? 0u : 1u + (gif && !dear.firstFrameDecodes), refused.size())
+            << dear.what << "\n" << ::testing::PrintToString(refused);
+        for (const std::string& line : refused)
+            EXPECT_NE(std::string::npos, line.find(dear.refusal)) << dear.what << ": " << line;
+    }
 }
 
 TEST_F(ImageLoadTest, SkinFolderZipAndZipInMemory)

@@ -4,6 +4,8 @@
 #include "HostileImageFixtures.h"
 #include "ImageFixtures.h"
 
+#include "Utils/DecodeBudget.h"
+
 #include <zlib.h>
 
 namespace {
@@ -205,12 +207,20 @@ std::vector<TDearImage> DearImages()
 {
     std::string transparency;
     Chunk(transparency, "tRNS", std::string(2, '\0'));
+    // Where the heap keeps what is freed, the 16-bit PNGs' buffers one
+    // after another pass the memory an image may hold; in the release
+    // build they fit, and only the interlaced one with an alpha takes more
+    // time than an image may.
+    const bool kept = SkinUI::kFreedMemory == SkinUI::FREED_KEPT;
     return {
         {"16-bit grey and alpha, 3735 x 3735, Paeth rows", [] { return PngOfPaethRows(3735, 3735, 2, 4, 16, false); },
-         "decoding its 3735 x 3735 pixels takes 266."},
+         kept ? "decoding its 3735 x 3735 pixels takes 266." : ""},
         {"16-bit grey with transparency, 3458 x 3458 interlaced",
          [transparency] { return PngOfPaethRows(3458, 3458, 1, 0, 16, true, transparency); },
-         "decoding its 3458 x 3458 pixels takes 296."},
+         kept ? "decoding its 3458 x 3458 pixels takes 296." : ""},
+        {"16-bit grey and alpha, 3458 x 3458 interlaced", [] { return PngOfPaethRows(3458, 3458, 2, 4, 16, true); },
+         kept ? "decoding its 3458 x 3458 pixels takes 365."
+              : "its buffers for the 3458 x 3458 pixels and their bitmap (410."},
         {"4096 x 4096 JPEG of 8 scans of 16-bit codes", [] { return JpegOfCodes(4096, 4096, 8, 5, 16); },
          "bytes of entropy-coded data in 8 scans"},
         {"4096 x 3600 GIF of literal codes", [] { return GifOfLiterals(4096, 3600, 1); },

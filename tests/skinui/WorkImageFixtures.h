@@ -14,7 +14,7 @@
 struct TDearImage {
     std::string what;
     std::function<std::string()> make;
-    // What the refusal of it says.
+    // What the refusal of it says in this build; "" where it decodes.
     std::string refusal;
     // A GIF whose first frame alone, as a still image, decodes.
     bool firstFrameDecodes = false;

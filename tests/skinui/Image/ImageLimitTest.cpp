@@ -456,8 +456,12 @@ TEST_F(ImageLimit, ImagesDearPerCodeTreeOrBufferAreRefusedBeforeTheirWork)
 {
     // As a still image, and (the GIFs) as an animation: refused from what
     // the screen reads, before the decoder does the work, in little memory
-    // (the 16-bit PNGs for all their buffers take, one after another).
+    // (the 16-bit PNGs for all their buffers take, one after another,
+    // where the heap keeps what is freed, as ASan's does).
     for (const TDearImage& dear : DearImages()) {
+        // Decoded in a build whose heap takes back what is freed, within
+        // more memory than this program allows: ImageLoadTest's.
+        if (dear.refusal.empty()) continue;
         const std::string bytes = dear.make();
         const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
         CDecodedImage image;
