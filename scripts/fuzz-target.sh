@@ -9,7 +9,7 @@
 #   fuzz_run_targets <bin folder> <work folder> <seconds> <slots> <regressions folder>
 #       runs every target read, at most <slots> at a time, each in a turn of
 #       <seconds>: first its kept regressions (<regressions folder>/<name>/)
-#       whole, then the ones the `replays` table's generator makes, then it
+#       whole, then the ones the `replays` table's generators make, then it
 #       fuzzes for what is left of the turn; sets fuzz_results to a line a
 #       target and returns 0 only when every target passed (findings are
 #       printed and kept in <bin folder>/../findings/<name>/)
@@ -26,9 +26,10 @@
 #   fuzz_replay_verdict <name> <dir> <what> <inputs folder> [option...]
 #       returns 0 only when that replay ended with code 0 after running
 #       every one of its inputs (their count in fuzz_kept or
-#       fuzz_replayed), and, given its -rss_limit_mb, each within it (libFuzzer samples the memory of
-#       an input run as a file once a second: a shorter peak passes it);
-#       else sets fuzz_result to why
+#       fuzz_replayed), and, given its -rss_limit_mb, each within it by the
+#       peak its process reports (libFuzzer samples the memory of an input
+#       run as a file once a second: a shorter peak passes it); else sets
+#       fuzz_result to why
 #   fuzz_target_verdict <name> <dir> <option...>
 #       sets fuzz_result to one line on the run ("<name> N inputs, ..." or
 #       "<name> FAILED ...") and fuzz_found to the findings' paths, and
