@@ -9,7 +9,7 @@
 #   fuzz_run_targets <bin folder> <work folder> <seconds> <slots> <regressions folder>
 #       runs every target read, at most <slots> at a time, each in a turn of
 #       <seconds>: first its kept regressions (<regressions folder>/<name>/)
-#       whole, then the ones the `replays` table's generator makes, then it
+#       whole, then the ones the `replays` table's generators make, then it
 #       fuzzes for what is left of the turn; sets fuzz_results to a line a
 #       target and returns 0 only when every target passed (findings are
 #       printed and kept in <bin folder>/../findings/<name>/)
@@ -18,12 +18,17 @@
 #       <dir>/artifacts/; writes the output to <dir>/log and the exit code
 #       to <dir>/rc
 #   fuzz_target_replay <binary> <dir> <what> <inputs folder> <seconds> <option...>
-#       runs every input of the folder once, whole, artifacts into
-#       <dir>/<what>-artifacts/; output to <dir>/<what>.log, exit code to
-#       <dir>/<what>.rc
-#   fuzz_replay_verdict <name> <dir> <what> <inputs folder>
+#       runs every input of the folder once, whole, each in a process of
+#       its own (so the memory it holds is its own, not what the inputs
+#       before it left), all within <seconds> and a minute, artifacts into
+#       <dir>/<what>-artifacts/; output to <dir>/<what>.log, the first
+#       failing exit code (or 0) to <dir>/<what>.rc
+#   fuzz_replay_verdict <name> <dir> <what> <inputs folder> [option...]
 #       returns 0 only when that replay ended with code 0 after running
-#       every one of its inputs (their count in fuzz_replayed); else sets
+#       every one of its inputs (their count in fuzz_kept or
+#       fuzz_replayed), and, given its -rss_limit_mb, each within it by the
+#       peak its process reports (libFuzzer samples the memory of an input
+#       run as a file once a second: a shorter peak passes it); else sets
 #       fuzz_result to why
 #   fuzz_target_verdict <name> <dir> <option...>
 #       sets fuzz_result to one line on the run ("<name> N inputs, ..." or
@@ -72,8 +77,8 @@ fuzz_read_targets() { # <list> [target...]
 fuzz_run_targets() { # <bin folder> <work folder> <seconds> <slots> <regressions folder>
   local bin=$1 work=$2 seconds=$3 slots=$4 regressions=$5
   local turns each running=0 i name dir generator replay_opts replay replay_name replay_generator replay_given
-  local status=0 stopped what inputs f
-  local generators=() replay_options=()
+  local status=0 stopped what inputs options f
+  local generators=() replay_options=() kept_options=() target_generators=()
   # A replay for a target that is not there (a renamed target) would never run.
   for replay in "${replays[@]}"; do
     IFS='|' read -r replay_name _ <<<"$replay"
@@ -83,14 +88,21 @@ fuzz_run_targets() { # <bin folder> <work folder> <seconds> <slots> <regressions
       return 1
     fi
   done
-  for name in "${fuzz_names[@]}"; do
-    generator="" replay_opts=""
+  for i in "${!fuzz_names[@]}"; do
+    name=${fuzz_names[$i]} generator="" replay_opts=""
     for replay in "${replays[@]}"; do
       IFS='|' read -r replay_name replay_generator replay_given <<<"$replay"
       [ "$(fuzz_trim "$replay_name")" = "$name" ] || continue
-      generator=$(fuzz_trim "$replay_generator") replay_opts=$(fuzz_trim "$replay_given")
+      # A target's lines make one replay: its inputs share the options.
+      if [ -n "$generator" ] && [ "$replay_opts" != "$(fuzz_trim "$replay_given")" ]; then
+        fuzz_results=("FAILED: the replays of $name differ in their options")
+        return 1
+      fi
+      generator="$generator${generator:+;}$(fuzz_trim "$replay_generator")" replay_opts=$(fuzz_trim "$replay_given")
     done
     generators+=("$generator"); replay_options+=("$replay_opts")
+    # shellcheck disable=SC2086 # options are words
+    kept_options+=("$(printf '%s\n' ${fuzz_options[$i]} | sed '/^-max_len=/d' | tr '\n' ' ')")
   done
 
   # At most one target a processor runs at a time, and the budget is
@@ -128,19 +140,23 @@ fuzz_run_targets() { # <bin folder> <work folder> <seconds> <slots> <regressions
       started=$SECONDS
       # Every input that once failed is kept in the tree and replayed whole.
       if [ -n "$(ls -A "$regressions/$name" 2>/dev/null)" ]; then
-        # shellcheck disable=SC2046,SC2086 # options are words
-        fuzz_target_replay "$bin/$name" "$dir" kept "$regressions/$name" "$each" \
-          $(printf '%s\n' ${fuzz_options[$i]} | grep -v '^-max_len=')
+        # shellcheck disable=SC2086 # options are words
+        fuzz_target_replay "$bin/$name" "$dir" kept "$regressions/$name" "$each" ${kept_options[$i]}
         [ "$(cat "$dir/kept.rc")" = 0 ] || exit 0
       fi
       if [ -n "${generators[$i]}" ]; then
         mkdir -p "$dir/replay"
-        if ! ${generators[$i]} "$dir/replay" >"$dir/replay.log" 2>&1; then
-          # The replay's verdict reads this log: nothing was run.
-          echo "fuzz: the generator of the replays failed: ${generators[$i]}" >>"$dir/replay.log"
-          echo 1 >"$dir/replay.rc"
-          exit 0
-        fi
+        : >"$dir/replay.log"
+        IFS=';' read -r -a target_generators <<<"${generators[$i]}"
+        for generator in "${target_generators[@]}"; do
+          # shellcheck disable=SC2086 # a generator is a command with its words
+          if ! $generator "$dir/replay" >>"$dir/replay.log" 2>&1; then
+            # The replay's verdict reads this log: nothing was run.
+            echo "fuzz: the generator of the replays failed: $generator" >>"$dir/replay.log"
+            echo 1 >"$dir/replay.rc"
+            exit 0
+          fi
+        done
         # shellcheck disable=SC2086 # options are words
         fuzz_target_replay "$bin/$name" "$dir" replay "$dir/replay" "$each" ${replay_options[$i]}
         # A failed replay is the finding: the fuzzing would only bury it.
@@ -160,13 +176,18 @@ fuzz_run_targets() { # <bin folder> <work folder> <seconds> <slots> <regressions
     name=${fuzz_names[$i]} dir="$work/${fuzz_names[$i]}"
     for what in kept replay; do
       [ -f "$dir/$what.rc" ] || continue
-      if [ $what = kept ]; then inputs=$regressions/$name; else inputs=$dir/replay; fi
-      fuzz_replay_verdict "$name" "$dir" "$what" "$inputs" && continue
+      if [ $what = kept ]; then
+        inputs=$regressions/$name options=${kept_options[$i]}
+      else
+        inputs=$dir/replay options=${replay_options[$i]}
+      fi
+      # shellcheck disable=SC2086 # options are words
+      fuzz_replay_verdict "$name" "$dir" "$what" "$inputs" $options && continue
       # The input the replay stopped on: the one it ran last.
       stopped=$(sed -n 's/^Running: //p' "$dir/$what.log" | tail -n 1)
       echo "== $name: a $([ $what = kept ] && echo kept || echo generated) regression failed ($(basename "${stopped:-?}")); the end of the replay's log:"
       tail -n 30 "$dir/$what.log"
-      [ $what = kept ] || echo "== $name: made again by: ${generators[$i]} <folder>"
+      [ $what = kept ] || echo "== $name: made again by: ${generators[$i]//;/ <folder>; } <folder>"
       mkdir -p "$bin/../findings/$name"
       cp "$dir/$what-artifacts/"* "$bin/../findings/$name/" 2>/dev/null || true
       fuzz_results+=("$fuzz_result")
@@ -203,17 +224,29 @@ fuzz_target_run() { # <binary> <dir> <seconds> <option...>
 }
 
 fuzz_target_replay() { # <binary> <dir> <what> <inputs folder> <seconds> <option...>
-  local binary=$1 dir=$2 what=$3 inputs=$4 seconds=$5 rc=0
+  local binary=$1 dir=$2 what=$3 inputs=$4 end=$((SECONDS + $5 + 60)) rc=0 input
   shift 5
   mkdir -p "$dir/$what-artifacts"
-  timeout -k 10 $((seconds + 60)) "$binary" "$@" -timeout_exitcode=70 \
-    -artifact_prefix="$dir/$what-artifacts/" "$inputs"/* >"$dir/$what.log" 2>&1 || rc=$?
+  : >"$dir/$what.log"
+  for input in "$inputs"/*; do
+    if [ "$SECONDS" -ge "$end" ]; then
+      rc=124
+      break
+    fi
+    timeout -k 10 $((end - SECONDS)) "$binary" "$@" -timeout_exitcode=70 -print_final_stats=1 \
+      -artifact_prefix="$dir/$what-artifacts/" "$input" >>"$dir/$what.log" 2>&1 || rc=$?
+    [ "$rc" = 0 ] || break
+  done
   echo "$rc" >"$dir/$what.rc"
 }
 
-fuzz_replay_verdict() { # <name> <dir> <what> <inputs folder>
-  local name=$1 dir=$2 what=$3 inputs count label rc
+fuzz_replay_verdict() { # <name> <dir> <what> <inputs folder> [option...]
+  local name=$1 dir=$2 what=$3 inputs count label rc option limit="" peak
   inputs=$(find "$4" -type f | wc -l)
+  shift 4
+  for option in "$@"; do
+    case "$option" in -rss_limit_mb=*) limit=${option#-rss_limit_mb=} ;; esac
+  done
   rc=$(cat "$dir/$what.rc" 2>/dev/null || echo "no exit code")
   # libFuzzer says "Executed <file> in N ms" after each input it ran.
   count=$(grep -c '^Executed ' "$dir/$what.log" 2>/dev/null || true)
@@ -224,6 +257,11 @@ fuzz_replay_verdict() { # <name> <dir> <what> <inputs folder>
   fi
   if [ "$inputs" = 0 ] || [ "${count:-0}" != "$inputs" ]; then
     fuzz_result="$name FAILED: exit code 0, but ${count:-0} of $inputs $label regressions ran"
+    return 1
+  fi
+  peak=$(sed -n 's/^stat::peak_rss_mb: *//p' "$dir/$what.log" | sort -n | tail -n 1)
+  if [ -n "$limit" ] && { [ -z "$peak" ] || [ "$peak" -gt "$limit" ]; }; then
+    fuzz_result="$name FAILED: the $label regressions peaked at ${peak:-an unknown} MiB, over their $limit MiB"
     return 1
   fi
 }

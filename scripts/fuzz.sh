@@ -102,13 +102,16 @@ PY
 }
 
 # The regressions too large to keep or to fit a corpus's inputs (1 to 32
-# MiB): a generator makes them at every run, and each is replayed once
-# first, in the target's turn, its fuzzing getting what the replay left of
-# the turn. The images' are the decoder's set-up work, structure after
-# structure; they keep the goal an image has in the fuzz target, 3 s.
-# One line a target: name | generator (given a folder) | libFuzzer options.
+# MiB): a generator makes them at every run, and each is replayed once,
+# in a process of its own, after the kept ones in the target's turn, its
+# fuzzing getting what the replays left of the turn. The images' are the decoder's work, structure after structure
+# (--work), or code, tree and buffer after another (--dear); they keep the
+# goal an image has in the fuzz target, 3 s and 300 MiB.
+# One line a generator: name | generator (given a folder) | libFuzzer
+# options. A target's lines make one replay, with the options they share.
 replays=(
-  "ImageFuzz | python3 tests/skinui/Image/make_image_seeds.py --work | -timeout=3 -rss_limit_mb=544 -malloc_limit_mb=200"
+  "ImageFuzz | python3 tests/skinui/Image/make_image_seeds.py --work | -timeout=3 -rss_limit_mb=300 -malloc_limit_mb=200"
+  "ImageFuzz | python3 tests/skinui/Image/make_image_seeds.py --dear | -timeout=3 -rss_limit_mb=300 -malloc_limit_mb=200"
 )
 
 work=$(mktemp -d)

@@ -5,23 +5,19 @@
 // control's timer 100. It paints nothing else (no background, border or
 // text) and ignores the mouse and the keyboard.
 //
-// The file is loaded at the first paint that shows the control, once. GDI+
-// gets its bytes only once they passed the screen our own decoding has
-// (CGdiPainter::OpenScreenedImage: the file cap, the header's size, the
-// decoder's work), and what GDI+ holds of them counts in the skin's image
-// budget while the control lives. A file that is missing, refused (with a
-// log line) or not an image paints nothing; a still image (one frame, or no
-// frame delays) is shown without a timer. A frame delay of 0 plays at
-// 100 ms.
+// The file is looked up at the first paint that shows the control: the
+// paint manager holds one GDI+ image of it for every control that plays it
+// (CGdiplusAnimation: its bytes screened as our own decoding would read
+// them, and counted in the skin's image budget while the manager keeps
+// it). The control keeps its frame index and its timer. A file that is
+// missing, refused (with a log line) or not an image paints nothing; a
+// still image (one frame, or no frame delays) is shown without a timer. A
+// frame delay of 0 plays at 100 ms.
 #include "Controls/LabelUI.h"
 
-#include <objidl.h>
-
-namespace Gdiplus {
-class Image;
-}
-
 namespace SkinUI {
+
+class CGdiplusAnimation;
 
 class CGifAnimUI : public CLabelUI {
 public:
@@ -36,28 +32,20 @@ public:
     void DoEvent(TControlEvent& event) override;
     void DoPaint(HDC hDC, const RECT& rcPaint) override;
 
-    UINT GetFrameCount() const { return m_nFrameCount; }
+    UINT GetFrameCount();
     UINT GetCurrentFrame() const { return m_nFramePosition; }
 
 private:
-    void InitGifImage();
+    // The manager's image of the file; null before the first paint, without
+    // a manager or a file, or when the file is empty.
+    CGdiplusAnimation* Animation();
     void OnTimer(UINT_PTR id);
-    // The delay of a frame in ms: 100 for 0, none (0) without delays.
-    UINT FrameDelayMs(UINT frame) const;
-    void DrawFrame(HDC hDC);
 
-    Gdiplus::Image* m_pGifImage;
-    // The screened bytes GDI+ reads the image from, and their part of the
-    // skin's image budget.
-    IStream* m_pStream;
-    unsigned long long m_nHeldBytes;
-    UINT m_nFrameCount;
     UINT m_nFramePosition;
-    // The file's frame delays in hundredths of a second, as GDI+ gives them.
-    void* m_pPropertyItem;
-    UINT m_nDelayCount;
-    bool m_bTriedLoad;
-    ULONG_PTR m_gdiplusToken;
+    // The first paint looked the file up (and armed the timer).
+    bool m_bStarted;
+    // The file was not there: not looked for again.
+    bool m_bMissing;
 };
 
 } // namespace SkinUI

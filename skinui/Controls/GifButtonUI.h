@@ -22,8 +22,9 @@ public:
     void PaintStatusImage(HDC hDC) override;
 
     void SetNormalGifFile(const wchar_t* name) { m_Gif.Load(name); }
-    // The frames; null without a GIF. The owner sets looping on it.
-    CGifHandler* GetGif() const { return m_Gif.GetGif(); }
+    // Where it is in the frames; null without a GIF. The owner sets looping
+    // on it.
+    CGifHandler* GetGif() { return m_Gif.GetGif(); }
     // The held and stop frames (-1 for none) are the owner window's.
     CGifPlayback& Playback() { return m_Gif; }
 

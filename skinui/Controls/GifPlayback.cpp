@@ -3,21 +3,17 @@
 #include "Core/ControlUI.h"
 #include "Core/PaintManagerUI.h"
 #include "Render/GdiPainter.h"
-#include "Render/GifHandler.h"
+#include "Render/GifFrames.h"
 
 namespace SkinUI {
 
 CGifPlayback::CGifPlayback(CControlUI* owner)
-    : m_nHeldFrame(-1), m_nStopFrame(-1), m_pOwner(owner), m_bAdvancePending(false), m_pGif(nullptr),
+    : m_nHeldFrame(-1), m_nStopFrame(-1), m_pOwner(owner), m_bAdvancePending(false), m_bMissing(false),
       m_uArmedDelay(0)
 {
 }
 
-CGifPlayback::~CGifPlayback()
-{
-    KillTimer();
-    delete m_pGif;
-}
+CGifPlayback::~CGifPlayback() { KillTimer(); }
 
 void CGifPlayback::KillTimer()
 {
@@ -37,17 +33,38 @@ bool CGifPlayback::Arm(int delayMs)
 void CGifPlayback::Load(const wchar_t* name)
 {
     if (!name) return;
-    if (m_pGif) {
+    if (!m_sName.IsEmpty()) {
         KillTimer();
         m_uArmedDelay = 0;
-        delete m_pGif;
-        m_pGif = nullptr;
     }
-    m_pGif = CGdiPainter::LoadGifRes(name);
+    m_sName = name;
+    m_bMissing = false;
+    m_bAdvancePending = false;
+    m_Cursor.Reset();
+    // In a window the frames are looked up at once, ready when the control
+    // first shows; otherwise when they are first needed.
+    Frames();
     m_pOwner->Invalidate();
 }
 
-bool CGifPlayback::HasGif() const { return m_pGif && m_pGif->GetFrameCount() > 0; }
+const CGifFrames* CGifPlayback::Frames()
+{
+    CPaintManagerUI* manager = m_pOwner->GetManager();
+    if (m_sName.IsEmpty() || m_bMissing || !manager) return nullptr;
+    const CGifFrames* frames =
+        static_cast<const CGifFrames*>(manager->GetSharedImage(m_sName.GetData(), CGifFrames::Kind()));
+    // Not looked for again on every paint.
+    if (!frames) m_bMissing = true;
+    return frames;
+}
+
+bool CGifPlayback::HasGif()
+{
+    const CGifFrames* frames = Frames();
+    return frames && frames->GetFrameCount() > 0;
+}
+
+CGifHandler* CGifPlayback::GetGif() { return m_sName.IsEmpty() || m_bMissing ? nullptr : &m_Cursor; }
 
 bool CGifPlayback::OnEvent(const TControlEvent& event)
 {
@@ -66,15 +83,17 @@ void CGifPlayback::OnShow(bool visible)
         m_uArmedDelay = 0;
         return;
     }
-    if (!HasGif() || m_pGif->IsStopped()) return;
-    const TImageInfo* frame = m_pGif->GetFrameAt(m_pGif->GetCurrentIndex());
+    const CGifFrames* frames = Frames();
+    if (!frames || m_Cursor.IsStopped()) return;
+    const TImageInfo* frame = frames->GetFrameAt(m_Cursor.GetCurrentIndex());
     if (frame) Arm(frame->nDelay);
 }
 
 void CGifPlayback::Paint(HDC hDC, const RECT& item, const RECT& paint)
 {
-    if (!HasGif()) return;
-    if (m_pGif->GetCurrentIndex() == m_nStopFrame) {
+    const CGifFrames* frames = Frames();
+    if (!frames || frames->GetFrameCount() == 0) return;
+    if (m_Cursor.GetCurrentIndex() == m_nStopFrame) {
         m_nHeldFrame = m_nStopFrame;
         m_nStopFrame = -1;
     }
@@ -82,12 +101,12 @@ void CGifPlayback::Paint(HDC hDC, const RECT& item, const RECT& paint)
     if (m_nHeldFrame == -1) {
         if (m_bAdvancePending) {
             m_bAdvancePending = false;
-            frame = m_pGif->NextFrame();
-        } else if (!m_pGif->IsStopped()) {
-            frame = m_pGif->GetFrameAt(m_pGif->GetCurrentIndex());
+            frame = m_Cursor.NextFrame(*frames);
+        } else if (!m_Cursor.IsStopped()) {
+            frame = frames->GetFrameAt(m_Cursor.GetCurrentIndex());
         }
-    } else if (!m_pGif->IsStopped()) {
-        frame = m_pGif->GetFrameAt(m_nHeldFrame);
+    } else if (!m_Cursor.IsStopped()) {
+        frame = frames->GetFrameAt(m_nHeldFrame);
     }
     if (!frame || !frame->hBitmap) return;
 

@@ -35,6 +35,8 @@ namespace SkinUI {
 class CControlUI;
 struct tagTActionGroup;
 struct TImageInfo;
+struct TSharedImageKind;
+class CSharedImage;
 struct tagTEffectParams;
 struct ZipHandle;
 
@@ -316,7 +318,15 @@ public:
     // skin may name it any number of times, and every paint looks it up.
     // A missing file is tried again.
     TImageInfo* AddImage(const wchar_t* name, const wchar_t* type = nullptr, DWORD mask = 0);
-    // Frees the images and forgets the names that failed.
+    // The image of `kind` (a GIF's frames, an image GDI+ plays) registered
+    // under `name` here or in a parent, else loaded by the kind's loader and
+    // registered here: one decode per name and kind however many controls
+    // ask, and one that failed stays failed (the loader's object says so).
+    // Null while the file is missing (asked again, it is tried again).
+    // Controls ask whenever they draw and keep nothing of it: it goes with
+    // the manager (or RemoveAllImages).
+    CSharedImage* GetSharedImage(const wchar_t* name, const TSharedImageKind& kind);
+    // Frees the images, shared ones too, and forgets the names that failed.
     void RemoveAllImages();
 
     // PaintManagerUIStyles.cpp
@@ -510,6 +520,8 @@ private:
     CUIStringMap m_mImageHash;
     // Names whose images failed (the value is only a marker).
     CUIStringMap m_mFailedImages;
+    // Owned CSharedImage objects by "<kind tag>|<name>".
+    CUIStringMap m_mSharedImages;
     CUIStringMap m_DefaultAttrHash;
     CUIStringMap m_mOptionGroup;
     CUIStringMap m_mStyleSheets;

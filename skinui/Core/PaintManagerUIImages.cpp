@@ -1,11 +1,13 @@
 // CPaintManagerUI: the images of the skin, loaded once per manager and name
 // by the render engine and kept until the manager goes; a name whose file
-// failed is tried once.
+// failed is tried once. Still images, and the images controls play (a GIF's
+// frames, an image GDI+ draws), each one per name and kind.
 #include "Core/PaintManagerUI.h"
 
 #include <stdlib.h>
 
 #include "Render/GdiPainter.h"
+#include "Render/SharedImage.h"
 
 namespace SkinUI {
 
@@ -73,12 +75,32 @@ TImageInfo* CPaintManagerUI::AddImage(const wchar_t* name, const wchar_t* type, 
     return image;
 }
 
+CSharedImage* CPaintManagerUI::GetSharedImage(const wchar_t* name, const TSharedImageKind& kind)
+{
+    if (!name || !*name) return nullptr;
+    CUIString key(kind.tag);
+    key += L"|";
+    key += name;
+    for (CPaintManagerUI* pm = this; pm; pm = pm->m_pParentResourcePM)
+        if (CSharedImage* image = static_cast<CSharedImage*>(pm->m_mSharedImages.Find(key.GetData())))
+            return image;
+    CSharedImage* image = kind.load(name);
+    if (image && !m_mSharedImages.Insert(key.GetData(), image)) {
+        delete image;
+        return nullptr;
+    }
+    return image;
+}
+
 void CPaintManagerUI::RemoveAllImages()
 {
     for (int i = 0; i < m_mImageHash.GetSize(); ++i)
         CGdiPainter::FreeImage(static_cast<TImageInfo*>(m_mImageHash.Find(m_mImageHash.GetAt(i), false)));
     m_mImageHash.RemoveAll(m_mImageHash.GetBucketCount());
     m_mFailedImages.RemoveAll(m_mFailedImages.GetBucketCount());
+    for (int i = 0; i < m_mSharedImages.GetSize(); ++i)
+        delete static_cast<CSharedImage*>(m_mSharedImages.Find(m_mSharedImages.GetAt(i), false));
+    m_mSharedImages.RemoveAll(m_mSharedImages.GetBucketCount());
 }
 
 } // namespace SkinUI

@@ -1,7 +1,6 @@
 #include "Core/SeparatorLayoutUI.h"
 
 #include "Core/PaintManagerUI.h"
-#include "Render/GifHandler.h"
 
 namespace SkinUI {
 
@@ -15,12 +14,10 @@ LONG Along(POINT pt, bool vertical) { return vertical ? pt.y : pt.x; }
 } // namespace
 
 CSeparatorLayoutUI::CSeparatorLayoutUI(bool vertical)
-    : m_iSepSize(0), m_uButtonState(0), m_ptLastMouse{0, 0}, m_bImmMode(false), m_pBackGif(nullptr),
-      m_nGifFrameCount(0), m_nShownFrame(-1), m_bVertical(vertical)
+    : m_iSepSize(0), m_uButtonState(0), m_ptLastMouse{0, 0}, m_bImmMode(false), m_nShownFrame(-1),
+      m_bVertical(vertical)
 {
 }
-
-CSeparatorLayoutUI::~CSeparatorLayoutUI() { delete m_pBackGif; }
 
 void CSeparatorLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 {

@@ -11,11 +11,8 @@
 
 namespace SkinUI {
 
-class CGifHandler;
-
 class CSeparatorLayoutUI : public CContainerUI {
 public:
-    ~CSeparatorLayoutUI() override;
 
     // Set-cursor events are wanted while there is a separator to drag.
     UINT GetControlFlags() const override;
@@ -38,7 +35,8 @@ public:
 protected:
     explicit CSeparatorLayoutUI(bool vertical);
 
-    // Replaces the background GIF (null when it cannot be loaded).
+    // Names the background GIF, whose frames come from the manager's
+    // images when it paints; a GIF whose file is missing is dropped there.
     void SetBackGif(const wchar_t* name);
 
     int m_iSepSize;
@@ -46,9 +44,8 @@ protected:
     POINT m_ptLastMouse;
     CUIRect m_rcNewPos;
     bool m_bImmMode;
-    // Owned; null without "backgif".
-    CGifHandler* m_pBackGif;
-    int m_nGifFrameCount;
+    // Empty without "backgif".
+    CUIString m_sBackGif;
     // The frame of the background GIF to paint; -1 paints none.
     int m_nShownFrame;
 

@@ -2,8 +2,9 @@
 // follows the pointer while a deferred drag runs.
 #include "Core/SeparatorLayoutUI.h"
 
+#include "Core/PaintManagerUI.h"
 #include "Render/GdiPainter.h"
-#include "Render/GifHandler.h"
+#include "Render/GifFrames.h"
 
 namespace SkinUI {
 
@@ -16,21 +17,24 @@ const DWORD kGhostColor = 0xAA000000;
 
 void CSeparatorLayoutUI::SetBackGif(const wchar_t* name)
 {
-    delete m_pBackGif;
-    m_pBackGif = nullptr;
-    m_nGifFrameCount = 0;
-    m_pBackGif = CGdiPainter::LoadGifRes(name);
+    m_sBackGif = name;
     Invalidate();
 }
 
 void CSeparatorLayoutUI::PaintBkImage(HDC hDC)
 {
-    if (!m_pBackGif) {
+    const CGifFrames* frames = nullptr;
+    if (!m_sBackGif.IsEmpty() && m_pManager) {
+        frames = static_cast<const CGifFrames*>(m_pManager->GetSharedImage(m_sBackGif.GetData(), CGifFrames::Kind()));
+        // A file that is missing is not looked for on every paint.
+        if (!frames) m_sBackGif.Empty();
+    }
+    if (!frames) {
         CContainerUI::PaintBkImage(hDC);
         return;
     }
-    if (m_nShownFrame == -1 || m_pBackGif->IsStopped()) return;
-    const TImageInfo* frame = m_pBackGif->GetFrameAt(m_nShownFrame);
+    if (m_nShownFrame == -1) return;
+    const TImageInfo* frame = frames->GetFrameAt(m_nShownFrame);
     if (!frame || !frame->hBitmap) return;
     const RECT source = {0, 0, frame->nWidth, frame->nHeight};
     const RECT noCorners = {0, 0, 0, 0};

@@ -19,7 +19,7 @@
 
 namespace SkinUI {
 
-class CGifHandler;
+class CGifFrames;
 class CPaintManagerUI;
 
 // A loaded image: a 32-bit top-down DIB section, pixels in memory order
@@ -47,9 +47,11 @@ public:
     // failure is the file's own (broken, or refused: too large, too dear)
     // rather than a file missing.
     static TImageInfo* LoadImageRes(const wchar_t* name, const wchar_t* type, DWORD mask, bool* tried = nullptr);
-    // The frames of a GIF file of the skin. Null when the bytes cannot be
-    // read; an empty frame list when they are not a GIF or it is refused.
-    static CGifHandler* LoadGifRes(const wchar_t* name);
+    // The frames of a GIF file of the skin (the paint manager keeps them,
+    // one per name, for the controls that play it). Null when the bytes
+    // cannot be read; an empty frame list when they are not a GIF or it is
+    // refused.
+    static CGifFrames* LoadGifRes(const wchar_t* name);
     // A skin image file for a decoder other than ours (GDI+), screened
     // first as ours would read it (the file cap, its header's size, the
     // decoder's work; a GIF's frames composed by our own code) and charged
@@ -57,8 +59,9 @@ public:
     // of the file and two bitmaps of the image's size), which `held` takes
     // (given back with CSkinImageBudget::Process().Give when the image
     // goes). Null, with a log line naming the file and why, when it is
-    // refused, and for a file missing or not of a format the screen knows.
-    static IStream* OpenScreenedImage(const wchar_t* name, unsigned long long& held);
+    // refused, and for a file missing or not of a format the screen knows;
+    // `tried` (when given) says whether there was a file.
+    static IStream* OpenScreenedImage(const wchar_t* name, unsigned long long& held, bool* tried = nullptr);
     // Deletes the record and its bitmap (null is fine).
     static void FreeImage(TImageInfo* image);
 

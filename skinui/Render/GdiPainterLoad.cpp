@@ -22,7 +22,7 @@
 
 #include "Log.h"
 #include "Render/GifComposer.h"
-#include "Render/GifHandler.h"
+#include "Render/GifFrames.h"
 #include "Render/ImageFile.h"
 #include "Utils/ImageScreen.h"
 #include "Utils/SkinImageBudget.h"
@@ -166,28 +166,28 @@ TImageInfo* CGdiPainter::LoadImageRes(const wchar_t* name, const wchar_t* type, 
     return image;
 }
 
-CGifHandler* CGdiPainter::LoadGifRes(const wchar_t* name)
+CGifFrames* CGdiPainter::LoadGifRes(const wchar_t* name)
 {
     CSkinImageBudget::CShare share(CSkinImageBudget::Process());
     CImageFile file;
     const CImageFile::TResult read = ReadWithin(file, L"GIF", name, nullptr, share);
     if (read == CImageFile::MISSING) return nullptr;
-    CGifHandler* handler = new (std::nothrow) CGifHandler();
+    CGifFrames* frames = new (std::nothrow) CGifFrames();
     // Refused as too large: an empty frame list, as for a GIF refused below.
-    if (!handler || read != CImageFile::READ) return handler;
+    if (!frames || read != CImageFile::READ) return frames;
     CDecodeBudget budget(share.Bytes());
     CGifComposer gif(&budget);
     const TDecodeResult result = gif.Open(file.Data(), file.Size());
     if (result == DECODE_TOO_LARGE || result == DECODE_REFUSED) LogRefusal(L"GIF", name, gif.Refusal(), share);
     // Refused or broken: an empty frame list, as for bytes that are no GIF.
-    if (result != DECODE_OK) return handler;
+    if (result != DECODE_OK) return frames;
     struct TGifLoad {
-        CGifHandler* handler;
+        CGifFrames* frames;
         CDecodeBudget* budget;
         CSkinImageBudget::CShare* share;
         int width;
         int height;
-    } load = {handler, &budget, &share, gif.Width(), gif.Height()};
+    } load = {frames, &budget, &share, gif.Width(), gif.Height()};
     // Each composed frame becomes a bitmap of its own, which counts in the
     // GIF's budget (Open checked that they fit) and, once made, keeps its
     // part of the share.
@@ -200,24 +200,27 @@ CGifHandler* CGdiPainter::LoadGifRes(const wchar_t* name)
             if (!image) return false;
             if (to->share->Keep(bytes)) image->nHeldBytes = bytes;
             image->nDelay = delayMs;
-            if (to->handler->AddFrame(image)) return true;
+            if (to->frames->AddFrame(image)) return true;
             FreeImage(image);
             return false;
         },
         &load);
-    if (!gif.Refused()) return handler;
-    // Its codes' set-up work passed the budget: none of it is kept.
+    if (!gif.Refused()) return frames;
+    // Its buffers passed the budget: none of it is kept.
     LogRefusal(L"GIF", name, gif.Refusal(), share);
-    delete handler;
-    return new (std::nothrow) CGifHandler();
+    delete frames;
+    return new (std::nothrow) CGifFrames();
 }
 
-IStream* CGdiPainter::OpenScreenedImage(const wchar_t* name, unsigned long long& held)
+IStream* CGdiPainter::OpenScreenedImage(const wchar_t* name, unsigned long long& held, bool* tried)
 {
     held = 0;
+    if (tried) *tried = false;
     CSkinImageBudget::CShare share(CSkinImageBudget::Process());
     CImageFile file;
-    if (ReadWithin(file, L"Image", name, nullptr, share) != CImageFile::READ) return nullptr;
+    const CImageFile::TResult read = ReadWithin(file, L"Image", name, nullptr, share);
+    if (tried) *tried = read != CImageFile::MISSING;
+    if (read != CImageFile::READ) return nullptr;
     // Read as our decoding would read it: the screen in front of stb_image,
     // or a GIF's frames composed by our own code (its codes' work counted).
     CDecodeBudget budget(share.Bytes());

@@ -17,8 +17,9 @@ namespace {
 size_t ColorTableBytes(unsigned char packed) { return (packed & 0x80) ? 3u * (2u << (packed & 7)) : 0; }
 
 // Skips data sub-blocks from `at` up to and including the zero-length
-// terminator; false when the data ends first.
-bool SkipSubBlocks(const unsigned char* data, size_t size, size_t& at)
+// terminator, counting the bytes they hold into `payload`; false when the
+// data ends first.
+bool SkipSubBlocks(const unsigned char* data, size_t size, size_t& at, uint64_t* payload = nullptr)
 {
     while (at < size) {
         const size_t length = data[at];
@@ -26,8 +27,17 @@ bool SkipSubBlocks(const unsigned char* data, size_t size, size_t& at)
         if (length == 0) return true;
         if (length > size - at) return false;
         at += length;
+        if (payload) *payload += length;
     }
     return false;
+}
+
+// The most codes image data of `payload` bytes can hold: every code at
+// least a bit wider than the minimum code size (a clear code brings the
+// width back to that).
+uint64_t MostCodes(uint64_t payload, unsigned minimumCodeSize)
+{
+    return minimumCodeSize >= 1 && minimumCodeSize <= 8 ? payload * 8 / (minimumCodeSize + 1) : 0;
 }
 
 // The row an interlaced frame stores in the i-th place: every eighth row
@@ -67,7 +77,12 @@ void CGifComposer::TFree::operator()(unsigned char* p) const { free(p); }
 
 unsigned char* CGifComposer::Hold(size_t bytes)
 {
-    if (!m_budget->Charge(bytes)) return nullptr;
+    if (!m_budget->Charge(bytes)) {
+        m_composeRefused = true;
+        m_refusal = RefusalText("composing it asked for %s more than the %s left", Mib(bytes).c_str(),
+                                Mib(m_budget->Left()).c_str());
+        return nullptr;
+    }
     unsigned char* buffer = static_cast<unsigned char*>(calloc(bytes ? bytes : 1, 1));
     if (!buffer) {
         m_budget->Release(bytes);
@@ -136,7 +151,7 @@ TDecodeResult CGifComposer::Open(const unsigned char* data, size_t size, size_t 
 
     // The graphic control extension applies to the next image only.
     int disposal = 0, delayMs = 0, transparent = -1;
-    uint64_t walkedPixels = 0, extensions = 0;
+    uint64_t walkedPixels = 0, extensions = 0, codes = 0;
     auto workRefusal = [&]() {
         return Refuse(WorkRefusal("extensions and frames (" + std::to_string(extensions) + " and " +
                                       std::to_string(m_frames.size()) + " counted)",
@@ -177,7 +192,8 @@ TDecodeResult CGifComposer::Open(const unsigned char* data, size_t size, size_t 
         if (at >= size) break;
         frame.data = at;
         ++at;
-        if (!SkipSubBlocks(data, size, at)) break;
+        uint64_t payload = 0;
+        if (!SkipSubBlocks(data, size, at, &payload)) break;
         frame.end = at;
         frame.disposal = disposal;
         frame.delayMs = delayMs;
@@ -208,6 +224,18 @@ TDecodeResult CGifComposer::Open(const unsigned char* data, size_t size, size_t 
             return Refuse(RefusalText("its %u frames decode %s of pixels, more than the %s a GIF may take",
                                       static_cast<unsigned>(m_frames.size()), Mib(walkedPixels * 4).c_str(),
                                       Mib(kMaxDecodedGifBytes).c_str()));
+        // Decoded, each of its codes costs what one yielding an index does
+        // (a table entry, its string walked and copied), whatever it
+        // yields, and each index read is drawn.
+        if (frame.rows != 0) {
+            const uint64_t most = MostCodes(payload, data[frame.data]);
+            codes += most;
+            if (!m_budget->ChargeWork(most, WorkCost::kLzwCode) ||
+                !m_budget->ChargeWork(static_cast<uint64_t>(frame.width) * frame.rows, WorkCost::kGifIndex))
+                return Refuse(WorkRefusal("frames' codes and pixels (up to " + std::to_string(codes) + " codes, " +
+                                              std::to_string(walkedPixels) + " pixels counted)",
+                                          *m_budget));
+        }
         // The file is charged already; the rest comes while composing.
         const uint64_t held = HeldWhileComposing(m_frames.size(), m_restores, m_widest);
         if (held - size > m_budget->Left())
@@ -227,7 +255,7 @@ bool CGifComposer::DrawFrame(const TFrame& frame, unsigned char* row)
     // A frame without colours is broken.
     if (frame.table == 0 || frame.tableBytes == 0) return false;
     CGifLzw lzw;
-    if (!lzw.Begin(m_data, frame.data, frame.end, m_budget->WorkLeft(WorkCost::kLzwClearCode))) return false;
+    if (!lzw.Begin(m_data, frame.data, frame.end)) return false;
     const uint32_t width = static_cast<uint32_t>(m_width), height = static_cast<uint32_t>(m_height);
     const uint32_t columns = frame.width < width - frame.left ? frame.width : width - frame.left;
     const uint32_t visible = frame.height < height - frame.top ? frame.height : height - frame.top;
@@ -252,17 +280,9 @@ bool CGifComposer::DrawFrame(const TFrame& frame, unsigned char* row)
             }
             ++drawn;
         }
-        if (lzw.TooManyClearCodes()) {
-            m_composeRefused = true;
-            m_refusal = WorkRefusal("clear codes (" + std::to_string(lzw.ClearCodes()) + " counted in a frame)",
-                                    *m_budget);
-            return false;
-        }
         // The data ended: the rest of the frame keeps what was there.
         if (got < frame.width) break;
     }
-    // Within what was left (Begin was told).
-    m_budget->ChargeWork(lzw.ClearCodes(), WorkCost::kLzwClearCode);
     return true;
 }
 

@@ -15,8 +15,10 @@
 // what composing holds (the file, the canvas, the copy that "restore to
 // previous" needs and a bitmap of the screen's size for each frame handed
 // out) against the image's memory budget, which counts it all as it is
-// allocated. The budget counts the set-up work too: each extension and
-// frame as the blocks are walked, each clear code as the codes are read.
+// allocated. The budget counts the work before a pixel is decoded: each
+// extension and frame as the blocks are walked, and for each frame
+// decoded the most codes its data can hold (whatever each yields) and the
+// indexes it walks.
 // Portable (no Win32), so it is tested and fuzzed natively.
 #include <stddef.h>
 #include <stdint.h>
@@ -69,9 +71,9 @@ public:
     // Decodes and composes the frames in order, handing each to `sink`.
     // A frame without a colour table, or whose codes a GIF cannot hold,
     // ends the animation there; the count of frames handed over is
-    // returned. Codes that would pass the budget's set-up work end it too,
-    // refused (Refused(), and Refusal() says why): what was handed over
-    // is then to be dropped.
+    // returned. A buffer the budget refuses ends it too, refused
+    // (Refused(), and Refusal() says why): what was handed over is then to
+    // be dropped.
     int Compose(FrameSink sink, void* context);
     bool Refused() const { return m_composeRefused; }
     // The palette indexes decoded so far, over all frames: the work the

@@ -7,17 +7,14 @@ namespace SkinUI {
 
 CGifLzw::CGifLzw()
     : m_data(nullptr), m_at(0), m_blockEnd(0), m_end(0), m_bits(0), m_bitCount(0), m_minSize(0), m_codeSize(0),
-      m_clear(0), m_next(0), m_previous(-1), m_ended(true), m_maxClearCodes(0), m_clearCodes(0),
-      m_stringAt(0), m_stringEnd(0)
+      m_clear(0), m_next(0), m_previous(-1), m_ended(true), m_stringAt(0), m_stringEnd(0)
 {
 }
 
-bool CGifLzw::Begin(const unsigned char* data, size_t at, size_t end, uint64_t maxClearCodes)
+bool CGifLzw::Begin(const unsigned char* data, size_t at, size_t end)
 {
     m_ended = true;
     m_stringAt = m_stringEnd = 0;
-    m_maxClearCodes = maxClearCodes;
-    m_clearCodes = 0;
     if (!data || at >= end) return false;
     m_minSize = data[at];
     if (m_minSize < 1 || m_minSize > 8) return false;
@@ -95,10 +92,6 @@ size_t CGifLzw::Read(unsigned char* out, size_t count)
             break;
         }
         if (code == m_clear) {
-            if (++m_clearCodes > m_maxClearCodes) {
-                m_ended = true;
-                break;
-            }
             m_codeSize = m_minSize + 1;
             m_next = m_clear + 2;
             m_previous = -1;

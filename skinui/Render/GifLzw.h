@@ -12,8 +12,8 @@
 // after which codes stay 12 bits wide and nothing more is added. Data
 // that breaks these rules ends the indexes there.
 // A clear code gives no index, so the indexes asked for do not bound how
-// many are read: the caller says how many it may read (what the image's
-// budget of set-up work leaves), and the indexes end at the one past it.
+// many codes are read: the caller bounds them by the data's bits (every
+// code is wider than the minimum code size).
 // Portable (no Win32), so it is tested and fuzzed natively.
 #include <stddef.h>
 #include <stdint.h>
@@ -29,16 +29,11 @@ public:
     // The data sub-blocks of one frame: `at` is the offset of the LZW
     // minimum code size, `end` just past the zero-length terminator.
     // False when the minimum code size is not one a GIF may have (1 to 8).
-    // At most `maxClearCodes` clear codes are read.
-    bool Begin(const unsigned char* data, size_t at, size_t end, uint64_t maxClearCodes = UINT64_MAX);
+    bool Begin(const unsigned char* data, size_t at, size_t end);
 
     // Up to `count` indexes into `out`; fewer only where the data ends or
     // breaks (then every later call gives none).
     size_t Read(unsigned char* out, size_t count);
-
-    // The clear codes read so far, and whether one more than allowed came.
-    uint64_t ClearCodes() const { return m_clearCodes; }
-    bool TooManyClearCodes() const { return m_clearCodes > m_maxClearCodes; }
 
 private:
     static const int kMaxCodes = 4096;
@@ -61,8 +56,6 @@ private:
     int m_next; // the next entry the table adds
     int m_previous; // the code before, or -1 after a clear
     bool m_ended;
-    uint64_t m_maxClearCodes;
-    uint64_t m_clearCodes;
     uint16_t m_prefix[kMaxCodes];
     uint8_t m_suffix[kMaxCodes];
     uint8_t m_first[kMaxCodes];

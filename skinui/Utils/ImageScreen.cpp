@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <vector>
 
 #include <zlib.h>
 
@@ -69,9 +70,26 @@ bool WholeChunkAt(const unsigned char* data, size_t size, size_t at)
     return at <= size && size - at >= 12 && Be32(data + at) <= size - at - 12 && memcmp(data + at + 4, "IEND", 4) != 0;
 }
 
-// Adam7: each pass's first column and row, and its steps.
-const uint32_t kPass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+// Adam7: each pass's first column and row, and its steps; and after them
+// the image uninterlaced, as one pass.
+const uint32_t kPass[8][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}, {0, 0, 1, 1}};
+const uint32_t kUninterlaced = 7;
+
+// The columns and rows of pass `p` of a width x height image (none where
+// the image is too small for it).
+struct TPassSize {
+    uint64_t columns = 0, rows = 0;
+};
+TPassSize PassSize(uint32_t p, uint32_t width, uint32_t height)
+{
+    TPassSize size;
+    const uint32_t* pass = kPass[p];
+    if (width <= pass[0] || height <= pass[1]) return size;
+    size.columns = (width - pass[0] + pass[2] - 1) / pass[2];
+    size.rows = (height - pass[1] + pass[3] - 1) / pass[3];
+    return size;
+}
 
 // The bytes a PNG's image data must inflate to for the pixels its header
 // announces: one filter byte a row, rows of whole bytes, and seven smaller
@@ -79,28 +97,12 @@ const uint32_t kPass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4
 // screen refuses more.
 uint64_t PngRawBytes(uint32_t width, uint32_t height, uint32_t channels, uint32_t depth, bool interlaced)
 {
-    const uint32_t passes = interlaced ? 7 : 1;
     uint64_t total = 0;
-    for (uint32_t p = 0; p < passes; ++p) {
-        const uint32_t x0 = interlaced ? kPass[p][0] : 0, y0 = interlaced ? kPass[p][1] : 0;
-        const uint32_t dx = interlaced ? kPass[p][2] : 1, dy = interlaced ? kPass[p][3] : 1;
-        if (width <= x0 || height <= y0) continue;
-        const uint64_t columns = (width - x0 + dx - 1) / dx, rows = (height - y0 + dy - 1) / dy;
-        total += rows * (1 + (columns * channels * depth + 7) / 8);
+    for (uint32_t p = interlaced ? 0 : kUninterlaced; p < (interlaced ? kUninterlaced : kUninterlaced + 1); ++p) {
+        const TPassSize pass = PassSize(p, width, height);
+        total += pass.rows * (1 + (pass.columns * channels * depth + 7) / 8);
     }
     return total;
-}
-
-// The pixels of an interlaced image's largest pass.
-uint64_t LargestPassPixels(uint32_t width, uint32_t height)
-{
-    uint64_t largest = 0;
-    for (const auto& p : kPass) {
-        if (width <= p[0] || height <= p[1]) continue;
-        const uint64_t pixels = static_cast<uint64_t>((width - p[0] + p[2] - 1) / p[2]) * ((height - p[1] + p[3] - 1) / p[3]);
-        largest = std::max(largest, pixels);
-    }
-    return largest;
 }
 
 // What a PNG's header and chunks say about its decoding.
@@ -109,7 +111,8 @@ struct TPngHeader {
     bool interlaced = false;
     bool transparency = false; // a tRNS chunk
     bool apple = false;        // a CgBI chunk: raw deflate data
-    uint64_t idataBuffer = 0;  // the decoder's buffer for the image data
+    // The sizes the decoder's buffer for the image data grows to, in turn.
+    std::vector<uint64_t> idataSizes;
     uint64_t chunks = 0;       // before the end chunk
     // The chunks the decoder's header reader walks as well: for a palette
     // image it reads on to the transparency chunk or the image data (it
@@ -129,7 +132,7 @@ TPngHeader ReadPngHeader(const unsigned char* data, size_t size)
     h.interlaced = ihdr[12] != 0;
     // The decoder gathers the image data in one buffer: the first chunk's
     // length (at least 4096), doubled whenever the next does not fit.
-    uint64_t offset = 0;
+    uint64_t offset = 0, buffer = 0;
     bool headerRead = h.colour != 3;
     for (size_t at = 8; WholeChunkAt(data, size, at); at += 12 + Be32(data + at)) {
         const unsigned char* type = data + at + 4;
@@ -142,19 +145,30 @@ TPngHeader ReadPngHeader(const unsigned char* data, size_t size)
         if (memcmp(type, "tRNS", 4) == 0) h.transparency = true;
         if (memcmp(type, "IDAT", 4) != 0) continue;
         const uint64_t length = Be32(data + at);
-        if (offset + length > h.idataBuffer) {
-            if (h.idataBuffer == 0) h.idataBuffer = std::max<uint64_t>(length, 4096);
-            while (offset + length > h.idataBuffer) h.idataBuffer *= 2;
+        if (offset + length > buffer) {
+            if (buffer == 0) buffer = std::max<uint64_t>(length, 4096);
+            while (offset + length > buffer) buffer *= 2;
+            h.idataSizes.push_back(buffer);
         }
         offset += length;
     }
     return h;
 }
 
-// The most stb_image holds at once for a PNG whose data inflates to at
-// most `inflated` bytes. (Our pixels beside their bitmap come after,
-// without the file, and fit at the decoded-size limit.)
-uint64_t PngHeld(const TPngHeader& h, uint64_t inflated)
+// A PNG's decode played on a budget of the build's kind, without a byte
+// allocated: stb_image's blocks for a PNG whose data inflates to
+// `inflated` bytes, with the 4 channels asked for, allocated and freed in
+// its order, each of it fresh memory that it then fills; then, the decoder
+// returned and the file freed, the bitmap beside the pixels.
+struct TPngDecode {
+    // The most it holds beyond what was held before (the file with it): in
+    // the release build the largest set of blocks held at once, in the
+    // fuzz target every block one after another.
+    uint64_t peak = 0;
+    // Every byte allocated, the bitmap's too.
+    uint64_t allocated = 0;
+};
+TPngDecode PlayPngDecode(const TPngHeader& h, uint64_t inflated, uint64_t file, TFreedMemory freed)
 {
     static const uint32_t kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
     const bool palette = h.colour == 3;
@@ -163,38 +177,100 @@ uint64_t PngHeld(const TPngHeader& h, uint64_t inflated)
     const uint32_t stored = palette ? 1 : kChannels[h.colour];
     // The channels of its first output: one more for an alpha it adds.
     const uint32_t out = palette ? 1 : (stored == 3 || h.transparency) && stored % 2 == 1 ? stored + 1 : stored;
-    // Its guess for the inflated data, doubled until the data fits; while
-    // it doubles, the old buffer and the new one.
-    const uint64_t guess = (static_cast<uint64_t>(h.width) * h.depth + 7) / 8 * h.height * stored + h.height;
-    uint64_t expanded = guess;
-    while (expanded < inflated) expanded *= 2;
-    const uint64_t inflating = h.idataBuffer + (expanded == guess ? expanded : expanded + expanded / 2);
-    // The pixels unfiltered beside the inflated data; interlaced, the
-    // image beside the pass being unfiltered.
-    const uint64_t image = pixels * out * bytes;
-    const uint64_t unfiltering = expanded + image + (h.interlaced ? LargestPassPixels(h.width, h.height) * out * bytes : 0);
-    // A palette expanded to 4 channels; other images converted to 4
-    // channels, then 16-bit samples to 8.
-    const uint64_t expanding = palette ? expanded + image + pixels * 4 : 0;
-    const uint64_t converting = !palette && out != 4 ? image + pixels * 4 * bytes : 0;
-    const uint64_t narrowing = bytes == 2 ? pixels * 8 + pixels * 4 : 0;
-    return kSmallBlocks + std::max({inflating, unfiltering, expanding, converting, narrowing});
+    TPngDecode decode;
+    CDecodeBudget blocks(UINT64_MAX, UINT64_MAX, freed);
+    auto allocate = [&](uint64_t size) {
+        blocks.Allocate(size);
+        decode.allocated += size;
+    };
+    // A block replaced by one it grows or is converted into: the new one
+    // is allocated before the old is freed.
+    auto move = [&](uint64_t& block, uint64_t to) {
+        allocate(to);
+        blocks.Free(block);
+        block = to;
+    };
+    blocks.Charge(file + kSmallBlocks);
+    // The image data gathered, its buffer moved at each size it grows to.
+    uint64_t idata = 0;
+    for (const uint64_t size : h.idataSizes) move(idata, size);
+    // The inflated data: its guess, doubled until the data fits.
+    uint64_t expanded = 0;
+    move(expanded, (static_cast<uint64_t>(h.width) * h.depth + 7) / 8 * h.height * stored + h.height);
+    while (expanded < inflated) move(expanded, expanded * 2);
+    blocks.Free(idata);
+    // The image unfiltered; interlaced, each pass beside it, in turn.
+    uint64_t image = 0;
+    move(image, pixels * out * bytes);
+    for (uint32_t p = 0; h.interlaced && p < kUninterlaced; ++p) {
+        const TPassSize pass = PassSize(p, h.width, h.height);
+        allocate(pass.columns * pass.rows * out * bytes);
+        blocks.Free(pass.columns * pass.rows * out * bytes);
+    }
+    // A palette expanded to 4 channels, before the inflated data goes;
+    // other images converted to 4 channels after, and 16-bit samples to 8.
+    if (palette) move(image, pixels * 4);
+    blocks.Free(expanded);
+    if (!palette && out != 4) move(image, pixels * 4 * bytes);
+    if (bytes == 2) move(image, pixels * 4);
+    blocks.ForgetFreed();
+    blocks.Release(file);
+    allocate(DecodedBytes(h.width, h.height));
+    decode.peak = blocks.Peak() - file;
+    return decode;
 }
 
 // How a PNG's image data inflates, read with zlib.
 struct TPngStream {
     enum TState { ENDED, BROKEN, CUT, TOO_LONG, TOO_MUCH_WORK } state = CUT;
     uint64_t inflated = 0;
-    // Deflate blocks met (the stream's header counts as one).
+    // Deflate blocks met.
     uint64_t blocks = 0;
     std::string error;
 };
 
+// Up to 24 bits of a PNG's image data (its IDAT chunks' data, one after
+// another) from byte `from` of the chunk at `chunk` on, the first `skip`
+// bits of that byte left out, least significant first as deflate packs
+// them. Past the data they read as 0.
+uint32_t IdatBits(const unsigned char* data, size_t size, size_t chunk, size_t from, unsigned skip)
+{
+    uint32_t bits = 0;
+    size_t end = chunk + 8 + Be32(data + chunk);
+    for (unsigned taken = 0; taken < 4;) {
+        if (from < end) {
+            bits |= static_cast<uint32_t>(data[from++]) << (8 * taken++);
+            continue;
+        }
+        chunk += 12 + Be32(data + chunk);
+        if (!WholeChunkAt(data, size, chunk)) break;
+        if (memcmp(data + chunk + 4, "IDAT", 4) != 0) continue;
+        from = chunk + 8;
+        end = from + Be32(data + chunk);
+    }
+    return bits >> skip;
+}
+
+// The set-up work of the deflate block whose header begins with `header`
+// (its first 13 bits): the decoder builds both fixed code tables for a
+// block of fixed codes, and for one of dynamic codes reads every code
+// length of its trees and builds them.
+uint64_t DeflateBlockWork(uint32_t header)
+{
+    switch ((header >> 1) & 3) {
+    case 0: return WorkCost::kDeflateStoredBlock;
+    case 1: return WorkCost::kDeflateFixedBlock;
+    default: return (257 + ((header >> 3) & 31) + 1 + ((header >> 8) & 31)) * WorkCost::kDeflateDynamicCode;
+    }
+}
+
 // Inflates a PNG's image data without keeping it, only to count it and to
 // find an error anywhere before its end: more than `allowed` bytes ends
 // the count. Each deflate block is charged to `budget` as it begins (zlib
-// stops at each with Z_BLOCK): the decoder sets up its codes for every
-// block, however little it holds. An Apple PNG holds raw deflate data.
+// stops before each with Z_BLOCK, and its header is read here): the
+// decoder sets up its codes for every block, however little it holds. An
+// Apple PNG holds raw deflate data (zlib does not stop before its first
+// block).
 TPngStream InflatePng(const unsigned char* data, size_t size, bool raw, uint64_t allowed, CDecodeBudget& budget)
 {
     TPngStream stream;
@@ -206,21 +282,41 @@ TPngStream InflatePng(const unsigned char* data, size_t size, bool raw, uint64_t
     }
     static const size_t kScratch = 64 * 1024;
     std::string scratch(kScratch, '\0');
+    bool first = raw;
+    // The IDAT chunk before this one: the last byte zlib took may be its.
+    size_t previous = 0;
     for (size_t at = 8; WholeChunkAt(data, size, at) && stream.state == TPngStream::CUT; at += 12 + Be32(data + at)) {
         if (memcmp(data + at + 4, "IDAT", 4) != 0) continue;
         z.next_in = const_cast<unsigned char*>(data + at + 8);
         z.avail_in = Be32(data + at);
         while (z.avail_in > 0 && stream.state == TPngStream::CUT) {
+            // Before a block: it begins with the bits of the last byte
+            // taken that zlib has not used (the high ones).
+            auto charge = [&](unsigned unused) {
+                const size_t next = static_cast<size_t>(z.next_in - data);
+                ++stream.blocks;
+                uint32_t header = IdatBits(data, size, at, next, 0);
+                if (unused && next > at + 8)
+                    header = IdatBits(data, size, at, next - 1, 8 - unused);
+                else if (unused && previous)
+                    header = IdatBits(data, size, previous, previous + 7 + Be32(data + previous), 8 - unused);
+                return budget.ChargeWork(1, DeflateBlockWork(header));
+            };
+            if (first) {
+                first = false;
+                if (!charge(0)) stream.state = TPngStream::TOO_MUCH_WORK;
+                continue;
+            }
             z.next_out = reinterpret_cast<unsigned char*>(&scratch[0]);
             z.avail_out = static_cast<uInt>(kScratch);
             const int r = inflate(&z, Z_BLOCK);
             stream.inflated += kScratch - z.avail_out;
-            // Stopped where a block ends (or the header does).
-            const bool boundary = (z.data_type & 128) != 0 && r == Z_OK;
-            if (boundary) ++stream.blocks;
+            // Stopped before a block begins (after the stream's header or
+            // a block's end), unless the one that ended was the last.
+            const bool boundary = (z.data_type & (128 | 64)) == 128 && r == Z_OK;
             if (stream.inflated > allowed) {
                 stream.state = TPngStream::TOO_LONG;
-            } else if (boundary && !budget.ChargeWork(1, WorkCost::kDeflateBlock)) {
+            } else if (boundary && !charge(z.data_type & 7)) {
                 stream.state = TPngStream::TOO_MUCH_WORK;
             } else if (r == Z_STREAM_END) {
                 stream.state = TPngStream::ENDED;
@@ -231,6 +327,7 @@ TPngStream InflatePng(const unsigned char* data, size_t size, bool raw, uint64_t
                 break; // needs the next chunk
             }
         }
+        if (Be32(data + at) != 0) previous = at;
     }
     inflateEnd(&z);
     return stream;
@@ -298,6 +395,9 @@ struct TJpegSurvey {
     uint64_t scanWork = 0;
     // The largest successive-approximation bit position of any scan.
     uint32_t pointTransform = 0;
+    // The bytes between markers: the scans' entropy-coded data, which the
+    // decoder reads code by code.
+    uint64_t entropyBytes = 0;
     // The set-up work met, charged to the budget as the walk goes: the
     // tables the decoder builds, its scans, and every other segment.
     // `workRefused` when the budget refused a charge, and the walk stopped
@@ -336,10 +436,11 @@ uint64_t QuantTables(const unsigned char* data, size_t from, size_t end)
 }
 
 // The markers are walked by their lengths, so payload bytes are never read
-// as markers; entropy-coded data is skipped byte by byte, and a marker in
-// it ends it, as for the decoder. Each structure's set-up work is charged
-// to `budget` as it is met, those before the frame header twice (the
-// decoder's header reader builds them as well).
+// as markers; entropy-coded data is skipped byte by byte (and counted, for
+// the caller to charge), and a marker in it ends it, as for the decoder.
+// Each structure's set-up work is charged to `budget` as it is met, those
+// before the frame header twice (the decoder's header reader builds them
+// as well).
 TJpegSurvey SurveyJpeg(const unsigned char* data, size_t size, size_t at, CDecodeBudget& budget)
 {
     TJpegSurvey survey;
@@ -352,6 +453,7 @@ TJpegSurvey SurveyJpeg(const unsigned char* data, size_t size, size_t at, CDecod
     while (size - at >= 2) {
         if (data[at] != 0xFF) {
             ++at;
+            ++survey.entropyBytes;
             continue;
         }
         const unsigned char marker = data[at + 1];
@@ -362,6 +464,7 @@ TJpegSurvey SurveyJpeg(const unsigned char* data, size_t size, size_t at, CDecod
         }
         if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
             at += 2;
+            survey.entropyBytes += 2;
             continue;
         }
         if (marker == 0xD9 || size - at < 4) break;
@@ -471,6 +574,18 @@ TDecodeResult CImageScreen::CheckHeld(uint64_t held)
                               Mib(m_budget.Limit()).c_str()));
 }
 
+TDecodeResult CImageScreen::CheckPngBuffers(uint64_t allocated)
+{
+    if (allocated > m_budget.WorkLeft(WorkCost::kPngBufferByte))
+        return Refuse(DECODE_TOO_LARGE,
+                      WorkRefusal(RefusalText("buffers for the %d x %d pixels and their bitmap (%s allocated one "
+                                              "after another)",
+                                              m_width, m_height, Mib(allocated).c_str()),
+                                  m_budget));
+    m_budget.SetAllocationWork(WorkCost::kPngBufferByte);
+    return DECODE_OK;
+}
+
 TDecodeResult CImageScreen::Screen(const unsigned char* data, size_t size)
 {
     m_bytes = data;
@@ -527,6 +642,17 @@ TDecodeResult CImageScreen::Screen(const unsigned char* data, size_t size)
         // Past this a point transform shifts every bit of an 8-bit
         // sample's coefficients away; the decoder's arithmetic overflows.
         if (survey.progressive && survey.pointTransform > 10) return DECODE_FAILED;
+        // Every code is charged as one of the longest, which the decoder
+        // reads the slow way, bit length by bit length.
+        if (!m_budget.ChargeWork(survey.entropyBytes, WorkCost::kJpegEntropyByte) ||
+            !m_budget.ChargeWork(survey.scanWork, WorkCost::kJpegScanPixel))
+            return Refuse(DECODE_TOO_LARGE,
+                          WorkRefusal(RefusalText("%s bytes of entropy-coded data in %s scans over %s component "
+                                                  "pixels",
+                                                  std::to_string(survey.entropyBytes).c_str(),
+                                                  std::to_string(survey.scans).c_str(),
+                                                  std::to_string(survey.scanWork).c_str()),
+                                      m_budget));
         return CheckHeld(JpegHeld(survey));
     }
     if (IsPsd(data, size)) return ScreenPsd();
@@ -553,7 +679,8 @@ TDecodeResult CImageScreen::ScreenPng()
     // Exactly these bytes are needed: the decoder grows its buffer for as
     // much as the data inflates to, and only then compares.
     const uint64_t needed = PngRawBytes(header.width, header.height, channels, header.depth, header.interlaced);
-    const TDecodeResult held = CheckHeld(PngHeld(header, needed));
+    const TPngDecode decode = PlayPngDecode(header, needed, m_size, m_budget.Freed());
+    const TDecodeResult held = CheckHeld(decode.peak);
     if (held != DECODE_OK) return held;
     if (!m_budget.ChargeWork(header.chunks + header.walkedTwice, WorkCost::kPngChunk))
         return Refuse(DECODE_TOO_LARGE, WorkRefusal(std::to_string(header.chunks) + " chunks", m_budget));
@@ -579,7 +706,8 @@ TDecodeResult CImageScreen::ScreenPng()
         break;
     }
     // Short of its pixels: the decoder refuses it after allocating for them.
-    return stream.inflated < needed ? DECODE_FAILED : DECODE_OK;
+    if (stream.inflated < needed) return DECODE_FAILED;
+    return CheckPngBuffers(decode.allocated);
 }
 
 TDecodeResult CImageScreen::ScreenPic()
@@ -662,7 +790,11 @@ TDecodeResult CImageScreen::ScreenPsd()
     // white and takes the white out again: a colour darker than its alpha
     // allows turns negative, which it converts to a byte regardless. So the
     // planes are read here as it reads them (8 bits a sample) and handed to
-    // it uncompressed, each colour no darker than its alpha allows.
+    // it uncompressed, each colour no darker than its alpha allows. Each
+    // pixel is then copied and un-matted twice, here and by the decoder.
+    if (!m_budget.ChargeWork(pixels, WorkCost::kPsdSafePixel))
+        return Refuse(DECODE_TOO_LARGE,
+                      WorkRefusal(RefusalText("%d x %d pixels made safe and un-matted", m_width, m_height), m_budget));
     if (!m_budget.Charge(copyBytes))
         return Refuse(DECODE_TOO_LARGE, RefusalText("its planes made safe take %s, more than the %s left",
                                                     Mib(copyBytes).c_str(), Mib(m_budget.Left()).c_str()));

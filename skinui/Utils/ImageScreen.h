@@ -6,10 +6,11 @@
 // holds is bounded where it allocates (CDecodeBudget); the screen refuses
 // early what would pass that budget by the decoder's own buffers, and
 // refuses what memory cannot see: work out of proportion to the bytes (a
-// PNG's inflated data, a JPEG's scans, a PIC's packets), files the decoder
-// reads otherwise than their format says (a zlib stream with an error, a
-// JPEG with a second frame header, a PSD without channels) and inputs it
-// would mishandle (or, for a PSD, hands them over made safe).
+// PNG's inflated data and deflate blocks, a JPEG's codes and scans, a
+// PIC's packets; charged to the budget's work unit by unit), files the
+// decoder reads otherwise than their format says (a zlib stream with an
+// error, a JPEG with a second frame header, a PSD without channels) and
+// inputs it would mishandle (or, for a PSD, hands them over made safe).
 #include <stddef.h>
 #include <stdint.h>
 
@@ -22,9 +23,11 @@ namespace SkinUI {
 
 class CImageScreen {
 public:
-    // The budget the decoding will hold its memory in: what is left of it
-    // is what the decoder's buffers may take, and a copy made safe counts
-    // in it while the screen lives.
+    // The budget the decoding will hold its memory in, the file's bytes
+    // already held in it (the caller frees them before it makes the
+    // bitmap): what is left of it is what the decoder's buffers may take,
+    // as the build's heap holds them, and a copy made safe counts in it
+    // while the screen lives.
     explicit CImageScreen(CDecodeBudget& budget) : m_budget(budget), m_width(0), m_height(0) {}
     ~CImageScreen();
     CImageScreen(const CImageScreen&) = delete;
@@ -48,6 +51,11 @@ private:
     // The most the decoder's buffers hold at once, checked against what is
     // left of the budget.
     TDecodeResult CheckHeld(uint64_t held);
+    // What a PNG's decoder allocates one after another and fills (its
+    // bitmap after them), checked against the work left; then the
+    // allocator charges each buffer's bytes as they come (refused here,
+    // the work before the last buffer is not done in vain).
+    TDecodeResult CheckPngBuffers(uint64_t allocated);
     TDecodeResult ScreenPng();
     TDecodeResult ScreenPsd();
     TDecodeResult ScreenPic();

@@ -1,10 +1,13 @@
 // stb_image is compiled here, once, with only the still formats skins use
 // (GIFs are ours) and without its file access (the loaders read the bytes
 // themselves). Its allocator is ours: every block carries the budget it was
-// charged to and its size, so a block is released to the right budget
-// wherever it is freed, and a block that would pass the budget is refused
-// (stb_image then fails with "outofmem"). What it is handed has passed
-// CImageScreen. This file is built with signed arithmetic wrapping: a
+// charged to and its size, so a block is freed to the right budget
+// wherever it is freed (which counts it on until the decoder returns where
+// the heap keeps freed blocks), and a block that would pass the budget is
+// refused (stb_image then fails with "outofmem"), and so is one whose
+// bytes, fresh memory the decoder then fills, would pass the budget's work
+// where the screen says they cost it (a PNG's). What it is handed has
+// passed CImageScreen. This file is built with signed arithmetic wrapping: a
 // corrupt JPEG's coefficients can overflow the decoder's int sums, which
 // then make wrong pixels, not undefined code.
 #include "Utils/StbImageDecode.h"
@@ -33,7 +36,7 @@ void* BudgetMalloc(size_t size)
 {
     CDecodeBudget* budget = CDecodeBudget::Current();
     // Outside a decode nothing may be allocated: nothing would bound it.
-    if (!budget || size > SIZE_MAX - sizeof(TBlockHeader) || !budget->Charge(size)) return nullptr;
+    if (!budget || size > SIZE_MAX - sizeof(TBlockHeader) || !budget->Allocate(size)) return nullptr;
     TBlockHeader* block = static_cast<TBlockHeader*>(malloc(sizeof(TBlockHeader) + size));
     if (!block) {
         budget->Release(size);
@@ -48,7 +51,7 @@ void BudgetFree(void* p)
 {
     if (!p) return;
     TBlockHeader* block = static_cast<TBlockHeader*>(p) - 1;
-    block->budget->Release(block->size);
+    block->budget->Free(block->size);
     free(block);
 }
 
@@ -59,13 +62,14 @@ void* BudgetRealloc(void* p, size_t size)
     CDecodeBudget* budget = block->budget;
     const size_t old = block->size;
     // The old block and the new one may both be held while it moves.
-    if (size > SIZE_MAX - sizeof(TBlockHeader) || !budget->Charge(size)) return nullptr;
+    if (size > SIZE_MAX - sizeof(TBlockHeader) || !budget->Allocate(size)) return nullptr;
     TBlockHeader* moved = static_cast<TBlockHeader*>(realloc(block, sizeof(TBlockHeader) + size));
     if (!moved) {
         budget->Release(size);
         return nullptr;
     }
-    budget->Release(old);
+    // The heap frees the old block as it moves it.
+    budget->Free(old);
     moved->size = size;
     return moved + 1;
 }
@@ -114,12 +118,12 @@ std::string Mib(uint64_t bytes)
 
 std::string WorkRefusal(const std::string& what, const CDecodeBudget& budget)
 {
-    return "its " + what + " take more set-up work than the " + WorkText(budget.WorkLimit()) + " an image may take";
+    return "its " + what + " take more work than the " + WorkText(budget.WorkLimit()) + " an image may take";
 }
 
-CDecodedImage::CDecodedImage(uint64_t budget)
-    : m_budget(budget), m_pixels(nullptr), m_canvas(nullptr, [](unsigned char* p) { free(p); }), m_canvasCharge(0),
-      m_width(0), m_height(0), m_bitmap(0)
+CDecodedImage::CDecodedImage(uint64_t budget, uint64_t workBudget, TFreedMemory freed)
+    : m_budget(budget, workBudget, freed), m_pixels(nullptr), m_canvas(nullptr, [](unsigned char* p) { free(p); }),
+      m_canvasCharge(0), m_width(0), m_height(0), m_bitmap(0)
 {
 }
 
@@ -140,9 +144,13 @@ void CDecodedImage::Clear()
 TDecodeResult CDecodedImage::FailedOrRefused(int width, int height, const char* who)
 {
     Clear();
-    if (m_budget.Refused() == 0) return DECODE_FAILED;
+    if (m_budget.Refused() == 0 && !m_budget.WorkRefused()) return DECODE_FAILED;
     m_width = width;
     m_height = height;
+    if (m_budget.Refused() == 0) {
+        m_refusal = WorkRefusal(RefusalText("buffers, all that %s allocated one after another,", who), m_budget);
+        return DECODE_TOO_LARGE;
+    }
     m_refusal = RefusalText("%s asked for %s more while it held %s, more than the %s an image may hold", who,
                             Mib(m_budget.Refused()).c_str(), Mib(m_budget.HeldWhenRefused()).c_str(),
                             Mib(m_budget.Limit()).c_str());
@@ -152,12 +160,16 @@ TDecodeResult CDecodedImage::FailedOrRefused(int width, int height, const char* 
 bool CDecodedImage::ReserveBitmap()
 {
     const uint64_t bitmap = DecodedBytes(static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height));
-    if (m_budget.Charge(bitmap)) {
+    // The caller fills it from the pixels.
+    if (m_budget.Allocate(bitmap)) {
         m_bitmap = bitmap;
         return true;
     }
-    m_refusal = RefusalText("its %d x %d pixels beside their bitmap pass the %s an image may hold by %s", m_width,
-                            m_height, Mib(m_budget.Limit()).c_str(), Mib(bitmap - m_budget.Left()).c_str());
+    if (bitmap > m_budget.Left())
+        m_refusal = RefusalText("its %d x %d pixels beside their bitmap pass the %s an image may hold by %s", m_width,
+                                m_height, Mib(m_budget.Limit()).c_str(), Mib(bitmap - m_budget.Left()).c_str());
+    else
+        m_refusal = WorkRefusal(RefusalText("%d x %d pixels and their bitmap", m_width, m_height), m_budget);
     const int width = m_width, height = m_height;
     Clear();
     m_width = width;
@@ -171,6 +183,7 @@ TDecodeResult CDecodedImage::Decode(const unsigned char* data, size_t size)
     m_refusal.clear();
     m_budget.ForgetRefusal();
     m_budget.ForgetWork();
+    m_budget.ForgetFreed();
     CDecodeBudget::CScope scope(m_budget);
     if (size > kMaxImageFileBytes) {
         m_refusal = RefusalText("its %s of data are more than the %s an image file may hold", Mib(size).c_str(),
@@ -198,6 +211,8 @@ TDecodeResult CDecodedImage::Decode(const unsigned char* data, size_t size)
         int channels = 0;
         m_pixels = stbi_load_from_memory(screen.Bytes(), static_cast<int>(screen.Size()), &m_width, &m_height,
                                          &channels, 4);
+        // Its pixels are what is left of it; the bitmap comes after.
+        m_budget.ForgetFreed();
         // A decoder that disagrees with its own header is not trusted either.
         if (m_pixels && (m_width != screen.Width() || m_height != screen.Height())) Clear();
         // Whatever the screen's models said, the budget is what holds.

@@ -2,10 +2,11 @@
 // The glue to stb_image: decodes skin images held in memory (PNG, JPEG, BMP,
 // TGA, PSD, PIC) to 8-bit RGBA through its public API, and GIFs through our
 // own frame decoding (CGifComposer), so stb_image never decodes one. Every
-// block stb_image allocates is charged to the image's memory budget
-// (CDecodeBudget), which refuses past its limit; the size an image
-// announces, and the work its decoding would take, are checked first
-// (CImageScreen). Nothing here knows about bitmaps; the render engine
+// block stb_image allocates is charged to the image's budget
+// (CDecodeBudget), which refuses past its limit of memory (and, where the
+// screen says a buffer's bytes are the decoder's work, of work); the size
+// an image announces, and the work its decoding would take, are checked
+// first (CImageScreen). Nothing here knows about bitmaps; the render engine
 // converts the pixels.
 #include <stddef.h>
 #include <stdint.h>
@@ -17,9 +18,10 @@
 
 namespace SkinUI {
 
-// The most bytes one image file may hold: the decoder's work per byte (a
-// JPEG's entropy-coded data, about 10 ns a byte) stays a fraction of the
-// second an image may take.
+// The most bytes one image file may hold: whatever its structures, the
+// screen's walk over them (and the decoder's over what the budget of work
+// does not count: a BMP's or TGA's rows) stays a fraction of the second an
+// image may take.
 const uint64_t kMaxImageFileBytes = 32ull * 1024 * 1024;
 // The most one decoded image may take (4 bytes a pixel), and the most all
 // the composed frames of one animated GIF may take together.
@@ -61,19 +63,21 @@ inline uint64_t DecodedBytes(uint32_t width, uint32_t height, uint32_t count = 1
 // A refusal's text, printf-style; and bytes as "12.5 MiB" for such texts.
 std::string RefusalText(const char* format, ...);
 std::string Mib(uint64_t bytes);
-// The refusal of an image whose structures (`what`, the subject: "deflate
-// blocks") would take more set-up work than the budget allows.
+// The refusal of an image whose units of work (`what`, the subject:
+// "deflate blocks") would take more work than the budget allows.
 std::string WorkRefusal(const std::string& what, const CDecodeBudget& budget);
 
 // RGBA pixels, 4 bytes each, rows top-down without padding, decoded within
 // a budget of their own. The budget counts the file's bytes while they are
-// decoded (the caller frees them once Decode returns) and, once decoded,
+// decoded (the caller frees them once Decode returns), the decoder's
+// blocks as the build's heap holds them (TFreedMemory) and, once decoded,
 // the pixels and the bitmap of their size the caller makes of them
 // (reserved here, so a caller that keeps the pixels beside their bitmap
 // stays within it: at the decoded-size limit both fit).
 class CDecodedImage {
 public:
-    explicit CDecodedImage(uint64_t budget = kImageBudgetBytes);
+    explicit CDecodedImage(uint64_t budget = kImageBudgetBytes, uint64_t workBudget = kImageWorkBudget,
+                           TFreedMemory freed = kFreedMemory);
     ~CDecodedImage();
     CDecodedImage(const CDecodedImage&) = delete;
     CDecodedImage& operator=(const CDecodedImage&) = delete;

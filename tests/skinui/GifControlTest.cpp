@@ -220,6 +220,31 @@ TEST_F(GifControlTest, HidingStopsTheTimerAndShowingRearmsIt)
     }
 }
 
+TEST_F(GifControlTest, ControlsPlayingOneGifEachShowTheirOwnFrame)
+{
+    // One decode of the GIF for the window; each control steps through it
+    // on its own timer, from its own frame.
+    auto* held = Add(new CGifLabelUI, L"held", L"20,20,120,80", L"normalgif=\"" + redBlue + L"\"");
+    auto* playing = Add(new CTicking<CGifLabelUI>, L"playing", L"140,20,240,80", L"normalgif=\"" + redBlue + L"\"");
+    auto* button = Add(new CGifButtonUI, L"button", L"260,20,360,80", L"normalgif=\"" + redBlue + L"\"");
+    held->Playback().m_nHeldFrame = 1;
+    playing->GetGif()->SetLoop(true);
+    Open();
+    ASSERT_TRUE(ShowsWithin(70, 50, kBlue));
+    // The playing label changes frames while the held one stays.
+    ASSERT_TRUE(ShowsWithin(190, 50, kBlue));
+    ASSERT_TRUE(ShowsWithin(190, 50, kRed));
+    EXPECT_EQ(kBlue, At(70, 50));
+    // Stopped where it is, one control's cursor leaves the others playing.
+    playing->GetGif()->SetStopped(true);
+    ASSERT_TRUE(ShowsWithin(310, 50, kBlue)) << "the button, not looping, on its last frame";
+    const int ticks = playing->ticks;
+    ASSERT_TRUE(PumpUntil([&] { return playing->ticks >= ticks + 2; }));
+    EXPECT_EQ(kBlue, At(70, 50));
+    EXPECT_EQ(kBlue, At(310, 50));
+    EXPECT_NE(button->GetGif(), playing->GetGif());
+}
+
 TEST_F(GifControlTest, InterfacesOfTheThreeControls)
 {
     CGifLabelUI label;
@@ -313,7 +338,7 @@ TEST_F(GifControlTest, TheAnimationsFileIsScreenedBeforeGdiplusGetsIt)
     EXPECT_TRUE(PumpUntil([&] { return log.With("huge.png refused").size() + log.With("clear.gif refused").size() == 2; }))
         << testing::PrintToString(log.Lines());
     EXPECT_EQ(1u, log.With("Image huge.png refused: its header announces 8192 x 8192 pixels").size());
-    EXPECT_EQ(1u, log.With("Image clear.gif refused: its clear codes (").size());
+    EXPECT_EQ(1u, log.With("Image clear.gif refused: its frames' codes and pixels (").size());
     for (CGifAnimUI* refused : {huge, clear}) {
         EXPECT_EQ(0u, refused->GetFrameCount());
         EXPECT_FALSE(HadTimer(refused, CGifAnimUI::kTimerId));

@@ -4,6 +4,8 @@
 #include "ImageFixtures.h"
 #include "SetUpWorkFixtures.h"
 
+#include "Utils/DecodeBudget.h"
+
 #include <map>
 #include <utility>
 
@@ -274,6 +276,7 @@ std::vector<THostileImage> HostileImages()
     scans.width = scans.height = 4096;
     scans.scans = 16;
     const std::string dot = LzwEncode({1});
+    const bool kept = SkinUI::kFreedMemory == SkinUI::FREED_KEPT;
     using O = THostileOutcome;
     return {
         // A 1x1 PNG whose zlib stream zlib refuses, at its start or after
@@ -284,13 +287,14 @@ std::vector<THostileImage> HostileImages()
          PackPngStream(1, 1, DeflateZeros(32 << 20, 32, std::string(5, '\0'))), O::Refused,
          "its image data is broken after 5 inflated bytes (zlib: too many length or distance symbols)"},
         // Interlaced: the decoder's buffer for the data doubles past the
-        // plain image's size, beside the image and a pass.
+        // plain image's size, then come the image and each pass (all of
+        // them, where the heap keeps what is freed).
         {"hostile_interlaced.png", "interlaced 4096",
          PackPngStream(4096, 4096, DeflateZeros(PngRawSize(4096, 4096, 8, true)), 8, 6, true), O::TooLarge,
-         "decoding its 4096 x 4096 pixels takes 224.1 MiB"},
+         kept ? "decoding its 4096 x 4096 pixels takes 320.1 MiB" : "decoding its 4096 x 4096 pixels takes 224.1 MiB"},
         {"hostile_interlaced16.png", "interlaced 16-bit 3236",
          PackPngStream(3236, 3236, DeflateZeros(PngRawSize(3236, 3236, 16, true)), 16, 6, true), O::TooLarge,
-         "decoding its 3236 x 3236 pixels takes 279.7 MiB"},
+         kept ? "decoding its 3236 x 3236 pixels takes 439.6 MiB" : "decoding its 3236 x 3236 pixels takes 279.7 MiB"},
         // The decoder sizes the image by its first frame header.
         {"hostile_two_frames.jpg", "cmyk, then a 1x1 frame", WithATinyFrameAtTheEnd(MakeJpeg(cmyk)), O::Refused,
          "it has a second frame header before its end"},
@@ -317,6 +321,7 @@ std::vector<THostileImage> HostileImages()
         {"hostile_huffman_tables.jpg", "4 MiB of Huffman tables", ImageOfSetUps(TSetUp::HuffmanAcTable, (4 << 20) / 23),
          O::TooLarge, "its tables, scans and other segments ("},
         {"hostile_clear_codes.gif", "32 MiB of clear codes",
-         ImageOfSetUps(TSetUp::ClearCode, ((32 << 20) - 1024) / 256 * 255 * 4), O::TooLarge, "its clear codes ("},
+         ImageOfSetUps(TSetUp::ClearCode, ((32 << 20) - 1024) / 256 * 255 * 4), O::TooLarge,
+         "its frames' codes and pixels (up to "},
     };
 }

@@ -59,7 +59,8 @@ std::string WithATinyFrameAtTheEnd(const std::string& jpeg);
 // The hostile images of one kind each: files that cost seconds or hundreds
 // of MiB to decode although their headers, or a screen that reads them
 // otherwise than the decoder, let them pass. Each with what a decode of it
-// comes to and the refusal's text ("" for one that decodes, cheaply).
+// comes to and the refusal's text in this build ("" for one that decodes,
+// cheaply).
 enum class THostileOutcome { Refused, TooLarge, Decodes };
 struct THostileImage {
     std::string file; // a file name for it, as a skin's image

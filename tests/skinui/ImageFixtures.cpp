@@ -26,6 +26,13 @@ void Chunk(std::string& out, const char* type, const std::string& data)
     Put32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
 }
 
+std::string JpegSegment(unsigned char marker, const std::string& body)
+{
+    std::string segment{'\xFF', static_cast<char>(marker), static_cast<char>((body.size() + 2) >> 8),
+                        static_cast<char>((body.size() + 2) & 0xFF)};
+    return segment + body;
+}
+
 namespace {
 
 // LZW codes of a fixed 3-bit width: a clear code before every two pixels
@@ -138,6 +145,35 @@ std::string MakePngHeader(int width, int height)
     // Four rows of zero bytes, each with its filter byte.
     const std::string raw(static_cast<size_t>(4) * (static_cast<size_t>(width) * 4 + 1), '\0');
     return PackPng(width, height, raw);
+}
+
+std::string MakeNoisyPng(int width, int height, int colour, size_t noiseBytes)
+{
+    const size_t row = static_cast<size_t>(width) * (colour == 6 ? 4 : 3);
+    std::string raw(static_cast<size_t>(height) * (1 + row), '\0');
+    uint32_t noise = 2463534242u;
+    for (size_t y = 0; y < static_cast<size_t>(height) && y * row < noiseBytes; ++y) {
+        for (size_t x = 0; x < row; ++x) {
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            raw[y * (1 + row) + 1 + x] = static_cast<char>(noise >> 24);
+        }
+    }
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()),
+              static_cast<uLong>(raw.size()), 1);
+    packed.resize(size);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string ihdr;
+    Put32(ihdr, static_cast<uint32_t>(width));
+    Put32(ihdr, static_cast<uint32_t>(height));
+    ihdr += std::string{'\x08', static_cast<char>(colour), '\0', '\0', '\0'};
+    Chunk(png, "IHDR", ihdr);
+    for (size_t at = 0; at < packed.size(); at += 8192) Chunk(png, "IDAT", packed.substr(at, 8192));
+    Chunk(png, "IEND", std::string());
+    return png;
 }
 
 TGifFrame MakeClaimingFrame(int width, int height, bool interlaced)

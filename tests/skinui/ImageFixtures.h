@@ -1,6 +1,7 @@
 #pragma once
 // Image files made by the tests themselves: PNG with an alpha channel and
 // animated GIF, encoded here so every pixel is known.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@ void Put32(std::string& out, uint32_t v);
 void Put32LE(std::string& out, uint32_t v);
 void Put16LE(std::string& out, int v);
 void Chunk(std::string& out, const char* type, const std::string& data);
+// A JPEG segment: its marker, its length, its body.
+std::string JpegSegment(unsigned char marker, const std::string& body);
 
 struct TRgba {
     uint8_t r, g, b, a;
@@ -26,6 +29,12 @@ std::string PackPng(int width, int height, const std::string& raw);
 // A PNG whose header announces width x height pixels but whose data holds
 // only a few rows: enough for a decoder to start, and to allocate.
 std::string MakePngHeader(int width, int height);
+
+// A PNG of width x height 8-bit pixels (colour 2 is RGB, 6 RGBA) laid out
+// as an encoder writes a photograph, its data in IDAT chunks of 8 KiB:
+// its first rows hold `noiseBytes` of noise, which no compression shrinks,
+// the rest zeros.
+std::string MakeNoisyPng(int width, int height, int colour, size_t noiseBytes);
 
 // A 24-bit BMP of width x height pixels (rows given top-down, alpha not
 // stored). Top-down files announce a negative height, as the QR code

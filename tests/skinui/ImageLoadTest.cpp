@@ -5,9 +5,11 @@
 #include "LogLines.h"
 #include "RenderTestSupport.h"
 #include "ScratchFolder.h"
+#include "WorkImageFixtures.h"
 
 #include "Core/PaintManagerUI.h"
 #include "Render/GdiPainter.h"
+#include "Render/GifFrames.h"
 #include "Render/GifHandler.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,14 @@ std::vector<DWORD> PixelsOf(const TImageInfo* image)
     EXPECT_EQ(32, ds.dsBm.bmBitsPixel);
     const DWORD* bits = static_cast<const DWORD*>(ds.dsBm.bmBits);
     return std::vector<DWORD>(bits, bits + image->nWidth * image->nHeight);
+}
+
+// One pixel of the bitmap, as PixelsOf gives them.
+DWORD PixelAt(const TImageInfo* image, int x, int y)
+{
+    DIBSECTION ds = {};
+    if (!image || GetObjectW(image->hBitmap, sizeof(ds), &ds) != sizeof(ds)) return 0xDEADBEEF;
+    return static_cast<const DWORD*>(ds.dsBm.bmBits)[static_cast<size_t>(y) * image->nWidth + x];
 }
 
 class ImageLoadTest : public testing::Test {
@@ -126,7 +136,7 @@ TEST_F(ImageLoadTest, GifFramesComposeAndKeepTheirDelays)
         {{0, 0, 2, 2, 0, 0, 2, 2}, 20, true},
         {{3, 0, 0, 0, 0, 0, 0, 0}, 5, true},
     };
-    std::unique_ptr<CGifHandler> gif(CGdiPainter::LoadGifRes(WriteIn(folder, L"anim.gif", MakeGif(4, 2, palette, frames)).c_str()));
+    std::unique_ptr<CGifFrames> gif(CGdiPainter::LoadGifRes(WriteIn(folder, L"anim.gif", MakeGif(4, 2, palette, frames)).c_str()));
     ASSERT_TRUE(gif);
     ASSERT_EQ(3, gif->GetFrameCount());
     EXPECT_EQ(100, gif->GetFrameAt(0)->nDelay);
@@ -139,11 +149,12 @@ TEST_F(ImageLoadTest, GifFramesComposeAndKeepTheirDelays)
     for (int i = 0; i < 3; ++i) EXPECT_EQ(4, gif->GetFrameAt(i)->nWidth);
 
     // Bytes that are not a GIF give an empty frame list.
-    std::unique_ptr<CGifHandler> notGif(
+    std::unique_ptr<CGifFrames> notGif(
         CGdiPainter::LoadGifRes(WriteIn(folder, L"still.png", MakePng(1, 1, {TRgba{1, 2, 3, 255}})).c_str()));
     ASSERT_TRUE(notGif);
     EXPECT_EQ(0, notGif->GetFrameCount());
-    EXPECT_EQ(nullptr, notGif->NextFrame());
+    CGifHandler cursor;
+    EXPECT_EQ(nullptr, cursor.NextFrame(*notGif));
 }
 
 TEST_F(ImageLoadTest, GifFramesRestoreAndClearWhatTheyDisposeOf)
@@ -176,7 +187,7 @@ TEST_F(ImageLoadTest, GifFramesRestoreAndClearWhatTheyDisposeOf)
         const std::string bytes = MakeGif(4, 2, palette,
                                           {frame({1, 1, 1, 1, 1, 1, 1, 1}, 1, 0, 0, 4, 2),
                                            frame({2, 2, 2, 2}, c.disposal, 1, 0, 2, 2), frame({3}, 1, 3, 0, 1, 1)});
-        std::unique_ptr<CGifHandler> gif(CGdiPainter::LoadGifRes(WriteIn(folder, L"dispose.gif", bytes).c_str()));
+        std::unique_ptr<CGifFrames> gif(CGdiPainter::LoadGifRes(WriteIn(folder, L"dispose.gif", bytes).c_str()));
         ASSERT_TRUE(gif);
         ASSERT_EQ(3, gif->GetFrameCount()) << c.disposal;
         EXPECT_EQ((std::vector<DWORD>{R, B, B, R, R, B, B, R}), PixelsOf(gif->GetFrameAt(1))) << c.disposal;
@@ -196,7 +207,7 @@ TEST_F(ImageLoadTest, ImagesAnnouncingMoreThanTheLimitAreRefusedWithALogLine)
     const std::wstring png = WriteIn(folder, L"huge.png", MakePngHeader(8192, 8192));
     const std::wstring gif = WriteIn(folder, L"huge.gif", MakeGif(32767, 16383, palette, {dot}));
     EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(png.c_str(), nullptr, 0));
-    std::unique_ptr<CGifHandler> frames(CGdiPainter::LoadGifRes(gif.c_str()));
+    std::unique_ptr<CGifFrames> frames(CGdiPainter::LoadGifRes(gif.c_str()));
     ASSERT_TRUE(frames);
     EXPECT_EQ(0, frames->GetFrameCount());
     // Through the paint manager: treated as missing.
@@ -220,13 +231,74 @@ TEST_F(ImageLoadTest, ImagesWhoseDecodingWouldPassTheLimitsAreRefusedWithALogLin
     const std::wstring gif = WriteIn(folder, L"woven.gif", MakeGif(1, 1, palette, std::vector<TGifFrame>(20, woven)));
     EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(png.c_str(), nullptr, 0));
     EXPECT_EQ(nullptr, CGdiPainter::LoadImageRes(jpeg.c_str(), nullptr, 0));
-    std::unique_ptr<CGifHandler> frames(CGdiPainter::LoadGifRes(gif.c_str()));
+    std::unique_ptr<CGifFrames> frames(CGdiPainter::LoadGifRes(gif.c_str()));
     ASSERT_TRUE(frames);
     EXPECT_EQ(0, frames->GetFrameCount());
     for (const char* line : {"inflating.png refused: its data inflates past the 0.0 MiB its 1 x 1 pixels need",
                              "scans.jpg refused: its 200 scans walk 3355443200 component pixels",
                              "woven.gif refused: its 2 frames decode 128.0 MiB of pixels"})
         EXPECT_EQ(1u, log.With(line).size()) << line << "\n" << ::testing::PrintToString(log.Lines());
+}
+
+TEST_F(ImageLoadTest, PngsOfTheLargestSizeDecodeWhateverTheirDataHolds)
+{
+    // 4096 x 4096, the most pixels an image may have, laid out as an
+    // encoder writes photographs: RGB and RGBA, of zeros and with up to
+    // 24 MiB of data. The decoder frees each buffer before the next grows:
+    // with the file it holds 152 MiB at the most.
+    const struct {
+        const char* what;
+        int colour;
+        size_t data;
+    } cases[] = {
+        {"RGB of zeros", 2, 0},
+        {"RGBA of zeros", 6, 0},
+        {"RGB with 24 MiB of data", 2, 24 << 20},
+        {"RGBA with 8 MiB of data", 6, 8 << 20},
+        {"RGBA with 24 MiB of data", 6, 24 << 20},
+    };
+    LogWatch log;
+    for (const auto& c : cases) {
+        const std::wstring path = WriteIn(folder, L"photo.png", MakeNoisyPng(4096, 4096, c.colour, c.data));
+        ImagePtr image(CGdiPainter::LoadImageRes(path.c_str(), nullptr, 0));
+        ASSERT_TRUE(image) << c.what << "\n" << ::testing::PrintToString(log.Lines());
+        EXPECT_EQ(4096, image->nWidth);
+        EXPECT_EQ(4096, image->nHeight);
+        // Its last row is of zeros: opaque black, or transparent.
+        EXPECT_EQ(c.colour == 6 ? 0u : 0xFF000000u, PixelAt(image.get(), 4095, 4095)) << c.what;
+    }
+    EXPECT_TRUE(log.With("photo.png refused").empty()) << ::testing::PrintToString(log.Lines());
+}
+
+TEST_F(ImageLoadTest, ImagesDearPerCodeTreeOrBufferDecodeWithinTheirBudgetOrAreRefused)
+{
+    // The program's heap takes back what the decoder frees: the 16-bit
+    // PNGs whose buffers follow one another fit the memory an image may
+    // hold, and decode unless those buffers take more time than an image
+    // may; the rest are refused for their codes, trees or pixels made
+    // safe. The GIFs as a still image (their first frame) and as an
+    // animation.
+    LogWatch log;
+    const std::vector<TDearImage> dears = DearImages();
+    for (size_t i = 0; i < dears.size(); ++i) {
+        const TDearImage& dear = dears[i];
+        const std::string bytes = dear.make();
+        const std::string name = "dear" + std::to_string(i) + ".img";
+        const std::wstring path = WriteIn(folder, std::wstring(name.begin(), name.end()), bytes);
+        ImagePtr image(CGdiPainter::LoadImageRes(path.c_str(), nullptr, 0));
+        EXPECT_EQ(dear.refusal.empty() || dear.firstFrameDecodes, image != nullptr) << dear.what;
+        const bool gif = bytes.compare(0, 4, "GIF8") == 0;
+        if (gif) {
+            std::unique_ptr<CGifFrames> frames(CGdiPainter::LoadGifRes(path.c_str()));
+            ASSERT_TRUE(frames);
+            EXPECT_EQ(0, frames->GetFrameCount()) << dear.what;
+        }
+        const std::vector<std::string> refused = log.With(name + " refused: ");
+        EXPECT_EQ(dear.refusal.empty() ? 0u : 1u + (gif && !dear.firstFrameDecodes), refused.size())
+            << dear.what << "\n" << ::testing::PrintToString(refused);
+        for (const std::string& line : refused)
+            EXPECT_NE(std::string::npos, line.find(dear.refusal)) << dear.what << ": " << line;
+    }
 }
 
 TEST_F(ImageLoadTest, SkinFolderZipAndZipInMemory)
@@ -267,7 +339,7 @@ TEST_F(ImageLoadTest, SkinFolderZipAndZipInMemory)
     ASSERT_TRUE(zipped);
     EXPECT_EQ(expected, PixelsOf(zipped.get()));
     EXPECT_TRUE(zipped->bAlpha);
-    std::unique_ptr<CGifHandler> frames(CGdiPainter::LoadGifRes(L"anim.gif"));
+    std::unique_ptr<CGifFrames> frames(CGdiPainter::LoadGifRes(L"anim.gif"));
     ASSERT_TRUE(frames);
     ASSERT_EQ(2, frames->GetFrameCount());
     EXPECT_EQ((std::vector<DWORD>{0xFFFF0000, 0xFF00FF00}), PixelsOf(frames->GetFrameAt(1)));
@@ -308,30 +380,31 @@ TEST(GifHandlerTest, StepsForwardsBackwardsLoopingOrNot)
         {true, true, 0, {0, 2, 1, 0, 2}},
         {true, false, 2, {2, 1, 0, 0, 0}},
     };
+    CGifFrames frames;
+    std::vector<const TImageInfo*> added;
+    for (int i = 0; i < 3; ++i) {
+        TImageInfo* frame = new TImageInfo();
+        added.push_back(frame);
+        ASSERT_TRUE(frames.AddFrame(frame));
+    }
     for (const Case& c : cases) {
         CGifHandler gif;
-        std::vector<TImageInfo*> frames;
-        for (int i = 0; i < 3; ++i) {
-            frames.push_back(new TImageInfo());
-            ASSERT_TRUE(gif.AddFrame(frames.back()));
-        }
         gif.SetReverse(c.reverse);
         gif.SetLoop(c.loop);
         gif.SetCurrentIndex(c.start);
         std::vector<int> shown;
         for (size_t i = 0; i < c.shown.size(); ++i) {
-            TImageInfo* frame = gif.NextFrame();
-            shown.push_back(static_cast<int>(std::find(frames.begin(), frames.end(), frame) - frames.begin()));
+            const TImageInfo* frame = gif.NextFrame(frames);
+            shown.push_back(static_cast<int>(std::find(added.begin(), added.end(), frame) - added.begin()));
         }
         EXPECT_EQ(c.shown, shown) << "reverse " << c.reverse << " loop " << c.loop;
     }
 
+    CGifFrames none;
     CGifHandler empty;
-    EXPECT_EQ(nullptr, empty.NextFrame());
+    EXPECT_EQ(nullptr, empty.NextFrame(none));
     CGifHandler stopped;
-    stopped.AddFrame(new TImageInfo());
-    stopped.AddFrame(new TImageInfo());
     stopped.SetStopped(true);
-    EXPECT_EQ(nullptr, stopped.NextFrame());
+    EXPECT_EQ(nullptr, stopped.NextFrame(frames));
     EXPECT_EQ(0, stopped.GetCurrentIndex()) << "a stopped handler does not move";
 }

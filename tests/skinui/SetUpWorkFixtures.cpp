@@ -3,6 +3,7 @@
 #include "BitWriter.h"
 #include "HostileImageFixtures.h"
 #include "ImageFixtures.h"
+#include "WorkImageFixtures.h"
 
 #include <zlib.h>
 
@@ -61,13 +62,6 @@ std::string PngOfBlocks(TSetUp kind, size_t count)
     Put32(stream, static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(row.data()),
                                                 static_cast<uInt>(row.size()))));
     return PackPngStream(1, 1, stream);
-}
-
-std::string JpegSegment(unsigned char marker, const std::string& body)
-{
-    std::string segment{'\xFF', static_cast<char>(marker), static_cast<char>((body.size() + 2) >> 8),
-                        static_cast<char>((body.size() + 2) & 0xFF)};
-    return segment + body;
 }
 
 // The 8x8 grey JPEG with `count` copies of a segment before everything
@@ -189,6 +183,18 @@ std::string ImageOfSetUps(TSetUp kind, size_t count)
     }
     case TSetUp::PsdRunByte:
         return PsdOfNoOps(count);
+    case TSetUp::LargestTrees:
+        return PngOfLargestTrees((count + 7) / 8 * 8);
+    case TSetUp::EntropyByte: {
+        // Zero bytes after the one block's codes: the decoder reads on to
+        // the end marker.
+        const std::string jpeg = MakeJpeg(TJpegSpec());
+        return jpeg.substr(0, jpeg.size() - 2) + std::string(count, '\0') + jpeg.substr(jpeg.size() - 2);
+    }
+    case TSetUp::PsdSafePixel:
+        return PsdOfRuns(static_cast<int>(count), 1, {0, 0, 0, 0x80});
+    case TSetUp::Grey16Pixel:
+        return PngOfPaethRows(1024, static_cast<int>((count + 1023) / 1024), 2, 4, 16, false);
     }
     return std::string();
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Images whose decoding is mostly the decoder's set-up work: a 1x1 (or
-// 8x8) image after, or made of, `count` structures of one kind, each of
-// which makes the decoder set up again however little it holds. Made at
-// test time (they run to 32 MiB), as make_image_seeds.py --work makes the
-// fuzz target's.
+// Images whose decoding is mostly one unit of the cost model's work: a
+// 1x1 (or 8x8) image after, or made of, `count` structures of one kind,
+// each of which makes the decoder set up again however little it holds,
+// or `count` of a unit of work per byte, code or pixel. Made at test time
+// (they run to 32 MiB), as make_image_seeds.py --work makes the fuzz
+// target's.
 #include <cstddef>
 #include <string>
 
@@ -19,6 +20,10 @@ enum class TSetUp {
     Comment,        // an empty JPEG comment segment (4 bytes)
     Scan,           // a JPEG scan of the 8x8 frame (14 bytes)
     ClearCode,      // a GIF clear code of two bits (a minimum code size of 1)
+    LargestTrees,   // an empty deflate block of the largest code trees (a multiple of 8)
+    EntropyByte,    // a byte of a JPEG's entropy-coded data, in the 8x8 image's scan
+    PsdSafePixel,   // a pixel of a one-row PSD of 4 channels in runs, made safe
+    Grey16Pixel,    // a pixel of a 16-bit grey and alpha PNG, 1024 wide
     GifExtension,   // an empty GIF comment extension (3 bytes)
     GifFrame,       // a GIF frame of one pixel
     PsdRunByte,     // a no-op byte of a PSD's runs

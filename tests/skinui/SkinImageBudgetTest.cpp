@@ -1,7 +1,8 @@
 // What a skin's images may cost together, through the paint manager and the
 // render engine: one budget for all their bitmaps and the image being
-// decoded, files whose size is checked before a byte is read, and a name
-// whose image failed tried once however often the skin names it.
+// decoded, files whose size is checked before a byte is read, a name whose
+// image failed tried once however often the skin names it, and a GIF that
+// any number of controls play decoded once.
 #include "HostileImageFixtures.h"
 #include "ImageFixtures.h"
 #include "LogLines.h"
@@ -9,13 +10,18 @@
 #include "ScratchFolder.h"
 #include "TestSupport.h"
 
+#include "Controls/GifAnimUI.h"
+#include "Controls/GifButtonUI.h"
+#include "Controls/GifLabelUI.h"
 #include "Core/PaintManagerUI.h"
+#include "Core/VerticalLayoutUI.h"
 #include "Render/GdiPainter.h"
 #include "Utils/SkinImageBudget.h"
 
 #include <gtest/gtest.h>
 #include <psapi.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,4 +133,67 @@ TEST_F(SkinImageBudgetTest, AnImageThatFailedIsTriedOnceHoweverOftenItIsNamed)
     EXPECT_GT(CSkinImageBudget::Process().Held(), heldBefore);
     pm.RemoveAllImages();
     EXPECT_EQ(heldBefore, CSkinImageBudget::Process().Held()) << "a freed image gives its share back";
+}
+
+TEST_F(SkinImageBudgetTest, AGifThatAHundredControlsOfEachKindPlayIsDecodedOnce)
+{
+    const TRgba palette[4] = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}};
+    const std::vector<uint8_t> red(64 * 64, 1), blue(64 * 64, 2);
+    const std::string playsBytes = MakeGif(64, 64, palette, {{red, 10, false}, {blue, 10, false}});
+    const std::wstring plays = WriteIn(folder, L"plays.gif", playsBytes);
+    TGifFrame dot;
+    dot.indexes = {1};
+    dot.delayCs = 1;
+    dot.transparentZero = false;
+    const std::wstring refused = WriteIn(folder, L"refused.gif", MakeGif(32767, 16383, palette, {dot}));
+    CMemoryCanvas canvas(16, 16);
+    const RECT rc = {0, 0, 16, 16};
+    LogWatch log;
+    for (const std::wstring& name : {plays, refused}) {
+        const uint64_t heldBefore = CSkinImageBudget::Process().Held();
+        std::vector<std::unique_ptr<CControlUI>> controls;
+        // The labels and buttons look their frames up as they are named,
+        // shown and painted; the layouts and the animations as they paint.
+        for (int i = 0; i < 100; ++i) {
+            auto* label = new CGifLabelUI;
+            auto* button = new CGifButtonUI;
+            auto* layout = new CVerticalLayoutUI;
+            auto* anim = new CGifAnimUI;
+            controls.emplace_back(label);
+            controls.emplace_back(button);
+            controls.emplace_back(layout);
+            controls.emplace_back(anim);
+            for (CControlUI* control : {static_cast<CControlUI*>(label), static_cast<CControlUI*>(button),
+                                        static_cast<CControlUI*>(layout), static_cast<CControlUI*>(anim)})
+                control->SetManager(&pm, nullptr, false);
+            label->SetNormalGifFile(name.c_str());
+            button->SetNormalGifFile(name.c_str());
+            layout->SetAttribute(L"backgif", name.c_str());
+            anim->SetBkImage(name.c_str());
+            for (CControlUI* control : {static_cast<CControlUI*>(label), static_cast<CControlUI*>(button),
+                                        static_cast<CControlUI*>(layout), static_cast<CControlUI*>(anim)}) {
+                control->SetPos(rc);
+                control->DoPaint(canvas.Dc(), rc);
+            }
+            EXPECT_EQ(name == plays, label->Playback().HasGif());
+            EXPECT_EQ(name == plays ? 2u : 0u, anim->GetFrameCount());
+        }
+        // Counted once: the two frames' bitmaps, and what GDI+ holds of the
+        // file (its copy and two bitmaps of the image's size).
+        const uint64_t frames = 2 * 64 * 64 * 4;
+        const uint64_t gdiplus = playsBytes.size() + 2 * 64 * 64 * 4;
+        EXPECT_EQ(heldBefore + (name == plays ? frames + gdiplus : 0), CSkinImageBudget::Process().Held());
+        controls.clear();
+        pm.RemoveAllImages();
+        EXPECT_EQ(heldBefore, CSkinImageBudget::Process().Held()) << "given back with the manager's images";
+    }
+    // Tried once by each kind that plays it: our frames, and GDI+'s.
+    const std::vector<std::string> lines = log.With("refused.gif refused: its header announces a 32767 x 16383 screen");
+    size_t ours = 0, gdiplus = 0;
+    for (const std::string& line : lines) {
+        if (line.find("GIF ") != std::string::npos) ++ours;
+        if (line.find("Image ") != std::string::npos) ++gdiplus;
+    }
+    EXPECT_EQ(1u, ours) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(1u, gdiplus) << testing::PrintToString(log.Lines());
 }

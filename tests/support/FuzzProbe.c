@@ -6,6 +6,9 @@
  *     its first input, past libFuzzer's exit handler, as code under test
  *     that calls _exit (or a library that ends the process) would;
  *     libFuzzer then prints no result of its own and exits with 0;
+ *   - with PONDRA_PROBE_MODE=hold-64mib each input holds 64 MiB for a
+ *     moment, in blocks of 1 MiB (none past a limit of libFuzzer's on one
+ *     allocation);
  *   - built with FUZZ_PROBE_CRASHES it crashes on every input (a target
  *     whose first run finds something). */
 #include <stddef.h>
@@ -19,6 +22,14 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* mode = getenv("PONDRA_PROBE_MODE");
     if (mode && strcmp(mode, "exit-first") == 0)
         _exit(0);
+    if (mode && strcmp(mode, "hold-64mib") == 0) {
+        char* blocks[64];
+        for (int i = 0; i < 64; ++i) {
+            blocks[i] = malloc(1 << 20);
+            if (blocks[i]) memset(blocks[i], i + 1, 1 << 20);
+        }
+        for (int i = 0; i < 64; ++i) free(blocks[i]);
+    }
 #ifdef FUZZ_PROBE_CRASHES
     abort();
 #endif

@@ -75,4 +75,23 @@ fuzz_row "a replay of generated inputs" pass "" "$no_regressions"
 says "both replayed" '2 generated regressions replayed first'
 fuzz_row "a replay that ends with code 0 on its first input" fail exit-first "$no_regressions"
 says "the regressions not all run" '0 of 2 generated regressions ran'
+# libFuzzer watches no memory of inputs given as files: the verdict reads
+# the peak each input's process reports.
+replays=("FuzzProbe | sh $scratch/make-replays.sh | -timeout=3 -rss_limit_mb=200")
+fuzz_row "a replay that holds 64 MiB, within 200 MiB" pass hold-64mib "$no_regressions"
+replays=("FuzzProbe | sh $scratch/make-replays.sh | -timeout=3 -rss_limit_mb=40")
+fuzz_row "a replay that holds 64 MiB, over 40 MiB" fail hold-64mib "$no_regressions"
+says "the peak over the limit" 'generated regressions peaked at [0-9]+ MiB, over their 40 MiB'
+# A target's generators make one replay together.
+cat >"$scratch/make-more-replays.sh" <<'EOS'
+printf three >"$1/three"
+EOS
+replays=("FuzzProbe | sh $scratch/make-replays.sh | -timeout=3"
+         "FuzzProbe | sh $scratch/make-more-replays.sh | -timeout=3")
+fuzz_row "two generators of one target" pass "" "$no_regressions"
+says "all three replayed" '3 generated regressions replayed first'
+replays=("FuzzProbe | sh $scratch/make-replays.sh | -timeout=3"
+         "FuzzProbe | sh $scratch/make-more-replays.sh | -timeout=3 -rss_limit_mb=40")
+fuzz_row "two generators of one target with options of their own" fail "" "$no_regressions"
+says "the options named" 'the replays of FuzzProbe differ in their options'
 replays=()

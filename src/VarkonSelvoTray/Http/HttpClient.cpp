@@ -30,61 +30,63 @@ void CHttpClient::CloseAll()
     m_pCall = nullptr;
 }
 
+template <typename Start> bool CHttpClient::Await(Start start, DWORD& result)
+{
+    result = 0;
+    const bool ok = m_pCall->Begin() && start() && m_pCall->Wait(result);
+    if (!ok) DropCancelledRequest();
+    return ok;
+}
+
 bool CHttpClient::SendAndWait(const wchar_t* headers, DWORD headersLength, const char* data, DWORD dataLength,
                               DWORD totalLength)
 {
-    if (!m_pCall->Begin()) return false;
-    void* copy = WINHTTP_NO_REQUEST_DATA;
-    if (dataLength) {
-        copy = m_pCall->Buffer(dataLength);
-        memcpy(copy, data, dataLength);
-    }
     DWORD ignored = 0;
-    const bool ok = WinHttpSendRequest(m_hRequest, headers, headersLength, copy, dataLength, totalLength,
-                                       reinterpret_cast<DWORD_PTR>(m_pCall)) &&
-                    m_pCall->Wait(ignored);
-    if (!ok) DropCancelledRequest();
-    return ok;
+    return Await(
+        [&] {
+            void* copy = WINHTTP_NO_REQUEST_DATA;
+            if (dataLength) {
+                copy = m_pCall->Buffer(dataLength);
+                memcpy(copy, data, dataLength);
+            }
+            return WinHttpSendRequest(m_hRequest, headers, headersLength, copy, dataLength, totalLength,
+                                      reinterpret_cast<DWORD_PTR>(m_pCall)) != FALSE;
+        },
+        ignored);
 }
 
 bool CHttpClient::ReceiveAndWait()
 {
-    if (!m_pCall->Begin()) return false;
     DWORD ignored = 0;
-    const bool ok = WinHttpReceiveResponse(m_hRequest, nullptr) && m_pCall->Wait(ignored);
-    if (!ok) DropCancelledRequest();
-    return ok;
+    return Await([&] { return WinHttpReceiveResponse(m_hRequest, nullptr) != FALSE; }, ignored);
 }
 
 bool CHttpClient::QueryAvailableAndWait(DWORD& available)
 {
-    available = 0;
-    if (!m_pCall->Begin()) return false;
-    const bool ok = WinHttpQueryDataAvailable(m_hRequest, nullptr) && m_pCall->Wait(available);
-    if (!ok) DropCancelledRequest();
-    return ok;
+    return Await([&] { return WinHttpQueryDataAvailable(m_hRequest, nullptr) != FALSE; }, available);
 }
 
 bool CHttpClient::ReadAndWait(DWORD want, const char*& data, DWORD& got)
 {
-    got = 0;
-    if (!m_pCall->Begin()) return false;
-    char* buffer = m_pCall->Buffer(want);
-    data = buffer;
-    const bool ok = m_pCall->ReadOffThread(m_hRequest, buffer, want) && m_pCall->Wait(got);
-    if (!ok) DropCancelledRequest();
-    return ok;
+    data = nullptr;
+    return Await(
+        [&] {
+            char* buffer = m_pCall->Buffer(want);
+            data = buffer;
+            return m_pCall->ReadOffThread(m_hRequest, buffer, want);
+        },
+        got);
 }
 
 bool CHttpClient::WriteAndWait(const char* data, DWORD length, DWORD& written)
 {
-    written = 0;
-    if (!m_pCall->Begin()) return false;
-    char* copy = m_pCall->Buffer(length);
-    memcpy(copy, data, length);
-    const bool ok = WinHttpWriteData(m_hRequest, copy, length, nullptr) && m_pCall->Wait(written);
-    if (!ok) DropCancelledRequest();
-    return ok;
+    return Await(
+        [&] {
+            char* copy = m_pCall->Buffer(length);
+            memcpy(copy, data, length);
+            return WinHttpWriteData(m_hRequest, copy, length, nullptr) != FALSE;
+        },
+        written);
 }
 
 void CHttpClient::DropCancelledRequest()

@@ -91,6 +91,10 @@ private:
     bool QueryAvailableAndWait(DWORD& available);
     bool ReadAndWait(DWORD want, const char*& data, DWORD& got);
     bool WriteAndWait(const char* data, DWORD length, DWORD& written);
+    // The one path of every call above: begin, start, wait; a failure at
+    // any of the three goes through DropCancelledRequest, so that a cancel
+    // is the same whether it comes before the call or during its wait.
+    template <typename Start> bool Await(Start start, DWORD& result);
     // After a failed call: a cancelled one closes the request at once.
     void DropCancelledRequest();
     // Closes the request handle (after a read on the pool has returned).

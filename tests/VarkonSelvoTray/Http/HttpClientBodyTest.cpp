@@ -214,6 +214,8 @@ TEST_F(HttpClientBodyTest, ACancelEndsTheReadWhereverTheBodyWaits)
         const char* name;
         ScriptedAnswer answer;
         bool toFile;
+        // The cancel comes between two reads rather than during one.
+        bool cancelFirst = false;
     } cases[] = {
         {"length, 12 bytes, then silence", Stalling(WithLength(body.substr(0, 12), 1000)), false},
         {"no length, 1 KB, then silence", Stalling(WithLength(body.substr(0, 1024), kNoLength)), false},
@@ -221,6 +223,8 @@ TEST_F(HttpClientBodyTest, ACancelEndsTheReadWhereverTheBodyWaits)
         {"download, 4 KB of its length, then silence", Stalling(WithLength(body.substr(0, 4096), 50 * 1024)), true},
         {"download trickling", trickling(ScriptedAnswer::Body(body)), true},
         {"download, a chunk, then silence", chunkThenSilence(body.substr(0, 3000)), true},
+        {"cancelled before the body's first read", Stalling(WithLength(body.substr(0, 12), 1000)), false, true},
+        {"download cancelled before its first read", trickling(ScriptedAnswer::Body(body)), true, true},
     };
     const std::wstring path = FreshTempFolder() + L"Setup.msi";
     for (const auto& c : cases) {
@@ -234,6 +238,7 @@ TEST_F(HttpClientBodyTest, ACancelEndsTheReadWhereverTheBodyWaits)
         {
             CHttpCall::CancelScope scope(cancel);
             // The quit comes while the body is being read.
+            if (c.cancelFirst) SetEvent(cancel);
             std::thread quit([cancel] {
                 Sleep(1500);
                 SetEvent(cancel);

@@ -2,9 +2,10 @@
 // own decoding and composition makes them (every disposal, codes of every
 // kind), clean failures for broken GIFs, BMP rows in either order, JPEG
 // tables the decoder cannot hold, and the decoder's memory held to its
-// budget where it allocates.
+// budget where it allocates, as the build's heap holds it.
 #include "HostileImageFixtures.h"
 #include "ImageFixtures.h"
+#include "WorkImageFixtures.h"
 
 #include "Render/GifComposer.h"
 #include "Utils/DecodeBudget.h"
@@ -364,4 +365,67 @@ TEST(DecodeBudget, TheDecoderAllocatesOnlyWithinTheBudgetOfTheDecode)
     // Outside a decode's budget it can allocate nothing, so decodes nothing.
     int width = 0, height = 0, channels = 0;
     EXPECT_EQ(nullptr, stbi_load_from_memory(bytes, size, &width, &height, &channels, 4));
+}
+
+TEST(DecodeBudget, APngsDecodeHoldsWhatTheBuildsHeapHoldsAndTheScreenCountsItFirst)
+{
+    // PNGs of every buffer the decoder makes one after another: the data
+    // gathered from many chunks, the inflated data grown, the unfiltered
+    // image and each pass's, a palette expanded, an alpha added, 16-bit
+    // samples widened to 4 channels and narrowed. A decode's peak, found
+    // with the limit lifted, is what the screen counts before a pixel is
+    // decoded: a byte less and the screen refuses the image, before the
+    // decoder allocates for it; with room for the decoder's small blocks
+    // it decodes. Where the heap keeps what is freed (the fuzz target's)
+    // the peak is every buffer together, where it takes it back (the
+    // release build's) the most held at once: no more, and less where the
+    // buffers rather than the pixels beside their bitmap make it.
+    std::string transparency, palette;
+    Chunk(transparency, "tRNS", std::string(2, '\0'));
+    Chunk(palette, "PLTE", std::string(16 * 3, '\x40'));
+    const struct {
+        const char* what;
+        std::string png;
+    } kinds[] = {
+        {"RGB with its data in 8 KiB chunks", MakeNoisyPng(512, 512, 2, 512 << 10)},
+        {"RGBA", MakeNoisyPng(512, 512, 6, 0)},
+        {"8-bit grey", PngOfPaethRows(512, 512, 1, 0, 8, false)},
+        {"4-bit palette, interlaced", PngOfPaethRows(512, 512, 1, 3, 4, true, palette)},
+        {"16-bit grey and alpha", PngOfPaethRows(512, 512, 2, 4, 16, false)},
+        {"16-bit grey with transparency, interlaced", PngOfPaethRows(512, 512, 1, 0, 16, true, transparency)},
+    };
+    const uint64_t kRoom = 128 << 10;
+    for (const auto& kind : kinds) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(kind.png.data());
+        uint64_t peaks[2] = {};
+        for (const TFreedMemory freed : {FREED_RETURNED, FREED_KEPT}) {
+            const char* heap = freed == FREED_KEPT ? "freed blocks kept" : "freed blocks returned";
+            CDecodedImage lifted(uint64_t{1} << 40, kImageWorkBudget, freed);
+            ASSERT_EQ(DECODE_OK, lifted.Decode(bytes, kind.png.size())) << kind.what << ", " << heap;
+            const uint64_t peak = peaks[freed] = lifted.Budget().Peak();
+            CDecodedImage room(peak + kRoom, kImageWorkBudget, freed);
+            EXPECT_EQ(DECODE_OK, room.Decode(bytes, kind.png.size())) << kind.what << ", " << heap << ": "
+                                                                      << room.Refusal();
+            CDecodedImage tooSmall(peak - 1, kImageWorkBudget, freed);
+            EXPECT_EQ(DECODE_TOO_LARGE, tooSmall.Decode(bytes, kind.png.size())) << kind.what << ", " << heap;
+            EXPECT_EQ(0u, tooSmall.Budget().Refused()) << kind.what << ", " << heap << ": the decoder ran";
+            EXPECT_EQ(0u, tooSmall.Refusal().find("decoding its 512 x 512 pixels takes"))
+                << kind.what << ", " << heap << ": " << tooSmall.Refusal();
+        }
+        EXPECT_LE(peaks[FREED_RETURNED], peaks[FREED_KEPT]) << kind.what;
+    }
+}
+
+TEST(DecodeBudget, APngOfTheLargestSizeDecodesInTheReleaseBuildWhereItsBuffersTogetherPassTheLimit)
+{
+    // 4096 x 4096 RGBA with 24 MiB of data: the decoder holds 128.1 MiB
+    // at most beside the file, 192.1 MiB in all one buffer after another.
+    const std::string png = MakeNoisyPng(4096, 4096, 6, 24 << 20);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(png.data());
+    CDecodedImage kept(kImageBudgetBytes, kImageWorkBudget, FREED_KEPT);
+    EXPECT_EQ(DECODE_TOO_LARGE, kept.Decode(bytes, png.size()));
+    EXPECT_EQ(0u, kept.Refusal().find("decoding its 4096 x 4096 pixels takes 192.1 MiB")) << kept.Refusal();
+    CDecodedImage returned(kImageBudgetBytes, kImageWorkBudget, FREED_RETURNED);
+    EXPECT_EQ(DECODE_OK, returned.Decode(bytes, png.size())) << returned.Refusal();
+    EXPECT_LE(returned.Budget().Peak(), kImageBudgetBytes);
 }

@@ -7,6 +7,7 @@
 #include "ImageFixtures.h"
 #include "ProcessMemory.h"
 #include "SetUpWorkFixtures.h"
+#include "WorkImageFixtures.h"
 
 #include "Render/GifComposer.h"
 #include "Utils/StbImageDecode.h"
@@ -324,7 +325,7 @@ TEST_F(ImageLimit, StillImagesAreRefusedWhenTheDecodersOwnWorkWouldPassTheLimits
         const char* refusal;
     } cases[] = {
         {"inflating png", inflating, "its data inflates past the 0.0 MiB its 1 x 1 pixels need"},
-        {"16-bit png", deep, "decoding its 4096 x 4096 pixels takes 256.1 MiB"},
+        {"16-bit png", deep, "decoding its 4096 x 4096 pixels takes 320.1 MiB"},
         {"200 scans", MakeJpeg(scans), "its 200 scans walk 3355443200 component pixels"},
         {"progressive cmyk", MakeJpeg(cmyk), "decoding its 4096 x 4096 pixels takes 256.1 MiB"},
     };
@@ -383,7 +384,7 @@ TEST_F(ImageLimit, ImagesWhoseDecodingCostsOutOfProportionAreRefusedOrDecodeInLi
         RefusedFastAndSmall(k.what.c_str(), [&] {
             result = gif.Open(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size());
             if (result == DECODE_OK) frames = gif.Compose([](void*, const unsigned char*, int) { return true; }, nullptr);
-            // Refused while composing (its codes' set-up work).
+            // Refused while composing (a buffer the budget refused).
             if (gif.Refused()) result = DECODE_TOO_LARGE;
         });
         EXPECT_EQ(k.expected, result) << k.what << ": " << gif.Refusal();
@@ -397,14 +398,18 @@ TEST_F(ImageLimit, ImagesWhoseDecodingCostsOutOfProportionAreRefusedOrDecodeInLi
     }
 }
 
-TEST_F(ImageLimit, EveryStructureOfSetUpWorkCountsAgainstTheBudget)
+TEST_F(ImageLimit, EveryUnitOfWorkCountsAgainstTheBudget)
 {
-    // Each kind of structure that makes the decoder set up again, as many
-    // as the budget of set-up work pays for and then one more (refused),
-    // and half as many (decoded). Structures before a JPEG's frame header,
-    // and the chunks before a palette PNG's data, are set up twice (the
-    // header reader builds or walks them as well). GIF frames
-    // (1,000 at most) and a PSD's runs (32 MiB at most) cannot pass it.
+    // Each unit of work, as many as a budget of 10 ms pays for and then
+    // one more (refused), and half as many (decoded). Structures before a
+    // JPEG's frame header, and the chunks before a palette PNG's data, are
+    // set up twice (the header reader builds or walks them as well). A
+    // deflate block of dynamic codes is charged by the codes of its trees
+    // (at least 258), every GIF code (a clear code too) alike, a 16-bit
+    // grey and alpha PNG by what the decoder allocates one buffer after
+    // another and fills (24 bytes a pixel with its bitmap). GIF frames
+    // (1,000 at most) cannot pass it.
+    const uint64_t budget = 10ull * 1000 * 1000 * 10;
     const struct {
         const char* what;
         TSetUp kind;
@@ -413,32 +418,63 @@ TEST_F(ImageLimit, EveryStructureOfSetUpWorkCountsAgainstTheBudget)
     } cases[] = {
         {"PNG chunks", TSetUp::PngChunk, WorkCost::kPngChunk, 1},
         {"PNG chunks before a palette image's data", TSetUp::PalettePngChunk, WorkCost::kPngChunk, 2},
-        {"fixed deflate blocks", TSetUp::FixedBlock, WorkCost::kDeflateBlock, 1},
-        {"dynamic deflate blocks", TSetUp::DynamicBlock, WorkCost::kDeflateBlock, 1},
-        {"stored deflate blocks", TSetUp::StoredBlock, WorkCost::kDeflateBlock, 1},
+        {"fixed deflate blocks", TSetUp::FixedBlock, WorkCost::kDeflateFixedBlock, 1},
+        {"dynamic deflate blocks", TSetUp::DynamicBlock, 258 * WorkCost::kDeflateDynamicCode, 1},
+        {"deflate blocks of the largest code trees", TSetUp::LargestTrees, 316 * WorkCost::kDeflateDynamicCode, 1},
+        {"stored deflate blocks", TSetUp::StoredBlock, WorkCost::kDeflateStoredBlock, 1},
+        {"16-bit grey and alpha pixels", TSetUp::Grey16Pixel, 24 * WorkCost::kPngBufferByte, 1},
         {"Huffman AC tables", TSetUp::HuffmanAcTable, WorkCost::kJpegAcTable, 2},
         {"Huffman DC tables", TSetUp::HuffmanDcTable, WorkCost::kJpegDcTable, 2},
         {"quantisation tables", TSetUp::QuantTable, WorkCost::kJpegQuantTable, 2},
         {"comments", TSetUp::Comment, WorkCost::kJpegSegment, 2},
         {"scans", TSetUp::Scan, WorkCost::kJpegScan, 1},
-        {"GIF clear codes", TSetUp::ClearCode, WorkCost::kLzwClearCode, 1},
+        {"entropy-coded bytes", TSetUp::EntropyByte, WorkCost::kJpegEntropyByte, 1},
+        {"GIF clear codes", TSetUp::ClearCode, WorkCost::kLzwCode, 1},
         {"GIF extensions", TSetUp::GifExtension, WorkCost::kGifExtension, 1},
+        {"PSD run-length bytes", TSetUp::PsdRunByte, WorkCost::kPsdRunLengthByte, 1},
+        {"PSD pixels made safe", TSetUp::PsdSafePixel, WorkCost::kPsdSafePixel, 1},
     };
     for (const auto& k : cases) {
-        const uint64_t paid = kImageWorkBudget / (k.cost * k.times);
+        const uint64_t paid = budget / (k.cost * k.times);
         for (const uint64_t count : {paid + 1, paid / 2}) {
             const std::string bytes = ImageOfSetUps(k.kind, static_cast<size_t>(count));
             const bool over = count > paid;
             const TDecodeResult expected = over ? DECODE_TOO_LARGE : DECODE_OK;
-            CDecodedImage image;
+            CDecodedImage image(kImageBudgetBytes, budget);
             const TDecodeResult result =
                 image.Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
             EXPECT_EQ(expected, result) << k.what << " x " << count << ": " << image.Refusal();
             if (over) {
-                EXPECT_NE(std::string::npos, image.Refusal().find("take more set-up work than the 100.0 ms an image "
-                                                                  "may take"))
+                EXPECT_NE(std::string::npos, image.Refusal().find("take more work than the 10.0 ms an image may take"))
                     << k.what << ": " << image.Refusal();
             }
         }
+    }
+}
+
+TEST_F(ImageLimit, ImagesDearPerCodeTreeOrBufferAreRefusedBeforeTheirWork)
+{
+    // As a still image, and (the GIFs) as an animation: refused from what
+    // the screen reads, before the decoder does the work, in little memory
+    // (the 16-bit PNGs for all their buffers take, one after another,
+    // where the heap keeps what is freed, as ASan's does).
+    for (const TDearImage& dear : DearImages()) {
+        // Decoded in a build whose heap takes back what is freed, within
+        // more memory than this program allows: ImageLoadTest's.
+        if (dear.refusal.empty()) continue;
+        const std::string bytes = dear.make();
+        const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
+        CDecodedImage image;
+        TDecodeResult result = DECODE_OK;
+        if (!dear.firstFrameDecodes) {
+            RefusedFastAndSmall(dear.what.c_str(), [&] { result = image.Decode(data, bytes.size()); });
+            EXPECT_EQ(DECODE_TOO_LARGE, result) << dear.what;
+            EXPECT_NE(std::string::npos, image.Refusal().find(dear.refusal)) << dear.what << ": " << image.Refusal();
+        }
+        if (!CGifComposer::IsGif(data, bytes.size())) continue;
+        CGifComposer gif;
+        RefusedFastAndSmall(dear.what.c_str(), [&] { result = gif.Open(data, bytes.size()); });
+        EXPECT_EQ(DECODE_TOO_LARGE, result) << dear.what;
+        EXPECT_NE(std::string::npos, gif.Refusal().find(dear.refusal)) << dear.what << ": " << gif.Refusal();
     }
 }

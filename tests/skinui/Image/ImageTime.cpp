@@ -46,7 +46,7 @@ int main(int argc, char** argv)
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        printf("%10.1f ms wall %10.1f ms cpu  peak %6ld MiB  %s\n", ms, CpuMs() - cpu, PeakKiB() / 1024, argv[i]);
+        printf("%10.2f ms wall %10.2f ms cpu  peak %6ld MiB  %s\n", ms, CpuMs() - cpu, PeakKiB() / 1024, argv[i]);
     }
     return status;
 }

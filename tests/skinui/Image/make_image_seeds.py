@@ -22,10 +22,20 @@ table segments, GIF clear codes.
 
     make_image_seeds.py --units <folder>
 
-With --units: a file for each structure of the cost model in
-skinui/Utils/DecodeBudget.h, nothing but that structure, and beside them
+With --units: a file for each unit of the cost model in
+skinui/Utils/DecodeBudget.h, nothing but that unit (a structure the
+decoder sets up for, a code, a buffer's byte, a pixel made safe: those
+that come per code, tree and buffer are work_images.py's), and beside them
 units.tsv: each file's count of it (its cost is the time a file takes,
-through scripts/image-times.sh or the fuzz target, over that count).
+through scripts/image-times.sh or the fuzz target, over that count; for a
+GIF, what both of the fuzz target's decodes do).
+
+    make_image_seeds.py --dear <folder>
+
+With --dear: the large inputs whose work lay in those units (buffers one
+after another, 16-bit JPEG codes, one-index GIF codes, a PSD made safe,
+deflate code trees), beside the plain images of their formats and sizes,
+as the fuzz target's regression inputs (work_images.py).
 """
 import struct
 import sys
@@ -415,16 +425,18 @@ def units():
     return {
         "png-empty-chunks.png": (one[:33] + png_chunk(b"tEXt", b"") * chunks + one[33:], chunks + 3),
         "png-fixed-blocks.png": (png_of_blocks(b"\x02\x08\x20\x80\x00" * (mib // 5)), mib // 5 * 4),
-        "png-dynamic-blocks.png": (png_of_blocks(bits.done()), dynamic),
+        "png-dynamic-blocks.png": (png_of_blocks(bits.done()), dynamic * 258),
         "png-stored-blocks.png": (png_of_blocks(b"\x00\x00\x00\xff\xff" * (mib // 5)), mib // 5),
         "jpeg-ac-tables-before-the-frame.jpg": (ac, ac_count),
         "jpeg-dc-tables-before-the-frame.jpg": (dc, dc_count),
         "jpeg-quantisation-tables-before-the-frame.jpg": (quant, quant_count),
         "jpeg-comments-before-the-frame.jpg": (comments, comment_count),
         "jpeg-8x8-scans.jpg": (grey[:grey.find(b"\xff\xda")] + scan * scans + b"\xff\xd9", scans),
-        "gif-clear-codes.gif": (clear, (len(clear) - 40) * 255 // 256 * 4),
-        "gif-extensions.gif": (dot[:cut] + b"\x21\xfe\x00" * extensions + dot[cut:], extensions),
-        "gif-1000-frames.gif": (gif(1, 1, [(1, 0, 0, 1, 1, [1])] * 1000), 1000),
+        # A GIF is decoded twice (a still image: its first frame, and an
+        # animation): its count is what both decodes do.
+        "gif-clear-codes.gif": (clear, (len(clear) - 40) * 255 // 256 * 4 * 2),
+        "gif-extensions.gif": (dot[:cut] + b"\x21\xfe\x00" * extensions + dot[cut:], extensions * 2),
+        "gif-1000-frames.gif": (gif(1, 1, [(1, 0, 0, 1, 1, [1])] * 1000), 1 + 1000),
         "psd-no-op-run-bytes.psd": (psd_head + (b"\x80" * noops + b"\x00\x55") * 3, 3 * noops + 6),
     }
 
@@ -467,9 +479,15 @@ def main():
         for name, data in (hostile() if sys.argv[1] == "--hostile" else work()).items():
             (folder / name).write_bytes(data)
         return
+    if sys.argv[1] == "--dear":
+        import work_images
+        for name, data in work_images.dear().items():
+            (folder / name).write_bytes(data)
+        return
     if sys.argv[1] == "--units":
+        import work_images
         counts = []
-        for name, (data, count) in units().items():
+        for name, (data, count) in {**units(), **work_images.units()}.items():
             (folder / name).write_bytes(data)
             counts.append(f"{name}\t{count}\n")
         (folder / "units.tsv").write_text("".join(counts))
