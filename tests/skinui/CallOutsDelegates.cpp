@@ -47,7 +47,8 @@ void OnInit(CCaseRun& run)
 
 // A control is removed: its OnDestroy handler acts as it ends, at once
 // (the program's Remove from a holder that destroys at once) or by the
-// holder's delayed clean-up (a message).
+// holder's delayed clean-up (a message). Whatever the handler does, the
+// control ends once (a removal of it again finds it gone).
 void OnDestroy(CCaseRun& run)
 {
     CCountedUI* doomed = new CCountedUI(L"doomed");
@@ -66,11 +67,12 @@ void OnDestroy(CCaseRun& run)
         EXPECT_FALSE(run.acted) << "ended later, by the clean-up message";
     }
     run.ExpectTheEnd();
+    EXPECT_EQ(1, CCountedUI::destroyed);
 }
 
 // A container of three children is removed: as it ends its children (at
-// once, or by the delayed clean-up's message), the second one's OnDestroy
-// handler acts.
+// once, or by the delayed clean-up's message), the first one's OnDestroy
+// handler acts on the second, which the container still lists.
 void ChildOnDestroy(CCaseRun& run)
 {
     CContainerUI* box = run.Add<CContainerUI>(L"box", L"float=\"true\" pos=\"10,10,210,210\"");
@@ -82,7 +84,7 @@ void ChildOnDestroy(CCaseRun& run)
     run.Open();
     TDelegateHandler onDestroy;
     onDestroy.action = [&] { run.Act(); };
-    children[1]->OnDestroy.Add(THandlerDelegate(&onDestroy, &TDelegateHandler::Run, 0));
+    children[0]->OnDestroy.Add(THandlerDelegate(&onDestroy, &TDelegateHandler::Run, 0));
     run.freed.push_back(box);
     for (CControlUI* child : children) run.freed.push_back(child);
     run.holder->SetDelayedDestroy(run.ByMessage());
@@ -170,8 +172,8 @@ const std::vector<TCallOut>& DelegateCallOuts()
 {
     static const std::vector<TCallOut> rows = {
         {"OnInit", OnInit, kSenderNotListed, nullptr, nullptr},
-        {"OnDestroy", OnDestroy, kSenderEnding, nullptr, nullptr},
-        {"ChildOnDestroy", ChildOnDestroy, kSenderEnding | kHolderEnding, nullptr, nullptr},
+        {"OnDestroy", OnDestroy, kNoTrait, nullptr, nullptr},
+        {"ChildOnDestroy", ChildOnDestroy, kHolderEnding, nullptr, nullptr},
         {"OnSize", OnSize, kNoTrait, nullptr, nullptr},
         {"OnEvent", OnEvent, kNoTrait, nullptr, nullptr},
         {"OnNotify", OnNotify, kNoTrait, nullptr, nullptr},

@@ -48,6 +48,9 @@ void ComboActivation(CCaseRun& run)
         ASSERT_NE(nullptr, combo->GetDropDown());
         EXPECT_TRUE(IsWindowVisible(combo->GetDropDown()->GetHWND()));
         EXPECT_TRUE(run.Saw(L"dropdown:combo"));
+    } else if (!run.SenderKept()) {
+        // A combo that ended as its drop-down showed reports no drop-down.
+        EXPECT_FALSE(run.Saw(L"dropdown:combo"));
     }
 }
 

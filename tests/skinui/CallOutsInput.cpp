@@ -190,7 +190,7 @@ const std::vector<TCallOut>& InputCallOuts()
         {"EditFocusAgain", EditFocusAgain, kNoTrait, nullptr, "only the mouse presses an edit"},
         {"EditKillFocus", EditKillFocus, kNoTrait, nullptr, nullptr},
         {"EditRegex", EditRegex, kNoTrait, nullptr, nullptr},
-        {"EditHeldCheck", EditHeldCheck, kSenderEnding, nullptr, nullptr},
+        {"EditHeldCheck", EditHeldCheck, kNoTrait, nullptr, nullptr},
         {"EditTimer", EditTimer, kNoTrait, nullptr, "the edit polls its text on its window's WM_TIMER only"},
         {"RichEditReturn", RichEditReturn, kNoTrait, nullptr, nullptr},
     };

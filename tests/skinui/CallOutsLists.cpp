@@ -153,6 +153,10 @@ void TreeChildChecked(CCaseRun& run)
     run.ExpectTheEnd();
     if (run.does == TDoes::kNothing) {
         for (CTreeNodeUI* child : children) EXPECT_TRUE(child->GetCheckBox()->IsSelected());
+    } else if (run.does == TDoes::kRemovesSender) {
+        // The check goes on to the children after the one that went.
+        EXPECT_EQ(3, tree->GetCount());
+        EXPECT_TRUE(children[2]->GetCheckBox()->IsSelected());
     }
 }
 

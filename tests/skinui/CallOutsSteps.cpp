@@ -101,26 +101,33 @@ void StepNotify(CCaseRun& run)
 }
 
 // The mouse enters the box, or the program gives it the event: its group
-// takes its step, and then its handler of the event acts.
+// takes its step, and then its handler of the event acts. A box whose
+// script stays, or was loaded again, steps again as it is entered again.
 void StepEvent(CCaseRun& run)
 {
     CControlUI* box = OpenStepBox(run, kOnEnter);
     TDelegateHandler onEnter;
     onEnter.action = [&] { run.Act(); };
     box->OnEvent.Add(THandlerDelegate(&onEnter, &TDelegateHandler::OnEvent, UIEVT_MOUSEENTER, 0));
-    if (run.ByMessage()) {
-        const POINT inside = Centre(kStepFrom);
-        MouseMove(run.hwnd, inside.x, inside.y);
-    } else {
-        TControlEvent event = {};
-        event.Type = UIEVT_MOUSEENTER;
-        event.pSender = box;
-        box->Event(event);
-    }
+    const POINT inside = Centre(kStepFrom);
+    auto enter = [&] {
+        if (run.ByMessage()) {
+            MouseMove(run.hwnd, kStepTo.right + 40, kStepTo.bottom + 60);
+            MouseMove(run.hwnd, inside.x, inside.y);
+        } else {
+            TControlEvent event = {};
+            event.Type = UIEVT_MOUSEENTER;
+            event.pSender = box;
+            box->Event(event);
+        }
+    };
+    enter();
     run.ExpectTheEnd();
-    if (run.SenderKept() && run.does == TDoes::kNothing) {
-        EXPECT_TRUE(IsAt(box, kStepTo));
-    }
+    if (run.does != TDoes::kNothing && run.does != TDoes::kReloadsActions) return;
+    EXPECT_TRUE(IsAt(box, kStepTo));
+    box->SetPos(kStepFrom);
+    enter();
+    EXPECT_TRUE(PumpUntil([&] { return IsAt(box, kStepTo); }, 3000)) << "the group did not run again";
 }
 
 } // namespace

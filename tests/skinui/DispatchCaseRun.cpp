@@ -198,7 +198,12 @@ void CCaseRun::Remove(CContainerUI* from, CControlUI* control)
     // case for the frames below.
     SetDelayedDestroyOff(from);
     SetDelayedDestroyOff(control->GetParent());
-    EXPECT_TRUE(from->Remove(control)) << "the handler found nothing to remove";
+    // A control whose end is running (the handler is one of its end's) has
+    // left the list already: removed again, it is found no more and ends
+    // only the once.
+    const bool ending = control->IsDestroyed();
+    EXPECT_EQ(!ending, from->Remove(control)) << (ending ? "a control that ended was found again"
+                                                         : "the handler found nothing to remove");
 }
 
 void CCaseRun::RunModalLoop(HWND window)

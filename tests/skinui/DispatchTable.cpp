@@ -54,8 +54,6 @@ const std::vector<TRule>& Rules()
          [](const TCallOut& row, TDoes does) { return Has(row, kSenderIsRoot) && RemovesFromAHolder(does); }},
         {"the sender's OnInit runs as it is added, before its parent lists it: a removal finds nothing",
          [](const TCallOut& row, TDoes does) { return Has(row, kSenderNotListed) && does == TDoes::kRemovesSender; }},
-        {"the sender's OnDestroy runs once it has left its parent's list: a removal finds nothing",
-         [](const TCallOut& row, TDoes does) { return Has(row, kSenderEnding) && does == TDoes::kRemovesSender; }},
         {"the sender's holder is ending with the sender, out of its own parent's list: a removal finds nothing",
          [](const TCallOut& row, TDoes does) { return Has(row, kHolderEnding) && does == TDoes::kRemovesParent; }},
         {"no action step runs under the call-out: a property added to the script is one nothing on the stack reads",

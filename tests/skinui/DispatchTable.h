@@ -25,9 +25,6 @@ enum TTrait : unsigned {
     // The sender is not in its parent's list yet (its OnInit runs while it
     // is being added).
     kSenderNotListed = 1u << 2,
-    // The sender is ending already (its OnDestroy runs), out of its
-    // parent's list.
-    kSenderEnding = 1u << 3,
     // An action step of the sender's runs below the call-out.
     kRunsStep = 1u << 4,
     // The call-out names a scrolled container to scroll again.
