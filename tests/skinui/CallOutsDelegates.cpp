@@ -24,6 +24,7 @@ void OnInit(CCaseRun& run)
     CControlUI* added = run.Make<CControlUI>(L"added", L"float=\"true\" pos=\"20,20,120,60\" bkcolor=\"#FFFF0000\"");
     added->SetAction(kStepGroup, &run.wnd->pm);
     run.SetSender(added, run.holder);
+    run.senderNotListedYet = true;
     TDelegateHandler onInit;
     onInit.action = [&] { run.Act(); };
     added->OnInit.Add(THandlerDelegate(&onInit, &TDelegateHandler::Run, 0));
@@ -171,9 +172,9 @@ void OnNotify(CCaseRun& run)
 const std::vector<TCallOut>& DelegateCallOuts()
 {
     static const std::vector<TCallOut> rows = {
-        {"OnInit", OnInit, kSenderNotListed, nullptr, nullptr},
+        {"OnInit", OnInit, kNoTrait, nullptr, nullptr},
         {"OnDestroy", OnDestroy, kNoTrait, nullptr, nullptr},
-        {"ChildOnDestroy", ChildOnDestroy, kHolderEnding, nullptr, nullptr},
+        {"ChildOnDestroy", ChildOnDestroy, kNoTrait, nullptr, nullptr},
         {"OnSize", OnSize, kNoTrait, nullptr, nullptr},
         {"OnEvent", OnEvent, kNoTrait, nullptr, nullptr},
         {"OnNotify", OnNotify, kNoTrait, nullptr, nullptr},

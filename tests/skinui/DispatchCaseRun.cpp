@@ -191,7 +191,7 @@ void CCaseRun::Open(CControlUI* tree)
     Settle();
 }
 
-void CCaseRun::Remove(CContainerUI* from, CControlUI* control)
+void CCaseRun::Remove(CContainerUI* from, CControlUI* control, bool listed)
 {
     ASSERT_NE(nullptr, from) << "no container holds what the handler removes";
     // Ended in the handler, not by the clean-up message later: the harder
@@ -202,8 +202,9 @@ void CCaseRun::Remove(CContainerUI* from, CControlUI* control)
     // left the list already: removed again, it is found no more and ends
     // only the once.
     const bool ending = control->IsDestroyed();
-    EXPECT_EQ(!ending, from->Remove(control)) << (ending ? "a control that ended was found again"
-                                                         : "the handler found nothing to remove");
+    EXPECT_EQ(listed && !ending, from->Remove(control))
+        << (ending ? "a control that ended was found again"
+                   : listed ? "the handler found nothing to remove" : "a control not listed yet was found");
 }
 
 void CCaseRun::RunModalLoop(HWND window)
@@ -233,8 +234,8 @@ void CCaseRun::Act()
     switch (does) {
     case TDoes::kNothing: break;
     case TDoes::kRemovesSender:
-        freed.push_back(m_sender);
-        Remove(holder, m_sender);
+        if (!senderNotListedYet) freed.push_back(m_sender);
+        Remove(holder, m_sender, !senderNotListedYet);
         break;
     case TDoes::kRemovesParent:
         freed.push_back(m_sender);
@@ -302,7 +303,7 @@ void CCaseRun::Settle()
 bool CCaseRun::SenderKept() const
 {
     switch (does) {
-    case TDoes::kRemovesSender:
+    case TDoes::kRemovesSender: return senderNotListedYet;
     case TDoes::kRemovesParent:
     case TDoes::kEmptiesParent:
     case TDoes::kClosesWindow:

@@ -158,6 +158,10 @@ public:
     SkinUI::CContainerUI* holder;
     CDoomedWindow* wnd = nullptr;
     HWND hwnd = nullptr;
+    // The sender's holder lists it only after the call-out (its OnInit runs
+    // as it is added): a handler's removal of it finds nothing, and it
+    // stays.
+    bool senderNotListedYet = false;
     std::vector<std::wstring> log;
     // The window's notifications and raw messages, for the case's handler.
     std::function<void(SkinUI::TNotifyMsg&)> hook;
@@ -182,7 +186,7 @@ public:
     SkinUI::CContainerUI* scrolled = nullptr;
 
 private:
-    void Remove(SkinUI::CContainerUI* from, SkinUI::CControlUI* control);
+    void Remove(SkinUI::CContainerUI* from, SkinUI::CControlUI* control, bool listed = true);
     static void RunModalLoop(HWND window);
 
     SkinUI::CControlUI* m_sender = nullptr;

@@ -22,16 +22,10 @@ enum TTrait : unsigned {
     kNoSender = 1u << 0,
     // The sender is the window's root: no container holds it.
     kSenderIsRoot = 1u << 1,
-    // The sender is not in its parent's list yet (its OnInit runs while it
-    // is being added).
-    kSenderNotListed = 1u << 2,
     // An action step of the sender's runs below the call-out.
     kRunsStep = 1u << 4,
     // The call-out names a scrolled container to scroll again.
     kScrolls = 1u << 5,
-    // The sender's holder is ending already, out of its own parent's list
-    // (the sender ends with it).
-    kHolderEnding = 1u << 6,
 };
 
 // A row: one call-out, how a run of it is built, reached and checked
