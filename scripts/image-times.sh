@@ -31,8 +31,8 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 out="$repo/build/image-times"
 mkdir -p "$out"
-sources=(skinui/Utils/DecodeBudget.cpp skinui/Utils/StbImageDecode.cpp skinui/Utils/ImageScreen.cpp
-         skinui/Render/GifLzw.cpp skinui/Render/GifComposer.cpp
+sources=(skinui/Image/DecodeBudget.cpp skinui/Image/StbImageDecode.cpp skinui/Image/ImageScreen.cpp
+         skinui/Image/GifLzw.cpp skinui/Image/GifComposer.cpp
          tests/skinui/Image/ImageFuzz.cpp tests/skinui/Image/ImageTime.cpp)
 lifted=-DPONDRA_IMAGE_WORK_BUDGET=-1ull
 flags=()

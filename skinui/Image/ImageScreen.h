@@ -16,8 +16,8 @@
 
 #include <string>
 
-#include "Utils/DecodeBudget.h"
-#include "Utils/StbImageDecode.h"
+#include "Image/DecodeBudget.h"
+#include "Image/StbImageDecode.h"
 
 namespace SkinUI {
 

@@ -1,9 +1,9 @@
 // CImageScreen: the checks made before stb_image sees an image's bytes. The
 // buffer sizes below are stb_image's own (the version the build uses), in
 // the order it holds them, with the 4 channels the render engine asks for.
-#include "Utils/ImageScreen.h"
+#include "Image/ImageScreen.h"
 
-#include "Utils/ByteOrder.h"
+#include "Image/ByteOrder.h"
 
 #include <limits.h>
 #include <string.h>
