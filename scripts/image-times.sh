@@ -10,7 +10,7 @@
 #                                               code, tree and buffer
 #                                               (make_image_seeds.py --dear)
 #   scripts/image-times.sh --units [<folder>]   the cost of each unit of the
-#                                               cost model (DecodeBudget.h)
+#                                               cost model (WorkCost.h)
 #
 # Prints each file's wall and processor time and the peak resident memory
 # after it (one process a file, so each peak is its own).
