@@ -32,6 +32,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 out="$repo/build/image-times"
 mkdir -p "$out"
 sources=(skinui/Image/DecodeBudget.cpp skinui/Image/StbImageDecode.cpp skinui/Image/ImageScreen.cpp
+         skinui/Image/ImageScreenPng.cpp skinui/Image/ImageScreenJpeg.cpp skinui/Image/ImageScreenOther.cpp
          skinui/Image/GifLzw.cpp skinui/Image/GifComposer.cpp
          tests/skinui/Image/ImageFuzz.cpp tests/skinui/Image/ImageTime.cpp)
 lifted=-DPONDRA_IMAGE_WORK_BUDGET=-1ull
