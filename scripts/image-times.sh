@@ -10,7 +10,7 @@
 #                                               code, tree and buffer
 #                                               (make_image_seeds.py --dear)
 #   scripts/image-times.sh --units [<folder>]   the cost of each unit of the
-#                                               cost model (DecodeBudget.h)
+#                                               cost model (WorkCost.h)
 #
 # Prints each file's wall and processor time and the peak resident memory
 # after it (one process a file, so each peak is its own).
@@ -31,8 +31,9 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 out="$repo/build/image-times"
 mkdir -p "$out"
-sources=(skinui/Utils/DecodeBudget.cpp skinui/Utils/StbImageDecode.cpp skinui/Utils/ImageScreen.cpp
-         skinui/Render/GifLzw.cpp skinui/Render/GifComposer.cpp
+sources=(skinui/Image/DecodeBudget.cpp skinui/Image/StbImageDecode.cpp skinui/Image/ImageScreen.cpp
+         skinui/Image/ImageScreenPng.cpp skinui/Image/ImageScreenJpeg.cpp skinui/Image/ImageScreenOther.cpp
+         skinui/Image/GifLzw.cpp skinui/Image/GifComposer.cpp
          tests/skinui/Image/ImageFuzz.cpp tests/skinui/Image/ImageTime.cpp)
 lifted=-DPONDRA_IMAGE_WORK_BUDGET=-1ull
 flags=()

@@ -6,7 +6,7 @@
 
 #include "Controls/GdiplusApi.h"
 #include "Render/GdiPainter.h"
-#include "Utils/SkinImageBudget.h"
+#include "Image/SkinImageBudget.h"
 #include "Utils/UIMemory.h"
 
 namespace SkinUI {

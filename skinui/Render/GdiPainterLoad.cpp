@@ -20,13 +20,13 @@
 #include <new>
 #include <string>
 
+#include "Image/GifComposer.h"
+#include "Image/ImageScreen.h"
+#include "Image/SkinImageBudget.h"
+#include "Image/StbImageDecode.h"
 #include "Log.h"
-#include "Render/GifComposer.h"
 #include "Render/GifFrames.h"
 #include "Render/ImageFile.h"
-#include "Utils/ImageScreen.h"
-#include "Utils/SkinImageBudget.h"
-#include "Utils/StbImageDecode.h"
 
 #define RENDER_LOG(level, ...) LogW((level), L"Pondra", __FILE__, __LINE__, 0, __VA_ARGS__)
 

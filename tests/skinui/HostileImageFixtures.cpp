@@ -4,7 +4,7 @@
 #include "ImageFixtures.h"
 #include "SetUpWorkFixtures.h"
 
-#include "Utils/DecodeBudget.h"
+#include "Image/DecodeBudget.h"
 
 #include <map>
 #include <utility>

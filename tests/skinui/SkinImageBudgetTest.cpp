@@ -16,7 +16,7 @@
 #include "Core/PaintManagerUI.h"
 #include "Core/VerticalLayoutUI.h"
 #include "Render/GdiPainter.h"
-#include "Utils/SkinImageBudget.h"
+#include "Image/SkinImageBudget.h"
 
 #include <gtest/gtest.h>
 #include <psapi.h>

@@ -4,7 +4,7 @@
 #include "HostileImageFixtures.h"
 #include "ImageFixtures.h"
 
-#include "Utils/DecodeBudget.h"
+#include "Image/DecodeBudget.h"
 
 #include <zlib.h>
 

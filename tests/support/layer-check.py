@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """The floors of the code base, checked from the sources' #include lines.
 
-base/ (foundation libraries) may include only base/; skinui/ (the toolkit)
-base/ and skinui/; src/ (the program) all three. standins/ (the programs
-and services the product talks to, played locally) stand beside src/.
+base/ (foundation libraries) may include only base/; skinui/Image/ (the
+toolkit's image decoding, its lowest floor) base/ and itself; the rest of
+skinui/ (the toolkit) base/ and skinui/; src/ (the program) all of those.
+A file's floor is the longest of these folders it lies in. standins/ (the
+programs and services the product talks to, played locally) stand beside
+src/.
 harness/ (what tests and benchmarks both start and drive) may use all of
 those; bench/ those and harness/; tests/ everything. Neither harness/ nor
 bench/ includes the test framework (gtest, gmock). An include is resolved as
@@ -15,12 +18,13 @@ import os
 import re
 import sys
 
-FLOORS = ["base", "skinui", "src", "standins", "harness", "bench", "tests"]
-PRODUCT = {"base", "skinui", "src", "standins"}
+FLOORS = ["base", "skinui/Image", "skinui", "src", "standins", "harness", "bench", "tests"]
+PRODUCT = {"base", "skinui/Image", "skinui", "src", "standins"}
 ALLOWED = {
     "base": {"base"},
-    "skinui": {"base", "skinui"},
-    "src": {"base", "skinui", "src"},
+    "skinui/Image": {"base", "skinui/Image"},
+    "skinui": {"base", "skinui/Image", "skinui"},
+    "src": {"base", "skinui/Image", "skinui", "src"},
     "standins": PRODUCT,
     "harness": PRODUCT | {"harness"},
     "bench": PRODUCT | {"harness", "bench"},
@@ -32,14 +36,20 @@ SOURCES = (".h", ".hpp", ".c", ".cpp", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]')
 
 
+def floor_of(relative):
+    """The floor of a path under the root: the longest floor it lies in."""
+    relative = relative.replace(os.sep, "/")
+    return max((floor for floor in FLOORS if relative.startswith(floor + "/")), key=len)
+
+
 def main(root):
     files = {}
-    for floor in FLOORS:
-        for folder, _, names in os.walk(os.path.join(root, floor)):
+    for top in sorted({floor.split("/")[0] for floor in FLOORS}):
+        for folder, _, names in os.walk(os.path.join(root, top)):
             for name in names:
                 if name.endswith(SOURCES):
                     path = os.path.join(folder, name)
-                    files[path] = floor
+                    files[path] = floor_of(os.path.relpath(path, root))
     # Every header under a floor by each of its path suffixes ("Log.h",
     # "Logger/Log.h", ...), so an include by a folder-qualified name resolves too.
     by_suffix = {}

@@ -14,7 +14,7 @@
 //   elements named Leaf...  take no children (a child ends the level)
 //   elements named End...   end their level at once
 #include "Doc/SkinElementWalk.h"
-#include "Utils/StbImageDecode.h"
+#include "Image/StbImageDecode.h"
 
 #include <stddef.h>
 #include <stdint.h>

@@ -7,9 +7,9 @@
 #include "ImageFixtures.h"
 #include "WorkImageFixtures.h"
 
-#include "Render/GifComposer.h"
-#include "Utils/DecodeBudget.h"
-#include "Utils/StbImageDecode.h"
+#include "Image/DecodeBudget.h"
+#include "Image/GifComposer.h"
+#include "Image/StbImageDecode.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>

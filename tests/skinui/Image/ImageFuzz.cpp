@@ -4,8 +4,8 @@
 // the image's memory budget, and the same bytes as an animated GIF through
 // our frame composition, each frame charged as the bitmap the program
 // makes of it.
-#include "Render/GifComposer.h"
-#include "Utils/StbImageDecode.h"
+#include "Image/GifComposer.h"
+#include "Image/StbImageDecode.h"
 
 #include <stddef.h>
 #include <stdint.h>

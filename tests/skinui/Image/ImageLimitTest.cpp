@@ -9,8 +9,8 @@
 #include "SetUpWorkFixtures.h"
 #include "WorkImageFixtures.h"
 
-#include "Render/GifComposer.h"
-#include "Utils/StbImageDecode.h"
+#include "Image/GifComposer.h"
+#include "Image/StbImageDecode.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@ table segments, GIF clear codes.
     make_image_seeds.py --units <folder>
 
 With --units: a file for each unit of the cost model in
-skinui/Utils/DecodeBudget.h, nothing but that unit (a structure the
+skinui/Image/WorkCost.h, nothing but that unit (a structure the
 decoder sets up for, a code, a buffer's byte, a pixel made safe: those
 that come per code, tree and buffer are work_images.py's), and beside them
 units.tsv: each file's count of it (its cost is the time a file takes,

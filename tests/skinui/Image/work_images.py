@@ -1,5 +1,5 @@
 """Images whose decoding is one unit of the cost model's work over and over
-(skinui/Utils/DecodeBudget.h), for make_image_seeds.py: the files that time
+(skinui/Image/WorkCost.h), for make_image_seeds.py: the files that time
 the units the decoder does per code, per tree and per buffer (--units), and
 the regression inputs whose cost lay in such units (--dear): 16-bit grey
 PNGs whose buffers follow one another, JPEG codes of 16 bits, GIF codes of

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "Utils/DecodeBudget.h"
+#include "Image/DecodeBudget.h"
 
 namespace SkinUI {
 

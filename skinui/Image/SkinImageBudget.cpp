@@ -1,5 +1,5 @@
 // CSkinImageBudget: the bytes a skin's images hold together.
-#include "Utils/SkinImageBudget.h"
+#include "Image/SkinImageBudget.h"
 
 namespace SkinUI {
 

@@ -1,13 +1,13 @@
 // CGifComposer: walking a GIF's blocks, and composing its frames.
-#include "Render/GifComposer.h"
+#include "Image/GifComposer.h"
 
 #include <stdlib.h>
 #include <string.h>
 
 #include <string>
 
-#include "Render/GifLzw.h"
-#include "Utils/ByteOrder.h"
+#include "Image/GifLzw.h"
+#include "Image/ByteOrder.h"
 
 namespace SkinUI {
 

@@ -1,5 +1,5 @@
 // CDecodeBudget: counting what one image holds.
-#include "Utils/DecodeBudget.h"
+#include "Image/DecodeBudget.h"
 
 #include <stdio.h>
 

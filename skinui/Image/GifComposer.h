@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "Utils/DecodeBudget.h"
-#include "Utils/StbImageDecode.h"
+#include "Image/DecodeBudget.h"
+#include "Image/StbImageDecode.h"
 
 namespace SkinUI {
 

@@ -10,10 +10,10 @@
 // passed CImageScreen. This file is built with signed arithmetic wrapping: a
 // corrupt JPEG's coefficients can overflow the decoder's int sums, which
 // then make wrong pixels, not undefined code.
-#include "Utils/StbImageDecode.h"
+#include "Image/StbImageDecode.h"
 
-#include "Render/GifComposer.h"
-#include "Utils/ImageScreen.h"
+#include "Image/GifComposer.h"
+#include "Image/ImageScreen.h"
 
 #include <stdarg.h>
 #include <stdio.h>

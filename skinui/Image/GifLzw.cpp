@@ -1,5 +1,5 @@
 // CGifLzw: a GIF frame's codes to palette indexes.
-#include "Render/GifLzw.h"
+#include "Image/GifLzw.h"
 
 #include <string.h>
 

@@ -12,7 +12,7 @@
 
 #include <atomic>
 
-#include "Utils/DecodeBudget.h"
+#include "Image/DecodeBudget.h"
 
 namespace SkinUI {
 

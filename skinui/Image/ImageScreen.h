@@ -16,8 +16,8 @@
 
 #include <string>
 
-#include "Utils/DecodeBudget.h"
-#include "Utils/StbImageDecode.h"
+#include "Image/DecodeBudget.h"
+#include "Image/StbImageDecode.h"
 
 namespace SkinUI {
 
@@ -46,20 +46,36 @@ public:
     const unsigned char* Bytes() const { return m_bytes; }
     size_t Size() const { return m_size; }
 
+    // The decoder's small blocks besides the image's buffers (its JPEG
+    // state, tables, the resampling rows of a narrow image), in every
+    // format's count of what it holds.
+    static constexpr uint64_t kSmallBlocks = 64 * 1024;
+
 private:
     TDecodeResult Refuse(TDecodeResult result, const std::string& why);
+    // What the decoder's header reader says of the size, checked against
+    // the decoded-size limit; the size is kept for the refusals.
+    TDecodeResult ScreenHeader();
     // The most the decoder's buffers hold at once, checked against what is
     // left of the budget.
     TDecodeResult CheckHeld(uint64_t held);
+    void DropSafeCopy();
+
+    // Each format's screen, the header read by it where the decoder's header
+    // reader must not see the file first: ImageScreenPng.cpp,
+    // ImageScreenJpeg.cpp (its markers start at `start`), and the rest in
+    // ImageScreenOther.cpp.
+    TDecodeResult ScreenPng();
     // What a PNG's decoder allocates one after another and fills (its
     // bitmap after them), checked against the work left; then the
     // allocator charges each buffer's bytes as they come (refused here,
     // the work before the last buffer is not done in vain).
     TDecodeResult CheckPngBuffers(uint64_t allocated);
-    TDecodeResult ScreenPng();
+    TDecodeResult ScreenJpeg(size_t start);
+    TDecodeResult ScreenBmp();
+    TDecodeResult ScreenTga();
     TDecodeResult ScreenPsd();
     TDecodeResult ScreenPic();
-    void DropSafeCopy();
 
     CDecodeBudget& m_budget;
     const unsigned char* m_bytes = nullptr;
