@@ -240,6 +240,9 @@ void CCaseRun::Act()
     case TDoes::kRemovesParent:
         freed.push_back(m_sender);
         freed.push_back(holder);
+        // A holder ended by its parent's delayed clean-up has left that
+        // parent already: the handler finds none to remove it from.
+        if (!parent && holder->IsDestroyed()) break;
         Remove(parent, holder);
         break;
     case TDoes::kEmptiesParent:
