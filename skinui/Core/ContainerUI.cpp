@@ -104,6 +104,13 @@ bool CContainerUI::Attach(CControlUI* control)
     if (IsDestroyed()) return false;
     if (m_pManager) {
         control->SetManager(m_pManager, this, true);
+        // The child's OnInit handlers may have ended this container: it
+        // takes the child no more, and the child leaves the window it
+        // joined, as one never added.
+        if (IsDestroyed()) {
+            control->SetManager(nullptr, nullptr, false);
+            return false;
+        }
         control->FindControl(CPaintManagerUI::RegisterControlName, m_pManager, UIFIND_ALL);
     }
     if (IsVisible())

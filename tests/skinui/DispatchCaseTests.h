@@ -1,9 +1,11 @@
 #pragma once
-// The tests of a file of dispatch cases (DispatchCaseRun.h): a test per run
-// of a case, which runs it in a child process of its own (DispatchChild.h)
-// and passes when the child did, and the child's side, which runs the case
-// its parent named (a DISABLED_ test: only the child runs it). `Suite` names the test suite, `cases` the file's
-// std::vector<TDispatchCase>.
+// The tests of a file of hand-written dispatch cases (DispatchCaseRun.h),
+// those the dispatch table (DispatchTable.h) cannot express: a test per
+// run of a case, which runs it in a child process of its own
+// (DispatchChild.h) as the table's pairs run, and passes when the child
+// did, and the child's side, which runs the case its parent named (a
+// DISABLED_ test: only the child runs it). `Suite` names the test suite,
+// `cases` the file's std::vector<TDispatchCase>.
 #include "DispatchCaseRun.h"
 #include "DispatchChild.h"
 

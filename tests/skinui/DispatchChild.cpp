@@ -15,8 +15,24 @@ const char kChildExitCodes[] =
 
 testing::AssertionResult RunCaseInChild(const char* childTest, const char* variable, const std::string& id)
 {
+    // Wine's desktop lives while a process uses it: one that comes and goes
+    // with each child is started for each, a good part of a child's start.
+    // Held by the parent, it stays for them all.
+    static const HWND desktop = GetDesktopWindow();
+    (void)desktop;
+    // The pairs start children by the thousand: under load Wine now and
+    // then fails a CreateProcess that goes through when tried again. The
+    // start is not what a pair tests; a child that never starts still
+    // fails it, with the error.
     ChildProcess child;
-    if (!child.StartSelf(childTest, variable, id)) return testing::AssertionFailure() << "the child did not start";
+    for (int attempt = 1;; ++attempt) {
+        if (child.StartSelf(childTest, variable, id)) break;
+        const DWORD error = GetLastError();
+        std::printf("the child did not start (error %lu), try %d of 3\n", static_cast<unsigned long>(error), attempt);
+        std::fflush(stdout);
+        if (attempt == 3) return testing::AssertionFailure() << "the child did not start (error " << error << ")";
+        Sleep(500);
+    }
     return child.WaitForTests(120000);
 }
 

@@ -1,26 +1,17 @@
-// The program's own code calls into the toolkit outside any message, and
-// the toolkit calls out from there through a window message: a rich edit's
-// SetText (its selection-change notification), a paint manager's
-// SetTransparent (the window's style-change message), a combo's and a
-// calendar button's Activate (the activation messages of the pop-up they
-// show). The handler destroys the window or the control, or nothing (the
-// control run); the toolkit code still on the stack reads nothing freed.
-// Also a window that deletes itself after its last message and whose
-// creation fails (WM_CREATE answers -1, or its handler destroys the
-// window), created by the program's own code and from inside another
-// toolkit window's message: Create returns no window and writes nothing
-// into the object, which deletes itself once, later. And a skin the program
-// builds whose window holds a second top-level element (a damaged skin
-// file), an edit that ticks on a timer: the builder keeps the first element
-// only, and the dropped one ends as any control does, its timer with it.
+// Windows made by the program's own code whose creation fails: one that
+// deletes itself after its last message, whose WM_CREATE answers -1 or
+// whose handler destroys the window, created by the program's own code and
+// from inside another toolkit window's message. Create returns no window
+// and writes nothing into the object, which deletes itself once, later.
+// And a skin the program builds whose window holds a second top-level
+// element (a damaged skin file), an edit that ticks on a timer: the builder
+// keeps the first element only, and the dropped one ends as any control
+// does, its timer with it. Neither is a handler's doing at a call-out, so
+// neither is a pair of the dispatch table (DispatchTable.h).
 //
 // The whole program is on the quarantine heap; each run is a child process
 // of its own (DispatchChild.h).
-#include "Controls/ButtonUI.h"
-#include "Controls/Combo/ComboUI.h"
-#include "Controls/Combo/ComboWnd.h"
 #include "Controls/EditUI.h"
-#include "Controls/RichEditUI.h"
 #include "Core/DialogBuilder.h"
 #include "DispatchCaseRun.h"
 #include "DispatchCaseTests.h"
@@ -35,87 +26,6 @@
 using namespace SkinUI;
 
 namespace {
-
-// The rich edit's text set by the program: the selection-change handler.
-void SetTextFromTheProgram(CCaseRun& run)
-{
-    CContainerUI* root = new CContainerUI;
-    CRichEditUI* edit = OpenRichEdit(run, root);
-    ASSERT_NE(nullptr, edit) << "no text services";
-    run.onMessage = [&](UINT uMsg, WPARAM, LPARAM lParam, LRESULT&) {
-        if (IsSelectionChange(uMsg, lParam)) run.Act(root, edit);
-        return false;
-    };
-    edit->SetText(L"second");
-    run.ExpectTheEnd();
-    if (run.does == TDoes::kNothing) {
-        EXPECT_EQ(std::wstring(L"second"), edit->GetText().GetData());
-    } else if (run.does == TDoes::kRemovesControl) {
-        EXPECT_EQ(0, root->GetCount());
-    }
-}
-
-// The window's opacity set by the program: the style-change handler.
-void SetTransparentFromTheProgram(CCaseRun& run)
-{
-    CContainerUI* root = new CContainerUI;
-    root->SetBkColor(0xFF336699);
-    run.Open(root);
-    run.onMessage = [&](UINT uMsg, WPARAM wParam, LPARAM, LRESULT&) {
-        if (uMsg == WM_STYLECHANGED && wParam == static_cast<WPARAM>(GWL_EXSTYLE)) run.Act(nullptr, nullptr);
-        return false;
-    };
-    run.wnd->pm.SetTransparent(128);
-    run.ExpectTheEnd();
-    if (!run.DestroysWindow()) {
-        BYTE alpha = 0;
-        DWORD flags = 0;
-        EXPECT_TRUE(GetLayeredWindowAttributes(run.hwnd, nullptr, &alpha, &flags));
-        EXPECT_EQ(128, alpha);
-    }
-}
-
-// A combo opened by the program: the drop-down makes the window's caption
-// active, and the handler of that message acts.
-void ComboActivateFromTheProgram(CCaseRun& run)
-{
-    CContainerUI* root = new CContainerUI;
-    CComboUI* combo = AddCombo(root);
-    run.Open(root);
-    run.onMessage = [&](UINT uMsg, WPARAM wParam, LPARAM, LRESULT&) {
-        if (uMsg == WM_NCACTIVATE && wParam) run.Act(root, combo);
-        return false;
-    };
-    combo->Activate();
-    run.ExpectTheEnd();
-    if (run.does == TDoes::kNothing) {
-        ASSERT_NE(nullptr, combo->GetDropDown());
-        EXPECT_TRUE(IsWindowVisible(combo->GetDropDown()->GetHWND()));
-        EXPECT_TRUE(run.Saw(L"dropdown:combo"));
-    } else {
-        EXPECT_FALSE(run.Saw(L"dropdown:combo"));
-    }
-}
-
-// A calendar button pressed by the program: showing its pop-up takes the
-// activation from the window, whose handler of that acts.
-void ButtonActivateFromTheProgram(CCaseRun& run)
-{
-    CContainerUI* root = new CContainerUI;
-    CButtonUI* button =
-        AddControl<CButtonUI>(root, L"pick", L"float=\"true\" pos=\"20,20,150,46\" text=\"Pick\" calendarname=\"drop\"");
-    run.Open(root);
-    SetActiveWindow(run.hwnd);
-    PumpFor(20);
-    ASSERT_EQ(run.hwnd, GetActiveWindow());
-    run.onMessage = [&](UINT uMsg, WPARAM wParam, LPARAM, LRESULT&) {
-        if (uMsg == WM_NCACTIVATE && !wParam) run.Act(root, button);
-        return false;
-    };
-    button->Activate();
-    run.ExpectTheEnd();
-    EXPECT_TRUE(run.Saw(L"click:pick"));
-}
 
 // A window that deletes itself after its last message, and whose creation
 // may fail.
@@ -219,7 +129,7 @@ public:
 // what is typed into it, one dropped is freed and ticks for none.
 void BuildDropsAnElement(CCaseRun& run)
 {
-    const bool dropped = run.does == TDoes::kRemovesControl;
+    const bool dropped = run.does == TDoes::kRemovesSender;
     const wchar_t* skin = dropped ? L"<Window><VerticalLayout bkcolor=\"#FF336699\"/>"
                                     L"<TickingEdit name=\"E\" enabletimer=\"true\" timerdelay=\"10\"/></Window>"
                                   : L"<Window><VerticalLayout bkcolor=\"#FF336699\">"
@@ -230,6 +140,7 @@ void BuildDropsAnElement(CCaseRun& run)
     CDialogBuilder builder;
     CControlUI* root = builder.Create(skin, nullptr, &edits, &run.wnd->pm);
     ASSERT_NE(nullptr, root);
+    run.UseTree(root);
     ASSERT_EQ(1u, edits.made.size());
     run.acted = true;
     if (dropped) run.freed.push_back(edits.made[0]);
@@ -247,20 +158,14 @@ void BuildDropsAnElement(CCaseRun& run)
     EXPECT_TRUE(CQuarantineHeap::Untouched());
 }
 
-const std::vector<TDoes> kEveryDoing = {TDoes::kNothing, TDoes::kRemovesControl, TDoes::kDestroysWindow};
-// The window's own calls: nothing or the window (no control is involved);
-// a creation that succeeds, or fails.
+// A creation that succeeds, or fails.
 const std::vector<TDoes> kNothingOrWindow = {TDoes::kNothing, TDoes::kDestroysWindow};
 const std::vector<TDispatchCase> kEntryCases = {
-    {"SetTextFromTheProgram", SetTextFromTheProgram, kEveryDoing},
-    {"SetTransparentFromTheProgram", SetTransparentFromTheProgram, kNothingOrWindow},
-    {"ComboActivateFromTheProgram", ComboActivateFromTheProgram, kEveryDoing},
-    {"ButtonActivateFromTheProgram", ButtonActivateFromTheProgram, kEveryDoing},
     {"CreateAnswersMinusOneFromTheProgram", CreateAnswersMinusOneFromTheProgram, kNothingOrWindow},
     {"CreateDestroysItselfFromTheProgram", CreateDestroysItselfFromTheProgram, kNothingOrWindow},
     {"CreateAnswersMinusOneInAMessage", CreateAnswersMinusOneInAMessage, kNothingOrWindow},
     {"CreateDestroysItselfInAMessage", CreateDestroysItselfInAMessage, kNothingOrWindow},
-    {"BuildDropsAnElement", BuildDropsAnElement, {TDoes::kNothing, TDoes::kRemovesControl}},
+    {"BuildDropsAnElement", BuildDropsAnElement, {TDoes::kNothing, TDoes::kRemovesSender}},
 };
 
 SKINUI_DISPATCH_CASE_TESTS(EntryDispatch, kEntryCases)

@@ -11,7 +11,8 @@
 //
 // A class can take its instances from here with an operator new of its
 // own; a program that links QuarantineNew.cpp has all of its memory here,
-// the toolkit's buffers included (they come from the global operator new).
+// the toolkit's buffers included (they come from the global operator new),
+// from its start or from the point it chooses (QuarantineNew.h).
 #include <cstddef>
 
 class CQuarantineHeap {
