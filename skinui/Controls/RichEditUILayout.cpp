@@ -172,17 +172,8 @@ void CRichEditUI::SetScrollPos(SIZE pos)
     CScrollBarUI* vertical = m_pVerticalScrollBar;
     CScrollBarUI* horizontal = m_pHorizontalScrollBar;
     CDispatchGuard guard(m_pManager, this);
-    int dx = 0, dy = 0;
-    if (vertical && vertical->IsVisible()) {
-        const int old = vertical->GetScrollPos();
-        vertical->SetScrollPos(pos.cy);
-        dy = vertical->GetScrollPos() - old;
-    }
-    if (horizontal && horizontal->IsVisible() && !guard.AnyGone()) {
-        const int old = horizontal->GetScrollPos();
-        horizontal->SetScrollPos(pos.cx);
-        dx = horizontal->GetScrollPos() - old;
-    }
+    const SIZE moved = MoveScrollBars(vertical, horizontal, pos, guard);
+    const int dx = moved.cx, dy = moved.cy;
     if (guard.AnyGone()) return;
     if (dy != 0) {
         const int set = vertical->GetScrollPos();

@@ -15,6 +15,7 @@
 namespace SkinUI {
 
 class CScrollBarUI;
+class CDispatchGuard;
 
 class CContainerUI : public CControlUI, public IContainerUI {
 public:
@@ -102,6 +103,13 @@ protected:
     // The position less the inset, and less the visible scroll bars.
     CUIRect ClientRect() const;
     CUIRect InsetRect() const;
+    // Sets the bars the caller holds to `pos`, each as far as it goes, and
+    // gives how far each moved. A bar places itself again, and its size
+    // handler may end this container or turn a bar off: the caller holds
+    // the bars and the guard from before, and reads nothing of this
+    // container on when the guard finds it gone (DispatchScope.h).
+    static SIZE MoveScrollBars(CScrollBarUI* vertical, CScrollBarUI* horizontal, SIZE pos,
+                               const CDispatchGuard& guard);
 
     CUIPtrArray m_items;
     CUIRect m_rcInset;

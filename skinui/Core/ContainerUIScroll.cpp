@@ -38,32 +38,34 @@ SIZE CContainerUI::GetScrollRange() const
 void CContainerUI::SetScrollPos(SIZE pos)
 {
     // The bars clamp the position; the children move by what really changed.
-    // A bar places itself again, and its size handler may end this
-    // container or turn a bar off: the bars read after that are the ones
-    // held here (DispatchScope.h).
-    CScrollBarUI* vertical = m_pVerticalScrollBar;
-    CScrollBarUI* horizontal = m_pHorizontalScrollBar;
     CDispatchGuard guard(m_pManager, this);
-    int dx = 0, dy = 0;
-    if (vertical && vertical->IsVisible()) {
-        const int old = vertical->GetScrollPos();
-        vertical->SetScrollPos(pos.cy);
-        dy = vertical->GetScrollPos() - old;
-    }
-    if (horizontal && horizontal->IsVisible() && !guard.AnyGone()) {
-        const int old = horizontal->GetScrollPos();
-        horizontal->SetScrollPos(pos.cx);
-        dx = horizontal->GetScrollPos() - old;
-    }
-    if ((dx == 0 && dy == 0) || guard.AnyGone()) return;
+    const SIZE moved = MoveScrollBars(m_pVerticalScrollBar, m_pHorizontalScrollBar, pos, guard);
+    if ((moved.cx == 0 && moved.cy == 0) || guard.AnyGone()) return;
     CChildWalk walk(this);
     while (CControlUI* child = walk.Next()) {
         if (!child->IsVisible() || child->IsFloat()) continue;
         CUIRect rc = child->GetPos();
-        rc.Offset(-dx, -dy);
+        rc.Offset(-moved.cx, -moved.cy);
         child->SetPos(rc);
     }
     if (!walk.Stopped()) Invalidate();
+}
+
+SIZE CContainerUI::MoveScrollBars(CScrollBarUI* vertical, CScrollBarUI* horizontal, SIZE pos,
+                                  const CDispatchGuard& guard)
+{
+    SIZE moved = {0, 0};
+    if (vertical && vertical->IsVisible()) {
+        const int old = vertical->GetScrollPos();
+        vertical->SetScrollPos(pos.cy);
+        moved.cy = vertical->GetScrollPos() - old;
+    }
+    if (horizontal && horizontal->IsVisible() && !guard.AnyGone()) {
+        const int old = horizontal->GetScrollPos();
+        horizontal->SetScrollPos(pos.cx);
+        moved.cx = horizontal->GetScrollPos() - old;
+    }
+    return moved;
 }
 
 int CContainerUI::LineHeight() const
