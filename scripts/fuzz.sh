@@ -111,7 +111,7 @@ PY
 # options. A target's lines make one replay, with the options they share.
 replays=(
   "ImageFuzz | python3 tests/skinui/Image/make_image_seeds.py --work | -timeout=3 -rss_limit_mb=300 -malloc_limit_mb=200"
-  "ImageFuzz | python3 tests/skinui/Image/make_image_seeds.py --dear | -timeout=3 -rss_limit_mb=300 -malloc_limit_mb=200"
+  "ImageFuzz | python3 tests/skinui/Image/make_image_seeds.py --dear --regressions | -timeout=3 -rss_limit_mb=300 -malloc_limit_mb=200"
 )
 
 work=$(mktemp -d)

@@ -30,12 +30,13 @@ units.tsv: each file's count of it (its cost is the time a file takes,
 through scripts/image-times.sh or the fuzz target, over that count; for a
 GIF, what both of the fuzz target's decodes do).
 
-    make_image_seeds.py --dear <folder>
+    make_image_seeds.py --dear [--regressions] <folder>
 
 With --dear: the large inputs whose work lay in those units (buffers one
 after another, 16-bit JPEG codes, one-index GIF codes, a PSD made safe,
-deflate code trees), beside the plain images of their formats and sizes,
-as the fuzz target's regression inputs (work_images.py).
+deflate code trees), beside the plain images of their formats and sizes
+(work_images.py). With --regressions only the former: the fuzz target's
+regression inputs.
 """
 import struct
 import sys
@@ -481,7 +482,10 @@ def main():
         return
     if sys.argv[1] == "--dear":
         import work_images
-        for name, data in work_images.dear().items():
+        inputs = work_images.dear()
+        if "--regressions" not in sys.argv[2:-1]:
+            inputs.update(work_images.dear_controls())
+        for name, data in inputs.items():
             (folder / name).write_bytes(data)
         return
     if sys.argv[1] == "--units":

@@ -208,21 +208,30 @@ def units():
 
 
 def dear():
-    """The regression inputs whose work lay in these units, each beside the
-    plain image of its format and size it is compared with."""
+    """The regression inputs whose work lay in these units."""
     trns = m.png_chunk(b"tRNS", b"\x00\x00")
     return {
         "png-3735-grey-alpha16-paeth.png": png_of_rows(3735, 3735, 2, 4, 16, 0),
         "png-3458-grey-alpha16-paeth-interlaced.png": png_of_rows(3458, 3458, 2, 4, 16, 1),
         "png-3735-grey16-transparency-paeth.png": png_of_rows(3735, 3735, 1, 0, 16, 0, trns),
         "png-3458-grey16-transparency-paeth-interlaced.png": png_of_rows(3458, 3458, 1, 0, 16, 1, trns),
-        "png-4096-rgba8-paeth-plain.png": png_of_rows(4096, 4096, 4, 6, 8, 0),
         "jpeg-4096-8-scans-of-16-bit-codes.jpg": jpeg_of_codes(4096, 4096, 8, 5, 16)[0],
-        "jpeg-4096-8-scans-of-2-bit-codes-plain.jpg": jpeg_of_codes(4096, 4096, 8, 5, 2)[0],
         "gif-4096x3600-literal-codes.gif": gif_of_literals(4096, 3600, 1)[0],
         "gif-1000-interlaced-128-local-tables.gif": gif_of_literals(128, 128, 1000, True, True)[0],
-        "gif-4096-long-strings-plain.gif": m.gif_raw(4096, 4096, 0, 0, 4096, 4096, m.lzw_long_strings(12000)),
         "psd-4096-4-channels-half-alpha.psd": psd_of_runs(4096, 4096, [0, 0, 0, 0x80]),
-        "psd-4096-3-channels-plain.psd": psd_of_runs(4096, 4096, [0, 0, 0]),
         "png-46704-deflate-blocks-of-the-largest-trees.png": png_of_largest_trees(46704),
+    }
+
+
+def dear_controls():
+    """The plain image of each regression input's format and size, that its
+    times are compared with (scripts/image-times.sh --dear). They are no
+    regressions: the fuzz step does not replay them, where a plain image
+    that takes two of the fuzz target's three seconds on an idle machine
+    would fail its replay on a busy one."""
+    return {
+        "png-4096-rgba8-paeth-plain.png": png_of_rows(4096, 4096, 4, 6, 8, 0),
+        "jpeg-4096-8-scans-of-2-bit-codes-plain.jpg": jpeg_of_codes(4096, 4096, 8, 5, 2)[0],
+        "gif-4096-long-strings-plain.gif": m.gif_raw(4096, 4096, 0, 0, 4096, 4096, m.lzw_long_strings(12000)),
+        "psd-4096-3-channels-plain.psd": psd_of_runs(4096, 4096, [0, 0, 0]),
     }
