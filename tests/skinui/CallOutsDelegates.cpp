@@ -150,9 +150,7 @@ void OnEvent(CCaseRun& run)
 // it.
 void OnNotify(CCaseRun& run)
 {
-    CButtonUI* button = run.Add<CButtonUI>(L"go", L"float=\"true\" pos=\"20,20,120,50\" text=\"Go\"");
-    run.SetSender(button);
-    run.Open();
+    CButtonUI* button = OpenWithButton(run);
     TDelegateHandler onNotify;
     onNotify.action = [&] { run.Act(); };
     button->OnNotify.Add(THandlerDelegate(&onNotify, &TDelegateHandler::OnNotify, L"click", 0));

@@ -19,10 +19,7 @@ namespace {
 // A button with the focus reports "click" as Enter goes down.
 void ButtonKey(CCaseRun& run)
 {
-    CButtonUI* button = run.Add<CButtonUI>(L"go", L"float=\"true\" pos=\"20,20,120,50\" text=\"Go\"");
-    run.SetSender(button);
-    run.Open();
-    run.wnd->pm.SetFocus(button);
+    CButtonUI* button = OpenWithButton(run, true);
     run.ActOnNotify(L"click", button);
     PressKey(run, VK_RETURN);
     run.ExpectTheEnd();

@@ -27,6 +27,19 @@ using namespace SkinUI;
 
 namespace {
 
+// A tree of two nodes, named node0 and node1.
+CTreeViewUI* AddTreeOfTwo(CCaseRun& run, CTreeNodeUI* (&nodes)[2])
+{
+    CTreeViewUI* tree = run.Add<CTreeViewUI>(L"tree", L"float=\"true\" pos=\"10,10,260,200\"");
+    for (int i = 0; i < 2; ++i) {
+        nodes[i] = new CTreeNodeUI;
+        nodes[i]->SetName((L"node" + std::to_wstring(i)).c_str());
+        nodes[i]->SetAttribute(L"text", nodes[i]->GetName().GetData());
+        tree->Add(nodes[i]);
+    }
+    return tree;
+}
+
 // A list of eight rows of 24 pixels in 120: it scrolls.
 CListUI* AddListOfRows(CCaseRun& run, std::vector<CListLabelElementUI*>* rows = nullptr)
 {
@@ -106,14 +119,8 @@ void HeaderClick(CCaseRun& run)
 // tree's, acts.
 void TreeNodeDoubleClick(CCaseRun& run)
 {
-    CTreeViewUI* tree = run.Add<CTreeViewUI>(L"tree", L"float=\"true\" pos=\"10,10,260,200\"");
     CTreeNodeUI* nodes[2] = {};
-    for (int i = 0; i < 2; ++i) {
-        nodes[i] = new CTreeNodeUI;
-        nodes[i]->SetName((L"node" + std::to_wstring(i)).c_str());
-        nodes[i]->SetAttribute(L"text", nodes[i]->GetName().GetData());
-        tree->Add(nodes[i]);
-    }
+    CTreeViewUI* tree = AddTreeOfTwo(run, nodes);
     run.SetSender(nodes[0], tree);
     run.Open();
     TDelegateHandler onDoubleClick;
@@ -276,14 +283,8 @@ void HeaderWidthChanged(CCaseRun& run)
 // A tree node reports "itemrclick" as the right button presses it.
 void TreeNodeRightClick(CCaseRun& run)
 {
-    CTreeViewUI* tree = run.Add<CTreeViewUI>(L"tree", L"float=\"true\" pos=\"10,10,260,200\"");
     CTreeNodeUI* nodes[2] = {};
-    for (int i = 0; i < 2; ++i) {
-        nodes[i] = new CTreeNodeUI;
-        nodes[i]->SetName((L"node" + std::to_wstring(i)).c_str());
-        nodes[i]->SetAttribute(L"text", nodes[i]->GetName().GetData());
-        tree->Add(nodes[i]);
-    }
+    CTreeViewUI* tree = AddTreeOfTwo(run, nodes);
     run.SetSender(nodes[0], tree);
     run.Open();
     run.ActOnNotify(L"itemrclick", nodes[0]);

@@ -44,9 +44,7 @@ void StyleChanged(CCaseRun& run)
 // manager: the real mouse's, or one the program sends.
 void PressMessage(CCaseRun& run)
 {
-    CButtonUI* button = run.Add<CButtonUI>(L"go", L"float=\"true\" pos=\"20,20,120,50\" text=\"Go\"");
-    run.SetSender(button);
-    run.Open();
+    CButtonUI* button = OpenWithButton(run);
     run.onMessage = [&](UINT uMsg, WPARAM, LPARAM, LRESULT&) {
         if (uMsg == WM_LBUTTONDOWN) run.Act();
         return false;
@@ -124,9 +122,7 @@ private:
 // or one the program sends.
 void MessageFilter(CCaseRun& run)
 {
-    CButtonUI* button = run.Add<CButtonUI>(L"go", L"float=\"true\" pos=\"20,20,120,50\" text=\"Go\"");
-    run.SetSender(button);
-    run.Open();
+    CButtonUI* button = OpenWithButton(run);
     CActingFilter filter(run, WM_LBUTTONDOWN);
     run.wnd->pm.AddMessageFilter(&filter);
     const POINT at = Centre(button->GetPos());
@@ -143,10 +139,7 @@ void MessageFilter(CCaseRun& run)
 // The manager's pre-message filter of a key, with the focus on a button.
 void PreMessageFilter(CCaseRun& run)
 {
-    CButtonUI* button = run.Add<CButtonUI>(L"go", L"float=\"true\" pos=\"20,20,120,50\" text=\"Go\"");
-    run.SetSender(button);
-    run.Open();
-    run.wnd->pm.SetFocus(button);
+    OpenWithButton(run, true);
     CActingFilter filter(run, WM_KEYDOWN);
     run.wnd->pm.AddPreMessageFilter(&filter);
     PressKey(run, 'K');
@@ -171,10 +164,7 @@ private:
 // The manager's accelerator of a key, with the focus on a button.
 void Accelerator(CCaseRun& run)
 {
-    CButtonUI* button = run.Add<CButtonUI>(L"go", L"float=\"true\" pos=\"20,20,120,50\" text=\"Go\"");
-    run.SetSender(button);
-    run.Open();
-    run.wnd->pm.SetFocus(button);
+    OpenWithButton(run, true);
     CActingAccelerator accelerator(run);
     run.wnd->pm.AddTranslateAccelerator(&accelerator);
     PressKey(run, 'K');
@@ -186,10 +176,7 @@ void Accelerator(CCaseRun& run)
 // the focused control's handler of the resize acts.
 void WindowSizeEvent(CCaseRun& run)
 {
-    CButtonUI* button = run.Add<CButtonUI>(L"go", L"float=\"true\" pos=\"20,20,120,50\" text=\"Go\"");
-    run.SetSender(button);
-    run.Open();
-    run.wnd->pm.SetFocus(button);
+    CButtonUI* button = OpenWithButton(run, true);
     TDelegateHandler onResize;
     onResize.action = [&] { run.Act(); };
     button->OnEvent.Add(THandlerDelegate(&onResize, &TDelegateHandler::OnEvent, UIEVT_WINDOWSIZE, 0));

@@ -1,5 +1,6 @@
 #include "DispatchRows.h"
 
+#include "Controls/ButtonUI.h"
 #include "SkinUITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,15 @@ void Foreground(CCaseRun& run)
 }
 
 } // namespace
+
+CButtonUI* OpenWithButton(CCaseRun& run, bool focused)
+{
+    CButtonUI* button = run.Add<CButtonUI>(L"go", L"float=\"true\" pos=\"20,20,120,50\" text=\"Go\"");
+    run.SetSender(button);
+    run.Open();
+    if (focused && run.wnd) run.wnd->pm.SetFocus(button);
+    return button;
+}
 
 void ClickOn(CCaseRun& run, CControlUI* control)
 {

@@ -3,8 +3,15 @@
 // at a control of the run's window, and work done inside a message.
 #include "DispatchCaseRun.h"
 
+namespace SkinUI {
+class CButtonUI;
+}
+
 #include <functional>
 
+// Opens the run's window with a button "go" at 20,20 as the sender, the
+// focus on it when `focused`.
+SkinUI::CButtonUI* OpenWithButton(CCaseRun& run, bool focused = false);
 // A left click, a double click and a right click (which asks for the
 // context menu) at the centre of the control.
 void ClickOn(CCaseRun& run, SkinUI::CControlUI* control);
