@@ -40,6 +40,19 @@ void StyleChanged(CCaseRun& run)
     }
 }
 
+// A press at the centre of the control: the real mouse's, or the
+// program's own press and release, sent.
+void PressOn(CCaseRun& run, CControlUI* control)
+{
+    const POINT at = Centre(control->GetPos());
+    if (run.ByMessage()) {
+        MouseClick(run.hwnd, at.x, at.y);
+        return;
+    }
+    SendMessageW(run.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    if (IsWindow(run.hwnd)) SendMessageW(run.hwnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
 // A press on a button reaches the window's HandleMessage before its paint
 // manager: the real mouse's, or one the program sends.
 void PressMessage(CCaseRun& run)
@@ -49,13 +62,7 @@ void PressMessage(CCaseRun& run)
         if (uMsg == WM_LBUTTONDOWN) run.Act();
         return false;
     };
-    const POINT at = Centre(button->GetPos());
-    if (run.ByMessage()) {
-        MouseClick(run.hwnd, at.x, at.y);
-    } else {
-        SendMessageW(run.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-        if (IsWindow(run.hwnd)) SendMessageW(run.hwnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-    }
+    PressOn(run, button);
     run.ExpectTheEnd();
 }
 
@@ -125,13 +132,7 @@ void MessageFilter(CCaseRun& run)
     CButtonUI* button = OpenWithButton(run);
     CActingFilter filter(run, WM_LBUTTONDOWN);
     run.wnd->pm.AddMessageFilter(&filter);
-    const POINT at = Centre(button->GetPos());
-    if (run.ByMessage()) {
-        MouseClick(run.hwnd, at.x, at.y);
-    } else {
-        SendMessageW(run.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-        if (IsWindow(run.hwnd)) SendMessageW(run.hwnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-    }
+    PressOn(run, button);
     run.ExpectTheEnd();
     if (run.WindowKept()) run.wnd->pm.RemoveMessageFilter(&filter);
 }
