@@ -103,15 +103,18 @@ function(pondra_test name)
   pondra_test_entries(${name} ${entries} ${environment})
 endfunction()
 
-# pondra_fuzz_target(<name> SOURCES ... [LIBS ...] SEEDER <command> OPTIONS <libFuzzer option>...)
+# pondra_fuzz_target(<name> SOURCES ... [LIBS ...] SEEDER <command> OPTIONS <libFuzzer option>...
+#                    [INPUT_MIB <n>])
 # A libFuzzer target (PONDRA_FUZZ builds only; scripts/fuzz.sh builds them
 # with clang): the fuzz step builds and runs every target declared here,
 # with its options, from the list <build>/pondra-fuzz-targets.list
 # ("<name> | <seeder> | <options>" a line). SEEDER fills the corpus folder
 # it is given (a function of scripts/fuzz.sh, or a command run from the
-# repository).
+# repository). INPUT_MIB is the most one input may hold at once, counted
+# by the allocator's hooks (tests/support/FuzzInputMemory.c, which wraps
+# the target's LLVMFuzzerTestOneInput): an input past it is a crash.
 function(pondra_fuzz_target name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;SEEDER;OPTIONS" ${ARGN})
+  cmake_parse_arguments(A "" "INPUT_MIB" "SOURCES;LIBS;SEEDER;OPTIONS" ${ARGN})
   if(NOT PONDRA_FUZZ)
     return()
   endif()
@@ -119,6 +122,13 @@ function(pondra_fuzz_target name)
     message(FATAL_ERROR "pondra_fuzz_target(${name}): SEEDER and OPTIONS are needed")
   endif()
   add_executable(${name} ${A_SOURCES})
+  if(A_INPUT_MIB)
+    set_property(SOURCE ${A_SOURCES} TARGET_DIRECTORY ${name} APPEND PROPERTY COMPILE_DEFINITIONS
+                 LLVMFuzzerTestOneInput=PondraFuzzOneInput)
+    get_filename_component(support "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tests/support" ABSOLUTE)
+    target_sources(${name} PRIVATE "${support}/FuzzInputMemory.c")
+    target_compile_definitions(${name} PRIVATE PONDRA_FUZZ_INPUT_MIB=${A_INPUT_MIB})
+  endif()
   target_link_libraries(${name} PRIVATE pondra_options ${A_LIBS})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)

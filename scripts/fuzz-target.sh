@@ -267,7 +267,7 @@ fuzz_replay_verdict() { # <name> <dir> <what> <inputs folder> [option...]
 }
 
 fuzz_target_verdict() { # <name> <dir> <option...>
-  local name=$1 dir=$2 rc slow runs done_runs note largest slowest peak
+  local name=$1 dir=$2 rc slow runs done_runs note largest slowest peak held
   shift 2
   local options=" $* "
   rc=$(cat "$dir/rc" 2>/dev/null || echo "no exit code")
@@ -307,5 +307,9 @@ fuzz_target_verdict() { # <name> <dir> <option...>
   # libFuzzer counts whole seconds.
   [ "$slowest" != 0 ] || slowest="under 1"
   [ -z "$slowest" ] || note="$note, slowest input $slowest s, peak $peak MiB"
+  # Targets with an allowance for each input (FuzzInputMemory.c) print the
+  # most one input held.
+  held=$(sed -n 's/^stat::input_peak_mb: *//p' "$dir/log" | tail -n 1)
+  [ -z "$held" ] || note="$note, one input held $held MiB at most"
   fuzz_result="$name ${done_runs} inputs$note"
 }

@@ -35,6 +35,12 @@ struct TJpegSurvey {
     uint64_t scanWork = 0;
     // The largest successive-approximation bit position of any scan.
     uint32_t pointTransform = 0;
+    // The Huffman tables defined so far, by class (DC, AC) and number; and
+    // the first a scan decodes with before any segment defined it (class
+    // -1: none). The decoder never clears its tables: one it reads before
+    // a segment defines it is whatever its memory held.
+    bool tableDefined[2][4] = {};
+    int undefinedClass = -1, undefinedNumber = 0;
     // The bytes between markers: the scans' entropy-coded data, which the
     // decoder reads code by code.
     uint64_t entropyBytes = 0;
@@ -51,8 +57,10 @@ struct TJpegSurvey {
 // counts' sum. As the decoder reads them: a table starts wherever the
 // segment has bytes left, its counts may run on past the segment, and past
 // the end of the data they read as 0. Counts the tables of each class the
-// segment holds (the decoder builds an AC table's fast table besides).
-bool HuffmanTablesFit(const unsigned char* data, size_t size, size_t from, size_t end, uint64_t& dc, uint64_t& ac)
+// segment holds (the decoder builds an AC table's fast table besides), and
+// marks those it defines.
+bool HuffmanTablesFit(const unsigned char* data, size_t size, size_t from, size_t end, uint64_t& dc, uint64_t& ac,
+                      bool (&defined)[2][4])
 {
     size_t p = from;
     while (p < end) {
@@ -60,10 +68,38 @@ bool HuffmanTablesFit(const unsigned char* data, size_t size, size_t from, size_
         for (size_t i = 1; i <= 16; ++i)
             if (i < size - p) codes += data[p + i];
         if (codes > 256) return false;
-        ++((data[p] >> 4) == 1 ? ac : dc);
+        const unsigned tableClass = data[p] >> 4, number = data[p] & 15;
+        ++(tableClass == 1 ? ac : dc);
+        // The decoder refuses any other class or number itself.
+        if (tableClass <= 1 && number <= 3) defined[tableClass][number] = true;
         p += 17 + codes;
     }
     return true;
+}
+
+// The Huffman tables a scan decodes with, as the decoder picks them: a
+// sequential scan both of each component's; a progressive one the DC
+// table in a first DC scan, none in a DC refinement, the AC table in an AC
+// scan. Records the first it uses that no segment defined yet. Past the
+// segment's bytes this reads 0s: so does the decoder past the end of the
+// data, and a scan header longer than its segment it refuses.
+void CheckScanTables(const unsigned char* body, size_t bodySize, TJpegSurvey& survey)
+{
+    auto byte = [&](size_t i) -> unsigned { return i < bodySize ? body[i] : 0; };
+    const size_t count = byte(0);
+    const unsigned spectralStart = byte(1 + count * 2), high = byte(3 + count * 2) >> 4;
+    const bool usesDc = !survey.progressive || (spectralStart == 0 && high == 0);
+    const bool usesAc = !survey.progressive || spectralStart != 0;
+    for (size_t i = 0; i < count && survey.undefinedClass < 0; ++i) {
+        const unsigned dc = byte(2 + i * 2) >> 4, ac = byte(2 + i * 2) & 15;
+        if (usesDc && dc <= 3 && !survey.tableDefined[0][dc]) {
+            survey.undefinedClass = 0;
+            survey.undefinedNumber = static_cast<int>(dc);
+        } else if (usesAc && ac <= 3 && !survey.tableDefined[1][ac]) {
+            survey.undefinedClass = 1;
+            survey.undefinedNumber = static_cast<int>(ac);
+        }
+    }
 }
 
 // The quantisation tables of a segment, as the decoder reads them: 64
@@ -115,7 +151,7 @@ TJpegSurvey SurveyJpeg(const unsigned char* data, size_t size, size_t at, CDecod
         const size_t bodySize = end > at + 4 ? end - (at + 4) : 0;
         if (marker == 0xC4) {
             uint64_t dc = 0, ac = 0;
-            if (!HuffmanTablesFit(data, size, at + 4, end, dc, ac)) {
+            if (!HuffmanTablesFit(data, size, at + 4, end, dc, ac, survey.tableDefined)) {
                 survey.tablesFit = false;
                 break;
             }
@@ -152,6 +188,10 @@ TJpegSurvey SurveyJpeg(const unsigned char* data, size_t size, size_t at, CDecod
             }
         }
         if (marker == 0xDA && bodySize >= 1) {
+            if (survey.frame) {
+                CheckScanTables(body, bodySize, survey);
+                if (survey.undefinedClass >= 0) break;
+            }
             const uint32_t count = body[0];
             survey.scanWork += count * survey.paddedPixels;
             const size_t approximation = 1 + count * 2 + 2;
@@ -203,6 +243,11 @@ TDecodeResult CImageScreen::ScreenJpeg(size_t start)
     if (survey.secondFrame)
         return Refuse(DECODE_REFUSED, "it has a second frame header before its end, and the decoder sizes the "
                                       "image by the first");
+    if (survey.undefinedClass >= 0)
+        return Refuse(DECODE_REFUSED,
+                      RefusalText("a scan decodes with the %s Huffman table %d, which no table segment before it "
+                                  "defines",
+                                  survey.undefinedClass == 0 ? "DC" : "AC", survey.undefinedNumber));
     const TDecodeResult size = ScreenHeader();
     if (size != DECODE_OK) return size;
     if (survey.scanWork > kMaxJpegScanWork)

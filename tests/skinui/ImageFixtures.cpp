@@ -316,8 +316,9 @@ std::string MakeJpeg(const TJpegSpec& spec)
     ac += std::string(15, '\0') + std::string(1, '\0');
     segment(jpeg, 0xC4, ac);
     for (int s = 0; s < spec.scans; ++s) {
-        std::string scan(1, static_cast<char>(spec.components));
-        for (int c = 0; c < spec.components; ++c) scan += std::string{static_cast<char>(c + 1), '\0'};
+        const int scanned = spec.scanned < 0 ? spec.components : spec.scanned;
+        std::string scan(1, static_cast<char>(scanned));
+        for (int c = 0; c < scanned; ++c) scan += std::string{static_cast<char>(c + 1), static_cast<char>(spec.scanTables)};
         scan += std::string{'\0', static_cast<char>(spec.progressive ? 0 : 63),
                             static_cast<char>(spec.progressive ? spec.pointTransform : 0)};
         segment(jpeg, 0xDA, scan);

@@ -77,7 +77,9 @@ std::string MakeZip(const std::vector<TZipEntry>& entries);
 // a DC table coding category 0 as "0" and 15 as "1", an AC table coding
 // only the end of block as "0". `scans` scans of all components, each
 // followed by `data` (zero bits decode flat blocks). Progressive scans are
-// DC first scans with the given point transform.
+// DC first scans with the given point transform. The scans may cover the
+// first `scanned` components only (-1: all), and name other tables (their
+// byte of DC and AC table numbers).
 struct TJpegSpec {
     int width = 8, height = 8;
     int components = 1;
@@ -85,6 +87,8 @@ struct TJpegSpec {
     int scans = 1;
     int pointTransform = 0;
     std::string data = std::string(1, '\0');
+    int scanned = -1;
+    unsigned char scanTables = 0x00;
 };
 std::string MakeJpeg(const TJpegSpec& spec);
 // A progressive JPEG `blocks` wide and one block high whose DC first scan

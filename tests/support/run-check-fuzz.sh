@@ -95,3 +95,18 @@ replays=("FuzzProbe | sh $scratch/make-replays.sh | -timeout=3"
 fuzz_row "two generators of one target with options of their own" fail "" "$no_regressions"
 says "the options named" 'the replays of FuzzProbe differ in their options'
 replays=()
+
+# What one input holds at once, against its target's allowance, whatever
+# the process holds of the inputs before it; and the most any input held
+# in the summary.
+fuzz_project allowance-100 'pondra_fuzz_target(FuzzProbe SOURCES '"$repo"'/tests/support/FuzzProbe.c SEEDER true OPTIONS -timeout=10 -max_len=1024 -print_final_stats=1 INPUT_MIB 100)'
+fuzz_row "inputs that hold 64 MiB each, within an allowance of 100 MiB" pass hold-64mib "$no_regressions"
+says "the most one input held" 'one input held 6[45] MiB at most'
+fuzz_project allowance-40 'pondra_fuzz_target(FuzzProbe SOURCES '"$repo"'/tests/support/FuzzProbe.c SEEDER true OPTIONS -timeout=10 -max_len=1024 INPUT_MIB 40)'
+fuzz_row "inputs that hold 64 MiB each, over an allowance of 40 MiB" fail hold-64mib "$no_regressions"
+says "the input over its allowance" 'one input held 64\.[0-9] MiB at once, over its allowance of 40 MiB'
+kept_input=$scratch/kept-input
+mkdir -p "$kept_input/FuzzProbe"
+printf one >"$kept_input/FuzzProbe/one"
+fuzz_row "a kept regression that holds 64 MiB, over an allowance of 40 MiB" fail hold-64mib "$kept_input"
+says "the kept regression named" 'a kept regression failed \(one\)'

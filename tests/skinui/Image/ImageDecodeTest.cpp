@@ -192,6 +192,67 @@ TEST(StillImage, AJpegHuffmanTableOfMoreThan256CodesIsRefused)
     }
 }
 
+TEST(StillImage, AJpegScanDecodesOnlyWithHuffmanTablesDefinedBeforeIt)
+{
+    // The test image defines DC table 0 and AC table 0. A sequential scan
+    // decodes with both of its components' tables; a progressive DC first
+    // scan with the DC table only.
+    auto jpeg = [](bool progressive, unsigned char tables) {
+        TJpegSpec spec;
+        spec.progressive = progressive;
+        spec.scanTables = tables;
+        return MakeJpeg(spec);
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        TDecodeResult expected;
+        const char* refusal;
+    } cases[] = {
+        {"tables 0", jpeg(false, 0x00), DECODE_OK, ""},
+        {"DC table 1", jpeg(false, 0x10), DECODE_REFUSED,
+         "a scan decodes with the DC Huffman table 1, which no table segment before it defines"},
+        {"AC table 3", jpeg(false, 0x03), DECODE_REFUSED,
+         "a scan decodes with the AC Huffman table 3, which no table segment before it defines"},
+        {"progressive DC scan naming AC table 2", jpeg(true, 0x02), DECODE_OK, ""},
+        {"progressive DC scan of DC table 2", jpeg(true, 0x20), DECODE_REFUSED,
+         "a scan decodes with the DC Huffman table 2, which no table segment before it defines"},
+    };
+    for (const auto& k : cases) {
+        CDecodedImage image;
+        EXPECT_EQ(k.expected, image.Decode(reinterpret_cast<const unsigned char*>(k.bytes.data()), k.bytes.size()))
+            << k.what;
+        EXPECT_EQ(k.refusal, image.Refusal()) << k.what;
+    }
+}
+
+TEST(StillImage, WhatNoJpegScanCoversDecodesAsZeros)
+{
+    // Three components, a scan of the first only: the others' samples (a
+    // sequential image's) or coefficients (a progressive one's) are never
+    // written, and decode as zeros, not as whatever the heap held. Zero
+    // chroma samples make green of a grey 128; zero coefficients, 128.
+    const struct {
+        bool progressive;
+        uint32_t pixel;
+    } cases[] = {{false, 0xFF00FF00}, {true, 0xFF808080}};
+    for (const auto& k : cases) {
+        TJpegSpec spec;
+        spec.components = 3;
+        spec.scanned = 1;
+        spec.progressive = k.progressive;
+        const std::string bytes = MakeJpeg(spec);
+        CDecodedImage image;
+        ASSERT_EQ(DECODE_OK, image.Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()))
+            << k.progressive << ": " << image.Refusal();
+        for (int i = 0; i < 64; ++i) {
+            const unsigned char* p = image.Pixels() + i * 4;
+            const uint32_t argb = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+            ASSERT_EQ(k.pixel, argb) << "progressive " << k.progressive << ", pixel " << i;
+        }
+    }
+}
+
 TEST(StillImage, BmpsStoredTopDownOrBottomUpDecodeToTheSameRows)
 {
     // 3 x 2: rows of 9 bytes, padded to 12 in the file.
