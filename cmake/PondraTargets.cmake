@@ -123,11 +123,11 @@ function(pondra_fuzz_target name)
   endif()
   add_executable(${name} ${A_SOURCES})
   if(A_INPUT_MIB)
-    set_property(SOURCE ${A_SOURCES} TARGET_DIRECTORY ${name} APPEND PROPERTY COMPILE_DEFINITIONS
-                 LLVMFuzzerTestOneInput=PondraFuzzOneInput)
+    # The wrapper takes the name back (#undef) for its own definition.
     get_filename_component(support "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tests/support" ABSOLUTE)
     target_sources(${name} PRIVATE "${support}/FuzzInputMemory.c")
-    target_compile_definitions(${name} PRIVATE PONDRA_FUZZ_INPUT_MIB=${A_INPUT_MIB})
+    target_compile_definitions(${name} PRIVATE LLVMFuzzerTestOneInput=PondraFuzzOneInput
+                               PONDRA_FUZZ_INPUT_MIB=${A_INPUT_MIB})
   endif()
   target_link_libraries(${name} PRIVATE pondra_options ${A_LIBS})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)

@@ -98,11 +98,12 @@ void EditReturn(CCaseRun& run)
 }
 
 // The focus moving on (a click on the other button, or the program's
-// SetFocus) closes the native window, which reports "killfocus".
-void EditKillFocus(CCaseRun& run)
+// SetFocus) closes the native window, which reports "killfocus"; with a
+// pattern, the same loss of the focus checks the text: "OnEditRegex".
+void EditLosesFocus(CCaseRun& run, const wchar_t* attributes, const wchar_t* type)
 {
-    TOpenEdit open = OpenEdit(run, L"");
-    run.ActOnNotify(L"killfocus", open.edit);
+    TOpenEdit open = OpenEdit(run, attributes);
+    run.ActOnNotify(type, open.edit);
     if (run.ByMessage())
         ClickOn(run, open.other);
     else
@@ -110,17 +111,8 @@ void EditKillFocus(CCaseRun& run)
     run.ExpectTheEnd();
 }
 
-// The same loss of the focus checks the text: "OnEditRegex".
-void EditRegex(CCaseRun& run)
-{
-    TOpenEdit open = OpenEdit(run, L"regularcheck=\"\\d{3}\"");
-    run.ActOnNotify(L"OnEditRegex", open.edit);
-    if (run.ByMessage())
-        ClickOn(run, open.other);
-    else
-        open.other->SetFocus();
-    run.ExpectTheEnd();
-}
+void EditKillFocus(CCaseRun& run) { EditLosesFocus(run, L"", L"killfocus"); }
+void EditRegex(CCaseRun& run) { EditLosesFocus(run, L"regularcheck=\"\\d{3}\"", L"OnEditRegex"); }
 
 // The keyboard leaves the edit for no window at all: its check waits
 // (the session is held) until the edit goes. Removed (at once, or by the

@@ -178,11 +178,10 @@ void ControlTimer(CCaseRun& run)
     run.ExpectTheEnd();
 }
 
-// A control with a context menu reports "menu" as the right button lets go
-// over it.
-void ContextMenu(CCaseRun& run)
+// A control with a context menu (a plain one, or a button) reports "menu"
+// as the right button lets go over it.
+void RightClickMenu(CCaseRun& run, CControlUI* control)
 {
-    CControlUI* control = run.Add<CControlUI>(L"menu", L"float=\"true\" pos=\"10,10,110,60\" menu=\"true\"");
     run.SetSender(control);
     run.Open();
     run.ActOnNotify(L"menu", control);
@@ -190,58 +189,47 @@ void ContextMenu(CCaseRun& run)
     run.ExpectTheEnd();
 }
 
-// A button reports "mouseenter" as the pointer comes over it, and
-// "mouseleave" as it goes.
-void Hover(CCaseRun& run, bool leaves)
+void ContextMenu(CCaseRun& run)
 {
-    CButtonUI* button = run.Add<CButtonUI>(L"hot", L"float=\"true\" pos=\"20,20,120,50\" text=\"Hot\"");
-    run.SetSender(button);
+    RightClickMenu(run, run.Add<CControlUI>(L"menu", L"float=\"true\" pos=\"10,10,110,60\" menu=\"true\""));
+}
+
+void ButtonMenu(CCaseRun& run)
+{
+    RightClickMenu(run,
+                   run.Add<CButtonUI>(L"go", L"float=\"true\" pos=\"20,20,120,50\" text=\"Go\" menu=\"true\""));
+}
+
+// A control reports "mouseenter" as the pointer comes over it, and
+// "mouseleave" as it goes: a button, a container, and a GIF label (here
+// without its animation).
+void Hover(CCaseRun& run, CControlUI* control, bool leaves)
+{
+    run.SetSender(control);
     run.Open();
-    run.ActOnNotify(leaves ? L"mouseleave" : L"mouseenter", button);
-    const POINT at = Centre(button->GetPos());
+    run.ActOnNotify(leaves ? L"mouseleave" : L"mouseenter", control);
+    const POINT at = Centre(control->GetPos());
     MouseMove(run.hwnd, at.x, at.y);
     if (leaves) MouseMove(run.hwnd, 300, 200);
     run.ExpectTheEnd();
 }
 
-void MouseEnter(CCaseRun& run) { Hover(run, false); }
-void MouseLeave(CCaseRun& run) { Hover(run, true); }
+CControlUI* AddHotButton(CCaseRun& run)
+{
+    return run.Add<CButtonUI>(L"hot", L"float=\"true\" pos=\"20,20,120,50\" text=\"Hot\"");
+}
 
-// A container reports "mouseenter" as the pointer comes over it.
+void MouseEnter(CCaseRun& run) { Hover(run, AddHotButton(run), false); }
+void MouseLeave(CCaseRun& run) { Hover(run, AddHotButton(run), true); }
+
 void ContainerEnter(CCaseRun& run)
 {
-    CContainerUI* box = run.Add<CContainerUI>(L"box", L"float=\"true\" pos=\"20,20,220,120\" bkcolor=\"#FFCCCCCC\"");
-    run.SetSender(box);
-    run.Open();
-    run.ActOnNotify(L"mouseenter", box);
-    const POINT at = Centre(box->GetPos());
-    MouseMove(run.hwnd, at.x, at.y);
-    run.ExpectTheEnd();
+    Hover(run, run.Add<CContainerUI>(L"box", L"float=\"true\" pos=\"20,20,220,120\" bkcolor=\"#FFCCCCCC\""), false);
 }
 
-// A GIF label (here without its animation) reports "mouseenter" as the
-// pointer comes over it.
 void GifLabelEnter(CCaseRun& run)
 {
-    CGifLabelUI* label = run.Add<CGifLabelUI>(L"gif", L"float=\"true\" pos=\"20,20,220,120\" text=\"gif\"");
-    run.SetSender(label);
-    run.Open();
-    run.ActOnNotify(L"mouseenter", label);
-    const POINT at = Centre(label->GetPos());
-    MouseMove(run.hwnd, at.x, at.y);
-    run.ExpectTheEnd();
-}
-
-// A button with a context menu reports "menu" as the right button lets go
-// over it.
-void ButtonMenu(CCaseRun& run)
-{
-    CButtonUI* button = run.Add<CButtonUI>(L"go", L"float=\"true\" pos=\"20,20,120,50\" text=\"Go\" menu=\"true\"");
-    run.SetSender(button);
-    run.Open();
-    run.ActOnNotify(L"menu", button);
-    RightClickOn(run, button);
-    run.ExpectTheEnd();
+    Hover(run, run.Add<CGifLabelUI>(L"gif", L"float=\"true\" pos=\"20,20,220,120\" text=\"gif\""), false);
 }
 
 const char kMouseOnly[] = "only the mouse makes it";

@@ -24,25 +24,6 @@ using namespace SkinUI;
 
 namespace {
 
-// A button-like probe: "click" on a button-up inside it, "keydown" on a key.
-// No tab stop, so that the first paint gives nobody the focus.
-class CButtonProbe : public CCountedUI {
-public:
-    explicit CButtonProbe(const wchar_t* name) : CCountedUI(name) {}
-    void DoEvent(TControlEvent& event) override
-    {
-        if (event.Type == UIEVT_BUTTONUP && PtInRect(&m_rcItem, event.ptMouse)) {
-            m_pManager->SendNotify(this, L"click");
-            return;
-        }
-        if (event.Type == UIEVT_KEYDOWN) {
-            m_pManager->SendNotify(this, L"keydown", event.chKey);
-            return;
-        }
-        CControlUI::DoEvent(event);
-    }
-};
-
 // root (a container, #FF336699) with floating button probes
 //   A 10,10,110,60   B 120,10,220,60   C 230,10,330,60
 struct TButtons {

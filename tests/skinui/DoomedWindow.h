@@ -48,3 +48,22 @@ public:
     }
     static inline int destroyed = 0;
 };
+
+// A button-like probe: "click" on a button-up inside it, "keydown" on a key.
+// No tab stop, so that the first paint gives nobody the focus.
+class CButtonProbe : public CCountedUI {
+public:
+    explicit CButtonProbe(const wchar_t* name) : CCountedUI(name) {}
+    void DoEvent(SkinUI::TControlEvent& event) override
+    {
+        if (event.Type == SkinUI::UIEVT_BUTTONUP && PtInRect(&m_rcItem, event.ptMouse) && m_pManager) {
+            m_pManager->SendNotify(this, L"click");
+            return;
+        }
+        if (event.Type == SkinUI::UIEVT_KEYDOWN && m_pManager) {
+            m_pManager->SendNotify(this, L"keydown", event.chKey);
+            return;
+        }
+        CControlUI::DoEvent(event);
+    }
+};

@@ -29,20 +29,6 @@ using namespace SkinUI;
 
 namespace {
 
-// A button-like probe: "click" on a button-up inside it.
-class CClickProbe : public CCountedUI {
-public:
-    explicit CClickProbe(const wchar_t* name) : CCountedUI(name) {}
-    void DoEvent(TControlEvent& event) override
-    {
-        if (event.Type == UIEVT_BUTTONUP && PtInRect(&m_rcItem, event.ptMouse) && m_pManager) {
-            m_pManager->SendNotify(this, L"click");
-            return;
-        }
-        CControlUI::DoEvent(event);
-    }
-};
-
 // A synchronous notification from a worker thread waits for the window's
 // thread while a handler there destroys its sender, or destroys the window
 // and has a new window take a paint manager at the same address.
@@ -94,7 +80,7 @@ void WorkerNotify(CCaseRun& run)
     pm->AddNotifier(&recorder);
     CContainerUI* root = new CContainerUI;
     root->SetBkColor(0xFF336699);
-    CClickProbe* x = new CClickProbe(L"X");
+    CButtonProbe* x = new CButtonProbe(L"X");
     x->ApplyAttributeList(L"float=\"true\" pos=\"10,10,110,60\" bkcolor=\"#FFFF0000\"");
     root->Add(x);
     pm->AttachDialog(root);

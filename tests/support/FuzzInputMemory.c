@@ -10,7 +10,8 @@
  * it back.
  *
  * The target's own LLVMFuzzerTestOneInput is compiled under another name
- * (PondraFuzzOneInput, by the CMake function); this one wraps it. An input
+ * (PondraFuzzOneInput, a definition the CMake function gives the whole
+ * target); this one wraps it. An input
  * over its allowance is reported and the process aborts, which libFuzzer
  * records as a crash with the input kept. At exit the most any input held
  * is printed beside libFuzzer's final statistics. */
@@ -29,7 +30,7 @@
 int PondraFuzzOneInput(const uint8_t* data, size_t size);
 
 /* The hooks run on whichever thread allocates (libFuzzer has threads of
- * its own): the sums are atomic; the peak is the fuzzing thread's. */
+ * its own): every count is atomic. */
 static int64_t g_held;
 static int64_t g_start;
 static int64_t g_peak;
@@ -40,7 +41,11 @@ static void MallocHook(const volatile void* block, size_t size)
 {
     (void)block;
     const int64_t held = __atomic_add_fetch(&g_held, (int64_t)size, __ATOMIC_RELAXED);
-    if (__atomic_load_n(&g_counting, __ATOMIC_RELAXED) && held - g_start > g_peak) g_peak = held - g_start;
+    if (!__atomic_load_n(&g_counting, __ATOMIC_RELAXED)) return;
+    const int64_t above = held - __atomic_load_n(&g_start, __ATOMIC_RELAXED);
+    int64_t peak = __atomic_load_n(&g_peak, __ATOMIC_RELAXED);
+    while (above > peak && !__atomic_compare_exchange_n(&g_peak, &peak, above, 1, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+    }
 }
 
 static void FreeHook(const volatile void* block)
@@ -67,15 +72,16 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         atexit(ReportMost);
     }
-    g_start = __atomic_load_n(&g_held, __ATOMIC_RELAXED);
-    g_peak = 0;
+    __atomic_store_n(&g_start, __atomic_load_n(&g_held, __ATOMIC_RELAXED), __ATOMIC_RELAXED);
+    __atomic_store_n(&g_peak, 0, __ATOMIC_RELAXED);
     __atomic_store_n(&g_counting, 1, __ATOMIC_RELAXED);
     const int rc = PondraFuzzOneInput(data, size);
     __atomic_store_n(&g_counting, 0, __ATOMIC_RELAXED);
-    if (g_peak > g_most) g_most = g_peak;
-    if (g_peak > (int64_t)PONDRA_FUZZ_INPUT_MIB << 20) {
+    const int64_t peak = __atomic_load_n(&g_peak, __ATOMIC_RELAXED);
+    if (peak > g_most) g_most = peak;
+    if (peak > (int64_t)PONDRA_FUZZ_INPUT_MIB << 20) {
         fprintf(stderr, "==%d== ERROR: pondra: one input held %.1f MiB at once, over its allowance of %d MiB\n",
-                (int)getpid(), (double)g_peak / (1 << 20), PONDRA_FUZZ_INPUT_MIB);
+                (int)getpid(), (double)peak / (1 << 20), PONDRA_FUZZ_INPUT_MIB);
         abort();
     }
     return rc;
